@@ -1,0 +1,113 @@
+#pragma once
+// The director: runs the loop, holds the running scene, the view and the engine services.
+// It is the one engine-wide object. Frame order:
+//   1. finished HTTP answers, in the order their requests were sent;
+//   2. queued touch events;
+//   3. actions, then playing armatures, then per-frame callbacks, all with the frame's dt;
+//   4. a pending scene replacement takes effect; nodes removed during the frame are freed;
+//   5. drawing (the headless platform draws only when a capture asks for it).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/touch.h"
+#include "engine/core/types.h"
+#include "engine/core/view.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+class ArmatureLibrary;
+class ActionManager;
+class KeyValueStore;
+class HttpClient;
+class AudioEngine;
+class FileUtils;
+class Random;
+class Clock;
+class JavaBridge;
+class EventRecorder;
+class Renderer;
+
+class Director {
+ public:
+  static Director& getInstance();
+
+  // --- view -------------------------------------------------------------------
+  View* getView() const { return view_.get(); }
+  void setView(std::unique_ptr<View> view);
+  Size getVisibleSize() const;
+  Vec2 getVisibleOrigin() const { return {0, 0}; }
+  void setContentScaleFactor(float s) { contentScale_ = s; }
+  float getContentScaleFactor() const { return contentScale_; }
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  bool isDisplayStats() const { return displayStats_; }
+
+  // --- loop -------------------------------------------------------------------
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  // Runs one frame of dt seconds (does nothing while the loop is stopped). Returns whether a
+  // frame ran.
+  bool mainLoop(double dt);
+  // Frames run so far and the game time they add up to.
+  uint64_t getFrameCount() const { return frames_; }
+  // The moment on the continuous game clock: inside an action callback, the callback's exact
+  // moment; elsewhere the end of the last frame.
+  double now() const { return now_; }
+
+  // --- scenes -----------------------------------------------------------------
+  void runWithScene(std::unique_ptr<Scene> scene);
+  // Takes effect at the end of the current frame (or at once between frames); the old scene
+  // is released after the replacement.
+  void replaceScene(std::unique_ptr<Scene> scene);
+  Scene* getRunningScene() const { return running_.get(); }
+
+  // --- services ---------------------------------------------------------------
+  ActionManager& actions();
+  ArmatureLibrary& armatures();
+  TouchDispatcher& touches();
+  KeyValueStore& store();
+  HttpClient& http();
+  AudioEngine& audio();
+  FileUtils& files();
+  Random& random();
+  Clock& clock();
+  JavaBridge& java();
+  EventRecorder& recorder();
+
+  // Platform set-up (before launch): replace a service with the platform's own.
+  void setAudio(std::unique_ptr<AudioEngine> audio);
+  void setJavaBridge(std::unique_ptr<JavaBridge> java);
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  Renderer* getRenderer() const { return renderer_; }
+
+  // Engine internals.
+  void setNow(double t) { now_ = t; }
+  void releaseLater(std::unique_ptr<Node> node);
+  void registerPlayingArmature(class Armature* a);
+  void unregisterArmature(class Armature* a);
+  // Tears everything down (scene, services); used at process end and by tests.
+  void reset();
+
+ private:
+  Director();
+  ~Director();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<View> view_;
+  std::unique_ptr<Scene> running_;
+  std::unique_ptr<Scene> next_;
+  Renderer* renderer_ = nullptr;
+  float contentScale_ = 1;
+  double interval_ = 1.0 / 60;
+  bool displayStats_ = false;
+  bool animating_ = true;
+  uint64_t frames_ = 0;
+  double now_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#pragma once
+// The node tree. A parent owns its children; nothing else frees a node.
+// Removing a node (even from inside one of its own action callbacks) detaches it at
+// once and frees it at the end of the frame, so a running callback never loses its object.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/types.h"
+
+namespace engine {
+
+class Action;
+
+enum class NodeType { Node, Sprite, Label, Menu, MenuItem, Armature };
+
+class Node {
+ public:
+  static std::unique_ptr<Node> create();
+
+  Node();
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  virtual NodeType type() const { return NodeType::Node; }
+  // Unique for the life of the process; never reused.
+  uint64_t id() const { return id_; }
+
+  // --- tree ---------------------------------------------------------------
+  // Adds a child and hands its ownership to this node. Returns the raw pointer.
+  template <class T>
+  T* addChild(std::unique_ptr<T> child, int localZOrder = 0, int tag = kNoTag) {
+    T* raw = child.get();
+    attachChild(std::unique_ptr<Node>(std::move(child)), localZOrder, tag);
+    return raw;
+  }
+  Node* getChildByTag(int tag) const;
+  // Children in drawing order: by local z-order, ties by order of arrival.
+  const std::vector<Node*>& getChildren() const;
+  Node* getParent() const { return parent_; }
+  void removeFromParent();
+  void removeChild(Node* child);
+  void removeChildByTag(int tag);
+  void removeAllChildren();
+
+  static constexpr int kNoTag = -1;
+  void setTag(int tag) { tag_ = tag; }
+  int getTag() const { return tag_; }
+  void setLocalZOrder(int z);
+  int getLocalZOrder() const { return z_; }
+  // The game-side member that holds this node ("moneyLabel", "zukanWaku[3]"), for the driver.
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& getName() const { return name_; }
+
+  // --- geometry -----------------------------------------------------------
+  void setPosition(Vec2 p) { position_ = p; }
+  void setPosition(float x, float y) { position_ = {x, y}; }
+  Vec2 getPosition() const { return position_; }
+  float getPositionX() const { return position_.x; }
+  float getPositionY() const { return position_.y; }
+  void setAnchorPoint(Vec2 a) { anchor_ = a; }
+  Vec2 getAnchorPoint() const { return anchor_; }
+  void setScale(float s) { scaleX_ = scaleY_ = s; }
+  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScaleX(float s) { scaleX_ = s; }
+  void setScaleY(float s) { scaleY_ = s; }
+  float getScale() const { return scaleX_; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+  virtual void setContentSize(Size s) { contentSize_ = s; }
+  Size getContentSize() const { return contentSize_; }
+  // Bounding box in the parent's space (anchor and scale applied).
+  Rect getBoundingBox() const;
+  // Bounding box in the running scene's space.
+  Rect getBoundingBoxInScene() const;
+  // Converts a point of this node's content space to scene space, and back.
+  Vec2 convertToScene(Vec2 local) const;
+  Vec2 convertFromScene(Vec2 scenePoint) const;
+
+  // --- look ---------------------------------------------------------------
+  void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
+  // This node and all its ancestors are visible.
+  bool isShown() const;
+  void setOpacity(uint8_t o) { opacity_ = o; }
+  uint8_t getOpacity() const { return opacity_; }
+  void setColor(Color3B c) { color_ = c; }
+  Color3B getColor() const { return color_; }
+
+  // --- actions (a hidden node keeps running its actions) -------------------
+  void runAction(std::unique_ptr<Action> action);
+  void stopAllActions();
+  size_t getNumberOfRunningActions() const;
+
+  // --- scheduling -----------------------------------------------------------
+  // Calls update(dt) every frame while the node is running.
+  void scheduleUpdate();
+  // Calls fn(dt) every frame while the node is running.
+  void schedule(std::function<void(float)> fn);
+  void unscheduleAllCallbacks();
+  virtual void update(float /*dt*/) {}
+
+  // --- lifecycle ------------------------------------------------------------
+  // Called when the node becomes part of the running scene, and when it leaves it.
+  // Overrides must call the base version first.
+  virtual void onEnter();
+  virtual void onExit();
+  bool isRunning() const { return running_; }
+
+ protected:
+  // Sets the default anchor of the node kind (sprites, labels, items, armatures: centre).
+  void setDefaultAnchor(Vec2 a) { anchor_ = a; }
+
+ private:
+  friend class Director;
+  void attachChild(std::unique_ptr<Node> child, int z, int tag);
+  std::unique_ptr<Node> detachChild(Node* child);
+  void sortChildrenIfNeeded() const;
+
+  uint64_t id_;
+  Node* parent_ = nullptr;
+  mutable std::vector<Node*> children_;
+  std::vector<std::unique_ptr<Node>> owned_;
+  mutable bool childrenDirty_ = false;
+  uint64_t arrival_ = 0;
+  uint64_t nextArrival_ = 0;
+  int z_ = 0;
+  int tag_ = kNoTag;
+  std::string name_;
+  Vec2 position_;
+  Vec2 anchor_;
+  float scaleX_ = 1;
+  float scaleY_ = 1;
+  Size contentSize_;
+  bool visible_ = true;
+  uint8_t opacity_ = 255;
+  Color3B color_;
+  bool running_ = false;
+  bool updateScheduled_ = false;
+  std::vector<std::function<void(float)>> callbacks_;
+};
+
+// A scene is the root of a node tree the director can run; a layer a full-screen node.
+// Both have anchor (0, 0) and the visible size as content size.
+class Scene : public Node {
+ public:
+  static std::unique_ptr<Scene> create();
+  Scene();
+};
+
+class Layer : public Node {
+ public:
+  static std::unique_ptr<Layer> create();
+  Layer();
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A picture from an image file (or image bytes). Content size in points is the image's
+// pixel size divided by the content scale. An empty sprite has size 0 until an image is set.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/node.h"
+
+namespace engine {
+
+class Sprite : public Node {
+ public:
+  // An unknown file is logged and gives an empty sprite (size 0).
+  static std::unique_ptr<Sprite> create(const std::string& file);
+  static std::unique_ptr<Sprite> create();
+  // Decodes encoded image bytes (PNG, JPEG, ...); nullptr when they are not an image.
+  static std::unique_ptr<Sprite> createWithImageData(const std::vector<uint8_t>& bytes);
+
+  Sprite();
+  NodeType type() const override { return NodeType::Sprite; }
+
+  // Changes the picture; the content size becomes the new image's.
+  void setTexture(const std::string& file);
+  // The file path exactly as the game passed it ("" for none or in-memory images).
+  const std::string& getImageFile() const { return file_; }
+
+ private:
+  std::string file_;
+  uint64_t textureId_ = 0;
+};
+
+}  // namespace engine

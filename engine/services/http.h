@@ -1,0 +1,62 @@
+#pragma once
+// HTTP GET on a worker thread (libcurl). Answers are queued and their closures run on the
+// main thread at the start of a frame, in the order the requests were sent (a finished answer
+// never waits for an unfinished one). Success means the transfer completed with status 200.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct HttpResponse {
+  std::string url;
+  bool succeeded = false;
+  long status = 0;        // 0 when no HTTP answer came
+  std::vector<char> body; // the bytes exactly as received
+  std::string error;      // why it failed, for the log
+};
+
+class HttpClient;
+struct HttpRequest {
+  std::string url;
+  // Uses the cookie file in the writable directory.
+  bool useCookies = false;
+  std::function<void(HttpClient&, const HttpResponse&)> onResponse;
+};
+
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();  // requests still in flight are abandoned safely
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // A URL without an http(s) scheme fails at once (no network: the answer is still delivered
+  // at the next frame start).
+  void send(HttpRequest request);
+
+  void setConnectTimeout(double seconds);
+  void setTimeout(double seconds);  // whole request
+  void setMaxBodyBytes(size_t bytes);  // larger bodies fail; 4 MiB by default
+  void setCookieFile(const std::string& path);
+
+  // Main thread: runs the closures of the finished answers, in send order.
+  void deliverFinished();
+  // Keeps finished answers back (they are delivered when hold is turned off).
+  void setHold(bool on) { hold_ = on; }
+  bool isHeld() const { return hold_; }
+  // Requests sent and not yet finished.
+  size_t inFlight() const;
+  // Blocks until no request is in flight (each ends by completing or timing out).
+  void waitIdle();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool hold_ = false;
+};
+
+}  // namespace engine
