@@ -1,0 +1,33 @@
+#pragma once
+// The headless platform: fixed 1/60-s frames, no window, recorded audio and native calls,
+// and the line-based JSON driver on stdin/stdout.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Application;
+class DriverHost;
+
+struct HeadlessOptions {
+  std::string dataDir;           // writable directory ("" = default)
+  std::string assetDir;          // asset root ("" = the build's asset folder)
+  std::string serverUrl;         // game server base URL ("" = every request fails at once)
+  std::optional<uint64_t> seed;  // random seed (none = self-seeding)
+  std::optional<double> clock;   // device wall clock at start (none = system clock)
+  float height = 960;            // visible height in points
+  double httpTimeout = 15;       // whole-request timeout, seconds
+  std::string hostClassName;     // the Java host class the headless bridge answers for
+};
+
+// Prepares the director (view, services) for a headless run and launches the application.
+void launchHeadless(Application& app, const HeadlessOptions& options);
+
+// Runs the JSON-lines driver until "quit" or end of input. Returns the exit code.
+int runDriver(Application& app, DriverHost& host, std::istream& in, std::ostream& out);
+
+// Runs `seconds` of game time without a driver (the demo); returns the frames run.
+uint64_t runFor(double seconds);
+
+}  // namespace engine
