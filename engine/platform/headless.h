@@ -2,6 +2,7 @@
 // The headless platform: fixed 1/60-s frames, no window, recorded audio and native calls,
 // and the line-based JSON driver on stdin/stdout.
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,17 @@ struct HeadlessOptions {
   double httpTimeout = 15;       // whole-request timeout, seconds
   std::string hostClassName;     // the Java host class the headless bridge answers for
 };
+
+// Reads the command line: --headless --driver [--data DIR] [--assets DIR] [--server URL]
+// [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S].
+// Returns nothing (after printing why to stderr) when the arguments are bad.
+struct CommandLine {
+  bool headless = false;
+  bool driver = false;
+  double seconds = 60;  // game time of a headless run without the driver
+  HeadlessOptions options;
+};
+std::optional<CommandLine> parseCommandLine(int argc, char** argv);
 
 // Prepares the director (view, services) for a headless run and launches the application.
 void launchHeadless(Application& app, const HeadlessOptions& options);
