@@ -1,0 +1,27 @@
+// The driver's state of the progression: money, EXP, level, window flags, tutorial flags.
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+nlohmann::json GameScene::describeProgressState() const {
+  nlohmann::json s;
+  s["money"] = money;
+  s["expPoint"] = expPoint;
+  s["hyobanLevel"] = hyobanLevel;
+  s["expTable"] = expTable;
+  s["plusExpPoint"] = plusExpPoint;
+  s["oldHyobanLevel"] = oldHyobanLevel;
+  s["entryPrice"] = entryPrice;
+  s["windowOpen"] = windowOpen;
+  s["levelUpPending"] = levelUpPending;
+  s["tapLock"] = tapLock;
+  s["sikakeExp"] = sikakeExp;
+  s["sousyokuExp"] = sousyokuExp;
+  s["kanbanExp"] = kanbanExp;
+  s["tutorialFlg"] = tutorialFlg;
+  s["tutorialStep"] = tutorialStep;
+  s["tutorialWaitFlg"] = tutorialWaitFlg;
+  return s;
+}
+
+}  // namespace neko

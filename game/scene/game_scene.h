@@ -1,0 +1,260 @@
+#pragma once
+// The one game scene: a layer created when the logo ends and kept until the process ends.
+// All game state is public members, grouped below by subsystem; every member starts at 0,
+// false, nullptr or empty. Node members point into the node tree, which owns the nodes.
+//
+// Each method is defined in the folder of the subsystem that owns it:
+//   scene/    state, creation, geometry, HUD, frame update, touch input
+//   cats/     catalogue and rarity, visitor spawning, the walk
+//   items/    gimmicks and hunger, reception, feeding
+//   progress/ money, EXP and level, sound
+//   online/   server dates and rewards (later)
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+#include "engine/core/types.h"
+#include "game/data/cell.h"
+
+namespace engine {
+class Armature;
+class Label;
+class Menu;
+class Scene;
+class Sprite;
+struct Touch;
+}  // namespace engine
+
+namespace neko {
+
+inline constexpr int kNekoKinds = 20;    // cat kinds
+inline constexpr int kNekoSlots = 10;    // visitor slots (node tags 0..9)
+inline constexpr int kSikakeSlots = 6;   // gimmick slots per house
+inline constexpr int kSousyokuKinds = 6; // decorations per house
+inline constexpr int kKanbanKinds = 3;   // signboards per house
+inline constexpr int kStages = 3;        // per-house tables are sized for three houses
+inline constexpr int kMaxLevel = 99;     // reputation level 1..99
+inline constexpr int kExpTableSize = 98; // entry L-1 = EXP to leave level L
+
+// Node tags the game looks nodes up by.
+inline constexpr int kTagSikake = 1000;      // + gimmick slot
+inline constexpr int kTagMeterFrame = 2000;  // + gimmick slot
+inline constexpr int kTagMeterFill = 2100;   // + gimmick slot
+inline constexpr int kTagBanner = 999;
+inline constexpr int kTagKanban = 5000;
+
+class GameScene : public engine::Layer {
+ public:
+  // ===== scene core: creation, state, geometry, HUD, frame, touch (scene/) =====
+
+  // The engine scene holding a new game scene as its only child (nullptr on failure).
+  static std::unique_ptr<engine::Scene> createScene();
+  // Allocates and runs the creation sequence; nullptr when it fails.
+  static std::unique_ptr<GameScene> create();
+  GameScene();
+  ~GameScene() override;
+  // The creation sequence. False only if the base layer fails.
+  bool init();
+
+  // Scene entry and exit, the per-frame callback (scene/frame.cpp).
+  void onEnter() override;
+  void onExit() override;
+  void update(float dt) override;
+
+  // Touch handlers, registered at creation (scene/touch.cpp).
+  void onTouchesBegan(const std::vector<engine::Touch*>& touches);
+  void onTouchesMoved(const std::vector<engine::Touch*>& touches);
+  void onTouchesEnded(const std::vector<engine::Touch*>& touches);
+
+  // Board geometry (scene/geometry.cpp).
+  engine::Vec2 getPos(int c, int r) const;
+  engine::Vec2 getPosLeftBottom(int c, int r) const;
+  float getX(int c) const;
+  float getY(int r) const;
+  int getPosX(float x) const;
+  int getPosY(float y) const;
+
+  // The driver's view of the scene: every member by name, gathered per subsystem.
+  nlohmann::json describeState() const;
+  nlohmann::json describeSceneState() const;     // scene/
+  nlohmann::json describeCatsState() const;      // cats/
+  nlohmann::json describeItemsState() const;     // items/
+  nlohmann::json describeProgressState() const;  // progress/
+
+  engine::Size visibleSize;
+  int stageNo = 0;
+  std::string soundExt;
+  float bottomMargin = 0;
+  float gridLeft = 0;
+  float gridTop = 0;
+  float winCenterY = 0;
+
+  // The house layout of stageNo, copied from CommonItem at creation, never changed after.
+  int rootCnt = 0;
+  std::vector<Cell> rootCell;
+  int turnCnt = 0;
+  std::vector<Cell> turnCell;
+  std::vector<int> turnDir;
+  int dushCnt = 0;
+  std::vector<Cell> dushCell;
+  // Route index of the reception stop and the facing after it, per house.
+  std::array<int, kStages> animeChgIdx{};
+  std::array<int, kStages> animeChgDir{};
+
+  // HUD and mask.
+  engine::Sprite* winMask = nullptr;
+  engine::Sprite* menuBack = nullptr;
+  engine::Menu* menuBtnMenu = nullptr;
+  engine::Sprite* manpukuBtn = nullptr;
+  engine::Label* moneyLabel = nullptr;
+  engine::Label* levelLabel = nullptr;
+  engine::Sprite* expBarFrame = nullptr;
+  engine::Sprite* expBar = nullptr;
+  engine::Label* esaLabel = nullptr;
+  int moneyDisp = 0;     // the amount the money label shows at the moment
+  bool manpukuPush = false;  // a touch began on the full-stomach button and has not ended
+
+  // ===== cats: catalogue, spawning, walk (cats/) =====
+
+  void setNekoInfo();
+  int getNekoOn(int k);
+  void setNekoOn(int k);
+  void setNekoRareHosei();
+  void setNekoRareHosei2();
+  int getNekoKind();
+  std::string getRareStr(int rare) const;
+  void makeNekoUser(bool force);
+  int getRaikyakuSpd() const;
+  void moveNeko(engine::Armature* neko, int kind);
+
+  std::array<std::string, kNekoKinds> nekoName;
+  std::array<int, kNekoKinds> nekoRare{};
+  std::array<int, kNekoKinds> nekoRate{};
+  std::array<int, kNekoKinds> nekoOn{};
+  std::array<float, kNekoKinds> nekoExp{};
+  int raikyakuCnt = 0;
+  int raikyakuSpd = 0;
+  int raikyakuSpdUp = 0;
+  int nekoSlotNo = 0;
+  std::array<float, kNekoSlots> nekoSikakeExp{};
+  std::array<bool, kNekoKinds> newNekoQueue{};
+  bool newNekoWinOpen = false;
+
+  // ===== items: gimmicks, reception, feeding (items/) =====
+
+  void setSikakePos();
+  int getSikakeInfo(int i);
+  void setSikakeInfo(int i);
+  float getKuhukuInfo(int i);
+  void setKuhukuInfo(int i, float full);
+  void makeSikake(int i, float x, float y);
+  void setUketukePos();
+  // The food and no-food windows, built hidden at creation.
+  void makeEsaWin();
+  void makeNoEsaWin();
+  void tapEsaYES(engine::Node* sender);
+  void tapEsaNO(engine::Node* sender);
+  void tapNoEsaClose(engine::Node* sender);
+  void closeEsaWin();
+  void closeNoEsaWin();
+  void setEsaCnt();
+
+  std::array<int, kSikakeSlots> sikakeFlg{};
+  std::array<float, kSikakeSlots> sikakeFull{};
+  std::array<float, kSikakeSlots> sikakeFullCost{};
+  std::array<float, kSikakeSlots> sikakeHungryDelay{};
+  std::array<int, kSikakeSlots> sikakePrice{};
+  std::array<std::array<engine::Vec2, kSikakeSlots>, kStages> sikakePos{};
+  std::array<std::array<engine::Vec2, kSikakeSlots>, kStages> sikakeMeterPos{};
+  std::array<Cell, kSikakeSlots> sikakeCell{};
+  std::array<int, kSikakeSlots> sikakeDir{};
+  std::array<int, kSikakeSlots> sikakeAfterDir{};
+  // Decorations and signboards: owned flags (loaded with the shop, later), cells, prices.
+  std::array<int, kSousyokuKinds> sousyokuFlg{};
+  std::array<int, kKanbanKinds> kanbanFlg{};
+  std::array<std::vector<Cell>, kSousyokuKinds> sousyokuCell;
+  std::array<int, kSousyokuKinds> sousyokuPrice{};
+  std::array<int, kKanbanKinds> kanbanPrice{};
+  std::array<int, 6> sonotaPrice{};  // the shop's other items; item 0 is the food pack
+  std::array<Cell, kStages> uketukeCell{};
+  engine::Sprite* uketukeSprite = nullptr;
+  // Feeding.
+  int esaCnt = 0;
+  int esaSikakeNo = 0;
+  engine::Sprite* esaWin = nullptr;
+  engine::Sprite* esaPict = nullptr;
+  engine::Sprite* esaMeter1 = nullptr;
+  engine::Sprite* esaMeter2 = nullptr;
+  engine::Menu* esaYesMenu = nullptr;
+  engine::Menu* esaNoMenu = nullptr;
+  engine::Sprite* noEsaWin = nullptr;
+  engine::Menu* noEsaCloseMenu = nullptr;
+
+  // ===== progress: money, EXP, level, sound (progress/) =====
+
+  void setMoney();
+  int getPrice(int level) const;
+  void setExpTable();
+  void setPlusExpPoint();
+  void addExpPoint(float amount);
+  // The level-up window, built hidden at creation.
+  void makeLevelUpWin();
+  void openLevelUp();
+  void tapLevelUpClose(engine::Node* sender);
+  void createKamihubuki();
+  void makeNumAnimation(int value, int minus, float x, float y, int noYen);
+  // Plays one sound effect unless the sound is switched off.
+  void soundPlay(const std::string& path);
+
+  int money = 0;
+  float expPoint = 0;
+  int hyobanLevel = 0;
+  std::array<float, kExpTableSize> expTable{};
+  float plusExpPoint = 0;
+  int oldHyobanLevel = 0;
+  int entryPrice = 0;
+  bool windowOpen = false;
+  bool levelUpPending = false;
+  bool tapLock = false;
+  std::array<float, kSikakeSlots> sikakeExp{};
+  std::array<float, kSousyokuKinds> sousyokuExp{};
+  std::array<float, kKanbanKinds> kanbanExp{};
+  engine::Armature* levelUpAnime = nullptr;
+  std::array<engine::Label*, 6> levelUpLabel{};  // rows of (old, new): level, fee, level
+  engine::Menu* levelUpCloseMenu = nullptr;
+  // The tutorial (built by a later issue); the game loop reads its flags.
+  bool tutorialFlg = false;
+  int tutorialStep = 0;
+  bool tutorialWaitFlg = false;
+
+  // ===== online: server date, boosts, rewards, banner (online/, later) =====
+  // The members the frame update, the touch handlers and the spawn guards use now.
+
+  // The boost indicators, built hidden at creation.
+  void makeBoostIcons();
+
+  bool busyFlg = false;
+  bool noDateFlg = false;
+  bool dougaPlaying = false;
+  bool bannerDone = false;
+  engine::Armature* dataAnime = nullptr;
+  double insentD1Sec = 0;
+  double insentD2Sec = 0;
+  double insentD3Sec = 0;
+  double insentT1Sec = 0;
+  double speedUpSec = 0;
+  double rareUpSec = 0;
+  engine::Sprite* speedUpIcon = nullptr;
+  engine::Sprite* rareUpIcon = nullptr;
+  // Shop items 1..4 of the other-items tab (index 0 unused); null until the shop is built.
+  std::array<engine::Label*, 5> sonotaTimeLabel{};
+  std::array<engine::Sprite*, 5> sonotaCover{};
+  engine::Sprite* bannerSprite = nullptr;
+  std::string bannerLinkUrl;
+};
+
+}  // namespace neko
