@@ -23,6 +23,11 @@ class JavaBridge {
   virtual bool getStaticMethodInfo(JavaMethod& out, const std::string& className,
                                    const std::string& methodName,
                                    const std::string& signature) = 0;
+  // The same lookup without the log line, for callers that write their own.
+  virtual bool lookupStaticMethod(JavaMethod& out, const std::string& className,
+                                  const std::string& methodName, const std::string& signature) {
+    return getStaticMethodInfo(out, className, methodName, signature);
+  }
   // Calls a static void method with text arguments.
   virtual void callStaticVoidMethod(const JavaMethod& method,
                                     const std::vector<std::string>& args) = 0;
