@@ -20,14 +20,17 @@ struct HeadlessOptions {
   float height = 960;            // visible height in points
   double httpTimeout = 15;       // whole-request timeout, seconds
   std::string hostClassName;     // the Java host class the headless bridge answers for
+  bool recordEvents = false;     // record events from launch on (set for the driver)
 };
 
 // Reads the command line: --headless --driver [--data DIR] [--assets DIR] [--server URL]
-// [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S].
+// [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] [--demo].
+// --driver implies --headless and turns on event recording from launch.
 // Returns nothing (after printing why to stderr) when the arguments are bad.
 struct CommandLine {
   bool headless = false;
   bool driver = false;
+  bool demo = false;    // the headless run starts from a prepared demo save (the game's choice)
   double seconds = 60;  // game time of a headless run without the driver
   HeadlessOptions options;
 };
