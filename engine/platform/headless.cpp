@@ -1,0 +1,101 @@
+// The headless platform: a view of the asked size without a window, the services set up
+// for a reproducible run, fixed 1/60-s frames, and the JSON-lines driver.
+#include "engine/platform/headless.h"
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/view.h"
+#include "engine/platform/driver_host.h"
+#include "engine/platform/headless/driver_session.h"
+#include "engine/platform/headless/frames.h"
+#include "engine/services/audio.h"
+#include "engine/services/clock.h"
+#include "engine/services/events.h"
+#include "engine/services/files.h"
+#include "engine/services/http.h"
+#include "engine/services/java_bridge.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
+#include "engine/services/store.h"
+
+namespace engine {
+
+void launchHeadless(Application& app, const HeadlessOptions& options) {
+  Director& d = Director::getInstance();
+  if (options.recordEvents) d.recorder().enable(true);
+
+  // 960 pixels across for the 480-point design width: the visible height in points is half
+  // the frame's pixel height.
+  d.setView(View::create("", Size(960, 2 * options.height)));
+
+  FileUtils& files = d.files();
+  if (!options.assetDir.empty()) {
+    files.addSearchPath(options.assetDir);
+  } else {
+    logLine("headless", "no asset folder given: images, fonts and sounds will not be found");
+  }
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) logLine("headless", "cannot create the data folder " + options.dataDir + ": " + ec.message());
+    files.setWritablePath(options.dataDir);
+  }
+  const std::string writable = files.getWritablePath();
+  if (!d.store().open(writable + "save.sqlite")) {
+    logLine("headless", "no save file could be made in " + writable + "; nothing will be kept");
+  }
+
+  HttpClient& http = d.http();
+  http.setConnectTimeout(5);
+  http.setTimeout(options.httpTimeout);
+  http.setCookieFile(writable + "cookies.txt");
+
+  if (options.seed) d.random().seed(*options.seed);
+  if (options.clock) d.clock().set(*options.clock);
+
+  d.setAudio(makeRecordingAudio());
+  d.setJavaBridge(makeHeadlessJavaBridge(options.hostClassName));
+
+  app.initGLContextAttrs();
+  app.applicationDidFinishLaunching();
+}
+
+int runDriver(Application& app, DriverHost& host, std::istream& in, std::ostream& out) {
+  Director::getInstance().recorder().enable(true);
+  headless::DriverSession session(app, host);
+  session.noteScene();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;  // blank line
+    const nlohmann::ordered_json answer = session.handleLine(line);
+    // Texts the game made (a label, a saved value) may hold bytes that are not UTF-8; they
+    // are answered with U+FFFD in their place rather than breaking the line.
+    out << answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
+        << std::flush;
+    if (session.quitRequested()) return 0;
+    if (!out) {
+      logLine("driver", "the answer channel is closed; stopping");
+      return 1;
+    }
+  }
+  return 0;
+}
+
+uint64_t runFor(double seconds) {
+  Director& d = Director::getInstance();
+  const uint64_t frames = headless::framesFor(seconds).value_or(0);
+  uint64_t ran = 0;
+  for (; ran < frames; ++ran) {
+    if (!d.http().isHeld()) d.http().waitIdle();
+    if (!d.mainLoop(headless::kFrameSeconds)) break;  // the loop was stopped
+  }
+  return ran;
+}
+
+}  // namespace engine
