@@ -70,6 +70,11 @@ class GameScene : public engine::Layer {
   void onTouchesMoved(const std::vector<engine::Touch*>& touches);
   void onTouchesEnded(const std::vector<engine::Touch*>& touches);
 
+  // Construction (scene/hud.cpp): backgrounds, gates, bottom bar and HUD; the reception.
+  void makeBackground();
+  void makeHud();
+  void makeUketuke();
+
   // Board geometry (scene/geometry.cpp).
   engine::Vec2 getPos(int c, int r) const;
   engine::Vec2 getPosLeftBottom(int c, int r) const;

@@ -1,0 +1,21 @@
+#pragma once
+// The application object the engine drives: context attributes, launch, background and
+// foreground. It holds no state of its own.
+#include <memory>
+
+#include "engine/core/application.h"
+
+namespace neko {
+
+class GameApp : public engine::Application {
+ public:
+  void initGLContextAttrs() override;
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+};
+
+// The library entry: writes its one log line and creates the single application object.
+std::unique_ptr<GameApp> createGameApp();
+
+}  // namespace neko

@@ -1,0 +1,115 @@
+// nekoyashiki: the game's executable.
+//   nekoyashiki --headless --driver [options]   the JSON-lines driver on stdin/stdout
+//   nekoyashiki --headless [--seconds S]        S seconds of game time, then a summary
+//   --demo                                      start a fresh data directory from a prepared
+//                                               save (tour done, some money, a gimmick)
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/platform/headless.h"
+#include "engine/services/store.h"
+#include "game/app/game_app.h"
+#include "game/app/game_driver_host.h"
+#include "game/data/common_item.h"
+#include "game/scene/game_scene.h"
+
+namespace {
+
+// A fresh demo save: the tour marked done, some money, gimmick 0 owned and full, some food.
+// An existing save is never written over.
+void prepareDemoSave() {
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  if (!store.all().empty()) {
+    std::printf("nekoyashiki: the data directory already holds a save; playing it as it is\n");
+    return;
+  }
+  store.setIntegerForKey("TUTORIAL", 1);
+  store.setIntegerForKey("MONEY", 5000);
+  store.setIntegerForKey("ESA", 5);
+  store.setIntegerForKey("S0SIKAKE0", 1);
+  store.setIntegerForKey("S0KUHUKU0", 100);
+  store.flush();
+  std::printf("nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
+}
+
+// Runs the game for `seconds` of game time and prints what happened.
+int runDemo(double seconds) {
+  std::set<uint64_t> visitors;
+  uint64_t frames = 0;
+  double left = seconds;
+  while (left > 1e-9) {
+    const double chunk = std::min(0.5, left);
+    frames += engine::runFor(chunk);
+    left -= chunk;
+    if (neko::GameScene* game = neko::runningGameScene()) {
+      for (engine::Node* child : game->getChildren()) {
+        const int tag = child->getTag();
+        if (tag >= 0 && tag < neko::kNekoSlots && child->type() == engine::NodeType::Armature) {
+          visitors.insert(child->id());
+        }
+      }
+    }
+  }
+  const neko::GameScene* game = neko::runningGameScene();
+  std::printf("nekoyashiki: %.1f s of game time, %llu frames\n", seconds,
+              static_cast<unsigned long long>(frames));
+  if (game == nullptr) {
+    std::printf("  the game scene is not running yet\n");
+    return 0;
+  }
+  int kinds = 0;
+  for (int on : game->nekoOn) kinds += on == 1 ? 1 : 0;
+  std::printf("  money %s, level %d, EXP %d, food %d\n",
+              neko::CommonItem::formatNumber(game->money).c_str(), game->hyobanLevel,
+              static_cast<int>(game->expPoint), game->esaCnt);
+  std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(),
+              kinds, game->tutorialFlg ? "running" : "done");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --demo is the game's own option; the rest is the headless platform's command line.
+  bool demo = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--demo") == 0) {
+      demo = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  std::optional<engine::CommandLine> line =
+      engine::parseCommandLine(static_cast<int>(args.size()), args.data());
+  if (!line) return 2;
+
+  std::unique_ptr<neko::GameApp> app = neko::createGameApp();
+
+  neko::CommonItem& common = neko::CommonItem::sharedCommonItem();
+  engine::HeadlessOptions& options = line->options;
+  if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
+  if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
+  // Headless runs talk to a server only when given one: without --server every request
+  // fails at once, which keeps runs reproducible.
+  common.settings.serverUrl = options.serverUrl;
+
+  if (!line->headless) {
+    std::printf("nekoyashiki: the desktop window comes later; running the headless demo\n");
+  }
+  engine::launchHeadless(*app, options);
+  if (demo) prepareDemoSave();
+
+  if (line->headless && line->driver) {
+    neko::GameDriverHost host;
+    return engine::runDriver(*app, host, std::cin, std::cout);
+  }
+  return runDemo(line->seconds);
+}

@@ -1,0 +1,224 @@
+// The game scene's creation: the first-run step, the saved state, the stage parameters,
+// the animation preload, the touch listener, the build and the house layout, in that order.
+#include "game/scene/game_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/touch.h"
+#include "engine/services/audio.h"
+#include "engine/services/log.h"
+#include "engine/services/store.h"
+#include "game/data/common_item.h"
+
+namespace neko {
+
+namespace {
+
+// The armature descriptions, in the order they are registered.
+std::vector<std::string> armatureFiles() {
+  std::vector<std::string> files;
+  files.reserve(38);
+  for (int k = 0; k < kNekoKinds; ++k) {
+    const std::string name = "Zumiro_" + std::to_string(k);
+    files.push_back("Neko/" + name + "/" + name + ".ExportJson");
+  }
+  for (int i = 0; i < kSikakeSlots; ++i) {
+    const std::string name = "Shikake0" + std::to_string(i);
+    files.push_back("Neko/" + name + "/" + name + ".ExportJson");
+  }
+  for (const char* colour : {"Blue", "Green", "Orenge", "Pink", "Purple", "Yellow"}) {
+    files.push_back(std::string("Conplete/") + colour + "/" + colour + ".ExportJson");
+  }
+  files.push_back("back/LevelUP/LevelUP.ExportJson");
+  files.push_back("back/Zukan/ZBack/ZBack.ExportJson");
+  files.push_back("back/Data/Data.ExportJson");
+  files.push_back("back/Tutorial/Sankaku/Sankaku.ExportJson");
+  files.push_back("back/Tutorial/Yajirusi/Yajirusi.ExportJson");
+  return files;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> GameScene::createScene() {
+  std::unique_ptr<engine::Scene> scene = engine::Scene::create();
+  std::unique_ptr<GameScene> layer = create();
+  if (!layer) return nullptr;
+  scene->addChild(std::move(layer));
+  return scene;
+}
+
+std::unique_ptr<GameScene> GameScene::create() {
+  auto layer = std::make_unique<GameScene>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+GameScene::GameScene() = default;
+GameScene::~GameScene() = default;
+
+bool GameScene::init() {
+  engine::Director& director = engine::Director::getInstance();
+  engine::KeyValueStore& store = director.store();
+  CommonItem& common = CommonItem::sharedCommonItem();
+
+  // 2. Screen and stage.
+  visibleSize = director.getVisibleSize();
+  stageNo = common.stageNo;
+  tutorialFlg = false;
+
+  // 3. First run: until the tour is finished every launch starts from nothing.
+  if (store.getIntegerForKey("TUTORIAL", 0) == 0) {
+    tutorialFlg = true;
+    money = 0;
+    setMoney();
+    store.setIntegerForKey("NEKOON0", 0);
+    store.flush();
+    store.setIntegerForKey("S" + std::to_string(stageNo) + "SIKAKE0", 0);
+    store.flush();
+    esaCnt = 0;
+    setEsaCnt();
+    expPoint = 0;
+    store.setIntegerForKey("EXP", 0);
+    store.flush();
+  }
+
+  // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
+  // outside 1..99 is brought into range; every valid value is used as read.
+  const int savedLevel = store.getIntegerForKey("HYOBAN", 1);
+  hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
+  if (hyobanLevel != savedLevel) {
+    engine::logLine("game", "saved HYOBAN " + std::to_string(savedLevel) +
+                                " is outside 1..99; using " + std::to_string(hyobanLevel));
+  }
+  entryPrice = getPrice(hyobanLevel);
+  raikyakuSpdUp = 0;
+  raikyakuSpd = getRaikyakuSpd();
+  manpukuPush = false;
+  soundExt = ".ogg";
+
+  // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
+  if (stageNo == 0) {
+    sikakeFullCost = {20, 9, 15, 18, 10, 33};
+    sikakeExp = {10, 15, 20, 25, 30, 40};
+    sikakeHungryDelay = {2, 0.5f, 1, 1, 2, 3};
+    sikakePrice = {150, 4500, 20000, 150000, 600000, 1400000};
+    sousyokuExp = {5, 10, 15, 20, 25, 30};
+    sousyokuPrice = {300, 10000, 100000, 400000, 1000000, 2000000};
+    kanbanExp = {50, 150, 250};
+    kanbanPrice = {55000, 300000, 3000000};
+    sonotaPrice[0] = 500;
+  }
+
+  // 6. Short screens have no room under the bottom bar.
+  bottomMargin = visibleSize.height <= 640 ? 0.0f : 75.0f;
+
+  // 7. Animation descriptions.
+  for (const std::string& file : armatureFiles()) {
+    if (!director.armatures().addFile(file)) {
+      engine::logLine("game", "armature description not loaded: " + file);
+    }
+  }
+
+  // 8. Touches on the board.
+  engine::TouchListener listener;
+  listener.onTouchesBegan = [this](const std::vector<engine::Touch*>& t) { onTouchesBegan(t); };
+  listener.onTouchesMoved = [this](const std::vector<engine::Touch*>& t) { onTouchesMoved(t); };
+  listener.onTouchesEnded = [this](const std::vector<engine::Touch*>& t) { onTouchesEnded(t); };
+  director.touches().addListener(std::move(listener), this);
+
+  // 9. Window centre and grid origin; the EXP table (the EXP bar needs it).
+  winCenterY = bottomMargin + (visibleSize.height - bottomMargin) / 2;
+  gridLeft = 20;
+  gridTop = visibleSize.height - (visibleSize.height - bottomMargin - 94 - 560) / 2;
+  setExpTable();
+
+  // 10. Backgrounds and HUD (loading "MONEY", "EXP" and "ESA"), then every window, hidden,
+  // in drawing order.
+  makeBackground();
+  makeHud();
+  makeBoostIcons();
+  makeEsaWin();
+  // The menu window (with its own issue) is built here; it loads the sound switch.
+  common.soundFlg = store.getIntegerForKey("SOUNDFLG", 0);
+  // Seam: the encyclopedia, then the shop window (which loads the owned flags of gimmicks,
+  // decorations and signboards) and the buy window come with their issues.
+  makeLevelUpWin();
+  // Seam: the no-money window comes with the shop.
+  makeNoEsaWin();
+  // Seam: the reward confirmation, away-bonus, reward-failure and new-cat windows come
+  // with their issues.
+
+  // 11. The house layout of this stage, and the saved items on it.
+  const auto stage = static_cast<size_t>(stageNo);
+  const bool haveLayout = stage < common.rootList.size();
+  if (haveLayout) {
+    rootCell = common.rootList[stage];
+    rootCnt = static_cast<int>(rootCell.size());
+    turnCell = common.turnList[stage];
+    turnCnt = static_cast<int>(turnCell.size());
+    turnDir = common.turnDirList[stage];
+  }
+  setSikakePos();
+  for (int i = 0; i < kSikakeSlots; ++i) {
+    const auto slot = static_cast<size_t>(i);
+    if (haveLayout && slot < common.sikakeList[stage].size()) {
+      sikakeCell[slot] = common.sikakeList[stage][slot];
+      sikakeDir[slot] = common.sikakeDirList[stage][slot];
+      sikakeAfterDir[slot] = common.sikakeAfterDirList[stage][slot];
+    }
+    sikakeFlg[slot] = getSikakeInfo(i);
+    sikakeFull[slot] = getKuhukuInfo(i);
+    if (sikakeFlg[slot] == 1 && stage < sikakePos.size()) {
+      makeSikake(i, sikakePos[stage][slot].x, sikakePos[stage][slot].y);
+    }
+  }
+  // Seam: the signboard (setKanbanPos, makeKanban) comes with the decorations' issue.
+  if (haveLayout) {
+    dushCell = common.dushList[stage];
+    dushCnt = static_cast<int>(dushCell.size());
+    for (size_t i = 0; i < sousyokuCell.size() && i < common.sousyokuList[stage].size(); ++i) {
+      sousyokuCell[i] = common.sousyokuList[stage][i];
+      // Seam: owned decorations are drawn here (makeSousyoku) with the decorations' issue.
+    }
+  }
+
+  // 12. The reception; the tutorial hook; the EXP bonus of the owned items.
+  makeUketuke();
+  tutorialFlg = store.getIntegerForKey("TUTORIAL", 0) == 0;
+  if (tutorialFlg) {
+    tutorialStep = 0;
+    tutorialWaitFlg = false;
+    // Seam: the tutorial's nodes are built here, hidden, with the tutorial's issue.
+  }
+  setPlusExpPoint();
+
+  // 13. Background music, when the sound is on.
+  if (common.soundFlg == 0) {
+    engine::AudioEngine& audio = director.audio();
+    audio.setBackgroundMusicVolume(1.0f);
+    audio.preloadBackgroundMusic("sound/main.ogg");
+    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.setEffectsVolume(1.0f);
+  }
+
+  // 14. Reception stop and the facing after it, per house; the window flags start clear.
+  for (size_t s = 0; s < animeChgIdx.size(); ++s) {
+    animeChgIdx[s] = 1;
+    animeChgDir[s] = kDirUp;
+  }
+  windowOpen = false;
+  levelUpPending = false;
+  newNekoWinOpen = false;
+  tapLock = false;
+  insentD1Sec = insentD2Sec = insentD3Sec = insentT1Sec = 0;
+  bannerDone = false;
+
+  // 15. Seam: the new-release, banner-URL and tweet-URL requests and the review flag
+  // ("REVIEW") come with the server requests' issue.
+  return true;
+}
+
+}  // namespace neko
