@@ -5,11 +5,9 @@
 //                                               save (tour done, some money, a gimmick)
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
@@ -77,18 +75,7 @@ int runDemo(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --demo is the game's own option; the rest is the headless platform's command line.
-  bool demo = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::strcmp(argv[i], "--demo") == 0) {
-      demo = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  std::optional<engine::CommandLine> line =
-      engine::parseCommandLine(static_cast<int>(args.size()), args.data());
+  std::optional<engine::CommandLine> line = engine::parseCommandLine(argc, argv);
   if (!line) return 2;
 
   std::unique_ptr<neko::GameApp> app = neko::createGameApp();
@@ -105,7 +92,7 @@ int main(int argc, char** argv) {
     std::printf("nekoyashiki: the desktop window comes later; running the headless demo\n");
   }
   engine::launchHeadless(*app, options);
-  if (demo) prepareDemoSave();
+  if (line->demo) prepareDemoSave();
 
   if (line->headless && line->driver) {
     neko::GameDriverHost host;
