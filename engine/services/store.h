@@ -43,6 +43,7 @@ class KeyValueStore {
 
  private:
   struct Db;
+  void setValue(const std::string& key, StoreValue value);
   std::unique_ptr<Db> db_;
   std::string path_;
   std::map<std::string, StoreValue> values_;

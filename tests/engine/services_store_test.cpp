@@ -1,0 +1,374 @@
+// The key-value store: typed values, persistence, damaged and foreign files, and a process
+// killed with SIGKILL while it writes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "engine/core/director.h"
+#include "engine/services/events.h"
+#include "engine/services/store.h"
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+using engine::StoreValue;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("neko_store_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "UserDefault.sqlite").string();
+    recorder().take();
+    recorder().enable(true);
+  }
+  void TearDown() override {
+    recorder().enable(false);
+    recorder().take();
+    fs::remove_all(dir_);
+  }
+  static engine::EventRecorder& recorder() { return engine::Director::getInstance().recorder(); }
+  // The texts of the log lines recorded since the last call.
+  static std::vector<std::string> logs() {
+    std::vector<std::string> out;
+    for (auto& e : recorder().take())
+      if (e["type"] == "log") out.push_back(e["text"].get<std::string>());
+    return out;
+  }
+  static std::string readAll(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void writeAll(const std::string& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::vector<std::string> filesInDir() const {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+const std::map<std::string, StoreValue>& sampleValues() {
+  static const std::map<std::string, StoreValue> values = {
+      {"MONEY", 999999999},
+      {"NEG", std::numeric_limits<int>::min()},
+      {"ZERO", 0},
+      {"D_TENTH", 0.1},
+      {"D_NEG_ZERO", -0.0},
+      {"D_BIG", 1.0e300},
+      {"D_INF", std::numeric_limits<double>::infinity()},
+      {"NAME", std::string("ねこ屋敷")},
+      {"EMPTY", std::string()},
+      {"NUL", std::string("a\0b", 3)},
+      {"LINES", std::string("1|2|\n3")},
+      {"'); DROP TABLE kv; --", std::string("key text is never SQL")},
+      {"", 7},
+  };
+  return values;
+}
+
+void setValue(KeyValueStore& s, const std::string& key, const StoreValue& v) {
+  if (auto* i = std::get_if<int>(&v)) s.setIntegerForKey(key, *i);
+  if (auto* d = std::get_if<double>(&v)) s.setDoubleForKey(key, *d);
+  if (auto* t = std::get_if<std::string>(&v)) s.setStringForKey(key, *t);
+}
+
+void expectSameValues(const std::map<std::string, StoreValue>& got,
+                      const std::map<std::string, StoreValue>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (const auto& [key, value] : want) {
+    auto it = got.find(key);
+    ASSERT_NE(it, got.end()) << key;
+    ASSERT_EQ(it->second.index(), value.index()) << key;
+    if (auto* d = std::get_if<double>(&value)) {
+      const double g = std::get<double>(it->second);
+      EXPECT_EQ(g, *d) << key;
+      EXPECT_EQ(std::signbit(g), std::signbit(*d)) << key;
+    } else {
+      EXPECT_EQ(it->second, value) << key;
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ValuesSurviveReopenWithTheirTypes) {
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_TRUE(s.isOpen());
+    EXPECT_TRUE(s.all().empty());
+    for (const auto& [k, v] : sampleValues()) setValue(s, k, v);
+    s.flush();
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  expectSameValues(s.all(), sampleValues());
+  EXPECT_EQ(s.getIntegerForKey("MONEY"), 999999999);
+  EXPECT_EQ(s.getStringForKey("NAME"), "ねこ屋敷");
+  EXPECT_DOUBLE_EQ(s.getDoubleForKey("D_TENTH"), 0.1);
+  EXPECT_TRUE(logs().empty());
+}
+
+TEST_F(StoreTest, NaNIsKeptAsADouble) {
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path_));
+    s.setDoubleForKey("X", std::numeric_limits<double>::quiet_NaN());
+    s.flush();
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  EXPECT_TRUE(std::isnan(s.getDoubleForKey("X", 1.0)));
+}
+
+TEST_F(StoreTest, LaterWritesReplaceEarlierOnesEvenOfAnotherType) {
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path_));
+    s.setIntegerForKey("K", 1);
+    s.flush();
+    s.setIntegerForKey("K", 2);
+    s.setStringForKey("K", "two");
+    s.flush();
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  ASSERT_EQ(s.all().size(), 1u);
+  EXPECT_EQ(s.getStringForKey("K"), "two");
+}
+
+TEST_F(StoreTest, ReadingAnotherTypeGivesTheDefaultAndALogLine) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  s.setIntegerForKey("I", 5);
+  s.setDoubleForKey("D", 2.5);
+  s.setStringForKey("S", "7");
+  logs();
+
+  struct Case { const char* key; char as; };
+  const Case cases[] = {{"I", 'd'}, {"I", 's'}, {"D", 'i'}, {"D", 's'}, {"S", 'i'}, {"S", 'd'}};
+  for (const Case& c : cases) {
+    switch (c.as) {
+      case 'i': EXPECT_EQ(s.getIntegerForKey(c.key, -3), -3) << c.key; break;
+      case 'd': EXPECT_EQ(s.getDoubleForKey(c.key, -3.5), -3.5) << c.key; break;
+      default: EXPECT_EQ(s.getStringForKey(c.key, "dflt"), "dflt") << c.key;
+    }
+    auto lines = logs();
+    ASSERT_EQ(lines.size(), 1u) << c.key << " as " << c.as;
+    EXPECT_NE(lines[0].find(c.key), std::string::npos);
+  }
+  // The values themselves are untouched, and a missing key is no fault.
+  EXPECT_EQ(s.getIntegerForKey("I"), 5);
+  EXPECT_EQ(s.getIntegerForKey("MISSING", 9), 9);
+  EXPECT_EQ(s.getStringForKey("MISSING", "x"), "x");
+  EXPECT_TRUE(logs().empty());
+}
+
+TEST_F(StoreTest, CloseCommitsWritesThatWereNotFlushed) {
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path_));
+    s.setIntegerForKey("A", 1);
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  EXPECT_EQ(s.getIntegerForKey("A"), 1);
+}
+
+TEST_F(StoreTest, CreatesTheDirectoryOfTheFile) {
+  const std::string deep = (dir_ / "a/b/store.sqlite").string();
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(deep));
+  s.setIntegerForKey("A", 1);
+  s.flush();
+  EXPECT_TRUE(fs::exists(deep));
+}
+
+TEST_F(StoreTest, WorksInMemoryWhenNoFileCanBeMade) {
+  writeAll((dir_ / "plainfile").string(), "x");
+  KeyValueStore s;
+  EXPECT_FALSE(s.open((dir_ / "plainfile/sub/store.sqlite").string()));
+  EXPECT_FALSE(s.isOpen());
+  EXPECT_FALSE(logs().empty());
+  s.setIntegerForKey("A", 3);
+  s.flush();
+  EXPECT_EQ(s.getIntegerForKey("A"), 3);
+  EXPECT_EQ(readAll((dir_ / "plainfile").string()), "x");  // nothing else was touched
+}
+
+namespace {
+
+// Builds our store with many values, so that it spans several pages.
+void makeBigStore(const std::string& path) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path));
+  for (int i = 0; i < 400; ++i)
+    s.setStringForKey("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+  s.flush();
+}
+
+void makeForeignDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE users(id INTEGER, name TEXT);"
+                             "INSERT INTO users VALUES(1, 'x');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(StoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"text file", [](const std::string& p) { writeAll(p, "MONEY=100\nEXP=3\n"); }},
+      {"random bytes after a database header",
+       [](const std::string& p) {
+         std::string bytes("SQLite format 3\0", 16);
+         std::mt19937 gen(7);
+         for (int i = 0; i < 8192; ++i) bytes += static_cast<char>(gen());
+         writeAll(p, bytes);
+       }},
+      {"another program's database", makeForeignDatabase},
+      {"damaged pages",
+       [](const std::string& p) {
+         makeBigStore(p);
+         std::string bytes = readAll(p);
+         ASSERT_GT(bytes.size(), 5u * 4096);
+         for (size_t i = 2 * 4096 + 100; i < 4 * 4096; ++i) bytes[i] = '\xA5';
+         writeAll(p, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path_);
+    const std::string original = readAll(path_);
+    writeAll(path_ + "-wal", "stray log");
+    logs();
+
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_TRUE(s.all().empty());
+    EXPECT_FALSE(logs().empty());
+    // Kept byte for byte, with its log file beside it.
+    EXPECT_EQ(readAll(path_ + ".damaged-1"), original);
+    EXPECT_EQ(readAll(path_ + ".damaged-1-wal"), "stray log");
+
+    // The new store works and persists.
+    s.setIntegerForKey("MONEY", 100);
+    s.flush();
+    s.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path_));
+    EXPECT_EQ(again.getIntegerForKey("MONEY"), 100);
+    EXPECT_TRUE(logs().empty());
+  }
+}
+
+TEST_F(StoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
+  writeAll(path_ + ".damaged-1", "first");
+  writeAll(path_ + ".damaged-2-shm", "second");
+  writeAll(path_, "third");
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  EXPECT_EQ(readAll(path_ + ".damaged-1"), "first");
+  EXPECT_EQ(readAll(path_ + ".damaged-2-shm"), "second");
+  EXPECT_EQ(readAll(path_ + ".damaged-3"), "third");
+}
+
+TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+  writeAll(path_, "");
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(path_));
+  s.setIntegerForKey("A", 1);
+  s.flush();
+  EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+}
+
+// A child process writes and flushes in a loop and tells the parent each key it flushed; the
+// parent kills it with SIGKILL at some moment and checks that every reported key is in the
+// file with its value. Several rounds on the same file, killed at different moments.
+TEST_F(StoreTest, KillNineLosesNothingThatAFlushReturnedFor) {
+  std::mt19937 gen(20240601);
+  std::map<int, int> reported;  // key number -> value
+  int nextKey = 0;
+  for (int round = 0; round < 4; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const int first = nextKey;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      KeyValueStore s;
+      if (!s.open(path_)) ::_exit(3);
+      for (int i = first;; ++i) {
+        const std::string k = std::to_string(i);
+        s.setIntegerForKey("n" + k, i * 7);
+        s.setStringForKey("s" + k, std::string(static_cast<size_t>(i % 300), 'x') + k);
+        s.setIntegerForKey("last", i);
+        s.flush();
+        if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(4);
+      }
+    }
+    ::close(fds[1]);
+    // Wait for a few reports, then kill after a random extra moment (mid-write, mid-commit).
+    const int wantBeforeKill = 20 + static_cast<int>(gen() % 200);
+    int got = 0;
+    int i = 0;
+    while (got < wantBeforeKill && ::read(fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i)) {
+      reported[i] = i * 7;
+      ++got;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(gen() % 3000));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself, status " << status;
+    // Reports written before the kill are still in the pipe.
+    while (::read(fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i)) reported[i] = i * 7;
+    ::close(fds[0]);
+    ASSERT_GT(got, 0);
+
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+    int maxReported = 0;
+    for (const auto& [key, value] : reported) {
+      const std::string k = std::to_string(key);
+      ASSERT_EQ(s.getIntegerForKey("n" + k, -1), value) << "key " << key << " round " << round;
+      ASSERT_EQ(s.getStringForKey("s" + k), std::string(static_cast<size_t>(key % 300), 'x') + k);
+      maxReported = std::max(maxReported, key);
+    }
+    // The write that was cut short may or may not have landed, but nothing older is missing.
+    EXPECT_GE(s.getIntegerForKey("last", -1), maxReported);
+    nextKey = s.getIntegerForKey("last") + 1;
+  }
+}
