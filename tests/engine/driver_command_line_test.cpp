@@ -1,0 +1,132 @@
+// The headless command line, the launch set-up and the driverless run.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver_fixture.h"
+#include "engine/services/files.h"
+#include "engine/services/random.h"
+#include "engine/services/store.h"
+
+namespace driver_test {
+namespace {
+
+std::optional<engine::CommandLine> parse(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  std::string program = "nekoyashiki";
+  argv.push_back(program.data());
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return engine::parseCommandLine(static_cast<int>(args.size() + 1), argv.data());
+}
+
+TEST(DriverCommandLine, ReadsEveryFlag) {
+  const auto cl = parse({"--headless", "--driver", "--data", "/tmp/d", "--assets", "/tmp/a",
+                         "--server", "http://127.0.0.1:8080/", "--seed", "18446744073709551615",
+                         "--clock", "1700000000.25", "--height", "1136", "--http-timeout", "2.5",
+                         "--seconds", "30"});
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->headless);
+  EXPECT_TRUE(cl->driver);
+  EXPECT_FALSE(cl->demo);
+  EXPECT_EQ(cl->options.dataDir, "/tmp/d");
+  EXPECT_EQ(cl->options.assetDir, "/tmp/a");
+  EXPECT_EQ(cl->options.serverUrl, "http://127.0.0.1:8080/");
+  EXPECT_EQ(cl->options.seed, 18446744073709551615ULL);
+  EXPECT_EQ(cl->options.clock, 1700000000.25);
+  EXPECT_EQ(cl->options.height, 1136.0f);
+  EXPECT_EQ(cl->options.httpTimeout, 2.5);
+  EXPECT_EQ(cl->seconds, 30);
+  EXPECT_TRUE(cl->options.recordEvents);
+}
+
+TEST(DriverCommandLine, DefaultsAndTheDriverImpliesHeadless) {
+  const auto none = parse({});
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->headless);
+  EXPECT_FALSE(none->driver);
+  EXPECT_EQ(none->seconds, 60);
+  EXPECT_EQ(none->options.height, 960.0f);
+  EXPECT_EQ(none->options.httpTimeout, 15);
+  EXPECT_FALSE(none->options.seed);
+  EXPECT_FALSE(none->options.clock);
+  EXPECT_TRUE(none->options.serverUrl.empty());
+  EXPECT_FALSE(none->options.recordEvents);
+
+  const auto driver = parse({"--driver"});
+  ASSERT_TRUE(driver);
+  EXPECT_TRUE(driver->headless);
+
+  const auto demo = parse({"--headless", "--demo"});
+  ASSERT_TRUE(demo);
+  EXPECT_TRUE(demo->demo);
+  EXPECT_FALSE(demo->options.recordEvents);
+}
+
+TEST(DriverCommandLine, RejectsBadArguments) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--fly"},
+      {"headless"},
+      {"--data"},
+      {"--data", ""},
+      {"--data", "--driver"},
+      {"--seed", "-1"},
+      {"--seed", "12x"},
+      {"--seed", "18446744073709551616"},
+      {"--seed", ""},
+      {"--clock", "soon"},
+      {"--clock", "-1"},
+      {"--clock", "inf"},
+      {"--height", "0"},
+      {"--height", "-960"},
+      {"--height", "nan"},
+      {"--height", "960px"},
+      {"--http-timeout", "0"},
+      {"--http-timeout", "-3"},
+      {"--seconds", "-1"},
+      {"--seconds", "1e300"},
+      {"--seconds"},
+  };
+  for (const auto& args : bad) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_FALSE(parse(args)) << shown;
+  }
+}
+
+TEST_F(DriverTest, LaunchSetsTheVisibleHeightAndTheSaveFile) {
+  options_.height = 640;
+  launch();
+  auto& d = engine::Director::getInstance();
+  EXPECT_EQ(d.getVisibleSize(), engine::Size(480, 640));
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / "data"));
+  const std::string writable = d.files().getWritablePath();
+  EXPECT_EQ(std::filesystem::path(writable), std::filesystem::path((root_ / "data").string() + "/"));
+  EXPECT_EQ(d.store().path(), writable + "save.sqlite");
+  EXPECT_TRUE(d.store().isOpen());
+  EXPECT_EQ(d.files().fullPathForFilename("pic.png"), (root_ / "assets" / "pic.png").string());
+}
+
+TEST_F(DriverTest, TheSeedMakesTheRandomSourceRepeat) {
+  launch();
+  auto& d = engine::Director::getInstance();
+  std::vector<uint32_t> first;
+  for (int i = 0; i < 4; ++i) first.push_back(d.random().next());
+  d.reset();
+  launch();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(engine::Director::getInstance().random().next(), first[i]);
+}
+
+TEST_F(DriverTest, RunForRunsFramesOfGameTimeAndStopsWithTheLoop) {
+  launch();
+  EXPECT_EQ(engine::runFor(1), 60u);
+  EXPECT_EQ(engine::runFor(0.01), 1u);
+  EXPECT_EQ(engine::runFor(-1), 0u);
+  EXPECT_EQ(app_.frames, 61);
+  engine::Director::getInstance().stopAnimation();
+  EXPECT_EQ(engine::runFor(1), 0u);
+  EXPECT_EQ(app_.frames, 61);
+}
+
+}  // namespace
+}  // namespace driver_test
