@@ -1,34 +1,334 @@
 #include "engine/services/http.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <condition_variable>
+#include <map>
 #include <mutex>
+#include <thread>
+
+#include "engine/core/director.h"
+#include "engine/services/events.h"
+#include "engine/services/files.h"
+#include "engine/services/log.h"
 
 namespace engine {
 
+namespace {
+
+constexpr const char* kTag = "HttpClient";
+
+bool hasHttpScheme(const std::string& url) {
+  auto startsWith = [&](const char* prefix) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    if (url.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+long toMillis(double seconds) { return static_cast<long>(std::llround(seconds * 1000.0)); }
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+// The worker owns every curl handle; the main thread owns the closures. They meet only in
+// the two queues below, under the mutex.
 struct HttpClient::Impl {
-  std::vector<HttpRequest> pending;
+  // What the worker needs to perform one request (copied at send time).
+  struct Job {
+    uint64_t seq = 0;
+    std::string url;
+    bool useCookies = false;
+    std::string cookieFile;
+    long connectTimeoutMs = 0;
+    long timeoutMs = 0;
+    size_t maxBody = 0;
+  };
+  // A transfer in progress, owned by the worker.
+  struct Transfer {
+    Job job;
+    CURL* easy = nullptr;
+    HttpResponse response;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+  };
+  struct Finished {
+    uint64_t seq;
+    HttpResponse response;
+  };
+  // Main thread only: the closure of each request not yet delivered.
+  struct Waiting {
+    std::function<void(HttpClient&, const HttpResponse&)> onResponse;
+  };
+
+  // Settings (main thread).
+  double connectTimeout = 5;
+  double timeout = 15;
+  size_t maxBody = 4u * 1024 * 1024;
+  std::string cookieFile;
+  uint64_t nextSeq = 1;
+  std::map<uint64_t, Waiting> waiting;
+
+  // Shared between the threads.
+  std::mutex mutex;
+  std::condition_variable idle;
+  std::vector<Job> incoming;
+  std::vector<Finished> finished;
+  size_t inFlight = 0;
+  bool stopping = false;
+
+  // The worker's.
+  std::thread worker;
+  CURLM* multi = nullptr;
+  CURLSH* cookieShare = nullptr;
+
+  ~Impl() { stop(); }
+
+  void start() {
+    if (worker.joinable()) return;
+    initCurlOnce();
+    multi = curl_multi_init();
+    cookieShare = curl_share_init();
+    // Cookie requests share one jar; all transfers run on the worker, so no lock is needed.
+    if (cookieShare) curl_share_setopt(cookieShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    worker = std::thread([this] { run(); });
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    if (multi) curl_multi_wakeup(multi);
+    if (worker.joinable()) worker.join();
+    if (cookieShare) curl_share_cleanup(cookieShare);
+    cookieShare = nullptr;
+    if (multi) curl_multi_cleanup(multi);
+    multi = nullptr;
+  }
+
+  void submit(Job job) {
+    start();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++inFlight;
+      incoming.push_back(std::move(job));
+    }
+    curl_multi_wakeup(multi);
+  }
+
+  void finish(uint64_t seq, HttpResponse response, bool counted) {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished.push_back({seq, std::move(response)});
+    if (counted && inFlight > 0 && --inFlight == 0) idle.notify_all();
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->response.body.size() + n > t->job.maxBody) {
+      t->tooLarge = true;
+      return 0;  // anything but n aborts the transfer
+    }
+    t->response.body.insert(t->response.body.end(), data, data + n);
+    return n;
+  }
+
+  // Worker: turns a job into a transfer on the multi handle, or finishes it at once.
+  void begin(Job job, std::vector<std::unique_ptr<Transfer>>& active) {
+    auto t = std::make_unique<Transfer>();
+    t->job = std::move(job);
+    t->response.url = t->job.url;
+    CURL* e = curl_easy_init();
+    if (!e) {
+      t->response.error = "cannot create a transfer";
+      finish(t->job.seq, std::move(t->response), true);
+      return;
+    }
+    t->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->job.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->job.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->job.maxBody));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "nekoyashiki");
+    if (t->job.useCookies) {
+      if (cookieShare) curl_easy_setopt(e, CURLOPT_SHARE, cookieShare);
+      curl_easy_setopt(e, CURLOPT_COOKIEFILE, t->job.cookieFile.c_str());
+      curl_easy_setopt(e, CURLOPT_COOKIEJAR, t->job.cookieFile.c_str());
+    }
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+      t->response.error = "cannot start the transfer";
+      curl_easy_cleanup(e);
+      finish(t->job.seq, std::move(t->response), true);
+      return;
+    }
+    active.push_back(std::move(t));
+  }
+
+  // Worker: a transfer ended; hand its answer over.
+  void complete(Transfer& t, CURLcode result) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    t.response.status = status;
+    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      t.response.error = "the body is larger than " + std::to_string(t.job.maxBody) + " bytes";
+      t.response.body.clear();
+    } else if (result != CURLE_OK) {
+      t.response.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+    } else if (status != 200) {
+      t.response.error = "status " + std::to_string(status);
+    }
+    t.response.succeeded = result == CURLE_OK && !t.tooLarge && status == 200;
+    curl_multi_remove_handle(multi, t.easy);
+    curl_easy_cleanup(t.easy);  // writes the cookie jar of a cookie request
+    t.easy = nullptr;
+    finish(t.job.seq, std::move(t.response), true);
+  }
+
+  void run() {
+    std::vector<std::unique_ptr<Transfer>> active;
+    for (;;) {
+      std::vector<Job> jobs;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) break;
+        jobs.swap(incoming);
+      }
+      for (Job& j : jobs) begin(std::move(j), active);
+
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        const CURLcode result = msg->data.result;
+        auto it = std::find_if(active.begin(), active.end(),
+                               [&](const auto& p) { return p.get() == t; });
+        if (it == active.end()) continue;
+        complete(**it, result);
+        active.erase(it);
+      }
+      // Sleeps until a socket is ready, a timeout is due or send()/stop() wakes us.
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    // Shutting down: abandon what is still running; nobody will read the answers.
+    for (auto& t : active) {
+      curl_multi_remove_handle(multi, t->easy);
+      curl_easy_cleanup(t->easy);
+    }
+  }
 };
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+
 HttpClient::~HttpClient() = default;
 
-void HttpClient::send(HttpRequest request) { impl_->pending.push_back(std::move(request)); }
-void HttpClient::setConnectTimeout(double) {}
-void HttpClient::setTimeout(double) {}
-void HttpClient::setMaxBodyBytes(size_t) {}
-void HttpClient::setCookieFile(const std::string&) {}
+void HttpClient::send(HttpRequest request) {
+  Impl& im = *impl_;
+  const uint64_t seq = im.nextSeq++;
+  EventRecorder& rec = Director::getInstance().recorder();
+  rec.record("http", {{"url", request.url}, {"cookies", request.useCookies}});
+  im.waiting[seq] = Impl::Waiting{std::move(request.onResponse)};
+
+  if (!hasHttpScheme(request.url)) {
+    HttpResponse r;
+    r.url = request.url;
+    r.error = "not an http or https URL";
+    im.finish(seq, std::move(r), false);
+    return;
+  }
+  Impl::Job job;
+  job.seq = seq;
+  job.url = std::move(request.url);
+  job.useCookies = request.useCookies;
+  if (job.useCookies) {
+    job.cookieFile = im.cookieFile.empty()
+                         ? Director::getInstance().files().getWritablePath() + "cookies.txt"
+                         : im.cookieFile;
+  }
+  job.connectTimeoutMs = std::max(1L, toMillis(im.connectTimeout));
+  job.timeoutMs = std::max(1L, toMillis(im.timeout));
+  job.maxBody = im.maxBody;
+  im.submit(std::move(job));
+}
+
+namespace {
+
+bool validSeconds(double s, const char* what) {
+  if (std::isfinite(s) && s > 0 && s < 24 * 3600) return true;
+  logLine(kTag, std::string("ignored the ") + what + " setting " + std::to_string(s) +
+                    " (needs a positive number of seconds)");
+  return false;
+}
+
+}  // namespace
+
+void HttpClient::setConnectTimeout(double seconds) {
+  if (validSeconds(seconds, "connect timeout")) impl_->connectTimeout = seconds;
+}
+
+void HttpClient::setTimeout(double seconds) {
+  if (validSeconds(seconds, "timeout")) impl_->timeout = seconds;
+}
+
+void HttpClient::setMaxBodyBytes(size_t bytes) { impl_->maxBody = bytes; }
+
+void HttpClient::setCookieFile(const std::string& path) { impl_->cookieFile = path; }
 
 void HttpClient::deliverFinished() {
   if (hold_) return;
-  std::vector<HttpRequest> done;
-  done.swap(impl_->pending);
-  for (auto& r : done) {
-    HttpResponse resp;
-    resp.url = r.url;
-    resp.error = "not connected";
-    if (r.onResponse) r.onResponse(*this, resp);
+  Impl& im = *impl_;
+  std::vector<Impl::Finished> done;
+  {
+    std::lock_guard<std::mutex> lock(im.mutex);
+    done.swap(im.finished);
+  }
+  if (done.empty()) return;
+  std::sort(done.begin(), done.end(),
+            [](const Impl::Finished& a, const Impl::Finished& b) { return a.seq < b.seq; });
+  EventRecorder& rec = Director::getInstance().recorder();
+  for (Impl::Finished& f : done) {
+    auto it = im.waiting.find(f.seq);
+    if (it == im.waiting.end()) continue;
+    auto onResponse = std::move(it->second.onResponse);
+    im.waiting.erase(it);
+    const HttpResponse& r = f.response;
+    if (!r.succeeded) logLine(kTag, "GET " + r.url + " failed: " + r.error);
+    rec.record("http_done", {{"url", r.url}, {"ok", r.succeeded}, {"status", r.status}});
+    // The closure may send new requests; they are answered at a later frame.
+    if (onResponse) onResponse(*this, r);
   }
 }
-size_t HttpClient::inFlight() const { return 0; }
-void HttpClient::waitIdle() {}
+
+size_t HttpClient::inFlight() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->inFlight;
+}
+
+void HttpClient::waitIdle() {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  impl_->idle.wait(lock, [this] { return impl_->inFlight == 0; });
+}
 
 }  // namespace engine
