@@ -161,6 +161,16 @@ class GameScene : public engine::Layer {
   // The food and no-food windows, built hidden at creation.
   void makeEsaWin();
   void makeNoEsaWin();
+  // The fullness meters of every owned gimmick (tags 2000 + i and 2100 + i), shown while
+  // the full-stomach button is held. After each gimmick's meter, while the tour waits for
+  // this touch (tutorialFlg and tutorialWaitFlg), the tour's step-21 hook runs here, so the
+  // touch handler does not repeat it.
+  void addManpukuMeters();
+  // Ends the full-stomach hold: manpukuPush cleared, the button's image back, meters gone.
+  void removeManpukuMeters();
+  // Opens the food window for gimmick j: windowOpen, esaSikakeNo, the picture and meter of
+  // that gimmick, the mask and the pop-in. The caller owns tapLock and the button sound.
+  void openEsaWin(int j);
   void tapEsaYES(engine::Node* sender);
   void tapEsaNO(engine::Node* sender);
   void tapNoEsaClose(engine::Node* sender);
@@ -201,9 +211,19 @@ class GameScene : public engine::Layer {
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
+  static constexpr int kMaxMoney = 999999999;  // every money gain stops here
+
   void setMoney();
+  // Adds a gain to money, capped at 999,999,999 (never above it through a gain, never
+  // overflowing), then saves it with setMoney.
+  void addMoney(int amount);
   int getPrice(int level) const;
   void setExpTable();
+  // The EXP needed to leave `level` (expTable[level - 1]); the level is brought into 1..98
+  // first, so this never reads outside the table. Level 99 has no entry: callers test it.
+  float expNeeded(int level) const;
+  // The EXP bar's fill: expPoint / expNeeded(hyobanLevel), or 1 at level 99.
+  float expRatio() const;
   void setPlusExpPoint();
   void addExpPoint(float amount);
   // The level-up window, built hidden at creation.

@@ -1,0 +1,261 @@
+// Feeding: the food stock, the fullness meters shown while the full-stomach button is held,
+// the food window with its feed and do-not-feed buttons, and the no-food window.
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/log.h"
+#include "engine/services/store.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr engine::Vec2 kMiddleLeft{0, 0.5f};
+
+std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
+                                            engine::Vec2 at, const char* name) {
+  item->setPosition(at);
+  auto menu = engine::Menu::create(std::move(item));
+  menu->setPosition(0, 0);
+  menu->setVisible(false);
+  menu->setName(name);
+  return menu;
+}
+
+}  // namespace
+
+void GameScene::setEsaCnt() {
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey("ESA", esaCnt);
+  store.flush();
+}
+
+void GameScene::makeEsaWin() {
+  const float w = visibleSize.width;
+
+  auto win = engine::Sprite::create("back/Esa/EsaWindow.png");
+  win->setPosition(w / 2, winCenterY);
+  win->setVisible(false);
+  win->setName("esaWin");
+  esaWin = addChild(std::move(win), 14);
+  const engine::Vec2 at = esaWin->getPosition();
+  const engine::Size size = esaWin->getContentSize();
+
+  auto pict = engine::Sprite::create();
+  pict->setPosition(w / 2, at.y + 50);
+  pict->setVisible(false);
+  pict->setName("esaPict");
+  esaPict = addChild(std::move(pict), 15);
+
+  auto frame = engine::Sprite::create("back/Esa/Esa1.png");
+  frame->setAnchorPoint(kMiddleLeft);
+  frame->setPosition(w / 2 - 75, at.y - 62);
+  frame->setVisible(false);
+  frame->setName("esaMeter1");
+  esaMeter1 = addChild(std::move(frame), 15);
+
+  auto fill = engine::Sprite::create("back/Esa/Esa2.png");
+  fill->setAnchorPoint(kMiddleLeft);
+  fill->setPosition(esaMeter1->getPositionX() + 6.5f, esaMeter1->getPositionY());
+  fill->setScale(1, 1);
+  fill->setVisible(false);
+  fill->setName("esaMeter2");
+  esaMeter2 = addChild(std::move(fill), 16);
+
+  const float buttonY = at.y - size.height / 2 + 75;
+  esaYesMenu = addChild(
+      oneButtonMenu(engine::MenuItemImage::create(
+                        "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
+                        [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES"),
+                    {w / 2 - size.width / 4 + 20, buttonY}, "esaYesMenu"),
+      15);
+  esaNoMenu = addChild(
+      oneButtonMenu(engine::MenuItemImage::create(
+                        "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
+                        [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO"),
+                    {w / 2 + size.width / 4 - 20, buttonY}, "esaNoMenu"),
+      15);
+}
+
+void GameScene::makeNoEsaWin() {
+  const float w = visibleSize.width;
+
+  auto win = engine::Sprite::create("back/NoEsa.png");
+  win->setPosition(w / 2, winCenterY);
+  win->setVisible(false);
+  win->setName("noEsaWin");
+  noEsaWin = addChild(std::move(win), 36);
+
+  const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
+  noEsaCloseMenu = addChild(
+      oneButtonMenu(engine::MenuItemImage::create(
+                        "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+                        [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose"),
+                    {w / 2, buttonY}, "noEsaCloseMenu"),
+      37);
+}
+
+void GameScene::addManpukuMeters() {
+  const auto stage = static_cast<size_t>(stageNo) % sikakeMeterPos.size();
+  for (int i = 0; i < kSikakeSlots; ++i) {
+    const auto slot = static_cast<size_t>(i);
+    if (sikakeFlg[slot] != 1) continue;
+    // Never two meters for one gimmick.
+    removeChildByTag(kTagMeterFrame + i);
+    removeChildByTag(kTagMeterFill + i);
+
+    const engine::Node* figure = getChildByTag(kTagSikake + i);
+    const engine::Size g = figure != nullptr ? figure->getContentSize() : engine::Size{};
+    const engine::Vec2 m = sikakeMeterPos[stage][slot];
+
+    auto frame = engine::Sprite::create("back/Meter1.png");
+    frame->setAnchorPoint(kMiddleLeft);
+    frame->setPosition(m.x - g.width / 2, m.y + g.height / 2 + 20);
+    const engine::Vec2 at = frame->getPosition();
+    addChild(std::move(frame), 10, kTagMeterFrame + i);
+
+    auto fill = engine::Sprite::create("back/Meter2.png");
+    fill->setAnchorPoint(kMiddleLeft);
+    fill->setPosition(at.x + 1.5f, at.y + 0.5f);
+    fill->setScale(sikakeFull[slot] / 100, 1);
+    addChild(std::move(fill), 11, kTagMeterFill + i);
+
+    // The tour waits for this touch (its step 21): it moves on.
+    if (tutorialFlg && tutorialWaitFlg) {
+      // Seam: the tour's mask is hidden and its window closed here, with the tour.
+      if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(10);
+      tutorialWaitFlg = true;
+      tutorialStep += 1;
+    }
+  }
+}
+
+void GameScene::removeManpukuMeters() {
+  manpukuPush = false;
+  if (manpukuBtn != nullptr) manpukuBtn->setTexture("back/ButtonManpuku.png");
+  for (int i = 0; i < kSikakeSlots; ++i) {
+    removeChildByTag(kTagMeterFrame + i);
+    removeChildByTag(kTagMeterFill + i);
+  }
+}
+
+void GameScene::openEsaWin(int j) {
+  if (j < 0 || j >= kSikakeSlots || esaWin == nullptr) {
+    engine::logLine("game", "openEsaWin: no food window for gimmick " + std::to_string(j));
+    return;
+  }
+  windowOpen = true;
+  esaSikakeNo = j;
+
+  esaWin->stopAllActions();
+  esaWin->setScale(0);
+  esaWin->setVisible(true);
+  esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) + ".png");
+  esaMeter2->setScale(sikakeFull[static_cast<size_t>(j)] / 100, 1);
+  if (winMask != nullptr) winMask->setVisible(true);
+
+  esaWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1), engine::act::call([this] {
+                                            esaPict->setVisible(true);
+                                            esaMeter1->setVisible(true);
+                                            esaMeter2->setVisible(true);
+                                            esaYesMenu->setVisible(true);
+                                            esaNoMenu->setVisible(true);
+                                          })));
+}
+
+void GameScene::closeEsaWin() {
+  // A close during the pop-in must not show the parts afterwards.
+  esaWin->stopAllActions();
+  const std::initializer_list<engine::Node*> parts = {esaWin,    esaPict,    esaMeter1,
+                                                       esaMeter2, esaYesMenu, esaNoMenu};
+  for (engine::Node* n : parts) {
+    n->setVisible(false);
+  }
+  if (winMask != nullptr) winMask->setVisible(false);
+}
+
+void GameScene::closeNoEsaWin() {
+  noEsaWin->stopAllActions();
+  noEsaWin->setVisible(false);
+  noEsaCloseMenu->setVisible(false);
+  if (winMask != nullptr) winMask->setVisible(false);
+}
+
+void GameScene::tapEsaYES(engine::Node* /*sender*/) {
+  if ((tutorialFlg && tutorialStep != 27) || newNekoWinOpen || tapLock || busyFlg) return;
+  tapLock = true;
+
+  // No food (a negative saved count counts as none).
+  if (esaCnt <= 0) {
+    closeEsaWin();
+    noEsaWin->setScale(0);
+    noEsaWin->setVisible(true);
+    if (winMask != nullptr) winMask->setVisible(true);
+    noEsaWin->runAction(engine::act::sequence(
+        engine::act::scaleTo(0.1, 1), engine::act::call([this] { noEsaCloseMenu->setVisible(true); })));
+    soundPlay("sound/Button.ogg");
+    tapLock = false;
+    return;  // windowOpen stays set: the no-food window is open
+  }
+
+  esaCnt -= 1;
+  if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
+  setEsaCnt();
+
+  const int j = esaSikakeNo;  // set by openEsaWin, always a slot
+  sikakeFull[static_cast<size_t>(j)] = 100;
+  setKuhukuInfo(j, 100);
+  if (auto* figure = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + j))) {
+    figure->play("AnimeN" + std::to_string(stageNo) + std::to_string(j));
+  }
+  closeEsaWin();
+  soundPlay("sound/Powerup.ogg");
+
+  if (levelUpPending) {
+    levelUpPending = false;
+    openLevelUp();
+  }
+  if (tutorialFlg) {
+    // Seam: the tour opens its next page 2 s from now, with the tour.
+    tutorialWaitFlg = false;
+    tutorialStep += 1;
+  }
+  soundPlay("sound/Button.ogg");
+  windowOpen = false;
+  tapLock = false;
+}
+
+void GameScene::tapEsaNO(engine::Node* /*sender*/) {
+  if (tutorialFlg || newNekoWinOpen || tapLock || busyFlg) return;
+  tapLock = true;
+  closeEsaWin();
+  if (levelUpPending) {
+    levelUpPending = false;
+    openLevelUp();
+  }
+  soundPlay("sound/Button.ogg");
+  windowOpen = false;
+  tapLock = false;
+}
+
+void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
+  if (newNekoWinOpen || tapLock || busyFlg) return;
+  tapLock = true;
+  closeNoEsaWin();
+  if (levelUpPending) {
+    levelUpPending = false;
+    openLevelUp();
+  }
+  soundPlay("sound/Button.ogg");
+  windowOpen = false;
+  tapLock = false;
+}
+
+}  // namespace neko

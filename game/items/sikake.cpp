@@ -1,0 +1,93 @@
+// Scare gimmicks: their drawing positions, their saved owned flag and fullness, and their
+// figures on the board.
+#include <cmath>
+#include <string>
+
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/services/log.h"
+#include "engine/services/store.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+bool validSlot(int i, const char* what) {
+  if (i >= 0 && i < kSikakeSlots) return true;
+  engine::logLine("game", std::string(what) + ": no gimmick slot " + std::to_string(i));
+  return false;
+}
+
+std::string sikakeKey(int stage, const char* item, int i) {
+  return "S" + std::to_string(stage) + item + std::to_string(i);
+}
+
+}  // namespace
+
+void GameScene::setSikakePos() {
+  // House 0; the other houses have no layout and keep (0, 0).
+  auto& pos = sikakePos[0];
+  pos[0] = {47, gridTop - 83};
+  pos[1] = {getX(10) - 5, getY(2) + 13};
+  pos[2] = {getX(3), getY(4)};
+  pos[3] = {getX(10) + 12, getY(6) - 24};
+  pos[4] = {getX(2) - 8, getY(8) + 40};
+  pos[5] = {getX(2) + 12, getY(9) + 10};
+
+  auto& meter = sikakeMeterPos[0];
+  meter[0] = pos[0] + engine::Vec2(-10, 8);
+  meter[1] = pos[1] + engine::Vec2(13, -18);
+  meter[2] = pos[2] + engine::Vec2(-5, 5);
+  meter[3] = pos[3] + engine::Vec2(-20, 10);
+  meter[4] = pos[4] + engine::Vec2(0, -15);
+  meter[5] = pos[5] + engine::Vec2(0, -12);
+}
+
+int GameScene::getSikakeInfo(int i) {
+  if (!validSlot(i, "getSikakeInfo")) return 0;
+  return engine::Director::getInstance().store().getIntegerForKey(
+      sikakeKey(stageNo, "SIKAKE", i), 0);
+}
+
+void GameScene::setSikakeInfo(int i) {
+  if (!validSlot(i, "setSikakeInfo")) return;
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey(sikakeKey(stageNo, "SIKAKE", i), 1);
+  store.flush();
+}
+
+float GameScene::getKuhukuInfo(int i) {
+  if (!validSlot(i, "getKuhukuInfo")) return 0;
+  return static_cast<float>(engine::Director::getInstance().store().getIntegerForKey(
+      sikakeKey(stageNo, "KUHUKU", i), 100));
+}
+
+void GameScene::setKuhukuInfo(int i, float full) {
+  if (!validSlot(i, "setKuhukuInfo")) return;
+  // Fullness lies in 0..100; anything else (not a number included) is brought into range
+  // before the fraction is dropped.
+  int whole = 0;
+  if (std::isfinite(full)) whole = static_cast<int>(std::fmin(std::fmax(full, 0.0f), 100.0f));
+  if (static_cast<float>(whole) != std::trunc(full)) {
+    engine::logLine("game", "setKuhukuInfo: fullness out of range for slot " +
+                                std::to_string(i) + "; saving " + std::to_string(whole));
+  }
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey(sikakeKey(stageNo, "KUHUKU", i), whole);
+  store.flush();
+}
+
+void GameScene::makeSikake(int i, float x, float y) {
+  if (!validSlot(i, "makeSikake")) return;
+  const std::string suffix = std::to_string(stageNo) + std::to_string(i);
+  const bool hungry = sikakeFull[static_cast<size_t>(i)] < 1;
+
+  auto figure = engine::Armature::create("Shikake" + suffix);
+  figure->play((hungry ? "AnimeK" : "AnimeN") + suffix);
+  figure->setPosition(x, y);
+  figure->setName("sikake[" + std::to_string(i) + "]");
+  addChild(std::move(figure), 7, kTagSikake + i);
+}
+
+}  // namespace neko

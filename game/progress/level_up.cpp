@@ -1,0 +1,161 @@
+// The level-up window: the "LevelUP" animation, the old and new level and fee, the close
+// button, and the confetti that falls when it opens.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/audio.h"
+#include "engine/services/random.h"
+#include "game/data/common_item.h"
+#include "game/online/native_launcher.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr const char* kFont = "Font/sikkoku.ttf";
+constexpr int kZLevelUp = 34;
+constexpr int kZLevelUpParts = 35;
+constexpr int kZKamihubuki = 5000;
+constexpr int kKamihubukiPerLevelUp = 100;
+
+bool soundOn() { return CommonItem::sharedCommonItem().soundFlg == 0; }
+
+// A uniform value in [0, 1) from one 32-bit draw.
+double unit(uint32_t r) { return static_cast<double>(r) / 4294967296.0; }
+
+struct Confetti {
+  const char* armature;
+  const char* movement;
+};
+// The orange piece's armature and movement are spelled differently.
+constexpr Confetti kConfetti[6] = {{"Blue", "Blue"},     {"Green", "Green"},
+                                   {"Orenge", "Orange"}, {"Pink", "Pink"},
+                                   {"Purple", "Purple"}, {"Yellow", "Yellow"}};
+
+}  // namespace
+
+void GameScene::makeLevelUpWin() {
+  const float w = visibleSize.width;
+
+  auto anime = engine::Armature::create("LevelUP");
+  anime->play("LevelUP");
+  anime->setPosition(w / 2, winCenterY);
+  anime->setVisible(false);
+  anime->setName("levelUpAnime");
+  levelUpAnime = addChild(std::move(anime), kZLevelUp);
+
+  const float half = levelUpAnime->getContentSize().height / 2;
+  const float top = levelUpAnime->getPositionY() + half;
+  const float bottom = levelUpAnime->getPositionY() - half;
+  const float leftX = w / 2 - 20;
+  const float rightX = leftX + 150;
+  const float rowY[3] = {top - 210, top - 285, top - 360};
+  for (size_t i = 0; i < levelUpLabel.size(); ++i) {
+    auto label = engine::Label::createWithTTF("", kFont, 25);
+    label->setTextColor(engine::Color3B::white());
+    label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
+    label->setVisible(false);
+    label->setName("levelUpLabel[" + std::to_string(i) + "]");
+    levelUpLabel[i] = addChild(std::move(label), kZLevelUpParts);
+  }
+
+  auto item = engine::MenuItemImage::create(
+      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      [this](engine::Node* sender) { tapLevelUpClose(sender); }, "tapLevelUpClose");
+  item->setPosition(w / 2, bottom + 75);
+  auto menu = engine::Menu::create(std::move(item));
+  menu->setPosition(0, 0);
+  menu->setVisible(false);
+  menu->setName("levelUpCloseMenu");
+  levelUpCloseMenu = addChild(std::move(menu), kZLevelUpParts);
+}
+
+void GameScene::openLevelUp() {
+  if (levelUpAnime == nullptr) return;  // the window is built with the scene
+  windowOpen = true;
+
+  levelUpAnime->stopAllActions();
+  levelUpAnime->setScale(0);
+  levelUpAnime->setVisible(true);
+  if (winMask != nullptr) winMask->setVisible(true);
+
+  const std::string texts[6] = {
+      std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel),
+      std::to_string(getPrice(oldHyobanLevel)), std::to_string(getPrice(hyobanLevel)),
+      std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel)};
+  for (size_t i = 0; i < levelUpLabel.size(); ++i) levelUpLabel[i]->setString(texts[i]);
+
+  levelUpAnime->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1),
+                                                engine::act::call([this] {
+                                                  for (engine::Label* l : levelUpLabel) {
+                                                    l->setVisible(true);
+                                                  }
+                                                  levelUpCloseMenu->setVisible(true);
+                                                })));
+
+  if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
+  soundPlay("sound/Levelup.ogg");
+  for (int i = 0; i < kKamihubukiPerLevelUp; ++i) createKamihubuki();
+}
+
+void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
+  if (newNekoWinOpen || tapLock || busyFlg) return;
+  tapLock = true;
+
+  levelUpAnime->stopAllActions();  // a close during the pop-in must not show the parts again
+  levelUpAnime->setVisible(false);
+  for (engine::Label* l : levelUpLabel) l->setVisible(false);
+  levelUpCloseMenu->setVisible(false);
+  if (winMask != nullptr) winMask->setVisible(false);
+  windowOpen = false;
+
+  engine::AudioEngine& audio = engine::Director::getInstance().audio();
+  if (soundOn() && !audio.isBackgroundMusicPlaying()) {
+    audio.playBackgroundMusic("sound/main.ogg", true);
+  }
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+
+  NativeLauncher::launchInterstitial();
+}
+
+void GameScene::createKamihubuki() {
+  engine::Random& random = engine::Director::getInstance().random();
+  // One draw each, in this order. The end x may lie left of the screen.
+  const float startX = static_cast<float>(random.next() % 210) + 150;
+  const float endX = static_cast<float>(static_cast<int>(random.next() % 1080) - 300);
+  const double fallTime = 2.5 + 3 * unit(random.next());
+  const double wait = 1 + 6 * unit(random.next());
+  const Confetti& colour = kConfetti[random.next() % 6];
+
+  auto piece = engine::Armature::create(colour.armature);
+  piece->play(colour.movement);
+  piece->setPosition(startX, visibleSize.height + 50);
+  engine::Armature* p = addChild(std::move(piece), kZKamihubuki);
+  p->runAction(engine::act::sequence(engine::act::delay(wait),
+                                     engine::act::moveTo(fallTime, {endX, -50}),
+                                     engine::act::removeSelf()));
+}
+
+void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
+  std::string text = minus != 0 ? "-" : "+";
+  text += std::to_string(value);
+  if (noYen == 0) text += "円";
+
+  auto label = engine::Label::createWithTTF(text, kFont, 20);
+  label->setTextColor(engine::Color3B::red());
+  label->setPosition(x, y);
+  engine::Label* l = addChild(std::move(label), 12);
+  l->runAction(engine::act::sequence(
+      engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
+      engine::act::removeSelf()));
+}
+
+}  // namespace neko

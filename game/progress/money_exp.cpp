@@ -1,0 +1,135 @@
+// Money, EXP and the reputation level: the saved values, the EXP table, the EXP bonus of the
+// owned decorations and signboards, and the one EXP-gain procedure.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/sprite.h"
+#include "engine/services/log.h"
+#include "engine/services/store.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+// EXP needed to leave each level, levels 1 to 98 in order.
+constexpr std::array<float, kExpTableSize> kExpTable = {
+    150,    250,    350,    550,    650,    1000,   1400,   1600,   1800,   2500,    // 1-10
+    3000,   3500,   4000,   4500,   5000,   6000,   6500,   7000,   7500,   10000,   // 11-20
+    11000,  12000,  13000,  14000,  15000,  16000,  17000,  18000,  19000,  20000,   // 21-30
+    21000,  22000,  23000,  24000,  25000,  26000,  27000,  28000,  29000,  30000,   // 31-40
+    31000,  32000,  33000,  34500,  36000,  37500,  39000,  40500,  42000,  50000,   // 41-50
+    52000,  54000,  56000,  58000,  60000,  62000,  64000,  66000,  68000,  70000,   // 51-60
+    72000,  74000,  76000,  78000,  80000,  82000,  84000,  86000,  88000,  90000,   // 61-70
+    92000,  94000,  96000,  98000,  100000, 102000, 104000, 106000, 108000, 110000,  // 71-80
+    112000, 114000, 116000, 118000, 120000, 122000, 124000, 126000, 128000, 130000,  // 81-90
+    132000, 134000, 136000, 138000, 140000, 142000, 144000, 146000,                  // 91-98
+};
+
+// The whole part of an EXP value as the store keeps it (toward zero, within int range).
+int wholeExp(float exp) {
+  if (!std::isfinite(exp)) return 0;
+  return static_cast<int>(std::clamp(exp, static_cast<float>(INT32_MIN), 2147483520.0f));
+}
+
+}  // namespace
+
+void GameScene::setMoney() {
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey("MONEY", money);
+  store.flush();
+}
+
+void GameScene::addMoney(int amount) {
+  // A saved amount above the cap is kept as read; a gain never lowers it.
+  const int64_t cap = std::max<int64_t>(kMaxMoney, money);
+  const int64_t sum = static_cast<int64_t>(money) + amount;
+  money = static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, cap));
+  setMoney();
+}
+
+int GameScene::getPrice(int level) const { return level * 100; }
+
+void GameScene::setExpTable() { expTable = kExpTable; }
+
+float GameScene::expNeeded(int level) const {
+  const int l = std::clamp(level, 1, kExpTableSize);
+  return expTable[static_cast<size_t>(l - 1)];
+}
+
+float GameScene::expRatio() const {
+  if (hyobanLevel >= kMaxLevel) return 1;
+  const float need = expNeeded(hyobanLevel);
+  return need > 0 ? expPoint / need : 0;
+}
+
+void GameScene::setPlusExpPoint() {
+  plusExpPoint = 0;
+  for (size_t i = 0; i < sousyokuFlg.size(); ++i) {
+    if (sousyokuFlg[i] == 1) plusExpPoint += sousyokuExp[i];
+  }
+  // Only the best signboard counts.
+  if (kanbanFlg[2] == 1) {
+    plusExpPoint += kanbanExp[2];
+  } else if (kanbanFlg[1] == 1) {
+    plusExpPoint += kanbanExp[1];
+  } else if (kanbanFlg[0] == 1) {
+    plusExpPoint += kanbanExp[0];
+  } else {
+    plusExpPoint += 10;
+  }
+}
+
+void GameScene::addExpPoint(float amount) {
+  if (hyobanLevel >= kMaxLevel) return;  // the top level takes no more EXP
+  if (!std::isfinite(amount)) {
+    engine::logLine("game", "addExpPoint: ignoring a gain that is not a number");
+    return;
+  }
+  if (hyobanLevel < 1) hyobanLevel = 1;  // the table starts at level 1
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+
+  expPoint += amount;
+  if (expBar != nullptr) {
+    const engine::Size size = expBar->getContentSize();
+    makeNumAnimation(wholeExp(amount), 0, expBar->getPositionX() + size.width / 2,
+                     expBar->getPositionY() + size.height / 2, 1);
+  }
+
+  if (expNeeded(hyobanLevel) <= expPoint) {
+    oldHyobanLevel = hyobanLevel;
+    do {
+      expPoint -= expNeeded(hyobanLevel);
+      hyobanLevel += 1;
+    } while (hyobanLevel < kMaxLevel && expNeeded(hyobanLevel) <= expPoint);
+
+    if (levelLabel != nullptr) levelLabel->setString(std::to_string(hyobanLevel));
+    store.setIntegerForKey("HYOBAN", hyobanLevel);
+    store.flush();
+
+    entryPrice = getPrice(hyobanLevel);
+    raikyakuSpd = getRaikyakuSpd();
+    setNekoRareHosei();
+
+    if (windowOpen || newNekoWinOpen) {
+      levelUpPending = true;
+    } else {
+      openLevelUp();
+      if (manpukuBtn != nullptr) manpukuBtn->setTexture("back/ButtonManpuku.png");
+    }
+  }
+
+  if (hyobanLevel >= kMaxLevel) {
+    store.setIntegerForKey("EXP", static_cast<int>(kExpTable.back()));
+  } else {
+    store.setIntegerForKey("EXP", wholeExp(expPoint));
+  }
+  store.flush();
+  if (expBar != nullptr) expBar->setScale(expRatio(), 1);
+}
+
+}  // namespace neko
