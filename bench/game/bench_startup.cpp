@@ -1,0 +1,57 @@
+// Headless start-up to the first frame of the game scene: the store opened, every
+// armature description loaded, every node built, one frame run.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/director.h"
+#include "engine/platform/headless.h"
+#include "game/app/game_app.h"
+#include "game/app/game_driver_host.h"
+#include "game/data/common_item.h"
+#include "game/scene/game_scene.h"
+
+namespace {
+
+void BM_StartupToFirstGameFrame(benchmark::State& state) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "neko_bench_XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::filesystem::path root = tmpl;
+  std::unique_ptr<neko::GameApp> app = neko::createGameApp();
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Director::getInstance().reset();
+    neko::CommonItem::sharedCommonItem().resetFlags();
+    engine::HeadlessOptions options;
+    options.assetDir = NEKO_ASSET_DIR;
+    options.dataDir = (root / ("data" + std::to_string(run++))).string();
+    options.seed = 1;
+    options.clock = 1'700'000'000;
+    state.ResumeTiming();
+
+    // Launch (view, store, logo), then what the logo's end does: build the game scene and
+    // run its first frame.
+    engine::launchHeadless(*app, options);
+    engine::Director& director = engine::Director::getInstance();
+    director.replaceScene(neko::GameScene::createScene());
+    director.mainLoop(1.0 / 60);
+    if (neko::runningGameScene() == nullptr) {
+      state.SkipWithError("the game scene did not start");
+      break;
+    }
+  }
+  engine::Director::getInstance().reset();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_StartupToFirstGameFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

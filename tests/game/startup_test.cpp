@@ -1,0 +1,325 @@
+// Start-up: the application, the logo and the game scene's creation with its saved effects.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/view.h"
+#include "engine/services/audio.h"
+#include "engine/services/events.h"
+#include "game/app/logo_scene.h"
+#include "startup_fixture.h"
+
+namespace startup_test {
+namespace {
+
+using neko::CommonItem;
+using neko::GameScene;
+
+int storedInt(engine::KeyValueStore& s, const std::string& key) {
+  auto it = s.all().find(key);
+  if (it == s.all().end()) return INT_MIN;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : INT_MIN + 1;
+}
+
+TEST_F(GameRun, LogoPlaysThenTheGameSceneRuns) {
+  launch();
+  neko::LogoScene* logo = neko::runningLogoScene();
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(logo->logoArmature, nullptr);
+  EXPECT_EQ(logo->logoArmature->getArmatureName(), "Rogo");
+  EXPECT_EQ(logo->logoArmature->getCurrentMovementID(), "Rogo");
+  EXPECT_FLOAT_EQ(logo->logoArmature->getScale(), 1.5f);
+  EXPECT_EQ(logo->logoArmature->getPosition(), (engine::Vec2{240, 480}));
+  EXPECT_EQ(CommonItem::sharedCommonItem().foregroundFlg, 1);
+  EXPECT_EQ(CommonItem::sharedCommonItem().firstDateFlg, 1);
+
+  neko::GameDriverHost host;
+  EXPECT_EQ(host.sceneName(), "logo");
+  ASSERT_NE(runToGame(), nullptr);
+  EXPECT_EQ(host.sceneName(), "game");
+  EXPECT_EQ(neko::runningLogoScene(), nullptr);
+  // Exactly one game scene was made: the running scene holds it as its only child.
+  EXPECT_EQ(engine::Director::getInstance().getRunningScene()->getChildren().size(), 1u);
+  const nlohmann::json common = host.commonState();
+  EXPECT_EQ(common["stageNo"], 0);
+  EXPECT_EQ(common["soundFlg"], 0);
+}
+
+TEST_F(GameRun, LaunchConfiguresTheView) {
+  launch();
+  engine::Director& d = engine::Director::getInstance();
+  ASSERT_NE(d.getView(), nullptr);
+  // The headless platform brings its own view; the game does not replace it.
+  EXPECT_NE(d.getView()->getTitle(), "My Game");
+  EXPECT_FALSE(d.isDisplayStats());
+  EXPECT_DOUBLE_EQ(d.getAnimationInterval(), 1.0 / 60);
+  EXPECT_FLOAT_EQ(d.getContentScaleFactor(), 2.0f);
+  EXPECT_EQ(d.getView()->getDesignResolutionSize(), (engine::Size{480, 960}));
+  EXPECT_FLOAT_EQ(d.getVisibleSize().width, 480);
+  engine::Application::setGLContextAttrs({1, 1, 1, 1, 1, 1});
+  app_->initGLContextAttrs();
+  const engine::GLContextAttrs a = engine::Application::getGLContextAttrs();
+  EXPECT_EQ(a.redBits, 8);
+  EXPECT_EQ(a.greenBits, 8);
+  EXPECT_EQ(a.blueBits, 8);
+  EXPECT_EQ(a.alphaBits, 8);
+  EXPECT_EQ(a.depthBits, 24);
+  EXPECT_EQ(a.stencilBits, 8);
+}
+
+TEST_F(GameRun, LaunchWithoutAViewMakesOne) {
+  // No platform: the director has no view when the application launches.
+  app_ = neko::createGameApp();
+  engine::Director& d = engine::Director::getInstance();
+  d.setView(nullptr);
+  ASSERT_TRUE(app_->applicationDidFinishLaunching());
+  ASSERT_NE(d.getView(), nullptr);
+  EXPECT_EQ(d.getView()->getTitle(), "My Game");
+  EXPECT_NE(neko::runningLogoScene(), nullptr);
+}
+
+TEST_F(GameRun, BackgroundStoresTheTimeEveryTimeAndForegroundSetsTheFlag) {
+  launch();
+  engine::Director& d = engine::Director::getInstance();
+  CommonItem& common = CommonItem::sharedCommonItem();
+  // Also while the logo plays.
+  app_->applicationDidEnterBackground();
+  EXPECT_FALSE(d.isAnimating());
+  EXPECT_DOUBLE_EQ(store().getDoubleForKey("BEFOREFOREGROUND", 0), CommonItem::getSec());
+  common.foregroundFlg = 0;
+  app_->applicationWillEnterForeground();
+  EXPECT_TRUE(d.isAnimating());
+  EXPECT_EQ(common.foregroundFlg, 1);
+
+  ASSERT_NE(runToGame(), nullptr);
+  EXPECT_TRUE(d.audio().isBackgroundMusicPlaying());
+  app_->applicationDidEnterBackground();
+  EXPECT_FALSE(d.audio().isBackgroundMusicPlaying());
+  const double stamp = store().getDoubleForKey("BEFOREFOREGROUND", 0);
+  EXPECT_DOUBLE_EQ(stamp, CommonItem::getSec());
+  EXPECT_GT(stamp, 1'700'000'000.0);
+  app_->applicationWillEnterForeground();
+  EXPECT_TRUE(d.audio().isBackgroundMusicPlaying());
+  EXPECT_EQ(common.foregroundFlg, 1);
+}
+
+TEST_F(GameRun, FirstRunOnAFreshStore) {
+  GameScene* g = start();
+  ASSERT_NE(g, nullptr);
+  engine::KeyValueStore& s = store();
+  for (const char* key : {"MONEY", "NEKOON0", "S0SIKAKE0", "ESA", "EXP"}) {
+    EXPECT_EQ(storedInt(s, key), 0) << key;
+  }
+  EXPECT_EQ(storedInt(s, "HYOBAN"), INT_MIN) << "the level is not written at creation";
+  EXPECT_TRUE(g->tutorialFlg);
+  EXPECT_EQ(g->tutorialStep, 0);
+  EXPECT_EQ(g->hyobanLevel, 1);
+  EXPECT_EQ(g->entryPrice, 100);
+  EXPECT_EQ(g->raikyakuSpdUp, 0);
+  EXPECT_EQ(g->raikyakuSpd, 249);
+  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->expPoint, 0);
+  EXPECT_EQ(g->esaCnt, 0);
+  EXPECT_EQ(g->soundExt, ".ogg");
+  EXPECT_EQ(g->moneyLabel->getString(), "0");
+  EXPECT_EQ(g->levelLabel->getString(), "1");
+  EXPECT_EQ(g->esaLabel->getString(), "0");
+  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 0);
+  EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
+  EXPECT_EQ(CommonItem::sharedCommonItem().soundFlg, 0);
+  EXPECT_TRUE(engine::Director::getInstance().audio().isBackgroundMusicPlaying());
+  EXPECT_FALSE(g->windowOpen || g->levelUpPending || g->newNekoWinOpen || g->tapLock);
+}
+
+TEST_F(GameRun, FirstRunWipesWhatAnUnfinishedTourLeft) {
+  launch();
+  store().setIntegerForKey("MONEY", 5000);
+  store().setIntegerForKey("EXP", 120);
+  store().setIntegerForKey("ESA", 9);
+  store().setIntegerForKey("NEKOON0", 1);
+  store().setIntegerForKey("NEKOON3", 1);
+  store().setIntegerForKey("S0SIKAKE0", 1);
+  store().setIntegerForKey("HYOBAN", 4);
+  store().flush();
+  GameScene* g = runToGame();
+  ASSERT_NE(g, nullptr);
+  for (const char* key : {"MONEY", "NEKOON0", "S0SIKAKE0", "ESA", "EXP"}) {
+    EXPECT_EQ(storedInt(store(), key), 0) << key;
+  }
+  EXPECT_EQ(storedInt(store(), "NEKOON3"), 1);
+  EXPECT_EQ(storedInt(store(), "HYOBAN"), 4);
+  EXPECT_EQ(g->hyobanLevel, 4);
+  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->sikakeFlg[0], 0);
+  EXPECT_EQ(g->getChildByTag(neko::kTagSikake), nullptr);
+}
+
+TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
+  launch();
+  engine::KeyValueStore& s = store();
+  s.setIntegerForKey("TUTORIAL", 1);
+  s.setIntegerForKey("MONEY", 1234567);
+  s.setIntegerForKey("EXP", 100);
+  s.setIntegerForKey("HYOBAN", 3);
+  s.setIntegerForKey("ESA", 7);
+  s.setIntegerForKey("NEKOON0", 1);
+  s.setIntegerForKey("S0SIKAKE0", 1);
+  s.setIntegerForKey("S0KUHUKU0", 0);
+  s.setIntegerForKey("S0SIKAKE1", 2);  // not 1: not owned
+  s.setIntegerForKey("S0SIKAKE2", 1);
+  s.setIntegerForKey("S0KUHUKU2", 55);
+  s.setIntegerForKey("SOUNDFLG", 1);
+  s.flush();
+  const auto saved = s.all();
+
+  GameScene* g = runToGame();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(store().all(), saved);
+  EXPECT_FALSE(g->tutorialFlg);
+  EXPECT_EQ(g->money, 1234567);
+  EXPECT_EQ(g->expPoint, 100);
+  EXPECT_EQ(g->hyobanLevel, 3);
+  EXPECT_EQ(g->entryPrice, 300);
+  EXPECT_EQ(g->raikyakuSpd, 247);
+  EXPECT_EQ(g->esaCnt, 7);
+  EXPECT_EQ(g->moneyLabel->getString(), "1,234,567");
+  EXPECT_EQ(g->levelLabel->getString(), "3");
+  EXPECT_EQ(g->esaLabel->getString(), "7");
+  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 100.0f / 350.0f);
+
+  EXPECT_EQ(g->sikakeFlg, (std::array<int, 6>{1, 2, 1, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(g->sikakeFull[0], 0);
+  EXPECT_FLOAT_EQ(g->sikakeFull[1], 100);
+  EXPECT_FLOAT_EQ(g->sikakeFull[2], 55);
+  EXPECT_NE(g->getChildByTag(neko::kTagSikake + 0), nullptr);
+  EXPECT_EQ(g->getChildByTag(neko::kTagSikake + 1), nullptr);
+  EXPECT_NE(g->getChildByTag(neko::kTagSikake + 2), nullptr);
+  EXPECT_EQ(g->getChildByTag(neko::kTagSikake + 3), nullptr);
+
+  // Sound off: no music, and effects stay silent.
+  EXPECT_EQ(CommonItem::sharedCommonItem().soundFlg, 1);
+  engine::Director& d = engine::Director::getInstance();
+  EXPECT_FALSE(d.audio().isBackgroundMusicPlaying());
+  d.recorder().enable(true);
+  d.recorder().take();
+  g->soundPlay("sound/Button.ogg");
+  for (const nlohmann::json& e : d.recorder().take()) EXPECT_NE(e["type"], "sound") << e;
+}
+
+TEST_F(GameRun, SoundOnStartsTheMusicAndPlaysEffects) {
+  options_.recordEvents = true;
+  GameScene* g = start();
+  ASSERT_NE(g, nullptr);
+  engine::Director& d = engine::Director::getInstance();
+  bool played = false;
+  for (const nlohmann::json& e : d.recorder().take()) {
+    if (e["type"] == "music" && e["action"] == "play") {
+      EXPECT_EQ(e["path"], "sound/main.ogg");
+      EXPECT_EQ(e["loop"], true);
+      played = true;
+    }
+  }
+  EXPECT_TRUE(played);
+  EXPECT_FLOAT_EQ(d.audio().getBackgroundMusicVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(d.audio().getEffectsVolume(), 1.0f);
+  g->soundPlay("sound/Button.ogg");
+  std::vector<nlohmann::json> sounds;
+  for (const nlohmann::json& e : d.recorder().take()) {
+    if (e["type"] == "sound") sounds.push_back(e);
+  }
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0]["path"], "sound/Button.ogg");
+  EXPECT_EQ(sounds[0]["loop"], false);
+  EXPECT_EQ(sounds[0]["pitch"], 1.0);
+  EXPECT_EQ(sounds[0]["pan"], 0.0);
+  EXPECT_EQ(sounds[0]["gain"], 1.0);
+}
+
+TEST_F(GameRun, StageParametersAndLayoutCopy) {
+  GameScene* g = start();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->stageNo, 0);
+  EXPECT_EQ(g->sikakeFullCost, (std::array<float, 6>{20, 9, 15, 18, 10, 33}));
+  EXPECT_EQ(g->sikakeExp, (std::array<float, 6>{10, 15, 20, 25, 30, 40}));
+  EXPECT_EQ(g->sikakeHungryDelay, (std::array<float, 6>{2, 0.5f, 1, 1, 2, 3}));
+  EXPECT_EQ(g->sikakePrice, (std::array<int, 6>{150, 4500, 20000, 150000, 600000, 1400000}));
+  EXPECT_EQ(g->sousyokuExp, (std::array<float, 6>{5, 10, 15, 20, 25, 30}));
+  EXPECT_EQ(g->sousyokuPrice,
+            (std::array<int, 6>{300, 10000, 100000, 400000, 1000000, 2000000}));
+  EXPECT_EQ(g->kanbanExp, (std::array<float, 3>{50, 150, 250}));
+  EXPECT_EQ(g->kanbanPrice, (std::array<int, 3>{55000, 300000, 3000000}));
+  EXPECT_EQ(g->sonotaPrice[0], 500);
+  EXPECT_EQ(g->animeChgIdx, (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(g->animeChgDir, (std::array<int, 3>{0, 0, 0}));
+
+  const CommonItem& c = CommonItem::sharedCommonItem();
+  EXPECT_EQ(g->rootCnt, 49);
+  EXPECT_EQ(g->rootCell, c.rootList[0]);
+  EXPECT_EQ(g->turnCnt, 14);
+  EXPECT_EQ(g->turnCell, c.turnList[0]);
+  EXPECT_EQ(g->turnDir, c.turnDirList[0]);
+  EXPECT_EQ(g->dushCnt, 1);
+  EXPECT_EQ(g->dushCell, c.dushList[0]);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(g->sikakeCell[i], c.sikakeList[0][i]);
+    EXPECT_EQ(g->sikakeDir[i], c.sikakeDirList[0][i]);
+    EXPECT_EQ(g->sikakeAfterDir[i], c.sikakeAfterDirList[0][i]);
+    EXPECT_EQ(g->sousyokuCell[i], c.sousyokuList[0][i]);
+  }
+  for (const neko::Cell& cell : g->uketukeCell) EXPECT_EQ(cell, (neko::Cell{1, 12}));
+}
+
+TEST_F(GameRun, EveryAnimationDescriptionIsRegistered) {
+  ASSERT_NE(start(), nullptr);
+  engine::ArmatureLibrary& lib = engine::Director::getInstance().armatures();
+  std::vector<std::string> names = {"Rogo", "Blue", "Green", "Orenge", "Pink", "Purple",
+                                    "Yellow", "LevelUP", "ZBack", "Data", "Sankaku",
+                                    "Yajirusi"};
+  for (int k = 0; k < 20; ++k) names.push_back("Zumiro_" + std::to_string(k));
+  for (int i = 0; i < 6; ++i) names.push_back("Shikake0" + std::to_string(i));
+  for (const std::string& name : names) EXPECT_TRUE(lib.hasArmature(name)) << name;
+}
+
+// The level indexes the 98-entry EXP table: a saved value outside 1..99 is brought into
+// range where it is loaded, and every valid one is kept as read.
+struct LevelCase {
+  int saved;
+  int level;
+};
+
+class LevelClamp : public GameRun, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelClamp, LevelIsLoadedIntoRange) {
+  const LevelCase c = GetParam();
+  launch();
+  store().setIntegerForKey("TUTORIAL", 1);
+  store().setIntegerForKey("HYOBAN", c.saved);
+  store().setIntegerForKey("EXP", 50);
+  store().flush();
+  GameScene* g = runToGame();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->hyobanLevel, c.level);
+  EXPECT_EQ(g->entryPrice, c.level * 100);
+  EXPECT_EQ(g->raikyakuSpd, 250 - c.level);
+  EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.level));
+  const float ratio = c.level == 99 ? 1.0f : 50.0f / g->expTable[static_cast<size_t>(c.level - 1)];
+  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), ratio);
+  // The save itself is left as it was.
+  EXPECT_EQ(storedInt(store(), "HYOBAN"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, LevelClamp,
+                         ::testing::Values(LevelCase{1, 1}, LevelCase{2, 2}, LevelCase{50, 50},
+                                           LevelCase{98, 98}, LevelCase{99, 99},
+                                           LevelCase{0, 1}, LevelCase{-7, 1},
+                                           LevelCase{100, 99}, LevelCase{INT_MAX, 99},
+                                           LevelCase{INT_MIN, 1}));
+
+}  // namespace
+}  // namespace startup_test
