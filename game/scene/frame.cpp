@@ -1,12 +1,52 @@
-// The scene's clock: entry, exit and the per-frame callback.
+// The scene's clock: entry, exit and the per-frame callback (the resume step, the six
+// timers with their countdown texts, the money label's roll).
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/label.h"
+#include "engine/core/sprite.h"
+#include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
+namespace {
+
+constexpr double kSpawnTick = 0.1;
+constexpr int kDataAnimeZ = 43;
+constexpr double kTimerEnd = 0.1;
+
+void hide(engine::Node* node) {
+  if (node != nullptr) node->setVisible(false);
+}
+
+// The step of the money roll: 10 within 1,000 of the amount, 100 within 10,000, else 1,000.
+long long rollStep(long long distance) {
+  if (distance < 1000) return 10;
+  if (distance < 10000) return 100;
+  return 1000;
+}
+
+}  // namespace
+
 void GameScene::onEnter() {
   engine::Layer::onEnter();
-  // The entry steps (input block, per-frame callback, spawn tick, tutorial start) come
-  // with the game loop's issue.
+  namespace act = engine::act;
+
+  // The first frame asks for the server date; its answer ends the wait.
+  busyFlg = true;
+  scheduleUpdate();
+  nekoSlotNo = 0;
+  raikyakuCnt = 0;
+  setNekoInfo();
+  newNekoQueue.fill(false);
+  setNekoRareHosei();
+  runAction(act::repeatForever(
+      act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); }))));
+  // Seam: on a first run the tour opens its first window 2 s after entry (openTutorialWin),
+  // with the tutorial's issue. Until then a first run only waits: tutorialFlg keeps the
+  // visitors away.
 }
 
 void GameScene::onExit() {
@@ -15,8 +55,79 @@ void GameScene::onExit() {
   stopAllActions();
 }
 
-void GameScene::update(float /*dt*/) {
-  // The resume step, the timers and the money roll come with the game loop's issue.
+void GameScene::update(float dt) {
+  CommonItem& common = CommonItem::sharedCommonItem();
+
+  // 1. Resume step: after a launch or a return to the foreground, ask for the date.
+  if (common.foregroundFlg != 0) {
+    common.foregroundFlg = 0;
+    busyFlg = true;
+    if (dataAnime != nullptr) {
+      dataAnime->removeFromParent();
+      dataAnime = nullptr;
+    }
+    std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
+    anime->play("Data");
+    anime->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    anime->setName("dataAnime");
+    dataAnime = addChild(std::move(anime), kDataAnimeZ);
+    execGetHttpRequestGetDate();
+  }
+
+  // 2. The four cooldowns of the shop's other items and the two boosts.
+  const double elapsed = static_cast<double>(dt);
+  double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
+  for (size_t n = 0; n < 4; ++n) {
+    double& t = *cooldowns[n];
+    if (t <= 0) continue;
+    t -= elapsed;
+    const size_t item = n + 1;
+    if (t < kTimerEnd) {
+      hide(sonotaTimeLabel[item]);
+      hide(sonotaCover[item]);
+      continue;
+    }
+    const int h = static_cast<int>(t / 3600);
+    const int m = static_cast<int>((t - 3600.0 * h) / 60);
+    const int s = static_cast<int>(t - 3600.0 * h - 60.0 * m);
+    const std::string text = CommonItem::digitString(h, 2, 0) + CommonItem::digitString(m, 2, 1) +
+                             CommonItem::digitString(s, 2, 2);
+    engine::Label* label = sonotaTimeLabel[item];
+    if (label != nullptr && label->getString() != text) label->setString(text);
+  }
+  if (speedUpSec > 0) {
+    speedUpSec -= elapsed;
+    if (speedUpSec < kTimerEnd) {
+      hide(speedUpIcon);
+      raikyakuSpdUp = 0;
+      raikyakuSpd = getRaikyakuSpd();
+    }
+  }
+  if (rareUpSec > 0) {
+    rareUpSec -= elapsed;
+    if (rareUpSec < kTimerEnd) {
+      hide(rareUpIcon);
+      setNekoRareHosei();
+    }
+  }
+
+  // 3. The money label counts toward the money and lands exactly on it.
+  if (moneyLabel != nullptr) {
+    long long shown = CommonItem::formatNumber2(moneyLabel->getString());
+    moneyDisp = static_cast<int>(shown);
+    const long long target = money;
+    if (shown != target) {
+      if (shown < target) {
+        const long long step = rollStep(target - shown);
+        shown = shown + step < target ? shown + step : target;
+      } else {
+        const long long step = rollStep(shown - target);
+        shown = shown - step > target ? shown - step : target;
+      }
+      moneyDisp = static_cast<int>(shown);
+      moneyLabel->setString(CommonItem::formatNumber(moneyDisp));
+    }
+  }
 }
 
 }  // namespace neko

@@ -1,17 +1,92 @@
 // Touch input on the board: the full-stomach button, the gimmicks, the sound switch, the
-// banner and the tutorial's touches.
+// banner and the tour's touches. Window and menu buttons are menu items with their own
+// handlers and never come here.
+#include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "game/online/native_launcher.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
-// The routing comes with the board's handlers (the game loop's issue).
-void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& /*touches*/) {}
+namespace {
+
+bool touches(const engine::Node* node, const engine::Touch* touch) {
+  return node != nullptr && node->getBoundingBoxInScene().containsPoint(touch->getLocation());
+}
+
+}  // namespace
+
+void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
+  // During the tour only its full-stomach step lets a touch through.
+  if (tutorialFlg && !(tutorialStep == 21 && tutorialWaitFlg)) return;
+  if (manpukuPush || windowOpen || newNekoWinOpen || busyFlg || dougaPlaying) return;
+
+  for (const engine::Touch* touch : touchList) {
+    if (touch == nullptr || !touches(manpukuBtn, touch)) continue;
+    manpukuPush = true;
+    manpukuBtn->setTexture("back/ButtonManpuku_Push.png");
+    if (!tutorialFlg) soundPlay("sound/Button.ogg");
+    addManpukuMeters();
+    // One hold shows one set of meters, however many fingers are on the button.
+    return;
+  }
+}
 
 // Moving touches do nothing.
-void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& /*touches*/) {}
+void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& /*touchList*/) {}
 
-// The routing comes with the board's handlers (the game loop's issue).
-void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& /*touches*/) {}
+void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
+  if (tutorialFlg) {
+    if (tutorialStep == 26) {
+      engine::Node* gimmick = getChildByTag(kTagSikake);
+      for (const engine::Touch* touch : touchList) {
+        if (touch == nullptr || !touches(gimmick, touch)) continue;
+        windowOpen = true;
+        // The tour's arrow and mask are hidden here with the tutorial's issue.
+        gimmick->setLocalZOrder(7);
+        openEsaWin(0);
+        soundPlay("sound/Button.ogg");
+        tutorialStep += 1;
+        return;
+      }
+      return;
+    }
+    // Every other touch of the tour goes to the tour's own handler (mainTutorial) with the
+    // tutorial's issue.
+    return;
+  }
+
+  if (busyFlg || dougaPlaying) return;
+
+  for (const engine::Touch* touch : touchList) {
+    if (touch == nullptr) continue;
+    if (bannerSprite != nullptr && bannerSprite->isVisible() && touches(bannerSprite, touch) &&
+        !newNekoWinOpen) {
+      soundPlay("sound/Button.ogg");
+      NativeLauncher::openURL(bannerLinkUrl);
+      return;
+    }
+    // The menu window's sound switch is tested here, after the banner, with the menu's issue.
+  }
+
+  if (windowOpen) return;
+  if (manpukuPush) {
+    removeManpukuMeters();
+    return;
+  }
+  if (newNekoWinOpen || tapLock) return;
+  tapLock = true;
+  for (const engine::Touch* touch : touchList) {
+    if (touch == nullptr) continue;
+    for (int j = 0; j < kSikakeSlots; ++j) {
+      if (!touches(getChildByTag(kTagSikake + j), touch)) continue;
+      openEsaWin(j);
+      soundPlay("sound/Button.ogg");
+      tapLock = false;
+      return;
+    }
+  }
+  tapLock = false;
+}
 
 }  // namespace neko

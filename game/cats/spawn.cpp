@@ -1,0 +1,45 @@
+// Visitor spawning: the spawn tick, the interval, the creation of a visitor and the moment a
+// cat kind is discovered.
+#include <string>
+
+#include "engine/core/armature.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+constexpr int kVisitorZ = 5;
+}  // namespace
+
+void GameScene::makeNekoUser(bool force) {
+  if (tutorialFlg || newNekoWinOpen || busyFlg || dougaPlaying) return;
+  if (raikyakuCnt < raikyakuSpd && !force) {
+    raikyakuCnt += 1;
+    return;
+  }
+  raikyakuCnt = 0;
+
+  const int k = getNekoKind();
+  const auto kind = static_cast<size_t>(k);
+  if (nekoOn[kind] == 0) {
+    nekoOn[kind] = 1;
+    setNekoOn(k);
+    // The new-cat window (with its queue, newNekoQueue) announces the kind here once it is
+    // built; spawning then waits for it through newNekoWinOpen. Setting that flag without a
+    // window to close it would stop the visitors for good, so it is left alone until then.
+  }
+
+  std::unique_ptr<engine::Armature> cat = engine::Armature::create("Zumiro_" + std::to_string(k));
+  cat->play("Normal_Right_" + std::to_string(k));
+  cat->setPosition(getPos(-1, 12));
+  // Slots cycle 0..9; the slot is the visitor's tag.
+  const int slot = (nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots) ? nekoSlotNo : 0;
+  engine::Armature* neko = addChild(std::move(cat), kVisitorZ, slot);
+  nekoSikakeExp[static_cast<size_t>(slot)] = 0;
+  nekoSlotNo = slot <= 8 ? slot + 1 : 0;
+  moveNeko(neko, k);
+}
+
+int GameScene::getRaikyakuSpd() const { return 250 - raikyakuSpdUp - hyobanLevel; }
+
+}  // namespace neko

@@ -1,0 +1,196 @@
+// The walk: one moveNeko call per cell. Each call looks at the cell the visitor stands on,
+// runs the step's action sequence (plain cell, reception stop, scare, scare with a dash, or
+// the exit) and ends it with the call for the next cell.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/sprite.h"
+#include "engine/services/log.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr double kWalkTime = 1.4;     // one cell
+constexpr double kDashTime = 2.8;     // four cells at twice the speed
+constexpr int kDashCells = 4;
+constexpr double kFeeDelay = 0.5;     // the fee is paid this long after reaching the stop
+constexpr double kStopTime = 1.5;     // standing at the reception stop
+constexpr double kStartleDelay = 0.15;
+constexpr double kStartleTime = 1.0;
+constexpr int kMoneyCap = 999999999;
+
+// The direction's text in movement names; an unknown code gives no text.
+const char* dirText(int dir) {
+  switch (dir) {
+    case kDirUp: return "_Up_";
+    case kDirRight: return "_Right_";
+    case kDirDown: return "_Down_";
+    case kDirLeft: return "_Left_";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void GameScene::moveNeko(engine::Armature* neko, int kind) {
+  if (neko == nullptr) return;
+  namespace act = engine::act;
+  const std::string k = std::to_string(kind);
+
+  // 1. The cell the visitor stands on (it always stands on a cell centre).
+  const Cell cell{getPosX(neko->getPositionX()), getPosY(neko->getPositionY())};
+
+  // 2. Defaults.
+  int direction = -1;
+  engine::Vec2 target = getPos(0, 0);
+  double walkTime = kWalkTime;
+  std::string pose = "Bibiri";
+  bool scare = false;
+  bool dash = false;
+  bool exit = false;
+  bool receptionStop = false;
+  int slot = 0;
+
+  // 3. A fed gimmick on this cell (a later slot wins).
+  for (int i = 0; i < kSikakeSlots; ++i) {
+    const auto s = static_cast<size_t>(i);
+    if (sikakeCell[s] == cell && sikakeFlg[s] == 1 && sikakeFull[s] >= 1) {
+      scare = true;
+      slot = i;
+    }
+  }
+
+  // 4. A dash cell.
+  dash = std::find(dushCell.begin(), dushCell.end(), cell) != dushCell.end();
+
+  // 5. The place on the route.
+  const auto onRoute = std::find(rootCell.begin(), rootCell.end(), cell);
+  if (onRoute == rootCell.end()) {
+    // Only a visitor moved off the route by something else than its walk lands here.
+    engine::logLine("neko", "a visitor stands off the route at (" + std::to_string(cell[0]) +
+                                ", " + std::to_string(cell[1]) + "); it leaves the house");
+    neko->removeFromParent();
+    return;
+  }
+  const auto j = static_cast<size_t>(onRoute - rootCell.begin());
+  const size_t last = rootCell.size() - 1;
+  const auto changeIdx = static_cast<size_t>(stageNo) < animeChgIdx.size()
+                             ? animeChgIdx[static_cast<size_t>(stageNo)]
+                             : 1;
+  const auto changeDir = static_cast<size_t>(stageNo) < animeChgDir.size()
+                             ? animeChgDir[static_cast<size_t>(stageNo)]
+                             : kDirUp;
+  if (j == last) {
+    exit = true;
+  } else if (scare && dash) {
+    // A dash never runs past the last cell of the route.
+    const Cell& to = rootCell[std::min(j + kDashCells, last)];
+    target = getPos(to[0], to[1]);
+    walkTime = kDashTime;
+  } else {
+    const Cell& to = rootCell[j + 1];
+    target = getPos(to[0], to[1]);
+    const auto jj = static_cast<int>(j);
+    if (jj <= changeIdx) pose = "Normal";
+    if (jj == changeIdx) receptionStop = true;
+  }
+
+  // 6. A turn cell.
+  const auto turn = std::find(turnCell.begin(), turnCell.end(), cell);
+  if (turn != turnCell.end()) {
+    const auto t = static_cast<size_t>(turn - turnCell.begin());
+    if (t < turnDir.size()) direction = turnDir[t];
+  }
+
+  const int tag = neko->getTag();
+  const auto visitorSlot = static_cast<size_t>(tag >= 0 && tag < kNekoSlots ? tag : 0);
+
+  // 7. Scare, exit or walk.
+  if (scare) {
+    const auto i = static_cast<size_t>(slot);
+    const std::string gimmickNo = std::to_string(stageNo) + std::to_string(slot);
+    if (auto* gimmick = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
+      gimmick->play("AnimeS" + gimmickNo);
+      if (!dougaPlaying) soundPlay("sound/sikake0" + std::to_string(slot) + soundExt);
+      sikakeFull[i] -= sikakeFullCost[i];
+      if (sikakeFull[i] < 1) sikakeFull[i] = 0;
+      setKuhukuInfo(slot, sikakeFull[i]);
+      if (sikakeFull[i] < 1) {
+        runAction(act::sequence(act::delay(sikakeHungryDelay[i]), act::call([this, slot, gimmickNo] {
+          // Feeding during the wait keeps the gimmick from going hungry.
+          if (sikakeFull[static_cast<size_t>(slot)] >= 1) return;
+          if (auto* g = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
+            g->play("AnimeK" + gimmickNo);
+          }
+          if (!dougaPlaying) soundPlay("sound/Gu1.ogg");
+        })));
+      }
+    }
+    nekoSikakeExp[visitorSlot] += sikakeExp[i];
+
+    const std::string startled = "Bikkuri" + std::string(dirText(sikakeDir[i])) + k;
+    const std::string after = pose + dirText(sikakeAfterDir[i]) + k;
+    auto startle = act::call([this, neko, startled] {
+      neko->play(startled);
+      if (!dougaPlaying) soundPlay("sound/Kya.ogg");
+    });
+    if (dash) {
+      neko->runAction(act::sequence(
+          act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
+          act::call([neko, k] { neko->play("Dush_" + k); }), act::moveTo(walkTime, target),
+          act::call([this, neko, kind, after] {
+            neko->play(after);
+            moveNeko(neko, kind);
+          })));
+    } else {
+      neko->runAction(act::sequence(act::delay(kStartleDelay), std::move(startle),
+                                    act::delay(kStartleTime),
+                                    act::call([neko, after] { neko->play(after); }),
+                                    act::moveTo(walkTime, target),
+                                    act::call([this, neko, kind] { moveNeko(neko, kind); })));
+      // Seam: the tour's scare step (tutorialStep 17) moves on here and opens its next
+      // window 0.8 s later (openTutorialWin), with the tutorial's issue.
+    }
+    return;
+  }
+
+  if (exit) {
+    if (hyobanLevel < kMaxLevel) {
+      addExpPoint(plusExpPoint + nekoSikakeExp[visitorSlot] + nekoExp[static_cast<size_t>(
+                                                                  std::clamp(kind, 0, kNekoKinds - 1))]);
+    }
+    neko->removeFromParent();
+    return;
+  }
+
+  if (direction >= 0 && !receptionStop) neko->play(pose + dirText(direction) + k);
+
+  if (receptionStop) {
+    runAction(act::sequence(act::delay(kFeeDelay), act::call([this] {
+      if (uketukeSprite != nullptr) {
+        const engine::Size size = uketukeSprite->getContentSize();
+        makeNumAnimation(entryPrice, 0, uketukeSprite->getPositionX() + size.width / 2,
+                         uketukeSprite->getPositionY() + size.height, 0);
+      }
+      const long long sum = static_cast<long long>(money) + entryPrice;
+      money = static_cast<int>(std::min<long long>(sum, kMoneyCap));
+      setMoney();
+      if (!dougaPlaying) soundPlay("sound/Money.ogg");
+    })));
+    const std::string scared = "Bibiri" + std::string(dirText(changeDir)) + k;
+    neko->runAction(act::sequence(act::delay(kStopTime),
+                                  act::call([neko, scared] { neko->play(scared); }),
+                                  act::moveTo(walkTime, target),
+                                  act::call([this, neko, kind] { moveNeko(neko, kind); })));
+    return;
+  }
+
+  neko->runAction(act::sequence(act::moveTo(walkTime, target),
+                                act::call([this, neko, kind] { moveNeko(neko, kind); })));
+}
+
+}  // namespace neko

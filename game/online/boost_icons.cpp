@@ -1,0 +1,35 @@
+// The boost indicators: the visitor speed-up and the rare-cat boost, shown while each runs,
+// standing just above the bottom bar's right end.
+#include "engine/core/sprite.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+constexpr int kBoostIconZ = 8;
+constexpr float kGap = 8;
+}  // namespace
+
+void GameScene::makeBoostIcons() {
+  const float barTop = menuBack != nullptr
+                           ? menuBack->getPositionY() + menuBack->getContentSize().height / 2
+                           : bottomMargin;
+
+  auto rare = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota02.png");
+  const engine::Size rareSize = rare->getContentSize();
+  const float y = barTop + kGap + rareSize.height / 2;
+  rare->setPosition(visibleSize.width - 15 - rareSize.width / 2, y);
+  rare->setVisible(false);
+  rare->setName("rareUpIcon");
+  rareUpIcon = addChild(std::move(rare), kBoostIconZ);
+
+  auto speed = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota01.png");
+  const engine::Size speedSize = speed->getContentSize();
+  speed->setPosition(rareUpIcon->getPositionX() - rareSize.width / 2 - kGap - speedSize.width / 2,
+                     y);
+  speed->setVisible(false);
+  speed->setName("speedUpIcon");
+  speedUpIcon = addChild(std::move(speed), kBoostIconZ);
+}
+
+}  // namespace neko
