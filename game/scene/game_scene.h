@@ -22,6 +22,8 @@
 
 namespace engine {
 class Armature;
+class HttpClient;
+struct HttpResponse;
 class Label;
 class Menu;
 class Scene;
@@ -255,12 +257,22 @@ class GameScene : public engine::Layer {
   bool tutorialFlg = false;
   int tutorialStep = 0;
   bool tutorialWaitFlg = false;
+  // The tour's next window; defined with the tutorial's issue, which also adds its calls at
+  // the seams of scene entry (2 s after entry) and the walk (the scare step).
+  void openTutorialWin();
 
   // ===== online: server date, boosts, rewards, banner (online/, later) =====
   // The members the frame update, the touch handlers and the spawn guards use now.
 
-  // The boost indicators, built hidden at creation.
+  // The boost indicators, built hidden at creation (online/boost_icons.cpp).
   void makeBoostIcons();
+  // The start/foreground date request and its answer (online/date.cpp). A missing
+  // response, a failed one, "error" or an empty body take the no-date path.
+  void execGetHttpRequestGetDate();
+  void responceGetDate(engine::HttpClient& client, const engine::HttpResponse* response);
+  // The no-date path: date-bound items off, all six timers 0, both boosts off, the wait
+  // ended, and a visitor at once.
+  void setNoDate();
 
   bool busyFlg = false;
   bool noDateFlg = false;
