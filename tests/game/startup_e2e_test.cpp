@@ -96,7 +96,9 @@ TEST_F(DriverRun, LogoThenGameOnAFreshDataDirectory) {
   std::vector<std::string> members;
   for (const auto& n : answers[3]["nodes"]) {
     if (n.contains("member")) members.push_back(n["member"]);
-    if (n.value("member", "") == "moneyLabel") EXPECT_EQ(n["text"], "0");
+    if (n.value("member", "") == "moneyLabel") {
+      EXPECT_EQ(n["text"], "0");
+    }
   }
   for (const char* m : {"winMask", "menuBack", "menuBtnMenu", "manpukuBtn", "moneyLabel",
                         "levelLabel", "expBarFrame", "expBar", "esaLabel", "uketukeSprite"}) {

@@ -8,6 +8,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
+#include "engine/core/sprite.h"
 #include "engine/core/view.h"
 #include "engine/services/audio.h"
 #include "engine/services/events.h"
