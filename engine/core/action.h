@@ -27,6 +27,9 @@ class Action {
   // The absolute time at which the action ended (valid once finished).
   virtual double endTime() const = 0;
   virtual double duration() const = 0;  // < 0: endless
+  // Moves the action's whole timeline by delta seconds (used when its target waited outside
+  // the running scene and comes back).
+  virtual void shiftTime(double delta) { start_ += delta; }
   Node* target() const { return target_; }
   double startTime() const { return start_; }
 

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct ArmatureData;
+
 enum class MovementEventType { Start, Complete, LoopComplete };
 
 class Armature : public Node {
@@ -32,28 +34,52 @@ class Armature : public Node {
   bool isPlaying() const { return playing_; }
   void setMovementEventCallback(MovementEventCallback cb) { onMovement_ = std::move(cb); }
 
+  // Seconds into the current round of the movement at the moment `at` (for a renderer).
+  double getMovementTime(double at) const;
+  // The description (nullptr for an unknown armature).
+  const ArmatureData* getArmatureData() const { return data_; }
+
+  void onEnter() override;
+  void onExit() override;
   // Engine internals: advanced by the director while it plays.
   void advanceTo(double until);
 
  private:
   std::string name_;
   std::string movement_;
-  const void* data_ = nullptr;      // armature description
+  const ArmatureData* data_ = nullptr;
   const void* movementData_ = nullptr;
   double movementStart_ = 0;
   double movementDuration_ = 0;
+  double pausedAt_ = 0;
+  uint64_t rounds_ = 0;       // rounds finished since the movement started
+  uint64_t generation_ = 0;   // counts play() calls, to notice one made by the callback
   bool loop_ = false;
   bool playing_ = false;
+  bool registered_ = false;   // in the director's list of playing armatures
   MovementEventCallback onMovement_;
 };
 
 // Registry of armature descriptions (one per process, held by the director).
 class ArmatureLibrary {
  public:
+  ArmatureLibrary();
+  ~ArmatureLibrary();
+  ArmatureLibrary(const ArmatureLibrary&) = delete;
+  ArmatureLibrary& operator=(const ArmatureLibrary&) = delete;
+
   // Loads and registers the armatures of a description file; a file already registered is
   // not loaded twice. Returns false (and logs) when the file is missing or malformed.
   bool addFile(const std::string& path);
   bool hasArmature(const std::string& name) const;
+  // The description of a registered armature, or nullptr.
+  const ArmatureData* find(const std::string& name) const;
+  // Description files read so far (each once).
+  size_t fileLoads() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

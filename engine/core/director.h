@@ -29,6 +29,7 @@ class Clock;
 class JavaBridge;
 class EventRecorder;
 class Renderer;
+class FontCache;
 
 class Director {
  public:
@@ -55,6 +56,7 @@ class Director {
   bool mainLoop(double dt);
   // Frames run so far and the game time they add up to.
   uint64_t getFrameCount() const { return frames_; }
+  double getGameTime() const { return time_; }
   // The moment on the continuous game clock: inside an action callback, the callback's exact
   // moment; elsewhere the end of the last frame.
   double now() const { return now_; }
@@ -90,14 +92,40 @@ class Director {
   void releaseLater(std::unique_ptr<Node> node);
   void registerPlayingArmature(class Armature* a);
   void unregisterArmature(class Armature* a);
-  // Tears everything down (scene, services); used at process end and by tests.
+  FontCache& fonts();
+  // A node id never handed out before in this process.
+  uint64_t newNodeId() { return nextNodeId_++; }
+  // Per-frame calls of a running node that has an update or callbacks scheduled.
+  void scheduleNode(Node* node);
+  void unscheduleNode(Node* node);
+  // Marks a stretch in which game callbacks run outside a frame (a touch delivered by the
+  // driver): a scene replacement and node releases asked meanwhile wait for its end.
+  void beginCallbacks() { ++busy_; }
+  void endCallbacks();
+  // Whether the services exist (they are made on first use).
+  bool hasServices() const { return impl_ != nullptr; }
+  // Tears everything down (scene, services); used at process end and by tests. Node ids keep
+  // counting up.
   void reset();
 
  private:
   Director();
   ~Director();
   struct Impl;
+  Impl& im();
+  void settle();
+  void applyPendingScene();
+  void freeReleased();
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<EventRecorder> recorder_;
+  bool makingImpl_ = false;
+  int busy_ = 0;
+  uint64_t nextNodeId_ = 1;
+  // Game time without drift: the time at the last change of dt plus frames * dt since.
+  double time_ = 0;
+  double segmentStart_ = 0;
+  double segmentDt_ = -1;
+  uint64_t segmentFrames_ = 0;
   std::unique_ptr<View> view_;
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> next_;

@@ -19,7 +19,9 @@ class MenuItemImage : public Node {
                                                const std::string& pressedImage, Handler handler,
                                                std::string handlerName);
   MenuItemImage();
+  ~MenuItemImage() override;
   NodeType type() const override { return NodeType::MenuItem; }
+  void onExit() override;
 
   const std::string& getNormalImage() const { return normal_; }
   const std::string& getPressedImage() const { return pressed_; }
@@ -48,7 +50,10 @@ class Menu : public Node {
   // A menu holding one item (the common case in this game).
   static std::unique_ptr<Menu> create(std::unique_ptr<MenuItemImage> item);
   Menu();
+  ~Menu() override;
   NodeType type() const override { return NodeType::Menu; }
+  void onEnter() override;
+  void onExit() override;
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
   // The first shown, enabled item whose bounding box contains the scene point.

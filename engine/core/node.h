@@ -2,7 +2,9 @@
 // The node tree. A parent owns its children; nothing else frees a node.
 // Removing a node (even from inside one of its own action callbacks) detaches it at
 // once and frees it at the end of the frame, so a running callback never loses its object.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,9 +118,14 @@ class Node {
 
  private:
   friend class Director;
+  friend class ActionManager;
+  friend class TouchDispatcher;
   void attachChild(std::unique_ptr<Node> child, int z, int tag);
   std::unique_ptr<Node> detachChild(Node* child);
   void sortChildrenIfNeeded() const;
+  // Runs this frame's update and scheduled callbacks (called by the director).
+  void runScheduled(float dt);
+  bool wantsFrames() const { return updateScheduled_ || !callbacks_.empty(); }
 
   uint64_t id_;
   Node* parent_ = nullptr;
@@ -140,7 +147,14 @@ class Node {
   Color3B color_;
   bool running_ = false;
   bool updateScheduled_ = false;
-  std::vector<std::function<void(float)>> callbacks_;
+  // A deque keeps a running callback in place when another one is scheduled meanwhile.
+  std::deque<std::function<void(float)>> callbacks_;
+  // While callbacks run: how many of the first callbacks were cancelled meanwhile.
+  size_t cancelledCallbacks_ = 0;
+  int runningCallbacks_ = 0;
+  bool inScheduler_ = false;        // registered for per-frame calls with the director
+  bool hasTouchListener_ = false;   // the touch dispatcher holds a listener for this node
+  uint32_t actionCount_ = 0;        // actions the action manager holds for this node
 };
 
 // A scene is the root of a node tree the director can run; a layer a full-screen node.

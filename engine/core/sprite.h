@@ -25,10 +25,12 @@ class Sprite : public Node {
   void setTexture(const std::string& file);
   // The file path exactly as the game passed it ("" for none or in-memory images).
   const std::string& getImageFile() const { return file_; }
+  // The encoded bytes of an in-memory image (nullptr for file images), for a renderer.
+  const std::shared_ptr<const std::vector<uint8_t>>& getImageData() const { return data_; }
 
  private:
   std::string file_;
-  uint64_t textureId_ = 0;
+  std::shared_ptr<const std::vector<uint8_t>> data_;
 };
 
 }  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// The running actions of every node, held by the director. Only the actions of nodes in the
+// running scene advance; the others wait (an action run on a node outside the scene starts
+// when the node enters it, and an action whose node leaves the scene resumes, shifted by the
+// time it waited, when the node comes back).
+//
+// A frame walks the running actions only. Callbacks inside actions may stop actions, run new
+// ones (they start at the callback's moment and are advanced in the same frame up to its
+// end), remove nodes or replace the scene: an action object is never destroyed while it runs.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/action.h"
+
+namespace engine {
+
+class Node;
+
+class ActionManager {
+ public:
+  ActionManager();
+  ~ActionManager();
+  ActionManager(const ActionManager&) = delete;
+  ActionManager& operator=(const ActionManager&) = delete;
+
+  // Takes the action; starts it now (Director::now()) when target is running.
+  void add(Node* target, ActionPtr action);
+  void removeAllFor(Node* target);
+  void targetEntered(Node* target);
+  void targetExited(Node* target);
+
+  // Advances every running action to the absolute time `until` (one pass per frame).
+  void update(double until);
+  // Advances the actions started since the last pass (by callbacks that ran after it).
+  void updateNew(double until);
+
+  // Inside a pass: whether the action being advanced was stopped or paused by a callback it
+  // ran, so it must not go on.
+  bool currentInterrupted() const;
+  bool isUpdating() const { return updating_; }
+  // Actions advancing each frame, and actions waiting for their node.
+  size_t runningCount() const;
+  size_t waitingCount() const;
+
+ private:
+  struct Entry {
+    Node* target = nullptr;
+    ActionPtr action;       // null once finished, stopped or moved to the waiting list
+    bool started = false;   // waiting entries: false until the target first enters
+    double pausedAt = 0;
+  };
+  void pass(double until, size_t from);
+  void drop(ActionPtr action);
+  static void compactList(std::vector<Entry>& list);
+
+  std::vector<Entry> active_;
+  std::vector<Entry> waiting_;
+  std::vector<ActionPtr> graveyard_;  // stopped during a pass; destroyed when it ends
+  size_t freshFrom_ = 0;              // active_ entries from here on were added since a pass
+  size_t current_ = 0;
+  Action* currentAction_ = nullptr;
+  bool updating_ = false;
+  bool overloadLogged_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,304 @@
+#include "engine/core/director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/action_manager.h"
+#include "engine/core/armature.h"
+#include "engine/core/font_cache.h"
+#include "engine/core/node.h"
+#include "engine/core/renderer.h"
+#include "engine/services/audio.h"
+#include "engine/services/clock.h"
+#include "engine/services/events.h"
+#include "engine/services/files.h"
+#include "engine/services/http.h"
+#include "engine/services/java_bridge.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
+#include "engine/services/store.h"
+
+namespace engine {
+
+namespace {
+// Scene replacements asked from inside the entry of a replacing scene, one after another,
+// taken in one frame at most; the rest waits for the next frame.
+constexpr int kMaxReplacementsPerFrame = 16;
+constexpr const char* kDefaultHostClass = "jp/nekoyashiki/game/AppActivity";
+}  // namespace
+
+// The services and the per-frame lists. Declared in the order they may need each other:
+// later members use earlier ones while they are torn down.
+struct Director::Impl {
+  FileUtils files;
+  Clock clock;
+  Random random;
+  KeyValueStore store;
+  HttpClient http;
+  std::unique_ptr<AudioEngine> audio = makeRecordingAudio();
+  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge(kDefaultHostClass);
+  ArmatureLibrary armatures;
+  FontCache fonts;
+  TouchDispatcher touches;
+  ActionManager actions;
+  std::vector<Node*> scheduled;        // running nodes with per-frame calls (null: left)
+  std::vector<Armature*> playing;      // running armatures that play (null: stopped)
+  std::vector<std::unique_ptr<Node>> released;
+};
+
+Director& Director::getInstance() {
+  // Never destroyed: nodes and services may still reach it while the process ends. The
+  // platform calls reset() before leaving main.
+  static Director* instance = new Director();
+  return *instance;
+}
+
+Director::Director() : recorder_(std::make_unique<EventRecorder>()) {}
+
+Director::~Director() = default;
+
+Director::Impl& Director::im() {
+  if (!impl_) {
+    if (makingImpl_) {
+      std::fputs("Director: an engine service asked for another while being made\n", stderr);
+      std::abort();
+    }
+    makingImpl_ = true;
+    impl_ = std::make_unique<Impl>();
+    makingImpl_ = false;
+  }
+  return *impl_;
+}
+
+// --- view -------------------------------------------------------------------------
+
+void Director::setView(std::unique_ptr<View> view) {
+  if (!view) {
+    logLine("Director", "setView: no view given");
+    return;
+  }
+  view_ = std::move(view);
+}
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
+
+// --- services ---------------------------------------------------------------------
+
+ActionManager& Director::actions() { return im().actions; }
+ArmatureLibrary& Director::armatures() { return im().armatures; }
+TouchDispatcher& Director::touches() { return im().touches; }
+KeyValueStore& Director::store() { return im().store; }
+HttpClient& Director::http() { return im().http; }
+AudioEngine& Director::audio() { return *im().audio; }
+FileUtils& Director::files() { return im().files; }
+Random& Director::random() { return im().random; }
+Clock& Director::clock() { return im().clock; }
+JavaBridge& Director::java() { return *im().java; }
+EventRecorder& Director::recorder() { return *recorder_; }
+FontCache& Director::fonts() { return im().fonts; }
+
+void Director::setAudio(std::unique_ptr<AudioEngine> audio) {
+  if (!audio) {
+    logLine("Director", "setAudio: no audio engine given; the current one stays");
+    return;
+  }
+  im().audio = std::move(audio);
+}
+
+void Director::setJavaBridge(std::unique_ptr<JavaBridge> java) {
+  if (!java) {
+    logLine("Director", "setJavaBridge: no bridge given; the current one stays");
+    return;
+  }
+  im().java = std::move(java);
+}
+
+// --- per-frame registrations ----------------------------------------------------------
+
+void Director::scheduleNode(Node* node) {
+  if (node == nullptr || node->inScheduler_) return;
+  node->inScheduler_ = true;
+  im().scheduled.push_back(node);
+}
+
+void Director::unscheduleNode(Node* node) {
+  if (node == nullptr || !node->inScheduler_) return;
+  node->inScheduler_ = false;
+  if (!impl_) return;
+  for (Node*& n : impl_->scheduled) {
+    if (n == node) n = nullptr;
+  }
+}
+
+void Director::registerPlayingArmature(Armature* a) {
+  if (a == nullptr) return;
+  auto& list = im().playing;
+  if (std::find(list.begin(), list.end(), a) == list.end()) list.push_back(a);
+}
+
+void Director::unregisterArmature(Armature* a) {
+  if (!impl_) return;
+  for (Armature*& p : impl_->playing) {
+    if (p == a) p = nullptr;
+  }
+}
+
+void Director::releaseLater(std::unique_ptr<Node> node) {
+  if (!node) return;
+  if (node->isRunning()) node->onExit();
+  im().released.push_back(std::move(node));
+}
+
+// --- scenes -------------------------------------------------------------------------
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+  if (!scene) {
+    logLine("Director", "runWithScene: no scene given");
+    return;
+  }
+  if (running_ || next_) {
+    logLine("Director", "runWithScene: a scene already runs; replacing it");
+    replaceScene(std::move(scene));
+    return;
+  }
+  running_ = std::move(scene);
+  running_->onEnter();
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+  if (!scene) {
+    logLine("Director", "replaceScene: no scene given");
+    return;
+  }
+  // A replacement asked earlier in the same frame never ran; it goes like any removed node.
+  if (next_) im().released.push_back(std::move(next_));
+  next_ = std::move(scene);
+  if (busy_ == 0) settle();
+}
+
+void Director::applyPendingScene() {
+  for (int i = 0; next_ && i < kMaxReplacementsPerFrame; ++i) {
+    std::unique_ptr<Scene> old = std::move(running_);
+    running_ = std::move(next_);
+    if (old && old->isRunning()) old->onExit();
+    running_->onEnter();
+    // Released after the replacement, with the nodes removed in this frame.
+    if (old) im().released.push_back(std::move(old));
+  }
+}
+
+void Director::freeReleased() {
+  if (!impl_) return;
+  // Freeing a node may release others (a destructor removing a node): loop until empty.
+  while (!impl_->released.empty()) {
+    std::vector<std::unique_ptr<Node>> batch = std::move(impl_->released);
+    impl_->released.clear();
+    batch.clear();
+  }
+}
+
+void Director::settle() {
+  ++busy_;  // hooks of the scenes may ask for more; it waits for the loop below
+  applyPendingScene();
+  --busy_;
+  freeReleased();
+}
+
+void Director::endCallbacks() {
+  if (busy_ > 0 && --busy_ == 0) settle();
+}
+
+// --- loop -----------------------------------------------------------------------------
+
+bool Director::mainLoop(double dt) {
+  if (!animating_) return false;
+  if (busy_ > 0) {
+    logLine("Director", "mainLoop asked from inside a frame or a callback; ignored");
+    return false;
+  }
+  if (!std::isfinite(dt) || dt < 0) {
+    logLine("Director", "a frame of " + std::to_string(dt) + " s counts as 0 s");
+    dt = 0;
+  }
+  Impl& s = im();
+  ++busy_;
+  ++frames_;
+  const double frameStart = time_;
+  if (dt != segmentDt_) {
+    segmentStart_ = frameStart;
+    segmentDt_ = dt;
+    segmentFrames_ = 0;
+  }
+  ++segmentFrames_;
+  const double frameEnd = segmentStart_ + static_cast<double>(segmentFrames_) * segmentDt_;
+
+  // 1. HTTP answers; 2. touches. Both see the end of the last frame as now().
+  now_ = frameStart;
+  s.http.deliverFinished();
+  now_ = frameStart;
+  s.touches.deliverQueued();
+
+  // 3. Actions, then playing armatures (each at their exact moments), then the actions their
+  //    callbacks started, then the per-frame callbacks at the end of the frame.
+  now_ = frameStart;
+  s.actions.update(frameEnd);
+  for (size_t i = 0; i < s.playing.size(); ++i) {
+    if (Armature* a = s.playing[i]) a->advanceTo(frameEnd);
+  }
+  std::erase(s.playing, nullptr);
+  s.actions.updateNew(frameEnd);
+  time_ = frameEnd;
+  now_ = frameEnd;
+  s.clock.advance(frameEnd - frameStart);
+  const float fdt = static_cast<float>(dt);
+  const size_t count = s.scheduled.size();  // nodes scheduled meanwhile start next frame
+  for (size_t i = 0; i < count; ++i) {
+    if (Node* n = s.scheduled[i]) n->runScheduled(fdt);
+    now_ = frameEnd;
+  }
+  std::erase(s.scheduled, nullptr);
+
+  // 4. A replacement asked during the frame; nodes removed during it are freed.
+  now_ = frameEnd;
+  --busy_;
+  settle();
+
+  // 5. Drawing.
+  if (renderer_ != nullptr && running_) renderer_->draw(*running_);
+  now_ = frameEnd;
+  return true;
+}
+
+// --- teardown ---------------------------------------------------------------------------
+
+void Director::reset() {
+  ++busy_;
+  if (next_) next_.reset();
+  if (running_) {
+    if (running_->isRunning()) running_->onExit();
+    running_.reset();
+  }
+  --busy_;
+  freeReleased();
+  // Services go last; a service that logs while it closes still finds the recorder.
+  std::unique_ptr<Impl> old = std::move(impl_);
+  old.reset();
+  recorder_ = std::make_unique<EventRecorder>();
+  view_.reset();
+  renderer_ = nullptr;
+  contentScale_ = 1;
+  interval_ = 1.0 / 60;
+  displayStats_ = false;
+  animating_ = true;
+  frames_ = 0;
+  now_ = 0;
+  time_ = 0;
+  segmentStart_ = 0;
+  segmentDt_ = -1;
+  segmentFrames_ = 0;
+  busy_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// TrueType fonts opened once per (file, pixel size) and text measured with them. Owned by
+// the director; the headless build measures with the same font code as the window.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/core/types.h"
+
+namespace engine {
+
+class FontCache {
+ public:
+  FontCache() = default;
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // Pixel size of text in the font at the given pixel size: the widest line by
+  // (lines x line skip); a single line is as tall as the font. Lines are cut at '\n'.
+  // (0, 0) when the font cannot be opened (logged once per font).
+  Size measurePixels(const std::string& fontPath, int pixelSize, const std::string& text);
+  size_t openFonts() const { return fonts_.size(); }
+  // Writes a log line the first time a key is given (a missing font is told once, not on
+  // every change of a label's text).
+  void logOnce(const std::string& key, const std::string& text);
+
+ private:
+  void* open(const std::string& fontPath, int pixelSize);
+  std::map<std::pair<std::string, int>, void*> fonts_;  // TTF_Font*, null when it failed
+  std::set<std::string> logged_;
+  bool initTried_ = false;
+  bool ready_ = false;
+};
+
+}  // namespace engine

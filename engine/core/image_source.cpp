@@ -1,0 +1,33 @@
+#include "engine/core/image_source.h"
+
+#include <cmath>
+
+#include "engine/core/director.h"
+#include "engine/services/files.h"
+#include "engine/services/image.h"
+#include "engine/services/log.h"
+
+namespace engine {
+
+float contentScale() {
+  const float s = Director::getInstance().getContentScaleFactor();
+  return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
+Size imagePointSize(const std::string& file) {
+  if (file.empty()) return {};
+  const std::string full = Director::getInstance().files().fullPathForFilename(file);
+  if (full.empty()) {
+    logLine("Image", "image not found: " + file);
+    return {};
+  }
+  const ImageSize px = imageFileSize(full);
+  if (px.width <= 0 || px.height <= 0) {
+    logLine("Image", "not a readable image: " + file);
+    return {};
+  }
+  const float s = contentScale();
+  return {static_cast<float>(px.width) / s, static_cast<float>(px.height) / s};
+}
+
+}  // namespace engine
