@@ -11,6 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/core/renderer.h"
 #include "engine/services/audio.h"
+#include "engine/services/capture.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
@@ -43,6 +44,7 @@ struct Director::Impl {
   FontCache fonts;
   TouchDispatcher touches;
   ActionManager actions;
+  ScreenCapture captures;
   std::vector<Node*> scheduled;        // running nodes with per-frame calls (null: left)
   std::vector<Armature*> playing;      // running armatures that play (null: stopped)
   std::vector<std::unique_ptr<Node>> released;
@@ -97,6 +99,7 @@ Random& Director::random() { return im().random; }
 Clock& Director::clock() { return im().clock; }
 JavaBridge& Director::java() { return *im().java; }
 EventRecorder& Director::recorder() { return *recorder_; }
+ScreenCapture& Director::captures() { return im().captures; }
 FontCache& Director::fonts() { return im().fonts; }
 
 void Director::setAudio(std::unique_ptr<AudioEngine> audio) {
@@ -267,6 +270,7 @@ bool Director::mainLoop(double dt) {
 
   // 5. Drawing.
   if (renderer_ != nullptr && running_) renderer_->draw(*running_);
+  s.captures.afterFrame(renderer_);
   now_ = frameEnd;
   return true;
 }

@@ -29,6 +29,7 @@ class Clock;
 class JavaBridge;
 class EventRecorder;
 class Renderer;
+class ScreenCapture;
 class FontCache;
 
 class Director {
@@ -80,6 +81,7 @@ class Director {
   Clock& clock();
   JavaBridge& java();
   EventRecorder& recorder();
+  ScreenCapture& captures();
 
   // Platform set-up (before launch): replace a service with the platform's own.
   void setAudio(std::unique_ptr<AudioEngine> audio);

@@ -3,6 +3,7 @@
 // frame ends after the scene replacement step.
 namespace engine {
 
+class Image;
 class Scene;
 
 class Renderer {
@@ -10,6 +11,11 @@ class Renderer {
   virtual ~Renderer() = default;
   // Draws the running scene at the end of a frame.
   virtual void draw(Scene& scene) = 0;
+  // The pixels of the frame drawn last, for screen captures; false when it cannot read them.
+  virtual bool readPixels(Image& out) {
+    (void)out;
+    return false;
+  }
 };
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 #pragma once
 // Asset search paths and the writable directory.
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+struct ImageSize;
 
 class FileUtils {
  public:
@@ -23,8 +27,16 @@ class FileUtils {
   void setWritablePath(const std::string& dir);
 
  private:
+  friend ImageSize imageFileSize(const std::string& file);
+  struct CachedSize {
+    std::filesystem::file_time_type modified;
+    int width = 0;
+    int height = 0;
+  };
   std::vector<std::string> searchPaths_;
   std::string writable_;
+  // Picture sizes by full path, kept while the file is unchanged.
+  std::map<std::string, CachedSize> imageSizes_;
 };
 
 }  // namespace engine

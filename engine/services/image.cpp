@@ -1,20 +1,217 @@
 #include "engine/services/image.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/director.h"
+#include "engine/services/capture.h"
+#include "engine/services/files.h"
+#include "engine/services/log.h"
+
+namespace fs = std::filesystem;
+
 namespace engine {
 
-bool Image::load(const std::string&) { return false; }
-bool Image::loadFromMemory(const std::vector<uint8_t>&) { return false; }
-bool Image::saveToPNG(const std::string&, bool) const { return false; }
+namespace {
+
+constexpr const char* kTag = "Image";
+// Larger pictures are refused before decoding (a hostile or broken header must not make us
+// allocate gigabytes); the game's largest picture is a few megapixels.
+constexpr long long kMaxPixels = 64ll * 1024 * 1024;
+
+bool isPng(const uint8_t* bytes, size_t n) { return n >= 8 && png_sig_cmp(bytes, 0, 8) == 0; }
+
+// Width and height from a PNG header, or false.
+bool pngHeaderSize(const uint8_t* bytes, size_t n, int& w, int& h) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, bytes, n)) return false;
+  w = static_cast<int>(img.width);
+  h = static_cast<int>(img.height);
+  png_image_free(&img);
+  return true;
+}
+
+// Converts a decoded surface to tightly packed RGBA bytes.
+bool surfaceToRgba(SDL_Surface* s, int& w, int& h, std::vector<uint8_t>& out) {
+  if (!s) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return false;
+  w = rgba->w;
+  h = rgba->h;
+  out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
+                src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                static_cast<size_t>(w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+}  // namespace
+
+bool Image::load(const std::string& file) {
+  const std::string full = Director::getInstance().files().fullPathForFilename(file);
+  if (full.empty()) {
+    logLine(kTag, "no such image: " + file);
+    return false;
+  }
+  auto bytes = Director::getInstance().files().readFile(full);
+  if (!bytes) return false;
+  if (!loadFromMemory(*bytes)) {
+    logLine(kTag, "cannot decode " + full);
+    return false;
+  }
+  return true;
+}
+
+bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return false;
+  int pw = 0, ph = 0;
+  if (isPng(bytes.data(), bytes.size()) && pngHeaderSize(bytes.data(), bytes.size(), pw, ph) &&
+      static_cast<long long>(pw) * ph > kMaxPixels) {
+    logLine(kTag, "refused a " + std::to_string(pw) + "x" + std::to_string(ph) + " picture");
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return false;
+  SDL_Surface* s = IMG_Load_RW(rw, 1);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (!surfaceToRgba(s, w, h, rgba)) return false;
+  w_ = w;
+  h_ = h;
+  rgba_ = std::move(rgba);
+  return true;
+}
+
+bool Image::saveToPNG(const std::string& path, bool withAlpha) const {
+  if (w_ <= 0 || h_ <= 0 || rgba_.size() != static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4) {
+    logLine(kTag, "nothing to save to " + path);
+    return false;
+  }
+  std::vector<uint8_t> rgb;
+  const uint8_t* pixels = rgba_.data();
+  if (!withAlpha) {
+    rgb.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 3);
+    for (size_t i = 0, j = 0; i < rgba_.size(); i += 4, j += 3) {
+      rgb[j] = rgba_[i];
+      rgb[j + 1] = rgba_[i + 1];
+      rgb[j + 2] = rgba_[i + 2];
+    }
+    pixels = rgb.data();
+  }
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(w_);
+  img.height = static_cast<png_uint_32>(h_);
+  img.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+
+  // Written beside the target and renamed over it, so a reader never sees half a picture.
+  const std::string tmp = path + ".tmp";
+  if (!png_image_write_to_file(&img, tmp.c_str(), 0, pixels, 0, nullptr)) {
+    logLine(kTag, "cannot write " + path + ": " + img.message);
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    logLine(kTag, "cannot write " + path + ": " + ec.message());
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
 void Image::assign(int w, int h, std::vector<uint8_t> rgba) {
+  if (w < 0 || h < 0 || rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+    logLine(kTag, "pixel data does not match " + std::to_string(w) + "x" + std::to_string(h));
+    w_ = h_ = 0;
+    rgba_.clear();
+    return;
+  }
   w_ = w;
   h_ = h;
   rgba_ = std::move(rgba);
 }
 
-ImageSize imageFileSize(const std::string&) { return {}; }
+namespace {
+
+ImageSize readImageSize(const std::string& full) {
+  ImageSize size;
+  FILE* f = std::fopen(full.c_str(), "rb");
+  if (!f) return {};
+  uint8_t sig[8] = {};
+  const bool png = std::fread(sig, 1, 8, f) == 8 && isPng(sig, 8);
+  std::rewind(f);
+  if (png) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    // Reads the signature and the header chunks only (png_read_info), not the pixels.
+    if (png_image_begin_read_from_stdio(&img, f)) {
+      size = {static_cast<int>(img.width), static_cast<int>(img.height)};
+      png_image_free(&img);
+    }
+    std::fclose(f);
+  } else {
+    std::fclose(f);
+    // Another format: let SDL_image decode it once.
+    if (SDL_Surface* s = IMG_Load(full.c_str())) {
+      size = {s->w, s->h};
+      SDL_FreeSurface(s);
+    }
+  }
+  if (size.width <= 0 || size.height <= 0) return {};
+  return size;
+}
+
+}  // namespace
+
+ImageSize imageFileSize(const std::string& file) {
+  FileUtils& files = Director::getInstance().files();
+  const std::string full = files.fullPathForFilename(file);
+  if (full.empty()) return {};
+  std::error_code ec;
+  const auto modified = fs::last_write_time(full, ec);
+  if (auto it = files.imageSizes_.find(full);
+      !ec && it != files.imageSizes_.end() && it->second.modified == modified) {
+    return {it->second.width, it->second.height};
+  }
+  const ImageSize size = readImageSize(full);
+  if (size.width <= 0) {
+    logLine(kTag, "cannot read the size of " + full);
+    files.imageSizes_.erase(full);
+    return {};
+  }
+  // Only readable files are remembered, so a file that appears or is mended later is seen.
+  if (!ec) files.imageSizes_[full] = {modified, size.width, size.height};
+  return size;
+}
 
 void captureScreen(std::function<void(bool, const std::string&)> cb, const std::string& fileName) {
-  if (cb) cb(false, fileName);
+  Director& d = Director::getInstance();
+  std::string full;
+  if (fileName.empty()) {
+    logLine(kTag, "a screen capture without a file name fails");
+  } else {
+    full = fileName.front() == '/' ? fileName : d.files().getWritablePath() + fileName;
+  }
+  d.captures().request(std::move(full), std::move(cb));
 }
 
 }  // namespace engine

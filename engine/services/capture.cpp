@@ -1,0 +1,40 @@
+#include "engine/services/capture.h"
+
+#include <utility>
+
+#include "engine/core/director.h"
+#include "engine/core/renderer.h"
+#include "engine/services/events.h"
+#include "engine/services/image.h"
+#include "engine/services/log.h"
+
+namespace engine {
+
+void ScreenCapture::request(std::string fullPath, Callback cb) {
+  queue_.push_back({std::move(fullPath), std::move(cb)});
+}
+
+void ScreenCapture::afterFrame(Renderer* renderer) {
+  if (queue_.empty()) return;
+  std::vector<Request> now;
+  now.swap(queue_);
+
+  Image frame;
+  const bool havePixels = renderer != nullptr && renderer->readPixels(frame) &&
+                          frame.width() > 0 && frame.height() > 0;
+  if (!havePixels) logLine("ScreenCapture", "no drawn frame to capture");
+
+  Director& d = Director::getInstance();
+  for (Request& r : now) {
+    bool ok = false;
+    if (havePixels && !r.fullPath.empty()) ok = frame.saveToPNG(r.fullPath, false);
+    d.recorder().record("capture", {{"path", r.fullPath}, {"ok", ok}});
+    if (!r.cb) continue;
+    // A scene replacement asked by the closure waits until the closures are done.
+    d.beginCallbacks();
+    r.cb(ok, r.fullPath);
+    d.endCallbacks();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Screen captures waiting for the next drawn frame. The director owns one queue and runs it
+// after drawing each frame: the renderer's pixels (if there is a renderer that can read them)
+// are saved as a PNG file for each request, then each closure runs with (success, full path),
+// in the order asked, on the main thread.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+
+class ScreenCapture {
+ public:
+  using Callback = std::function<void(bool, const std::string&)>;
+
+  void request(std::string fullPath, Callback cb);
+  // After a frame is drawn (renderer may be null: every capture then fails). Captures asked
+  // by the closures wait for the next frame.
+  void afterFrame(Renderer* renderer);
+  size_t pending() const { return queue_.size(); }
+
+ private:
+  struct Request {
+    std::string fullPath;
+    Callback cb;
+  };
+  std::vector<Request> queue_;
+};
+
+}  // namespace engine
