@@ -1,0 +1,173 @@
+// One frame of the game scene, headless (nothing drawn), in two steady states:
+//   - ten visitors walking the route and a hundred confetti pieces falling;
+//   - four visitors walking past the six gimmicks standing in their slots.
+// The scene is built through the real start-up (logo, then the game scene) from a prepared
+// save with the tour done and no game server. Visitors come from makeNekoUser(true) and the
+// confetti from createKamihubuki; both are topped up between measured frames (with the
+// timer paused) so that every measured frame sees the same load.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/director.h"
+#include "engine/core/node.h"
+#include "engine/platform/headless.h"
+#include "engine/services/store.h"
+#include "game/app/game_app.h"
+#include "game/app/game_driver_host.h"
+#include "game/data/common_item.h"
+#include "game/scene/game_scene.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kConfettiZ = 5000;
+
+// A running game scene in a temporary data directory; torn down with the object.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(bool sixGimmicks) {
+    engine::Director::getInstance().reset();
+    neko::CommonItem& common = neko::CommonItem::sharedCommonItem();
+    common.resetFlags();
+    savedServer_ = common.settings.serverUrl;
+    common.settings.serverUrl = "";  // no server: the date request fails at once
+
+    std::string tmpl = (std::filesystem::temp_directory_path() / "neko_frame_XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) return;
+    root_ = tmpl;
+
+    engine::HeadlessOptions options;
+    options.assetDir = NEKO_ASSET_DIR;
+    options.dataDir = (root_ / "data").string();
+    options.seed = 7;
+    options.clock = 1'700'000'000;
+    options.hostClassName = common.settings.hostActivityClass;
+    app_ = neko::createGameApp();
+    engine::launchHeadless(*app_, options);
+
+    engine::KeyValueStore& store = engine::Director::getInstance().store();
+    store.setIntegerForKey("TUTORIAL", 1);
+    store.setIntegerForKey("MONEY", 5000);
+    if (sixGimmicks) {
+      for (int i = 0; i < neko::kSikakeSlots; ++i) {
+        store.setIntegerForKey("S0SIKAKE" + std::to_string(i), 1);
+      }
+    }
+    store.flush();
+
+    for (int i = 0; i < 600 && neko::runningGameScene() == nullptr; ++i) frame();
+    game_ = neko::runningGameScene();
+    for (int i = 0; game_ != nullptr && i < 60 && game_->busyFlg; ++i) frame();
+  }
+
+  ~HeadlessGame() {
+    engine::Director::getInstance().reset();
+    neko::CommonItem::sharedCommonItem().settings.serverUrl = savedServer_;
+    neko::CommonItem::sharedCommonItem().resetFlags();
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  neko::GameScene* game() const { return game_; }
+
+  static void frame() { engine::Director::getInstance().mainLoop(kFrame); }
+
+  int visitors() const {
+    int n = 0;
+    for (const engine::Node* c : game_->getChildren()) {
+      const int tag = c->getTag();
+      if (tag >= 0 && tag < neko::kNekoSlots && c->type() == engine::NodeType::Armature) ++n;
+    }
+    return n;
+  }
+
+  int confetti() const {
+    int n = 0;
+    for (const engine::Node* c : game_->getChildren()) n += c->getLocalZOrder() == kConfettiZ;
+    return n;
+  }
+
+  // Brings the visitors up to `count`, one every `gap` seconds of game time, so that they
+  // spread along the route rather than walking in one heap.
+  void fillVisitors(int count, double gap) {
+    while (visitors() < count) {
+      game_->makeNekoUser(true);
+      for (double t = 0; t < gap; t += kFrame) frame();
+    }
+  }
+
+  void fillConfetti(int count) {
+    for (int n = confetti(); n < count; ++n) game_->createKamihubuki();
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::unique_ptr<neko::GameApp> app_;
+  neko::GameScene* game_ = nullptr;
+  std::string savedServer_;
+};
+
+// Measures single frames; every `topUpEvery` frames the load is restored with the timer off.
+template <class TopUp>
+void measureFrames(benchmark::State& state, TopUp topUp) {
+  constexpr int kTopUpEvery = 30;
+  int sinceTopUp = 0;
+  for (auto _ : state) {
+    HeadlessGame::frame();
+    if (++sinceTopUp == kTopUpEvery) {
+      state.PauseTiming();
+      topUp();
+      sinceTopUp = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+
+void BM_FrameTenVisitorsHundredConfetti(benchmark::State& state) {
+  HeadlessGame g(false);
+  if (g.game() == nullptr) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  g.fillVisitors(10, 6.0);
+  g.fillConfetti(100);
+  // Let the pieces' waits (1 to 7 s) run out so that they are falling.
+  for (double t = 0; t < 7.0; t += kFrame) HeadlessGame::frame();
+  auto topUp = [&g] {
+    // Leaving visitors are replaced at once (no spreading needed: they enter one by one).
+    while (g.visitors() < 10) g.game()->makeNekoUser(true);
+    g.fillConfetti(100);
+  };
+  topUp();
+  measureFrames(state, topUp);
+  state.counters["visitors"] = g.visitors();
+  state.counters["confetti"] = g.confetti();
+}
+BENCHMARK(BM_FrameTenVisitorsHundredConfetti)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameFourVisitorsSixGimmicks(benchmark::State& state) {
+  HeadlessGame g(true);
+  if (g.game() == nullptr) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  g.fillVisitors(4, 15.0);
+  auto topUp = [&g] {
+    while (g.visitors() < 4) g.game()->makeNekoUser(true);
+  };
+  measureFrames(state, topUp);
+  state.counters["visitors"] = g.visitors();
+  int gimmicks = 0;
+  for (int i = 0; i < neko::kSikakeSlots; ++i) {
+    gimmicks += g.game()->getChildByTag(neko::kTagSikake + i) != nullptr;
+  }
+  state.counters["gimmicks"] = gimmicks;
+}
+BENCHMARK(BM_FrameFourVisitorsSixGimmicks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

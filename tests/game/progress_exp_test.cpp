@@ -1,0 +1,276 @@
+// EXP and the reputation level: the level-up arithmetic, what is saved, the bar, the
+// deferred level-up, the top level, and the EXP bonus of the owned items.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/armature.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "progress_fixture.h"
+
+namespace progress_test {
+namespace {
+
+using neko::GameScene;
+
+struct Gain {
+  const char* name;
+  int level;
+  int exp;
+  float amount;
+  int wantLevel;
+  float wantExp;
+  int wantSavedExp;
+  float wantRatio;
+  bool levelUp;
+};
+
+class LevelArithmetic : public GameWith, public ::testing::WithParamInterface<Gain> {};
+
+TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
+  const Gain& c = GetParam();
+  GameScene* g = play({{"HYOBAN", c.level}, {"EXP", c.exp}});
+  ASSERT_NE(g, nullptr);
+  ASSERT_FALSE(g->windowOpen);
+
+  g->addExpPoint(c.amount);
+
+  EXPECT_EQ(g->hyobanLevel, c.wantLevel);
+  EXPECT_FLOAT_EQ(g->expPoint, c.wantExp);
+  EXPECT_EQ(saved("EXP"), c.wantSavedExp);
+  EXPECT_EQ(saved("HYOBAN", 1), c.wantLevel);
+  EXPECT_NEAR(g->expBar->getScaleX(), c.wantRatio, 1e-6);
+  EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
+  EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.wantLevel));
+  EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
+  EXPECT_EQ(g->raikyakuSpd, 250 - g->raikyakuSpdUp - c.wantLevel);
+  EXPECT_EQ(g->levelUpAnime->isVisible(), c.levelUp);
+  EXPECT_EQ(g->windowOpen, c.levelUp);
+  if (c.levelUp) {
+    EXPECT_EQ(g->oldHyobanLevel, c.level);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gains, LevelArithmetic,
+    ::testing::Values(
+        Gain{"ExactlyOneLevel", 1, 0, 150, 2, 0, 0, 0, true},
+        Gain{"JustShort", 1, 0, 149, 1, 149, 149, 149.0f / 150, false},
+        Gain{"ThreeLevelsAtOnce", 1, 0, 1000, 4, 250, 250, 250.0f / 550, true},
+        Gain{"CarriesSavedExp", 5, 600, 100, 6, 50, 50, 50.0f / 1000, true},
+        Gain{"FractionDroppedWhenSaved", 1, 0, 10.75f, 1, 10.75f, 10, 10.75f / 150, false},
+        Gain{"ReachesTheTop", 98, 145000, 1000, 99, 0, 146000, 1, true},
+        Gain{"HugeGainStopsAtTheTop", 1, 0, 1e7f, 99, 1e7f - 5604750, 146000, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->addExpPoint(1000);
+  EXPECT_FLOAT_EQ(g->levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
+  for (engine::Label* l : g->levelUpLabel) EXPECT_FALSE(l->isVisible());
+  EXPECT_TRUE(g->winMask->isVisible());
+
+  run(0.1 + 1.0 / 60);
+  EXPECT_FLOAT_EQ(g->levelUpAnime->getScale(), 1);
+  EXPECT_TRUE(g->levelUpCloseMenu->isVisible());
+  const char* want[6] = {"1", "4", "100", "400", "1", "4"};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_TRUE(g->levelUpLabel[i]->isVisible());
+    EXPECT_EQ(g->levelUpLabel[i]->getString(), want[i]) << i;
+  }
+}
+
+TEST_F(GameWith, TopLevelTakesNoMoreExp) {
+  GameScene* g = play({{"HYOBAN", 99}, {"EXP", 146000}});
+  ASSERT_NE(g, nullptr);
+  const size_t before = g->getChildren().size();
+  store().setIntegerForKey("EXP", 7);  // a save here would overwrite it
+  store().flush();
+
+  g->addExpPoint(500);
+
+  EXPECT_EQ(g->hyobanLevel, 99);
+  EXPECT_FLOAT_EQ(g->expPoint, 146000);
+  EXPECT_EQ(saved("EXP"), 7);
+  EXPECT_EQ(g->getChildren().size(), before);  // no floating number either
+  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 1);
+}
+
+TEST_F(GameWith, ExpNumberFloatsOverTheBar) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->addExpPoint(42.9f);
+  engine::Label* number = nullptr;
+  for (engine::Node* n : childrenAtZ(*g, 12)) {
+    if (auto* l = dynamic_cast<engine::Label*>(n); l && l->getString() == "+42") number = l;
+  }
+  ASSERT_NE(number, nullptr);
+  const engine::Size bar = g->expBar->getContentSize();
+  EXPECT_FLOAT_EQ(number->getPositionX(), g->expBar->getPositionX() + bar.width / 2);
+  EXPECT_FLOAT_EQ(number->getPositionY(), g->expBar->getPositionY() + bar.height / 2);
+}
+
+// A level the table does not cover must never be read past its ends.
+TEST_F(GameWith, ExpTableIsNeverReadOutsideItsEntries) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  EXPECT_FLOAT_EQ(g->expNeeded(1), 150);
+  EXPECT_FLOAT_EQ(g->expNeeded(98), 146000);
+  EXPECT_FLOAT_EQ(g->expNeeded(0), 150);
+  EXPECT_FLOAT_EQ(g->expNeeded(-7), 150);
+  EXPECT_FLOAT_EQ(g->expNeeded(99), 146000);
+  EXPECT_FLOAT_EQ(g->expNeeded(100000), 146000);
+
+  g->hyobanLevel = 250;  // beyond the top: nothing happens
+  g->addExpPoint(10);
+  EXPECT_EQ(g->hyobanLevel, 250);
+
+  g->hyobanLevel = 0;  // below the bottom: counts from level 1
+  g->expPoint = 0;
+  g->addExpPoint(150);
+  EXPECT_EQ(g->hyobanLevel, 2);
+  EXPECT_FLOAT_EQ(g->expPoint, 0);
+}
+
+TEST_F(GameWith, NotANumberGainChangesNothing) {
+  GameScene* g = play({{"EXP", 20}});
+  ASSERT_NE(g, nullptr);
+  g->addExpPoint(std::nanf(""));
+  EXPECT_FLOAT_EQ(g->expPoint, 20);
+  EXPECT_EQ(saved("EXP"), 20);
+}
+
+TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
+  GameScene* g = play({{"S0SIKAKE0", 1}, {"ESA", 3}});
+  ASSERT_NE(g, nullptr);
+  g->openEsaWin(0);
+  run(0.2);
+
+  g->addExpPoint(150);
+  // Level, fee and speed change at once; the window waits.
+  EXPECT_EQ(g->hyobanLevel, 2);
+  EXPECT_EQ(g->levelLabel->getString(), "2");
+  EXPECT_EQ(g->entryPrice, 200);
+  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_FALSE(g->levelUpAnime->isVisible());
+
+  g->tapEsaNO(nullptr);
+  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_FALSE(g->windowOpen);  // cleared after the deferred window opened
+}
+
+TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->newNekoWinOpen = true;
+  g->addExpPoint(150);
+  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_FALSE(g->levelUpAnime->isVisible());
+}
+
+TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaits) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->addExpPoint(150);
+  ASSERT_TRUE(g->windowOpen);
+  g->addExpPoint(250);
+  EXPECT_EQ(g->hyobanLevel, 3);
+  EXPECT_TRUE(g->levelUpPending);
+  run(0.2);
+  EXPECT_EQ(g->levelUpLabel[1]->getString(), "2");  // still the first level-up
+}
+
+TEST_F(GameWith, ClosingTheLevelUpWindow) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->addExpPoint(150);
+  run(0.2);
+  allEvents();
+
+  g->tapLevelUpClose(nullptr);
+
+  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUpCloseMenu->isVisible());
+  EXPECT_FALSE(g->winMask->isVisible());
+  for (engine::Label* l : g->levelUpLabel) EXPECT_FALSE(l->isVisible());
+  bool music = false;
+  bool interstitial = false;
+  for (const nlohmann::json& e : allEvents()) {
+    if (e.value("type", "") == "music" && e.value("action", "") == "play") {
+      music = e.value("path", "") == "sound/main.ogg" && e.value("loop", false);
+    }
+    if (e.value("type", "") == "native") {
+      interstitial = e.value("method", "") == "onLaunchInterstitial";
+    }
+  }
+  EXPECT_TRUE(music);
+  EXPECT_TRUE(interstitial);
+}
+
+TEST_F(GameWith, LevelUpStopsTheMusicAndPlaysItsSound) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  allEvents();
+  g->addExpPoint(150);
+  bool stopped = false;
+  std::vector<std::string> effects;
+  for (const nlohmann::json& e : allEvents()) {
+    stopped = stopped || (e.value("type", "") == "music" && e.value("action", "") == "stop");
+    if (e.value("type", "") == "sound") effects.push_back(e.value("path", ""));
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(effects, std::vector<std::string>{"sound/Levelup.ogg"});
+}
+
+TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->addExpPoint(150);
+  run(0.2);
+  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
+                                &GameScene::busyFlg}) {
+    g->*flag = true;
+    g->tapLevelUpClose(nullptr);
+    EXPECT_TRUE(g->levelUpAnime->isVisible());
+    g->*flag = false;
+  }
+}
+
+struct Owned {
+  const char* name;
+  std::array<int, 6> sousyoku;
+  std::array<int, 3> kanban;
+  float want;
+};
+
+class PlusExp : public GameWith, public ::testing::WithParamInterface<Owned> {};
+
+TEST_P(PlusExp, BonusOfOwnedItems) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->sousyokuFlg = GetParam().sousyoku;
+  g->kanbanFlg = GetParam().kanban;
+  g->setPlusExpPoint();
+  EXPECT_FLOAT_EQ(g->plusExpPoint, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PlusExp,
+    ::testing::Values(Owned{"Nothing", {}, {}, 10},
+                      Owned{"BestSignboardOnly", {}, {1, 0, 1}, 250},
+                      Owned{"SignboardOne", {}, {0, 1, 0}, 150},
+                      Owned{"DecorationsAndSignboard", {1, 1, 0, 0, 0, 0}, {1, 0, 0}, 65},
+                      Owned{"DecorationsReplaceNothing", {0, 0, 0, 0, 0, 1}, {}, 40},
+                      Owned{"Everything", {1, 1, 1, 1, 1, 1}, {1, 1, 1}, 355}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace progress_test
