@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "engine/core/action.h"
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
 #include "engine/services/log.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
+
+namespace {
+constexpr double kFallbackSeconds = 2.0;
+}  // namespace
 
 std::unique_ptr<engine::Scene> LogoScene::createScene() {
   std::unique_ptr<engine::Scene> scene = engine::Scene::create();
@@ -32,20 +37,30 @@ bool LogoScene::init() {
   logo->play("Rogo", -1, -1);
   logo->setScale(1.5f);
   logo->setMovementEventCallback(
-      [this](engine::Armature*, engine::MovementEventType, const std::string&) {
-        if (handedOver_) return;
-        handedOver_ = true;
-        std::unique_ptr<engine::Scene> game = GameScene::createScene();
-        if (!game) {
-          engine::logLine("logo", "the game scene could not be created");
-          return;
-        }
-        engine::Director::getInstance().replaceScene(std::move(game));
-      });
+      [this](engine::Armature*, engine::MovementEventType, const std::string&) { handOver(); });
   const engine::Size visible = director.getVisibleSize();
   logo->setPosition(visible.width / 2, visible.height / 2);
   logoArmature = addChild(std::move(logo));
+
+  // Without its animation the logo would never end: go on to the game after the time the
+  // logo would have shown.
+  if (!director.armatures().hasArmature("Rogo")) {
+    engine::logLine("logo", "the logo animation is missing; starting the game without it");
+    runAction(engine::act::sequence(engine::act::delay(kFallbackSeconds),
+                                    engine::act::call([this] { handOver(); })));
+  }
   return true;
+}
+
+void LogoScene::handOver() {
+  if (handedOver_) return;
+  handedOver_ = true;
+  std::unique_ptr<engine::Scene> game = GameScene::createScene();
+  if (!game) {
+    engine::logLine("logo", "the game scene could not be created");
+    return;
+  }
+  engine::Director::getInstance().replaceScene(std::move(game));
 }
 
 }  // namespace neko

@@ -22,8 +22,9 @@ class LogoScene : public engine::Layer {
   engine::Armature* logoArmature = nullptr;
 
  private:
-  // The first movement event hands over; any later one (same frame) must not build a
-  // second game scene.
+  // Replaces the running scene with a new game scene, once: a later movement event (of
+  // the same frame) must not build a second one.
+  void handOver();
   bool handedOver_ = false;
 };
 

@@ -324,3 +324,20 @@ INSTANTIATE_TEST_SUITE_P(Saved, LevelClamp,
 
 }  // namespace
 }  // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+TEST_F(GameRun, MissingLogoAnimationStillReachesTheGame) {
+  // An asset folder without the logo (or anything else): the game must not wait forever.
+  options_.assetDir = (root_ / "no-assets").string();
+  std::filesystem::create_directories(options_.assetDir);
+  launch();
+  ASSERT_NE(neko::runningLogoScene(), nullptr);
+  engine::runFor(1.0);
+  EXPECT_NE(neko::runningLogoScene(), nullptr) << "the logo keeps its time";
+  EXPECT_NE(runToGame(), nullptr);
+}
+
+}  // namespace
+}  // namespace startup_test
