@@ -254,7 +254,7 @@ bool Director::mainLoop(double dt) {
   s.actions.updateNew(frameEnd);
   time_ = frameEnd;
   now_ = frameEnd;
-  s.clock.advance(frameEnd - frameStart);
+  advanceClock(frameStart, frameEnd);
   const float fdt = static_cast<float>(dt);
   const size_t count = s.scheduled.size();  // nodes scheduled meanwhile start next frame
   for (size_t i = 0; i < count; ++i) {
@@ -273,6 +273,25 @@ bool Director::mainLoop(double dt) {
   s.captures.afterFrame(renderer_);
   now_ = frameEnd;
   return true;
+}
+
+void Director::advanceClock(double frameStart, double frameEnd) {
+  Clock& c = im().clock;
+  if (!c.isSet()) {
+    clockAnchored_ = false;
+    return;
+  }
+  const double value = c.now();
+  if (!clockAnchored_ || value != clockLast_) {
+    // Set (again) since the last frame: count from the start of this one.
+    clockAnchored_ = true;
+    clockAnchor_ = value;
+    clockAnchorTime_ = frameStart;
+  }
+  // The clock lands on anchor + elapsed game time; steps of dt would add rounding each frame.
+  const double target = clockAnchor_ + (frameEnd - clockAnchorTime_);
+  if (target > value) c.advance(target - value);
+  clockLast_ = c.now();
 }
 
 // --- teardown ---------------------------------------------------------------------------
@@ -302,6 +321,7 @@ void Director::reset() {
   segmentStart_ = 0;
   segmentDt_ = -1;
   segmentFrames_ = 0;
+  clockAnchored_ = false;
   busy_ = 0;
 }
 

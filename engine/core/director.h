@@ -128,6 +128,12 @@ class Director {
   double segmentStart_ = 0;
   double segmentDt_ = -1;
   uint64_t segmentFrames_ = 0;
+  // A set device clock follows game time from the moment it was set, without drift.
+  void advanceClock(double frameStart, double frameEnd);
+  bool clockAnchored_ = false;
+  double clockAnchor_ = 0;      // the clock's value at the anchor
+  double clockAnchorTime_ = 0;  // game time at the anchor
+  double clockLast_ = 0;        // the value the clock was last moved to
   std::unique_ptr<View> view_;
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> next_;
