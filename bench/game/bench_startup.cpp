@@ -17,7 +17,8 @@
 
 namespace {
 
-void BM_StartupToFirstGameFrame(benchmark::State& state) {
+// fresh: every launch makes a new save file; otherwise every launch opens the same one.
+void startupToFirstGameFrame(benchmark::State& state, bool fresh) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "neko_bench_XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) {
     state.SkipWithError("no temporary directory");
@@ -32,7 +33,7 @@ void BM_StartupToFirstGameFrame(benchmark::State& state) {
     neko::CommonItem::sharedCommonItem().resetFlags();
     engine::HeadlessOptions options;
     options.assetDir = NEKO_ASSET_DIR;
-    options.dataDir = (root / ("data" + std::to_string(run++))).string();
+    options.dataDir = (root / ("data" + std::to_string(fresh ? run++ : 0))).string();
     options.seed = 1;
     options.clock = 1'700'000'000;
     state.ResumeTiming();
@@ -52,6 +53,13 @@ void BM_StartupToFirstGameFrame(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
-BENCHMARK(BM_StartupToFirstGameFrame)->Unit(benchmark::kMillisecond);
+void BM_StartupToFirstGameFrame_FreshSave(benchmark::State& state) {
+  startupToFirstGameFrame(state, true);
+}
+void BM_StartupToFirstGameFrame_SavedGame(benchmark::State& state) {
+  startupToFirstGameFrame(state, false);
+}
+BENCHMARK(BM_StartupToFirstGameFrame_FreshSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstGameFrame_SavedGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
