@@ -182,6 +182,10 @@ class RemoveSelfAction : public InstantAction {
   }
 };
 
+// Whether advancing the action may run game code (a callback, a removal), which may stop the
+// action holding it. Plain timed changes never do.
+bool mayRunCode(const Action& a) { return dynamic_cast<const IntervalAction*>(&a) == nullptr; }
+
 std::vector<ActionPtr> withoutNulls(std::vector<ActionPtr> v, const char* what) {
   const auto n = std::erase_if(v, [](const ActionPtr& a) { return !a; });
   if (n > 0) logLine("Action", std::string(what) + ": left out " + std::to_string(n) + " missing steps");
@@ -213,7 +217,7 @@ class SequenceAction : public Action {
         done_ = true;
         end_ = end;
       }
-      if (interrupted()) return false;
+      if (mayRunCode(*step) && interrupted()) return false;
     }
     return true;
   }
@@ -244,7 +248,9 @@ class SequenceAction : public Action {
 class SpawnAction : public Action {
  public:
   explicit SpawnAction(std::vector<ActionPtr> parts)
-      : parts_(withoutNulls(std::move(parts), "spawn")), finished_(parts_.size(), 0) {}
+      : parts_(withoutNulls(std::move(parts), "spawn")), finished_(parts_.size(), 0) {
+    for (const auto& p : parts_) runsCode_.push_back(mayRunCode(*p));
+  }
 
   void start(Node* target, double at) override {
     Action::start(target, at);
@@ -265,7 +271,7 @@ class SpawnAction : public Action {
       } else {
         all = false;
       }
-      if (interrupted()) return false;
+      if (runsCode_[i] && interrupted()) return false;
     }
     done_ = all;
     return done_;
@@ -292,6 +298,7 @@ class SpawnAction : public Action {
  private:
   std::vector<ActionPtr> parts_;
   std::vector<char> finished_;
+  std::vector<char> runsCode_;
   double end_ = 0;
   bool done_ = false;
 };

@@ -117,11 +117,6 @@ void ActionManager::pass(double until, size_t from) {
   graveyard_.clear();
 }
 
-bool ActionManager::currentInterrupted() const {
-  if (!updating_ || currentAction_ == nullptr) return false;
-  return current_ >= active_.size() || active_[current_].action.get() != currentAction_;
-}
-
 void ActionManager::compactList(std::vector<Entry>& list) {
   std::erase_if(list, [](const Entry& e) { return !e.action; });
 }

@@ -36,7 +36,10 @@ class ActionManager {
 
   // Inside a pass: whether the action being advanced was stopped or paused by a callback it
   // ran, so it must not go on.
-  bool currentInterrupted() const;
+  bool currentInterrupted() const {
+    return updating_ && currentAction_ != nullptr &&
+           (current_ >= active_.size() || active_[current_].action.get() != currentAction_);
+  }
   bool isUpdating() const { return updating_; }
   // Actions advancing each frame, and actions waiting for their node.
   size_t runningCount() const;
