@@ -21,6 +21,8 @@ class SlowServer {
       if (n == "1") std::this_thread::sleep_for(std::chrono::milliseconds(300));
       res.set_content(n, "text/plain");
     });
+    // One request per connection: a kept-alive connection would hold stop() for seconds.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return;
     thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -34,6 +34,14 @@ struct CommandError : std::runtime_error {
 
 ojson okAnswer() { return ojson{{"ok", true}}; }
 
+// Game callbacks run outside a frame for as long as this lives.
+struct CallbackStretch {
+  CallbackStretch() { Director::getInstance().beginCallbacks(); }
+  ~CallbackStretch() { Director::getInstance().endCallbacks(); }
+  CallbackStretch(const CallbackStretch&) = delete;
+  CallbackStretch& operator=(const CallbackStretch&) = delete;
+};
+
 const json& field(const json& c, const char* key) {
   auto it = c.find(key);
   if (it == c.end()) throw CommandError(std::string("missing \"") + key + "\"");
@@ -184,7 +192,7 @@ ojson DriverSession::step(const json& c) {
                               : static_cast<double>(frames - ran) * kFrameSeconds;
     d.clock().advance(idle);
   }
-  return ojson{{"ok", true}, {"frames", ran}, {"time", d.now()}};
+  return ojson{{"ok", true}, {"frames", ran}, {"time", d.getGameTime()}};
 }
 
 ojson DriverSession::httpHold(const json& c) {
@@ -229,10 +237,12 @@ ojson DriverSession::tap(const json& c) {
 }
 
 // The platform tells the application once per change, as a device does: a second
-// "background" in a row (or a "foreground" while in front) changes nothing.
+// "background" in a row (or a "foreground" while in front) changes nothing. The calls run
+// outside a frame: a scene replacement or a removal they ask for waits until they return.
 ojson DriverSession::background() {
   if (!background_) {
     background_ = true;
+    CallbackStretch stretch;
     app_.applicationDidEnterBackground();
   }
   return okAnswer();
@@ -241,6 +251,7 @@ ojson DriverSession::background() {
 ojson DriverSession::foreground() {
   if (background_) {
     background_ = false;
+    CallbackStretch stretch;
     app_.applicationWillEnterForeground();
   }
   return okAnswer();
