@@ -1,0 +1,201 @@
+// The cat kinds: the weighted choice, the divisors by level, discovery; the spawn tick, its
+// interval and its guards.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "engine/services/random.h"
+#include "engine/services/store.h"
+#include "loop_fixture.h"
+
+namespace loop_test {
+namespace {
+
+using Cats = LoopRun;
+
+TEST_F(Cats, KindZeroIsAbout70PercentOfTheVisitorsAtLevelOne) {
+  ASSERT_NE(play(), nullptr);
+  engine::Director::getInstance().random().seed(12345);
+  constexpr int kDraws = 200'000;
+  std::array<int, neko::kNekoKinds> seen{};
+  for (int n = 0; n < kDraws; ++n) seen[static_cast<size_t>(game_->getNekoKind())] += 1;
+  // (9/10)^3 (99/100)^3 (999/1000)^6 (9999/10000)^3 (99999/100000)^4 = 0.7029...
+  EXPECT_NEAR(seen[0] / double(kDraws), 0.7029, 0.005);
+  int classOne = 0;
+  for (int k = 0; k < 4; ++k) classOne += seen[static_cast<size_t>(k)];
+  EXPECT_NEAR(classOne / double(kDraws), 0.964, 0.005);
+}
+
+TEST_F(Cats, EachKindTriedDrawsOneNumberOfItsOwn) {
+  ASSERT_NE(play(), nullptr);
+  engine::Random& random = engine::Director::getInstance().random();
+  for (uint64_t seed = 1; seed <= 50; ++seed) {
+    random.seed(seed);
+    engine::Random mirror;
+    mirror.seed(seed);
+    const int k = game_->getNekoKind();
+    // Kinds 19 down to k were tried: 20 - k numbers.
+    int expectedKind = 0;
+    for (int tried = neko::kNekoKinds - 1; tried >= 0; --tried) {
+      const uint32_t r = mirror.next();
+      if (r % static_cast<uint32_t>(game_->nekoRate[static_cast<size_t>(tried)]) == 0) {
+        expectedKind = tried;
+        break;
+      }
+    }
+    ASSERT_EQ(k, expectedKind) << "seed " << seed;
+    EXPECT_EQ(random.next(), mirror.next()) << "seed " << seed;
+  }
+}
+
+TEST_F(Cats, DivisorsFollowTheLevelRowAndTheBoostHalvesThem) {
+  ASSERT_NE(play(), nullptr);
+  struct Row {
+    int level;
+    std::array<int, 4> normal;  // classes 2..5
+    std::array<int, 4> boosted;
+  };
+  const Row rows[] = {
+      {1, {100, 1000, 10000, 100000}, {100, 1000, 10000, 100000}},
+      {4, {100, 1000, 10000, 100000}, {100, 1000, 10000, 100000}},
+      {5, {50, 500, 5000, 50000}, {25, 250, 2500, 25000}},
+      {14, {10, 300, 3000, 30000}, {5, 150, 1500, 15000}},
+      {29, {10, 20, 300, 8000}, {5, 10, 150, 4000}},
+      {59, {10, 20, 30, 500}, {5, 10, 15, 250}},
+      {60, {10, 20, 30, 100}, {5, 10, 15, 50}},
+      {99, {10, 20, 30, 100}, {5, 10, 15, 50}},
+  };
+  // One kind of each star class: 0 (1), 4 (2), 7 (3), 13 (4), 19 (5).
+  const size_t of[] = {4, 7, 13, 19};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("level " + std::to_string(row.level));
+    game_->hyobanLevel = row.level;
+    game_->setNekoInfo();
+    game_->setNekoRareHosei();
+    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->nekoRate[of[c]], row.normal[c]);
+    game_->setNekoRareHosei2();
+    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->nekoRate[of[c]], row.boosted[c]);
+    EXPECT_EQ(game_->nekoRate[0], 1);
+    EXPECT_EQ(game_->nekoRate[1], 10);
+  }
+}
+
+TEST_F(Cats, StarStrings) {
+  ASSERT_NE(play(), nullptr);
+  EXPECT_EQ(game_->getRareStr(0), "");
+  EXPECT_EQ(game_->getRareStr(1), "★☆☆☆☆");
+  EXPECT_EQ(game_->getRareStr(4), "★★★★☆");
+  EXPECT_EQ(game_->getRareStr(5), "★★★★★");
+  EXPECT_EQ(game_->getRareStr(6), "");
+}
+
+TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndSpawningGoesOn) {
+  ASSERT_NE(play({{"NEKOON3", 1}}), nullptr);
+  clearVisitors();
+  // Scene entry read the saved flags.
+  EXPECT_EQ(game_->nekoOn[3], 1);
+  EXPECT_EQ(game_->nekoOn[5], 0);
+  EXPECT_EQ(game_->getNekoOn(3), 1);
+
+  for (int n = 0; n < 30; ++n) {
+    const auto before = store().all();
+    const auto known = game_->nekoOn;
+    engine::Armature* v = spawn();
+    ASSERT_NE(v, nullptr);
+    const int k = std::stoi(v->getArmatureName().substr(7));
+    const std::string key = "NEKOON" + std::to_string(k);
+    EXPECT_EQ(game_->nekoOn[static_cast<size_t>(k)], 1);
+    EXPECT_EQ(store().getIntegerForKey(key, 0), 1);
+    if (known[static_cast<size_t>(k)] == 1) {
+      // A known kind writes nothing about kinds.
+      for (int other = 0; other < neko::kNekoKinds; ++other) {
+        const std::string o = "NEKOON" + std::to_string(other);
+        EXPECT_EQ(before.count(o), store().all().count(o)) << o;
+      }
+    }
+    // The new-cat window comes later: discovery must not hold up the visitors.
+    EXPECT_FALSE(game_->newNekoWinOpen);
+    v->removeFromParent();
+  }
+}
+
+TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
+  struct Case {
+    int level;
+    bool speedUp;
+    double interval;
+  };
+  const Case cases[] = {{1, false, 25.0}, {99, false, 15.2}, {1, true, 20.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + (c.speedUp ? " with speed-up" : ""));
+    if (&c != cases) restart();
+    ASSERT_NE(play({{"HYOBAN", c.level}}), nullptr);
+    if (c.speedUp) {
+      game_->speedUpSec = 1000;
+      game_->raikyakuSpdUp = 50;
+      game_->raikyakuSpd = game_->getRaikyakuSpd();
+    }
+    EXPECT_EQ(game_->raikyakuSpd, 250 - game_->raikyakuSpdUp - c.level);
+    // Spawn moments, from the first regular one on (the no-date visitor came at start).
+    std::set<uint64_t> seen;
+    for (engine::Armature* v : visitors()) seen.insert(v->id());
+    std::vector<double> spawned;
+    for (int f = 0; f < 60 * 80 && spawned.size() < 3; ++f) {
+      frame();
+      for (engine::Armature* v : visitors()) {
+        if (seen.insert(v->id()).second) spawned.push_back(gameTime());
+      }
+    }
+    ASSERT_EQ(spawned.size(), 3u);
+    EXPECT_NEAR(spawned[1] - spawned[0], c.interval, kFrame + 1e-6);
+    EXPECT_NEAR(spawned[2] - spawned[1], c.interval, kFrame + 1e-6);
+  }
+}
+
+TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
+  ASSERT_NE(play(), nullptr);
+  clearVisitors();
+  game_->raikyakuSpd = game_->getRaikyakuSpd();
+  frames(60);
+  bool neko::GameScene::*guards[] = {&neko::GameScene::tutorialFlg,
+                                     &neko::GameScene::newNekoWinOpen,
+                                     &neko::GameScene::busyFlg,
+                                     &neko::GameScene::dougaPlaying};
+  for (bool neko::GameScene::*guard : guards) {
+    const int counted = game_->raikyakuCnt;
+    game_->*guard = true;
+    frames(120);
+    EXPECT_EQ(game_->raikyakuCnt, counted);
+    game_->makeNekoUser(true);
+    EXPECT_TRUE(visitors().empty());
+    game_->*guard = false;
+    frames(60);
+    // Counting resumes from the same value: ten ticks a second.
+    EXPECT_NEAR(game_->raikyakuCnt, counted + 10, 1);
+  }
+}
+
+TEST_F(Cats, AForcedSpawnResetsTheCounter) {
+  ASSERT_NE(play(), nullptr);
+  clearVisitors();
+  game_->raikyakuSpd = game_->getRaikyakuSpd();
+  frames(600);
+  EXPECT_GT(game_->raikyakuCnt, 50);
+  ASSERT_NE(spawn(), nullptr);
+  EXPECT_EQ(game_->raikyakuCnt, 0);
+  // Slots go round: the next visitors take the following tags, 9 wraps to 0.
+  game_->nekoSlotNo = 9;
+  engine::Armature* a = spawn();
+  engine::Armature* b = spawn();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->getTag(), 9);
+  EXPECT_EQ(b->getTag(), 0);
+  EXPECT_FLOAT_EQ(game_->nekoSikakeExp[0], 0);
+}
+
+}  // namespace
+}  // namespace loop_test

@@ -1,0 +1,217 @@
+// Touches on the board: the full-stomach button, a tap on a gimmick, the banner, the gates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/sprite.h"
+#include "loop_fixture.h"
+
+namespace loop_test {
+namespace {
+
+using engine::TouchPhase;
+
+class Touch : public LoopRun {
+ protected:
+  neko::GameScene* playOwning(std::vector<int> owned) {
+    std::map<std::string, engine::StoreValue> save;
+    for (int i : owned) save["S0SIKAKE" + std::to_string(i)] = 1;
+    neko::GameScene* g = play(save);
+    if (g != nullptr) clearVisitors();
+    events("sound");
+    return g;
+  }
+  engine::Vec2 gimmick(int i) const {
+    const engine::Node* g = game_->getChildByTag(neko::kTagSikake + i);
+    EXPECT_NE(g, nullptr) << "gimmick " << i;
+    return g != nullptr ? centre(g) : engine::Vec2{};
+  }
+  int meters() const {
+    int n = 0;
+    for (engine::Node* child : game_->getChildren()) {
+      const int tag = child->getTag();
+      if (tag >= neko::kTagMeterFrame && tag < neko::kTagMeterFrame + neko::kSikakeSlots) ++n;
+    }
+    return n;
+  }
+  // A point on the board that no node listens to.
+  engine::Vec2 emptySpot() const { return {240, game_->visibleSize.height - 5}; }
+};
+
+TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
+  ASSERT_NE(playOwning({0, 3}), nullptr);
+  const engine::Vec2 button = centre(game_->manpukuBtn);
+  touch(TouchPhase::Began, {button});
+  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku_Push.png");
+  EXPECT_EQ(meters(), 2);
+  EXPECT_NE(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
+  // Further touches are ignored while the button is held.
+  touch(TouchPhase::Began, {button});
+  EXPECT_EQ(meters(), 2);
+
+  // The release over a gimmick only takes the meters away.
+  touch(TouchPhase::Ended, {gimmick(0)});
+  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(meters(), 0);
+  EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
+  EXPECT_FALSE(game_->windowOpen);
+  // The next tap opens the food window.
+  tap(gimmick(0));
+  EXPECT_TRUE(game_->windowOpen);
+}
+
+TEST_F(Touch, TwoFingersOnTheButtonShowOneSetOfMeters) {
+  ASSERT_NE(playOwning({1}), nullptr);
+  const engine::Vec2 button = centre(game_->manpukuBtn);
+  touch(TouchPhase::Began, {button, button + engine::Vec2{1, 0}});
+  EXPECT_EQ(meters(), 1);
+  touch(TouchPhase::Ended, {emptySpot()});
+  EXPECT_EQ(meters(), 0);
+  EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFill + 1), nullptr);
+}
+
+TEST_F(Touch, WithNoGimmickOwnedTheButtonShowsNoMeterAndTheReleaseRestoresIt) {
+  ASSERT_NE(playOwning({}), nullptr);
+  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_EQ(meters(), 0);
+  touch(TouchPhase::Ended, {emptySpot()});
+  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+}
+
+TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
+  ASSERT_NE(playOwning({0, 2, 5}), nullptr);
+  tap(gimmick(5));
+  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_EQ(game_->esaSikakeNo, 5);
+  EXPECT_FALSE(game_->tapLock);
+  ASSERT_NE(game_->esaWin, nullptr);
+  EXPECT_TRUE(game_->esaWin->isVisible());
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
+  // While it is open, board taps do nothing.
+  tap(gimmick(2));
+  EXPECT_EQ(game_->esaSikakeNo, 5);
+  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(Touch, TheFirstTouchOnAGimmickWins) {
+  ASSERT_NE(playOwning({0, 2}), nullptr);
+  touch(TouchPhase::Ended, {emptySpot(), gimmick(2), gimmick(0)});
+  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_EQ(game_->esaSikakeNo, 2);
+}
+
+TEST_F(Touch, ATapBesideTheGimmicksOpensNothingAndLeavesNoLock) {
+  ASSERT_NE(playOwning({0}), nullptr);
+  tap(emptySpot());
+  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->tapLock);
+  EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
+  struct Gate {
+    const char* name;
+    bool neko::GameScene::*flag;
+    bool blocksPress;
+  };
+  const Gate gates[] = {{"windowOpen", &neko::GameScene::windowOpen, true},
+                        {"newNekoWinOpen", &neko::GameScene::newNekoWinOpen, true},
+                        {"busyFlg", &neko::GameScene::busyFlg, true},
+                        {"dougaPlaying", &neko::GameScene::dougaPlaying, true},
+                        {"tapLock", &neko::GameScene::tapLock, false}};
+  ASSERT_NE(playOwning({0}), nullptr);
+  for (const Gate& g : gates) {
+    SCOPED_TRACE(g.name);
+    game_->*g.flag = true;
+    touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+    EXPECT_EQ(game_->manpukuPush, !g.blocksPress);
+    if (game_->manpukuPush) touch(TouchPhase::Ended, {emptySpot()});
+    EXPECT_FALSE(game_->manpukuPush);
+    EXPECT_EQ(meters(), 0);
+    game_->esaSikakeNo = -1;
+    touch(TouchPhase::Ended, {gimmick(0)});
+    EXPECT_EQ(game_->esaSikakeNo, -1);
+    game_->*g.flag = false;
+    EXPECT_FALSE(game_->windowOpen);
+  }
+}
+
+TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
+  ASSERT_NE(playOwning({0}), nullptr);
+  game_->tutorialFlg = true;
+  game_->tutorialStep = 21;
+  game_->tutorialWaitFlg = false;
+  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  EXPECT_FALSE(game_->manpukuPush);
+  game_->tutorialStep = 20;
+  game_->tutorialWaitFlg = true;
+  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  EXPECT_FALSE(game_->manpukuPush);
+
+  game_->tutorialStep = 21;
+  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_EQ(meters(), 1);
+  EXPECT_EQ(game_->tutorialStep, 22);
+  EXPECT_TRUE(sounds().empty());  // the tour's press is silent
+  // A tour's touch end does not reach the board.
+  touch(TouchPhase::Ended, {gimmick(0)});
+  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_FALSE(game_->windowOpen);
+}
+
+TEST_F(Touch, AtTheToursFeedingStepATapOnTheFirstGimmickOpensItsFoodWindow) {
+  ASSERT_NE(playOwning({0}), nullptr);
+  game_->tutorialFlg = true;
+  game_->tutorialStep = 26;
+  tap(emptySpot());
+  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_EQ(game_->tutorialStep, 26);
+  tap(gimmick(0));
+  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_EQ(game_->esaSikakeNo, 0);
+  EXPECT_EQ(game_->tutorialStep, 27);
+  EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), 7);
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
+}
+
+TEST_F(Touch, TheVisibleBannerTakesTheTapBeforeTheBoard) {
+  ASSERT_NE(playOwning({0}), nullptr);
+  // The banner comes from the server; a stand-in lies over gimmick 0 here.
+  auto banner = engine::Sprite::create("back/mask.png");
+  banner->setPosition(gimmick(0));
+  game_->bannerSprite = game_->addChild(std::move(banner), 33, neko::kTagBanner);
+  game_->bannerLinkUrl = "https://nekoyashiki.example/banner";
+  events("native");
+
+  game_->bannerSprite->setVisible(false);
+  tap(gimmick(0));
+  EXPECT_TRUE(game_->windowOpen);  // a hidden banner lets the tap through
+  game_->windowOpen = false;
+  game_->esaWin->setVisible(false);
+
+  game_->bannerSprite->setVisible(true);
+  events("sound");
+  tap(gimmick(0));
+  EXPECT_FALSE(game_->windowOpen);
+  const std::vector<nlohmann::json> calls = events("native");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value("method", ""), "onOpenURL");
+  EXPECT_EQ(calls[0]["args"], nlohmann::json::array({"https://nekoyashiki.example/banner"}));
+
+  // While the new-cat window shows, the banner does not take it.
+  game_->newNekoWinOpen = true;
+  tap(gimmick(0));
+  EXPECT_TRUE(events("native").empty());
+}
+
+}  // namespace
+}  // namespace loop_test
