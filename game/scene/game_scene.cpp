@@ -115,12 +115,8 @@ bool GameScene::init() {
   // 6. Short screens have no room under the bottom bar.
   bottomMargin = visibleSize.height <= 640 ? 0.0f : 75.0f;
 
-  // 7. Animation descriptions.
-  for (const std::string& file : armatureFiles()) {
-    if (!director.armatures().addFile(file)) {
-      engine::logLine("game", "armature description not loaded: " + file);
-    }
-  }
+  // 7. Animation descriptions (a missing or broken file is logged by the library).
+  for (const std::string& file : armatureFiles()) director.armatures().addFile(file);
 
   // 8. Touches on the board.
   engine::TouchListener listener;
