@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/director.h"
@@ -77,7 +78,8 @@ bool Image::load(const std::string& file) {
 }
 
 bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return false;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return false;
   int pw = 0, ph = 0;
   if (isPng(bytes.data(), bytes.size()) && pngHeaderSize(bytes.data(), bytes.size(), pw, ph) &&
       static_cast<long long>(pw) * ph > kMaxPixels) {
