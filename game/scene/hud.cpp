@@ -128,15 +128,10 @@ void GameScene::makeHud() {
   expBarFrame = addChild(std::move(frame), 10);
 
   expPoint = static_cast<float>(store.getIntegerForKey("EXP", 0));
-  float ratio = 1;
-  if (hyobanLevel < kMaxLevel) {
-    const float need = expTable[static_cast<size_t>(hyobanLevel - 1)];
-    ratio = need > 0 ? expPoint / need : 0;
-  }
   auto bar = engine::Sprite::create("back/Bar2.png");
   bar->setAnchorPoint(kMiddleLeft);
   bar->setPosition(expBarFrame->getPositionX() + 3, expBarFrame->getPositionY());
-  bar->setScale(ratio, 1);
+  bar->setScale(expRatio(), 1);
   bar->setName("expBar");
   expBar = addChild(std::move(bar), 11);
 
