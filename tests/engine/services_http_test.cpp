@@ -122,6 +122,7 @@ class HttpTest : public ::testing::Test {
     server_.Get("/tohello", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/hello");
     });
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
