@@ -320,7 +320,12 @@ INSTANTIATE_TEST_SUITE_P(Saved, LevelClamp,
                                            LevelCase{98, 98}, LevelCase{99, 99},
                                            LevelCase{0, 1}, LevelCase{-7, 1},
                                            LevelCase{100, 99}, LevelCase{INT_MAX, 99},
-                                           LevelCase{INT_MIN, 1}));
+                                           LevelCase{INT_MIN, 1}),
+                         [](const ::testing::TestParamInfo<LevelCase>& p) {
+                           const int v = p.param.saved;
+                           return (v < 0 ? "Minus" : "") +
+                                  std::to_string(v < 0 ? -static_cast<long long>(v) : v);
+                         });
 
 }  // namespace
 }  // namespace startup_test
