@@ -116,6 +116,16 @@ TEST_F(TouchTest, ItemsThatAreNotShownOrEnabledDoNotClaim) {
   }
 }
 
+TEST_F(TouchTest, AMenuFollowsOneTouchAtATime) {
+  int taps = 0;
+  button(100, 100, 10, &taps);
+  listen(scene(), "scene");
+  touch(TouchPhase::Began, {{100, 100}, {105, 102}});
+  touch(TouchPhase::Ended, {{100, 100}, {105, 102}});
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"scene:b:1", "scene:e:1"}));
+}
+
 TEST_F(TouchTest, TheTopmostMenuClaims) {
   int low = 0;
   int high = 0;
@@ -210,11 +220,16 @@ TEST_F(TouchTest, HandlerMayHideOrRemoveItsMenu) {
   item->setContentSize({40, 20});
   item->setPosition(50, 50);
   menu = scene()->addChild(Menu::create(std::move(item)));
-  // Two fingers on the same button: the first ends and removes the menu, the second's claim goes.
-  touch(TouchPhase::Began, {{50, 50}, {55, 52}});
-  touch(TouchPhase::Ended, {{50, 50}, {55, 52}});
+  // The handler takes its menu away while another finger is down elsewhere.
+  listen(scene(), "scene");
+  touch(TouchPhase::Began, {{50, 50}, {300, 300}});
+  touch(TouchPhase::Ended, {{50, 50}, {300, 300}});
   EXPECT_EQ(taps, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"scene:b:1", "scene:e:1"}));
+  EXPECT_EQ(menu->getParent(), nullptr);
   frames(1);
+  tap(50, 50);
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
