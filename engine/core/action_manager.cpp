@@ -82,7 +82,9 @@ void ActionManager::targetExited(Node* target) {
 
 void ActionManager::update(double until) { pass(until, 0); }
 
-void ActionManager::updateNew(double until) { pass(until, std::min(freshFrom_, active_.size())); }
+void ActionManager::updateNew(double until) {
+  if (freshFrom_ < active_.size()) pass(until, freshFrom_);
+}
 
 void ActionManager::pass(double until, size_t from) {
   if (updating_) {

@@ -101,7 +101,6 @@ void Armature::play(const std::string& movement, int /*durationTo*/, int loop) {
   movementStart_ = d.now();
   pausedAt_ = movementStart_;
   rounds_ = 0;
-  ++generation_;
   playing_ = true;
   if (isRunning() && !registered_) {
     registered_ = true;

@@ -12,6 +12,7 @@
 namespace engine {
 
 struct ArmatureData;
+struct MovementData;
 
 enum class MovementEventType { Start, Complete, LoopComplete };
 
@@ -48,12 +49,11 @@ class Armature : public Node {
   std::string name_;
   std::string movement_;
   const ArmatureData* data_ = nullptr;
-  const void* movementData_ = nullptr;
+  const MovementData* movementData_ = nullptr;
   double movementStart_ = 0;
   double movementDuration_ = 0;
   double pausedAt_ = 0;
   uint64_t rounds_ = 0;       // rounds finished since the movement started
-  uint64_t generation_ = 0;   // counts play() calls, to notice one made by the callback
   bool loop_ = false;
   bool playing_ = false;
   bool registered_ = false;   // in the director's list of playing armatures
