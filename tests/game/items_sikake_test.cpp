@@ -30,6 +30,7 @@ TEST_F(GameWith, GimmickAndMeterPositionsOfHouseZero) {
 struct Saved {
   const char* name;
   SavedValues values;
+  int flag;  // sikakeFlg as read
   bool owned;
   float full;
   const char* movement;
@@ -41,7 +42,7 @@ TEST_P(GimmickLoad, FigureFollowsTheSave) {
   const Saved& c = GetParam();
   GameScene* g = play(c.values);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->sikakeFlg[3], c.owned ? 1 : 0);
+  EXPECT_EQ(g->sikakeFlg[3], c.flag);
   EXPECT_FLOAT_EQ(g->sikakeFull[3], c.full);
   auto* figure = dynamic_cast<engine::Armature*>(g->getChildByTag(1003));
   if (!c.owned) {
@@ -58,11 +59,11 @@ TEST_P(GimmickLoad, FigureFollowsTheSave) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, GimmickLoad,
     ::testing::Values(
-        Saved{"NotOwned", {}, false, 100, ""},
-        Saved{"OwnedNoFullnessSaved", {{"S0SIKAKE3", 1}}, true, 100, "AnimeN03"},
-        Saved{"Hungry", {{"S0SIKAKE3", 1}, {"S0KUHUKU3", 0}}, true, 0, "AnimeK03"},
-        Saved{"ExactlyOneStillFed", {{"S0SIKAKE3", 1}, {"S0KUHUKU3", 1}}, true, 1, "AnimeN03"},
-        Saved{"OtherFlagValueIsNotOwned", {{"S0SIKAKE3", 2}}, false, 100, ""}),
+        Saved{"NotOwned", {}, 0, false, 100, ""},
+        Saved{"OwnedNoFullnessSaved", {{"S0SIKAKE3", 1}}, 1, true, 100, "AnimeN03"},
+        Saved{"Hungry", {{"S0SIKAKE3", 1}, {"S0KUHUKU3", 0}}, 1, true, 0, "AnimeK03"},
+        Saved{"ExactlyOneStillFed", {{"S0SIKAKE3", 1}, {"S0KUHUKU3", 1}}, 1, true, 1, "AnimeN03"},
+        Saved{"OtherFlagValueIsNotOwned", {{"S0SIKAKE3", 2}}, 2, false, 100, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWith, OwnedFlagAndFullnessAreSavedPerSlot) {

@@ -84,6 +84,38 @@ TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   }
 }
 
+TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  const engine::Armature* anime = g->levelUpAnime;
+  ASSERT_NE(anime, nullptr);
+  EXPECT_FALSE(anime->isVisible());
+  EXPECT_EQ(anime->getArmatureName(), "LevelUP");
+  EXPECT_EQ(anime->getCurrentMovementID(), "LevelUP");
+  EXPECT_EQ(anime->getLocalZOrder(), 34);
+  const float w = g->visibleSize.width;
+  EXPECT_EQ(anime->getPosition(), engine::Vec2(w / 2, g->winCenterY));
+
+  const float h = anime->getContentSize().height;
+  ASSERT_GT(h, 0);
+  const float top = g->winCenterY + h / 2;
+  const float rows[3] = {top - 210, top - 285, top - 360};
+  for (size_t i = 0; i < 6; ++i) {
+    const engine::Label* l = g->levelUpLabel[i];
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_EQ(l->getLocalZOrder(), 35);
+    EXPECT_FLOAT_EQ(l->getFontSize(), 25);
+    EXPECT_EQ(l->getPosition(), engine::Vec2(i % 2 == 0 ? w / 2 - 20 : w / 2 + 130, rows[i / 2]))
+        << i;
+  }
+  EXPECT_FALSE(g->levelUpCloseMenu->isVisible());
+  EXPECT_EQ(g->levelUpCloseMenu->getLocalZOrder(), 35);
+  const auto* close = dynamic_cast<engine::MenuItemImage*>(g->levelUpCloseMenu->getChildren().at(0));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->getHandlerName(), "tapLevelUpClose");
+  EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->winCenterY - h / 2 + 75));
+}
+
 TEST_F(GameWith, TopLevelTakesNoMoreExp) {
   GameScene* g = play({{"HYOBAN", 99}, {"EXP", 146000}});
   ASSERT_NE(g, nullptr);
