@@ -92,6 +92,16 @@ class HeadlessGame {
     return n;
   }
 
+  // Pieces that have left their starting height (their wait is over).
+  int falling() const {
+    const float startY = game_->visibleSize.height + 50;
+    int n = 0;
+    for (const engine::Node* c : game_->getChildren()) {
+      n += c->getLocalZOrder() == kConfettiZ && c->getPositionY() < startY;
+    }
+    return n;
+  }
+
   // Brings the visitors up to `count`, one every `gap` seconds of game time, so that they
   // spread along the route rather than walking in one heap.
   void fillVisitors(int count, double gap) {
@@ -128,27 +138,36 @@ void measureFrames(benchmark::State& state, TopUp topUp) {
   }
 }
 
-void BM_FrameTenVisitorsHundredConfetti(benchmark::State& state) {
+// range(0): confetti pieces kept on the board. A piece waits 1 to 7 s and falls for 2.5 to
+// 5.5 s, so in a steady stream about half of them are falling: 100 is the load of one
+// level-up, 200 keeps about 100 falling at every moment.
+void BM_FrameTenVisitorsConfetti(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
   HeadlessGame g(false);
   if (g.game() == nullptr) {
     state.SkipWithError("the game scene did not start");
     return;
   }
   g.fillVisitors(10, 6.0);
-  g.fillConfetti(100);
-  // Let the pieces' waits (1 to 7 s) run out so that they are falling.
+  g.fillConfetti(pieces);
+  // Let the first pieces' waits run out so that they are falling.
   for (double t = 0; t < 7.0; t += kFrame) HeadlessGame::frame();
-  auto topUp = [&g] {
-    // Leaving visitors are replaced at once (no spreading needed: they enter one by one).
+  double fallingSum = 0;
+  int topUps = 0;
+  auto topUp = [&] {
+    fallingSum += g.falling();
+    ++topUps;
+    // Leaving visitors are replaced at once (they enter one by one anyway).
     while (g.visitors() < 10) g.game()->makeNekoUser(true);
-    g.fillConfetti(100);
+    g.fillConfetti(pieces);
   };
   topUp();
   measureFrames(state, topUp);
   state.counters["visitors"] = g.visitors();
   state.counters["confetti"] = g.confetti();
+  state.counters["falling"] = topUps > 0 ? fallingSum / topUps : 0;
 }
-BENCHMARK(BM_FrameTenVisitorsHundredConfetti)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameTenVisitorsConfetti)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameFourVisitorsSixGimmicks(benchmark::State& state) {
   HeadlessGame g(true);
