@@ -24,10 +24,9 @@
 namespace engine {
 
 namespace {
-// Scene replacements asked from inside the entry of a replacing scene, one after another,
-// taken in one frame at most; the rest waits for the next frame.
+// A scene whose entry asks for yet another scene, and so on: this many replacements are
+// taken at one time at most, the rest at the end of the next frame.
 constexpr int kMaxReplacementsPerFrame = 16;
-constexpr const char* kDefaultHostClass = "jp/nekoyashiki/game/AppActivity";
 }  // namespace
 
 // The services and the per-frame lists. Declared in the order they may need each other:
@@ -39,7 +38,8 @@ struct Director::Impl {
   KeyValueStore store;
   HttpClient http;
   std::unique_ptr<AudioEngine> audio = makeRecordingAudio();
-  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge(kDefaultHostClass);
+  // Knows no host class until the platform gives the bridge that has one.
+  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge("");
   ArmatureLibrary armatures;
   FontCache fonts;
   TouchDispatcher touches;
