@@ -223,7 +223,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     openLevelUp();
   }
   if (tutorialFlg) {
-    // Seam: the tour opens its next page 2 s from now, with the tour.
+    // Seam: the tour opens its next page 2 s from now (openTutorialWin), with the tour.
     tutorialWaitFlg = false;
     tutorialStep += 1;
   }
