@@ -226,8 +226,8 @@ TEST_F(TouchTest, HandlerMayHideOrRemoveItsMenu) {
   touch(TouchPhase::Ended, {{50, 50}, {300, 300}});
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"scene:b:1", "scene:e:1"}));
-  EXPECT_EQ(menu->getParent(), nullptr);
-  frames(1);
+  // Freed once the event was delivered (the removal waited for the handler to return).
+  EXPECT_TRUE(scene()->getChildren().empty());
   tap(50, 50);
   EXPECT_EQ(taps, 1);
 }
