@@ -25,7 +25,7 @@ namespace {
 void prepareDemoSave() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (!store.all().empty()) {
-    std::printf("nekoyashiki: the data directory already holds a save; playing it as it is\n");
+    std::fprintf(stderr, "nekoyashiki: the data directory already holds a save; playing it as it is\n");
     return;
   }
   store.setIntegerForKey("TUTORIAL", 1);
@@ -34,7 +34,7 @@ void prepareDemoSave() {
   store.setIntegerForKey("S0SIKAKE0", 1);
   store.setIntegerForKey("S0KUHUKU0", 100);
   store.flush();
-  std::printf("nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
+  std::fprintf(stderr, "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
 }
 
 // Runs the game for `seconds` of game time and prints what happened.
