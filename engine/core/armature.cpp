@@ -31,7 +31,7 @@ bool ArmatureLibrary::addFile(const std::string& path) {
     return false;
   }
   if (impl_->files.count(full) > 0) return true;
-  const auto bytes = files.readFile(full);
+  const auto bytes = files.readFile(path);  // resolved like `full` (search paths may be relative)
   if (!bytes) {
     logLine("Armature", "cannot read description file " + path);
     return false;

@@ -21,7 +21,8 @@ Size imagePointSize(const std::string& file) {
     logLine("Image", "image not found: " + file);
     return {};
   }
-  const ImageSize px = imageFileSize(full);  // logs when the file is no readable image
+  // Given the asset name: it finds the file the same way (search paths may be relative).
+  const ImageSize px = imageFileSize(file);  // logs when the file is no readable image
   if (px.width <= 0 || px.height <= 0) return {};
   const float s = contentScale();
   return {static_cast<float>(px.width) / s, static_cast<float>(px.height) / s};

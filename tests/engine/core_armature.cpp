@@ -69,6 +69,13 @@ TEST_F(ArmatureTest, AFileIsRegisteredOnce) {
   EXPECT_FALSE(d().armatures().hasArmature("Rogo/Rogo"));
 }
 
+TEST_F(ArmatureTest, AFileIsFoundThroughARelativeAssetFolder) {
+  d().reset();
+  d().files().addSearchPath(std::filesystem::relative(tempDir()).string());
+  EXPECT_TRUE(d().armatures().addFile("Rogo/Rogo.ExportJson"));
+  EXPECT_TRUE(d().armatures().hasArmature("Rogo"));
+}
+
 TEST_F(ArmatureTest, NonLoopingMovementCompletesOnceAtItsEndAndHolds) {
   d().armatures().addFile("Rogo/Rogo.ExportJson");
   frames(3);

@@ -39,6 +39,15 @@ TEST_F(SpriteLabelTest, SpriteSizeIsThePicturesPixelsOverTheContentScale) {
   EXPECT_EQ(Sprite::create("wide.png")->getContentSize(), Size(40, 20));
 }
 
+TEST_F(SpriteLabelTest, PicturesAndFontsAreFoundThroughARelativeAssetFolder) {
+  const auto dir = tempDir();
+  std::filesystem::copy_file(std::string(NEKO_TEST_DATA_DIR) + "/core/tiny.png", dir / "rel.png");
+  std::filesystem::create_symlink(kIpaGothic, dir / "rel.ttf");
+  d().files().addSearchPath(std::filesystem::relative(dir).string());
+  EXPECT_EQ(Sprite::create("rel.png")->getContentSize(), Size(1.5f, 2.5f));
+  EXPECT_EQ(Label::createWithTTF("あ", "rel.ttf", 18)->getContentSize(), Size(18, 18));
+}
+
 TEST_F(SpriteLabelTest, MissingPictureGivesAnEmptySprite) {
   auto s = Sprite::create("back/none.png");
   ASSERT_NE(s, nullptr);
