@@ -1,0 +1,185 @@
+#include "tools/assetgen/furniture_art.h"
+
+#include <cmath>
+
+#include "tools/assetgen/catalog.h"
+#include "tools/assetgen/shapes.h"
+#include "tools/assetgen/ui.h"
+
+namespace assetgen {
+
+namespace {
+
+struct F {
+  Canvas& c;
+  float x, y, k;  // origin and scale of a design drawn in its own points
+  float X(float u) const { return x + u * k; }
+  float Y(float v) const { return y + v * k; }
+  float L(float d) const { return d * k; }
+  Vec2 P(float u, float v) const { return Vec2{X(u), Y(v)}; }
+  Shape R(float u, float v, float w, float h, float r = 0) const { return rect(X(u), Y(v), L(w), L(h), L(r)); }
+  Shape E(float u, float v, float rx, float ry) const { return ellipse(X(u), Y(v), L(rx), L(ry)); }
+  float lw() const { return std::max(0.8f, L(1.2f)); }
+  void shadow(float u, float v, float rx) { c.fill(E(u, v, rx, rx * 0.3f), withAlpha(pal::kInk, 0.35f)); }
+  void flame(float u, float v, float s) {
+    c.fill(E(u, v, s * 1.8f, s * 1.8f), withAlpha(rgb(0xffd27a), 0.25f));
+    c.fill(unite(E(u, v + s * 0.4f, s * 0.6f, s * 0.7f), triangle(P(u - s * 0.55f, v + s * 0.3f), P(u + s * 0.55f, v + s * 0.3f), P(u, v - s * 1.2f))),
+           rgb(0xffb43a));
+    c.fill(E(u, v + s * 0.5f, s * 0.3f, s * 0.4f), rgb(0xfff3c0));
+  }
+};
+
+void candles(F f) {
+  Color ink = pal::kInk;
+  f.shadow(20, 55, 13);
+  f.c.outlined(f.R(8, 46, 24, 6, 2), rgb(0x7a5a3a), ink, f.lw());
+  f.c.outlined(f.R(17, 36, 6, 11, 1), rgb(0x8a6a4a), ink, f.lw());
+  f.c.outlined(f.R(6, 33, 28, 4, 2), rgb(0x7a5a3a), ink, f.lw());
+  const float xs[3] = {10, 20, 30};
+  const float tops[3] = {18, 12, 20};
+  for (int i = 0; i < 3; ++i) {
+    float u = xs[i], t = tops[i];
+    f.c.outlined(f.R(u - 3.5f, t, 7, 33 - t, 1.5f), vgradient(f.Y(t), rgb(0xfffaf0), f.Y(33), rgb(0xe8dcc8)), ink, f.lw());
+    f.c.fill(f.E(u + 1.5f, t + 5, 1.2f, 3), rgb(0xf4ead8));
+    f.c.fill(line(f.P(u, t), f.P(u, t - 2), f.L(0.8f)), ink);
+    f.flame(u, t - 5, 2.4f);
+  }
+}
+
+void talisman(F f) {
+  Color ink = pal::kInk;
+  f.c.fill(line(f.P(20, 8), f.P(20, 14), f.L(1.0f)), ink);
+  f.c.fill(circle(f.X(20), f.Y(7), f.L(1.8f)), rgb(0x9a9aa6));
+  Shape paper = polygon({f.P(12, 14), f.P(28, 14), f.P(28, 52), f.P(25, 55), f.P(22, 52), f.P(19, 56), f.P(16, 52), f.P(12, 54)});
+  f.c.outlined(rotate(paper, f.X(20), f.Y(14), 4), rgb(0xf6edd2), ink, f.lw());
+  Color red = rgb(0xc8242a);
+  for (int i = 0; i < 5; ++i) {
+    float v = 19.0f + 6.5f * static_cast<float>(i);
+    f.c.fill(rotate(rect(f.X(16), f.Y(v), f.L(8), f.L(1.6f)), f.X(20), f.Y(14), 4), red);
+    f.c.fill(rotate(rect(f.X(19.2f), f.Y(v - 1.5f), f.L(1.6f), f.L(4.5f)), f.X(20), f.Y(14), 4), red);
+  }
+  f.c.fill(rotate(circle(f.X(20), f.Y(50), f.L(2.5f)), f.X(20), f.Y(14), 4), red);
+}
+
+void grave(F f) {
+  Color ink = pal::kInk, stone = rgb(0x9a98a8);
+  f.shadow(20, 55, 16);
+  for (int i = 0; i < 3; ++i) {
+    float u = 6.0f + 5.0f * static_cast<float>(i);
+    f.c.outlined(polygon({f.P(u, 10 + 2.0f * static_cast<float>(i)), f.P(u + 3, 8 + 2.0f * static_cast<float>(i)), f.P(u + 3, 44), f.P(u, 44)}),
+                 rgb(0xd8c49a), ink, f.lw() * 0.7f);
+  }
+  f.c.outlined(f.R(5, 44, 30, 10, 1.5f), darker(stone, 0.15f), ink, f.lw());
+  f.c.outlined(f.R(11, 14, 18, 31, 2), vgradient(f.Y(14), lighter(stone, 0.2f), f.Y(45), stone), ink, f.lw());
+  f.c.fill(polygon({f.P(11, 16), f.P(20, 10), f.P(29, 16)}), lighter(stone, 0.1f));
+  f.c.outlined(polygon({f.P(11, 16), f.P(20, 10), f.P(29, 16)}), Color{0, 0, 0, 0}, ink, f.lw());
+  for (int i = 0; i < 4; ++i) f.c.fill(f.R(18.5f, 19 + 6.0f * static_cast<float>(i), 3, 3.5f, 0.5f), darker(stone, 0.45f));
+  f.c.outlined(f.R(6, 38, 4, 7, 1), rgb(0x6a7a6a), ink, f.lw() * 0.7f);
+  f.c.outlined(f.R(30, 38, 4, 7, 1), rgb(0x6a7a6a), ink, f.lw() * 0.7f);
+  f.c.fill(circle(f.X(8), f.Y(35), f.L(2.2f)), rgb(0xd84a6a));
+  f.c.fill(circle(f.X(32), f.Y(35), f.L(2.2f)), rgb(0xf2d24b));
+}
+
+void well(F f) {
+  Color ink = pal::kInk;
+  f.shadow(20, 55, 17);
+  f.c.outlined(f.R(5, 4, 3, 36), rgb(0x8a5f33), ink, f.lw());
+  f.c.outlined(f.R(32, 4, 3, 36), rgb(0x8a5f33), ink, f.lw());
+  f.c.outlined(polygon({f.P(1, 8), f.P(20, 1), f.P(39, 8), f.P(39, 11), f.P(1, 11)}), rgb(0x6a4a2a), ink, f.lw());
+  f.c.fill(line(f.P(20, 11), f.P(20, 24), f.L(0.7f)), rgb(0xd8c49a));
+  f.c.outlined(polygon({f.P(16, 24), f.P(24, 24), f.P(23, 31), f.P(17, 31)}), rgb(0x9a6a3a), ink, f.lw() * 0.8f);
+  f.c.outlined(f.R(3, 34, 34, 21, 3), vgradient(f.Y(34), rgb(0x9a98a8), f.Y(55), rgb(0x6a687a)), ink, f.lw());
+  f.c.outlined(f.E(20, 34, 17, 4.5f), rgb(0x141020), ink, f.lw());
+  for (int i = 0; i < 3; ++i) f.c.fill(f.R(3, 40 + 6.0f * static_cast<float>(i), 34, 0.8f), withAlpha(ink, 0.45f));
+  // Long black hair over the rim.
+  f.c.fill(polygon({f.P(14, 33), f.P(26, 33), f.P(27, 41), f.P(24, 39), f.P(22, 43), f.P(19, 39), f.P(16, 42), f.P(13, 39)}), rgb(0x141018));
+}
+
+void willow(F f) {
+  Color ink = pal::kInk;
+  f.shadow(20, 56, 10);
+  f.c.outlined(polygon({f.P(17, 56), f.P(23, 56), f.P(22, 30), f.P(26, 14), f.P(22, 14), f.P(19, 26), f.P(15, 16), f.P(12, 17), f.P(17, 30)}),
+               rgb(0x5a4030), ink, f.lw());
+  Color leaf = rgb(0x5fa36a);
+  for (int i = 0; i < 9; ++i) {
+    float u = 6.0f + 3.5f * static_cast<float>(i);
+    float len = 28.0f + 8.0f * std::sin(static_cast<float>(i) * 1.7f);
+    f.c.fill(curve(f.P(20 + (u - 20) * 0.4f, 8), f.P(u, 14), f.P(u + 1, 8 + len), f.L(2.2f)), i % 2 ? leaf : darker(leaf, 0.2f));
+  }
+  f.c.outlined(f.E(20, 10, 15, 7), rgb(0x6cb276), ink, f.lw());
+}
+
+void stoneLantern(F f) {
+  Color ink = pal::kInk, stone = rgb(0xa8a6b4);
+  f.shadow(20, 55, 14);
+  f.c.outlined(f.R(9, 48, 22, 7, 1.5f), darker(stone, 0.15f), ink, f.lw());
+  f.c.outlined(f.R(16, 32, 8, 17), stone, ink, f.lw());
+  f.c.outlined(f.R(8, 28, 24, 5, 1), darker(stone, 0.1f), ink, f.lw());
+  f.c.outlined(f.R(10, 16, 20, 13, 1), stone, ink, f.lw());
+  f.c.fill(f.E(20, 22.5f, 8, 8), withAlpha(rgb(0xffd27a), 0.3f));
+  f.c.outlined(f.R(15, 18, 10, 9, 1), rgb(0xffcf6a), ink, f.lw() * 0.8f);
+  f.c.outlined(polygon({f.P(3, 17), f.P(20, 6), f.P(37, 17)}), lighter(stone, 0.1f), ink, f.lw());
+  f.c.outlined(circle(f.X(20), f.Y(5), f.L(3)), stone, ink, f.lw());
+}
+
+}  // namespace
+
+void drawDecoration(Canvas& c, int i, float x, float y, float scale) {
+  F f{c, x, y, scale};
+  switch (i) {
+    case 0: candles(f); break;
+    case 1: talisman(f); break;
+    case 2: grave(f); break;
+    case 3: well(f); break;
+    case 4: willow(f); break;
+    default: stoneLantern(f); break;
+  }
+}
+
+void drawSignboard(Canvas& c, Fonts& fonts, int n, float x, float y, float scale) {
+  F f{c, x, y, scale};
+  Color ink = pal::kInk;
+  f.shadow(40, 56, 30);
+  Color post = n == 3 ? rgb(0xb8892a) : rgb(0x6a4a2a);
+  f.c.outlined(f.R(14, 30, 5, 27, 1), post, ink, f.lw());
+  f.c.outlined(f.R(61, 30, 5, 27, 1), post, ink, f.lw());
+  Color face, rim, text;
+  switch (n) {
+    case 0: face = rgb(0x9a8a72); rim = rgb(0x6a5a46); text = rgb(0x4a3e30); break;
+    case 1: face = rgb(0xd8b07a); rim = rgb(0x8a5f33); text = rgb(0x2a1a10); break;
+    case 2: face = rgb(0xc8323a); rim = rgb(0x5a1418); text = rgb(0xffe28a); break;
+    default: face = rgb(0xf5cf5a); rim = rgb(0x9a6a10); text = rgb(0xb0181e); break;
+  }
+  if (n >= 1) {
+    // A little roof over the better boards.
+    f.c.outlined(polygon({f.P(2, 12), f.P(40, 2), f.P(78, 12), f.P(74, 15), f.P(6, 15)}),
+                 n == 3 ? rgb(0xd8a83a) : rgb(0x4a3a5a), ink, f.lw());
+  }
+  Shape board = n == 0 ? polygon({f.P(5, 16), f.P(75, 14), f.P(76, 42), f.P(4, 44)}) : f.R(4, 14, 72, 30, 3);
+  f.c.outlined(board, vgradient(f.Y(14), lighter(face, 0.15f), f.Y(44), face), rim, std::max(1.0f, f.L(2.5f)));
+  f.c.outlined(board, Color{0, 0, 0, 0}, ink, f.lw() * 0.6f);
+  if (n == 0) {
+    f.c.fill(line(f.P(48, 16), f.P(54, 30), f.L(0.8f)), withAlpha(ink, 0.6f));
+    f.c.fill(line(f.P(54, 30), f.P(51, 42), f.L(0.8f)), withAlpha(ink, 0.6f));
+  }
+  if (n == 2) {
+    for (float u : {9.0f, 71.0f}) {
+      f.c.fill(line(f.P(u, 15), f.P(u, 19), f.L(0.8f)), ink);
+      f.c.outlined(f.E(u, 24, 4, 5), rgb(0xfff0c2), ink, f.lw() * 0.7f);
+    }
+  }
+  if (n == 3) {
+    for (int i = 0; i < 4; ++i) {
+      float u = 10.0f + 20.0f * static_cast<float>(i);
+      f.c.fill(star(f.X(u), f.Y(i % 2 ? 46.0f : 12.0f), f.L(3.2f), f.L(1.2f), 4), pal::kWhite);
+    }
+  }
+  TextStyle st = bodyText(15 * scale, text);
+  if (n >= 2) {
+    st.outline = 0.8f * scale;
+    st.outlineColor = n == 2 ? rgb(0x5a1418) : rgb(0xfff3c0);
+  }
+  fonts.drawFit(c, "ねこやしき", f.X(40), f.Y(29.5f), st, f.L(n == 2 ? 52 : 62));
+}
+
+}  // namespace assetgen

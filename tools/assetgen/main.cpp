@@ -1,0 +1,100 @@
+// assetgen: writes the game's whole asset pack (pictures, armature descriptions, sounds,
+// font and MANIFEST.txt) into the folder given on the command line. The output depends
+// only on this program and the font: no clocks, no unseeded randomness.
+//
+//   assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]
+//
+// --sizes prints the table of picture sizes (in points) as Markdown after generating;
+// --times prints how long each group took.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/assetgen/groups.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr, "usage: assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, font;
+  bool sizes = false, times = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--font" && i + 1 < argc) {
+      font = argv[++i];
+    } else if (a == "--sizes") {
+      sizes = true;
+    } else if (a == "--times") {
+      times = true;
+    } else if (!a.empty() && a[0] != '-' && out.empty()) {
+      out = a;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (out.empty() || font.empty()) {
+    usage();
+    return 2;
+  }
+  auto start = std::chrono::steady_clock::now();
+
+  assetgen::Pack pack(out);
+  assetgen::Fonts fonts(font);
+  if (!fonts.ok()) return 1;
+  assetgen::Ctx ctx{pack, fonts};
+
+  struct Group {
+    const char* name;
+    void (*make)(assetgen::Ctx&);
+    double seconds;
+  };
+  Group groups[] = {{"board", assetgen::makeBoard, 0},         {"hud", assetgen::makeHud, 0},
+                    {"cats", assetgen::makeCats, 0},           {"gimmicks", assetgen::makeGimmicks, 0},
+                    {"furniture", assetgen::makeFurniture, 0}, {"windows", assetgen::makeWindows, 0},
+                    {"shop", assetgen::makeShop, 0},           {"tutorial", assetgen::makeTutorial, 0},
+                    {"effects", assetgen::makeEffects, 0},     {"sounds", assetgen::makeSounds, 0}};
+  std::vector<std::thread> workers;
+  for (Group& g : groups) {
+    workers.emplace_back([&g, &ctx] {
+      auto t0 = std::chrono::steady_clock::now();
+      try {
+        g.make(ctx);
+        g.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+    });
+  }
+  for (std::thread& t : workers) t.join();
+  pack.copy("Font/sikkoku.ttf", font);
+
+  if (!pack.finish()) {
+    std::fprintf(stderr, "assetgen: the pack in %s is incomplete\n", out.c_str());
+    return 1;
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("assetgen: %zu pictures written to %s in %.2f s\n", pack.pictureSizes().size(),
+              out.c_str(), secs);
+  if (times)
+    for (const Group& g : groups) std::printf("  %-10s %.2f s\n", g.name, g.seconds);
+  if (sizes) {
+    std::printf("\n| Picture | Points (w x h) |\n|---|---|\n");
+    for (const auto& [path, size] : pack.pictureSizes())
+      std::printf("| %s | %g x %g |\n", path.c_str(), static_cast<double>(size.x),
+                  static_cast<double>(size.y));
+  }
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "tools/assetgen/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace assetgen {
+
+namespace {
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double waveAt(Wave w, double phase) {
+  double p = phase - std::floor(phase);
+  switch (w) {
+    case Wave::Sine:
+      return std::sin(kTwoPi * p);
+    case Wave::Square:
+      // A softened square: fewer harsh harmonics than a hard one.
+      return std::tanh(4.0 * std::sin(kTwoPi * p)) * 0.8;
+    case Wave::Triangle:
+      return 1.0 - 4.0 * std::abs(p - 0.5);
+    case Wave::Saw:
+      return (2.0 * p - 1.0) * 0.7;
+  }
+  return 0.0;
+}
+}  // namespace
+
+Synth::Synth(int rate, double seconds, uint32_t seed)
+    : rate_(rate), buf_(static_cast<size_t>(std::ceil(seconds * rate)), 0.0f), state_(seed) {}
+
+float Synth::nextNoise() {
+  // xorshift32: a fixed sequence for a fixed seed.
+  state_ ^= state_ << 13;
+  state_ ^= state_ >> 17;
+  state_ ^= state_ << 5;
+  return static_cast<float>(static_cast<double>(state_) / 4294967295.0 * 2.0 - 1.0);
+}
+
+double Synth::envelopeAt(double t, double dur, const Envelope& env) const {
+  double level;
+  if (t < env.attack)
+    level = t / env.attack;
+  else if (t < env.attack + env.decay)
+    level = 1.0 - (1.0 - env.sustain) * (t - env.attack) / env.decay;
+  else
+    level = env.sustain;
+  double untilEnd = dur - t;
+  if (untilEnd < env.release) level *= std::max(0.0, untilEnd / env.release);
+  return level;
+}
+
+void Synth::tone(double start, double dur, double f0, double f1, Wave w, double amp,
+                 const Envelope& env, double vibratoHz, double vibratoDepth) {
+  size_t first = static_cast<size_t>(std::max(0.0, start * rate_));
+  size_t count = static_cast<size_t>(dur * rate_);
+  double phase = 0.0;
+  for (size_t i = 0; i < count && first + i < buf_.size(); ++i) {
+    double t = static_cast<double>(i) / rate_;
+    double f = f0 * std::pow(f1 / f0, t / dur);
+    if (vibratoDepth > 0) f *= 1.0 + vibratoDepth * std::sin(kTwoPi * vibratoHz * t);
+    phase += f / rate_;
+    buf_[first + i] += static_cast<float>(amp * envelopeAt(t, dur, env) * waveAt(w, phase));
+  }
+}
+
+void Synth::noise(double start, double dur, double amp, const Envelope& env, double lowpass,
+                  double highpass) {
+  size_t first = static_cast<size_t>(std::max(0.0, start * rate_));
+  size_t count = static_cast<size_t>(dur * rate_);
+  double lpA = lowpass > 0 ? 1.0 - std::exp(-kTwoPi * lowpass / rate_) : 1.0;
+  double hpA = highpass > 0 ? std::exp(-kTwoPi * highpass / rate_) : 0.0;
+  double lp = 0.0, hpPrevIn = 0.0, hp = 0.0;
+  for (size_t i = 0; i < count && first + i < buf_.size(); ++i) {
+    double t = static_cast<double>(i) / rate_;
+    double x = nextNoise();
+    lp += lpA * (x - lp);
+    double y = lp;
+    if (highpass > 0) {
+      hp = hpA * (hp + y - hpPrevIn);
+      hpPrevIn = y;
+      y = hp;
+    }
+    buf_[first + i] += static_cast<float>(amp * envelopeAt(t, dur, env) * y);
+  }
+}
+
+void Synth::tremolo(double start, double dur, double hz, double depth) {
+  size_t first = static_cast<size_t>(std::max(0.0, start * rate_));
+  size_t count = static_cast<size_t>(dur * rate_);
+  for (size_t i = 0; i < count && first + i < buf_.size(); ++i) {
+    double t = static_cast<double>(i) / rate_;
+    buf_[first + i] *= static_cast<float>(1.0 - depth / 2 + depth / 2 * std::sin(kTwoPi * hz * t));
+  }
+}
+
+void Synth::foldLoop(double seconds) {
+  size_t n = static_cast<size_t>(std::llround(seconds * rate_));
+  if (n == 0 || n >= buf_.size()) return;
+  for (size_t i = n; i < buf_.size(); ++i) buf_[(i - n) % n] += buf_[i];
+  buf_.resize(n);
+}
+
+void Synth::normalize(double peak, bool fadeEdges) {
+  float m = 0.0f;
+  for (float v : buf_) m = std::max(m, std::abs(v));
+  if (m > 0.0f) {
+    float k = static_cast<float>(peak) / m;
+    for (float& v : buf_) v *= k;
+  }
+  if (!fadeEdges) return;
+  size_t fade = std::min(buf_.size() / 4, static_cast<size_t>(rate_ / 500));  // 2 ms
+  for (size_t i = 0; i < fade; ++i) {
+    float g = static_cast<float>(i) / static_cast<float>(fade);
+    buf_[i] *= g;
+    buf_[buf_.size() - 1 - i] *= g;
+  }
+}
+
+}  // namespace assetgen
