@@ -94,9 +94,14 @@ int main(int argc, char** argv) {
   engine::launchHeadless(*app, options);
   if (line->demo) prepareDemoSave();
 
+  int code = 0;
   if (line->headless && line->driver) {
     neko::GameDriverHost host;
-    return engine::runDriver(*app, host, std::cin, std::cout);
+    code = engine::runDriver(*app, host, std::cin, std::cout);
+  } else {
+    code = runDemo(line->seconds);
   }
-  return runDemo(line->seconds);
+  // Close the store, stop the HTTP worker and the audio before the process ends.
+  engine::Director::getInstance().reset();
+  return code;
 }
