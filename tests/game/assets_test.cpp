@@ -476,6 +476,8 @@ TEST(AssetLayoutTest, WindowsAndTheirButtonsFitTheSmallestScreen) {
       {"back/Zukan/ZWindow.png", "back/Menu/ButtonTwitter2.png", kCenterY, 75, 1},
       {"back/Zukan/ZBack.png", "back/Menu/ButtonClose.png", kCenterY, 142, 0},
       {"back/Menu/Shop/WindowShop.png", "back/Menu/ButtonClose.png", kCenterY - 25, 120, 0},
+      // Anchored at its middle bottom, 40 above the notice's bottom edge.
+      {"back/DougaSippai.png", "back/Close.png", kCenterY, 40 + points("back/Close.png").second / 2, 0},
   };
   for (const Case& c : cases) {
     Rect win = centred(c.window, kW / 2, c.windowY);
