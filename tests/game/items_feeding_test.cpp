@@ -160,6 +160,9 @@ TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
 
 // Each way back to the board opens a level-up that waited, and windowOpen ends clear.
 enum class Close { Feed, DoNotFeed, NoFoodClose };
+void PrintTo(Close c, std::ostream* os) {
+  *os << (c == Close::Feed ? "Feed" : c == Close::DoNotFeed ? "DoNotFeed" : "NoFoodClose");
+}
 
 class DeferredLevelUp : public GameWith, public ::testing::WithParamInterface<Close> {};
 

@@ -35,6 +35,8 @@ struct Saved {
   float full;
   const char* movement;
 };
+void PrintTo(const Saved& c, std::ostream* os) { *os << c.name; }
+
 
 class GimmickLoad : public GameWith, public ::testing::WithParamInterface<Saved> {};
 

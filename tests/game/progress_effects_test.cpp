@@ -22,6 +22,8 @@ struct MoneyGain {
   int gain;
   int want;
 };
+void PrintTo(const MoneyGain& c, std::ostream* os) { *os << c.name; }
+
 
 class Money : public GameWith, public ::testing::WithParamInterface<MoneyGain> {};
 
@@ -60,6 +62,8 @@ struct NumText {
   int noYen;
   const char* want;
 };
+void PrintTo(const NumText& c, std::ostream* os) { *os << c.want; }
+
 
 class NumAnimation : public GameWith, public ::testing::WithParamInterface<NumText> {};
 

@@ -27,6 +27,8 @@ struct Gain {
   float wantRatio;
   bool levelUp;
 };
+void PrintTo(const Gain& c, std::ostream* os) { *os << c.name; }
+
 
 class LevelArithmetic : public GameWith, public ::testing::WithParamInterface<Gain> {};
 
@@ -282,6 +284,8 @@ struct Owned {
   std::array<int, 3> kanban;
   float want;
 };
+void PrintTo(const Owned& c, std::ostream* os) { *os << c.name; }
+
 
 class PlusExp : public GameWith, public ::testing::WithParamInterface<Owned> {};
 

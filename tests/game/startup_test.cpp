@@ -293,6 +293,8 @@ struct LevelCase {
   int saved;
   int level;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "saved " << c.saved << " -> " << c.level; }
+
 
 class LevelClamp : public GameRun, public ::testing::WithParamInterface<LevelCase> {};
 
