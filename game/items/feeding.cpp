@@ -218,10 +218,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   closeEsaWin();
   soundPlay("sound/Powerup.ogg");
 
-  if (levelUpPending) {
-    levelUpPending = false;
-    openLevelUp();
-  }
+  openPendingLevelUp();
   if (tutorialFlg) {
     // Seam: the tour opens its next page 2 s from now (openTutorialWin), with the tour.
     tutorialWaitFlg = false;
@@ -236,10 +233,7 @@ void GameScene::tapEsaNO(engine::Node* /*sender*/) {
   if (tutorialFlg || newNekoWinOpen || tapLock || busyFlg) return;
   tapLock = true;
   closeEsaWin();
-  if (levelUpPending) {
-    levelUpPending = false;
-    openLevelUp();
-  }
+  openPendingLevelUp();
   soundPlay("sound/Button.ogg");
   windowOpen = false;
   tapLock = false;
@@ -249,10 +243,7 @@ void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
   if (newNekoWinOpen || tapLock || busyFlg) return;
   tapLock = true;
   closeNoEsaWin();
-  if (levelUpPending) {
-    levelUpPending = false;
-    openLevelUp();
-  }
+  openPendingLevelUp();
   soundPlay("sound/Button.ogg");
   windowOpen = false;
   tapLock = false;

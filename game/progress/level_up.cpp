@@ -77,6 +77,12 @@ void GameScene::makeLevelUpWin() {
   levelUpCloseMenu = addChild(std::move(menu), kZLevelUpParts);
 }
 
+void GameScene::openPendingLevelUp() {
+  if (!levelUpPending) return;
+  levelUpPending = false;
+  openLevelUp();
+}
+
 void GameScene::openLevelUp() {
   if (levelUpAnime == nullptr) return;  // the window is built with the scene
   windowOpen = true;

@@ -231,6 +231,8 @@ class GameScene : public engine::Layer {
   // The level-up window, built hidden at creation.
   void makeLevelUpWin();
   void openLevelUp();
+  // A window closed: opens the level-up that waited for it, if one did.
+  void openPendingLevelUp();
   void tapLevelUpClose(engine::Node* sender);
   void createKamihubuki();
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
