@@ -21,7 +21,6 @@ constexpr double kFeeDelay = 0.5;     // the fee is paid this long after reachin
 constexpr double kStopTime = 1.5;     // standing at the reception stop
 constexpr double kStartleDelay = 0.15;
 constexpr double kStartleTime = 1.0;
-constexpr int kMoneyCap = 999999999;
 
 // The direction's text in movement names; an unknown code gives no text.
 const char* dirText(int dir) {
@@ -176,9 +175,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
         makeNumAnimation(entryPrice, 0, uketukeSprite->getPositionX() + size.width / 2,
                          uketukeSprite->getPositionY() + size.height, 0);
       }
-      const long long sum = static_cast<long long>(money) + entryPrice;
-      money = static_cast<int>(std::min<long long>(sum, kMoneyCap));
-      setMoney();
+      addMoney(entryPrice);  // saturates at the money cap and saves
       if (!dougaPlaying) soundPlay("sound/Money.ogg");
     })));
     const std::string scared = "Bibiri" + std::string(dirText(changeDir)) + k;
