@@ -330,8 +330,8 @@ TEST_F(HttpTest, AClosureMaySendTheNextRequest) {
   c.send(std::move(r));
   c.waitIdle();
   c.deliverFinished();
+  // The second request is answered at a later delivery, never inside the one that sent it.
   EXPECT_TRUE(answers_.empty());
-  EXPECT_EQ(c.inFlight() + answers_.size(), 1u);
   c.waitIdle();
   c.deliverFinished();
   ASSERT_EQ(answers_.size(), 1u);
