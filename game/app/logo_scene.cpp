@@ -42,9 +42,9 @@ bool LogoScene::init() {
   logo->setPosition(visible.width / 2, visible.height / 2);
   logoArmature = addChild(std::move(logo));
 
-  // Without its animation the logo would never end: go on to the game after the time the
-  // logo would have shown.
-  if (!director.armatures().hasArmature("Rogo")) {
+  // Without its animation (no armature, or one without the "Rogo" movement) no movement
+  // event would ever come: go on to the game after the time the logo would have shown.
+  if (!logoArmature->isPlaying()) {
     engine::logLine("logo", "the logo animation is missing; starting the game without it");
     runAction(engine::act::sequence(engine::act::delay(kFallbackSeconds),
                                     engine::act::call([this] { handOver(); })));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,21 @@ TEST_F(GameRun, MissingLogoAnimationStillReachesTheGame) {
   ASSERT_NE(neko::runningLogoScene(), nullptr);
   engine::runFor(1.0);
   EXPECT_NE(neko::runningLogoScene(), nullptr) << "the logo keeps its time";
+  EXPECT_NE(runToGame(), nullptr);
+}
+
+TEST_F(GameRun, LogoWithoutItsMovementStillReachesTheGame) {
+  // The armature is there but has no "Rogo" movement: nothing plays, no event ever comes.
+  options_.assetDir = (root_ / "odd-assets").string();
+  std::filesystem::create_directories(root_ / "odd-assets" / "Rogo");
+  std::ofstream(root_ / "odd-assets" / "Rogo" / "Rogo.ExportJson")
+      << R"({"armatures":[{"name":"Rogo","size":[10,10],"bones":[],)"
+      << R"("movements":[{"name":"Other","duration":1.0,"loop":false,"tracks":{}}]}]})";
+  launch();
+  neko::LogoScene* logo = neko::runningLogoScene();
+  ASSERT_NE(logo, nullptr);
+  ASSERT_TRUE(engine::Director::getInstance().armatures().hasArmature("Rogo"));
+  EXPECT_FALSE(logo->logoArmature->isPlaying());
   EXPECT_NE(runToGame(), nullptr);
 }
 
