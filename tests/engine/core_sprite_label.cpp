@@ -1,4 +1,6 @@
 // Sprites take their size from their pictures, labels from real font metrics.
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,6 +72,45 @@ TEST_F(SpriteLabelTest, SpriteFromImageBytes) {
   auto cut = bytesOf("wide.png");
   cut.resize(cut.size() / 2);
   EXPECT_EQ(Sprite::createWithImageData(cut), nullptr);
+}
+
+// A valid all-black 1-bit grey PNG of side x side pixels. Such a picture compresses to almost
+// nothing, however many pixels it claims.
+std::vector<uint8_t> blackSquarePng(uint32_t side) {
+  auto put32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    put32(png, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    put32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  };
+  std::vector<uint8_t> header;
+  put32(header, side);
+  put32(header, side);
+  header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, grey, deflate, filters, no interlace
+  chunk("IHDR", header);
+  const std::vector<uint8_t> rows(static_cast<size_t>(side) * (1 + (side + 7) / 8), 0);
+  uLongf packed = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> data(packed);
+  EXPECT_EQ(compress2(data.data(), &packed, rows.data(), static_cast<uLong>(rows.size()), 9), Z_OK);
+  data.resize(packed);
+  chunk("IDAT", data);
+  chunk("IEND", {});
+  return png;
+}
+
+TEST_F(SpriteLabelTest, ImageBytesOfAPictureTooLargeToDecodeAreRefused) {
+  // Bytes from the network: a few kilobytes that would unpack to 67 million pixels.
+  const auto bomb = blackSquarePng(8193);
+  EXPECT_LT(bomb.size(), 64u * 1024);
+  EXPECT_EQ(Sprite::createWithImageData(bomb), nullptr);
+  auto fine = Sprite::createWithImageData(blackSquarePng(64));
+  ASSERT_NE(fine, nullptr);
+  EXPECT_EQ(fine->getContentSize(), Size(32, 32));
 }
 
 TEST_F(SpriteLabelTest, MenuItemTakesTheSizeOfItsNormalPicture) {
