@@ -86,7 +86,6 @@ void GameScene::makeSikake(int i, float x, float y) {
   auto figure = engine::Armature::create("Shikake" + suffix);
   figure->play((hungry ? "AnimeK" : "AnimeN") + suffix);
   figure->setPosition(x, y);
-  figure->setName("sikake[" + std::to_string(i) + "]");
   addChild(std::move(figure), 7, kTagSikake + i);
 }
 
