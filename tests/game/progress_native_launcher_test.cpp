@@ -38,6 +38,29 @@ TEST_F(GameWith, TextsReachTheHostUnchanged) {
   EXPECT_EQ(native[2]["args"], nlohmann::json::array());
 }
 
+// The two text calls report their finish in the log; the advertisement call does not.
+TEST_F(GameWith, TextCallsLogTheirFinish) {
+  ASSERT_NE(play(), nullptr);
+  const struct {
+    const char* name;
+    void (*call)();
+    size_t finishLines;
+  } cases[] = {
+      {"openURL", [] { NativeLauncher::openURL("https://nekoyashiki.example/"); }, 1},
+      {"openTweetDialog", [] { NativeLauncher::openTweetDialog("ねこ", "/data/shot.png"); }, 1},
+      {"launchInterstitial", [] { NativeLauncher::launchInterstitial(); }, 0},
+  };
+  for (const auto& c : cases) {
+    allEvents();
+    c.call();
+    size_t finish = 0;
+    for (const nlohmann::json& e : ofType(allEvents(), "log")) {
+      if (e.value("text", "") == "Call Method Finish") ++finish;
+    }
+    EXPECT_EQ(finish, c.finishLines) << c.name;
+  }
+}
+
 TEST_F(GameWith, MissingHostMethodIsLoggedAndSkipped) {
   ASSERT_NE(play(), nullptr);
   allEvents();
@@ -45,18 +68,22 @@ TEST_F(GameWith, MissingHostMethodIsLoggedAndSkipped) {
   const std::string real = settings.hostActivityClass;
   settings.hostActivityClass = "jp/example/NoSuchActivity";
   NativeLauncher::openURL("https://nekoyashiki.example/");
+  NativeLauncher::openTweetDialog("ねこ", "/data/shot.png");
   NativeLauncher::launchInterstitial();
   settings.hostActivityClass = real;
 
   const auto evs = allEvents();
   EXPECT_TRUE(ofType(evs, "native").empty());
-  bool logged = false;
-  for (const nlohmann::json& e : ofType(evs, "log")) {
-    logged = logged || e.value("text", "") ==
-                           "failed:Method could not be found... "
-                           "ClassName[jp/example/NoSuchActivity] Method[onOpenURL]";
-  }
-  EXPECT_TRUE(logged);
+  // One line per call: the launcher's own for the text calls, the bridge's lookup for the
+  // advertisement.
+  const auto logs = ofType(evs, "log");
+  ASSERT_EQ(logs.size(), 3u);
+  EXPECT_EQ(logs[0].value("text", ""),
+            "failed:Method could not be found... "
+            "ClassName[jp/example/NoSuchActivity] Method[onOpenURL]");
+  EXPECT_EQ(logs[1].value("text", ""),
+            "failed:Method could not be found... "
+            "ClassName[jp/example/NoSuchActivity] Method[onOpenTweetDialog]");
 }
 
 }  // namespace
