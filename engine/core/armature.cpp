@@ -158,12 +158,14 @@ void Armature::advanceTo(double until) {
     if (!loop_) playing_ = false;  // it holds its last frame
     d.setNow(boundary);
     if (onMovement_) {
-      // The callback may set another callback: keep this one alive while it runs.
+      // The callback may set another callback, or none: keep this one alive while it runs,
+      // and put it back only when it set nothing.
       MovementEventCallback cb = std::move(onMovement_);
       onMovement_ = nullptr;
+      const uint64_t sets = callbackSets_;
       const std::string movement = movement_;
       cb(this, type, movement);
-      if (!onMovement_) onMovement_ = std::move(cb);
+      if (callbackSets_ == sets) onMovement_ = std::move(cb);
     }
   }
   if (!playing_ && registered_) {

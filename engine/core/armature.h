@@ -3,6 +3,7 @@
 // docs/armature-format.md) are registered once; armatures are created by name and play
 // movements by name. Events: Complete when a non-looping movement ends, LoopComplete at the
 // end of every loop; there is no start event. Unknown names are logged and never crash.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,10 @@ class Armature : public Node {
   void play(const std::string& movement, int durationTo = -1, int loop = -1);
   const std::string& getCurrentMovementID() const { return movement_; }
   bool isPlaying() const { return playing_; }
-  void setMovementEventCallback(MovementEventCallback cb) { onMovement_ = std::move(cb); }
+  void setMovementEventCallback(MovementEventCallback cb) {
+    onMovement_ = std::move(cb);
+    ++callbackSets_;
+  }
 
   // Seconds into the current round of the movement at the moment `at` (for a renderer).
   double getMovementTime(double at) const;
@@ -58,6 +62,7 @@ class Armature : public Node {
   bool playing_ = false;
   bool registered_ = false;   // in the director's list of playing armatures
   MovementEventCallback onMovement_;
+  uint64_t callbackSets_ = 0;  // counts the settings, so one made inside the callback stays
 };
 
 // Registry of armature descriptions (one per process, held by the director).

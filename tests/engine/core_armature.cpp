@@ -218,6 +218,20 @@ TEST_F(ArmatureTest, CallbackMayRemoveTheArmatureOrPlayAnother) {
   EXPECT_NEAR(events[1].at, 2.5, 1e-9);  // the second movement began at the first's end
 }
 
+TEST_F(ArmatureTest, CallbackMayTakeItselfAway) {
+  d().armatures().addFile("Rogo/Rogo.ExportJson");
+  Armature* a = add(Armature::create("Rogo"));
+  int calls = 0;
+  a->setMovementEventCallback([&](Armature* self, MovementEventType, const std::string&) {
+    ++calls;
+    self->setMovementEventCallback(nullptr);  // told once, then no more
+  });
+  a->play("Walk");
+  frames(120);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(a->isPlaying());
+}
+
 TEST_F(ArmatureTest, AnArmatureOutsideTheSceneWaits) {
   d().armatures().addFile("Rogo/Rogo.ExportJson");
   auto a = Armature::create("Rogo");
