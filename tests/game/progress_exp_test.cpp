@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
+  g->manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
   g->addExpPoint(1000);
+  EXPECT_EQ(g->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_FLOAT_EQ(g->levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
   for (engine::Label* l : g->levelUpLabel) EXPECT_FALSE(l->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
