@@ -152,7 +152,6 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& touch
       MenuItemImage* hit = nullptr;
       Menu* owner = nullptr;
       for (Menu* m : menus) {
-        if (std::find(menus_.begin(), menus_.end(), m) == menus_.end()) continue;
         // A menu follows one touch at a time: a second finger cannot tap the same menu twice.
         const bool tracking = std::any_of(claims_.begin(), claims_.end(),
                                           [m](const auto& c) { return c.second.menu == m; });
