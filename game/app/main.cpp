@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
   // Headless runs talk to a server only when given one: without --server every request
   // fails at once, which keeps runs reproducible.
-  common.settings.serverUrl = options.serverUrl;
+  common.settings.serverUrl = neko::serverBaseUrl(options.serverUrl);
 
   if (!line->headless) {
     std::printf("nekoyashiki: the desktop window comes later; running the headless demo\n");

@@ -13,6 +13,11 @@ Settings defaultSettings() {
   return s;
 }
 
+std::string serverBaseUrl(std::string url) {
+  if (!url.empty() && url.back() != '/') url += '/';
+  return url;
+}
+
 std::string makeStoreUrl(const Settings& s) {
   return s.storeDetailsAddress + "/store/apps/details?id=" + s.packageId + "&amp;hl=ja";
 }

@@ -22,6 +22,10 @@ struct Settings {
 // The built-in defaults.
 Settings defaultSettings();
 
+// A server base URL as the game uses it: request names are appended directly, so a URL
+// given without its trailing "/" gets one. Empty stays empty (no server).
+std::string serverBaseUrl(std::string url);
+
 // The store's details page for the app: address + "/store/apps/details?id=" + package id,
 // then the literal "&amp;hl=ja" the host's web view expects.
 std::string makeStoreUrl(const Settings& s);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/settings.h"
 #include "game/data/common_item.h"
 
 namespace {
@@ -48,6 +49,13 @@ TEST(CommonItem, StoreAndHomeUrlsComeFromTheSettings) {
   EXPECT_EQ(c.homeUrl, c.settings.homeUrl);
   EXPECT_FALSE(c.settings.packageId.empty());
   EXPECT_FALSE(c.settings.hostActivityClass.empty());
+}
+
+// Request names are appended to the base URL, so a server given without its "/" still works.
+TEST(Settings, ServerBaseUrlEndsWithASlash) {
+  EXPECT_EQ(neko::serverBaseUrl("http://127.0.0.1:8080"), "http://127.0.0.1:8080/");
+  EXPECT_EQ(neko::serverBaseUrl("http://127.0.0.1:8080/api/"), "http://127.0.0.1:8080/api/");
+  EXPECT_EQ(neko::serverBaseUrl(""), "");
 }
 
 TEST(CommonItem, RouteRunsFromEntranceToExit) {
