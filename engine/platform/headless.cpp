@@ -14,6 +14,7 @@
 #include "engine/platform/driver_host.h"
 #include "engine/platform/headless/driver_session.h"
 #include "engine/platform/headless/frames.h"
+#include "engine/platform/setup.h"
 #include "engine/services/audio.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
@@ -34,30 +35,7 @@ void launchHeadless(Application& app, const HeadlessOptions& options) {
   // the frame's pixel height.
   d.setView(View::create("", Size(960, 2 * options.height)));
 
-  FileUtils& files = d.files();
-  if (!options.assetDir.empty()) {
-    files.addSearchPath(options.assetDir);
-  } else {
-    logLine("headless", "no asset folder given: images, fonts and sounds will not be found");
-  }
-  if (!options.dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) logLine("headless", "cannot create the data folder " + options.dataDir + ": " + ec.message());
-    files.setWritablePath(options.dataDir);
-  }
-  const std::string writable = files.getWritablePath();
-  if (!d.store().open(writable + "save.sqlite")) {
-    logLine("headless", "no save file could be made in " + writable + "; nothing will be kept");
-  }
-
-  HttpClient& http = d.http();
-  http.setConnectTimeout(5);
-  http.setTimeout(options.httpTimeout);
-  http.setCookieFile(writable + "cookies.txt");
-
-  if (options.seed) d.random().seed(*options.seed);
-  if (options.clock) d.clock().set(*options.clock);
+  prepareServices(options, "headless");
 
   d.setAudio(makeRecordingAudio());
   d.setJavaBridge(makeHeadlessJavaBridge(options.hostClassName));

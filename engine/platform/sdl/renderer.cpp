@@ -1,0 +1,536 @@
+#include "engine/platform/sdl/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numbers>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/armature.h"
+#include "engine/core/armature_data.h"
+#include "engine/core/director.h"
+#include "engine/core/image_source.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/node.h"
+#include "engine/core/sprite.h"
+#include "engine/services/files.h"
+#include "engine/services/image.h"
+#include "engine/services/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "Renderer";
+// A text not drawn for this many frames loses its texture (the money label rolls through a
+// new text every frame).
+constexpr uint64_t kTextKeepFrames = 300;
+// Caches are swept this often (in frames).
+constexpr uint64_t kSweepEvery = 60;
+// Text pixel sizes beyond this are not drawn (the label refuses to measure them too).
+constexpr float kMaxTextPixels = 2048;
+// Byte buffers larger than this cannot be handed to SDL's reader.
+constexpr size_t kMaxImageBytes = static_cast<size_t>(INT32_MAX);
+
+// Maps (x, y) to (a x + c y + tx, b x + d y + ty).
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  float determinant() const { return a * d - b * c; }
+};
+
+// m after n: a point goes through n first.
+Affine operator*(const Affine& m, const Affine& n) {
+  return {m.a * n.a + m.c * n.b,         m.b * n.a + m.d * n.b,
+          m.a * n.c + m.c * n.d,         m.b * n.c + m.d * n.d,
+          m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
+}
+
+Affine translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
+Affine scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+// Clockwise on screen, with y pointing up.
+Affine rotationClockwise(float degrees) {
+  const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+  const float cs = std::cos(r);
+  const float sn = std::sin(r);
+  return {cs, -sn, sn, cs, 0, 0};
+}
+
+// A node's content space in its parent's space: the same mapping as hit tests and bounding
+// boxes use (position, anchor in content size, scale).
+Affine localTransform(const Node& n) {
+  const Size s = n.getContentSize();
+  const Vec2 a = n.getAnchorPoint();
+  const Vec2 p = n.getPosition();
+  const float sx = n.getScaleX();
+  const float sy = n.getScaleY();
+  return {sx, 0, 0, sy, p.x - a.x * s.width * sx, p.y - a.y * s.height * sy};
+}
+
+bool finite(const Affine& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+         std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+uint8_t toByte(float unit) {
+  return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+struct Picture {
+  SDL_Texture* texture = nullptr;  // null: the picture could not be made (kept, so it is told once)
+  int width = 0;                   // pixels
+  int height = 0;
+};
+
+void destroy(Picture& p) {
+  if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+  p.texture = nullptr;
+}
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+  SDL_Renderer* target = nullptr;
+  SDL_Surface* surface = nullptr;  // the off-screen target's pixels, owned with the target
+  bool ownsTarget = false;
+  bool ttfStarted = false;
+  bool ttfTried = false;
+
+  // Pictures by the path the game gave.
+  std::unordered_map<std::string, Picture> pictures;
+  // In-memory pictures by their bytes; an entry whose bytes are gone is dropped.
+  struct DataPicture {
+    std::weak_ptr<const std::vector<uint8_t>> bytes;
+    Picture picture;
+  };
+  std::unordered_map<const std::vector<uint8_t>*, DataPicture> dataPictures;
+  // Texts by font, pixel size, alignment and text; drawn white and tinted when drawn.
+  struct Text {
+    Picture picture;
+    uint64_t lastFrame = 0;
+  };
+  std::unordered_map<std::string, Text> texts;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // null: it did not open
+  std::set<std::string> told;                              // log lines written once
+
+  uint64_t frame = 0;
+  bool drawn = false;  // a frame was drawn since the last present
+  // The frame being drawn: points to pixels.
+  float scale = 1;
+  float outWidth = 0;
+  float outHeight = 0;
+  std::vector<size_t> boneOrder;
+
+  ~Impl() {
+    for (auto& [path, p] : pictures) destroy(p);
+    for (auto& [key, p] : dataPictures) destroy(p.picture);
+    for (auto& [key, t] : texts) destroy(t.picture);
+    for (auto& [key, font] : fonts) {
+      if (font != nullptr) TTF_CloseFont(font);
+    }
+    if (ttfStarted) TTF_Quit();
+    if (ownsTarget) {
+      if (target != nullptr) SDL_DestroyRenderer(target);
+      if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+  }
+
+  void tellOnce(const std::string& key, const std::string& text) {
+    if (told.insert(key).second) logLine(kTag, text);
+  }
+
+  // --- textures ------------------------------------------------------------------
+
+  Picture fromSurface(SDL_Surface* s, const std::string& what) {
+    Picture p;
+    if (s == nullptr) return p;
+    p.texture = SDL_CreateTextureFromSurface(target, s);
+    if (p.texture == nullptr) {
+      tellOnce("texture " + what, "cannot make a texture of " + what + ": " + SDL_GetError());
+    } else {
+      p.width = s->w;
+      p.height = s->h;
+      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    }
+    SDL_FreeSurface(s);
+    return p;
+  }
+
+  Picture decode(const uint8_t* bytes, size_t size, const std::string& what) {
+    if (size == 0 || size > kMaxImageBytes) {
+      tellOnce("decode " + what, "cannot read the picture " + what);
+      return {};
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* s = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+    if (s == nullptr) {
+      tellOnce("decode " + what, "cannot decode the picture " + what + ": " + IMG_GetError());
+      return {};
+    }
+    return fromSurface(s, what);
+  }
+
+  const Picture& picture(const std::string& path) {
+    if (auto it = pictures.find(path); it != pictures.end()) return it->second;
+    Picture p;
+    const auto bytes = Director::getInstance().files().readFile(path);
+    if (!bytes) {
+      tellOnce("missing " + path, "picture not found: " + path);
+    } else {
+      p = decode(bytes->data(), bytes->size(), path);
+    }
+    return pictures.emplace(path, p).first->second;
+  }
+
+  const Picture& dataPicture(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+    auto it = dataPictures.find(bytes.get());
+    if (it != dataPictures.end() && it->second.bytes.lock() == bytes) return it->second.picture;
+    if (it != dataPictures.end()) {  // the address was reused by other bytes
+      destroy(it->second.picture);
+      dataPictures.erase(it);
+    }
+    DataPicture entry{bytes, decode(bytes->data(), bytes->size(), "from memory")};
+    return dataPictures.emplace(bytes.get(), entry).first->second.picture;
+  }
+
+  TTF_Font* font(const std::string& fullPath, int pixels) {
+    const auto key = std::make_pair(fullPath, pixels);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (!ttfTried) {
+      ttfTried = true;
+      ttfStarted = TTF_Init() == 0;
+      if (!ttfStarted) tellOnce("ttf", std::string("the font library did not start: ") + TTF_GetError());
+    }
+    TTF_Font* f = ttfStarted ? TTF_OpenFont(fullPath.c_str(), pixels) : nullptr;
+    if (f == nullptr && ttfStarted) {
+      tellOnce("font " + fullPath, "cannot open font " + fullPath + ": " + TTF_GetError());
+    }
+    fonts.emplace(key, f);
+    return f;
+  }
+
+  // White text, line by line as the label measures it: lines cut at '\n', each line the font's
+  // line skip below the last, aligned within the widest.
+  Picture renderText(TTF_Font* f, const std::string& text, TextHAlignment align) {
+    std::vector<SDL_Surface*> lines;
+    size_t begin = 0;
+    while (true) {
+      const size_t end = text.find('\n', begin);
+      const std::string line =
+          text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+      SDL_Surface* s = nullptr;
+      if (!line.empty()) {
+        s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (s == nullptr) tellOnce("render " + text, std::string("cannot draw text: ") + TTF_GetError());
+      }
+      lines.push_back(s);
+      if (end == std::string::npos) break;
+      begin = end + 1;
+    }
+    if (lines.size() == 1) return fromSurface(lines[0], "a text");
+
+    int widest = 0;
+    for (SDL_Surface* s : lines) {
+      if (s != nullptr) widest = std::max(widest, s->w);
+    }
+    const int skip = TTF_FontLineSkip(f);
+    const int height = static_cast<int>(lines.size()) * skip;
+    SDL_Surface* block = widest > 0 && height > 0
+                             ? SDL_CreateRGBSurfaceWithFormat(0, widest, height, 32,
+                                                              SDL_PIXELFORMAT_RGBA32)
+                             : nullptr;
+    if (block != nullptr) SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SDL_Surface* s = lines[i];
+      if (s == nullptr) continue;
+      if (block != nullptr) {
+        int x = 0;
+        if (align == TextHAlignment::Center) x = (widest - s->w) / 2;
+        if (align == TextHAlignment::Right) x = widest - s->w;
+        SDL_Rect to{x, static_cast<int>(i) * skip, s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(s, nullptr, block, &to);
+      }
+      SDL_FreeSurface(s);
+    }
+    return fromSurface(block, "a text");
+  }
+
+  const Picture* text(const Label& label) {
+    const std::string& str = label.getString();
+    if (str.empty()) return nullptr;
+    const float px = std::round(label.getFontSize() * contentScale());
+    if (!(px >= 1) || px > kMaxTextPixels) return nullptr;  // the label told already
+    const std::string full = Director::getInstance().files().fullPathForFilename(label.getFontFile());
+    if (full.empty()) {
+      tellOnce("no font " + label.getFontFile(), "font not found: " + label.getFontFile());
+      return nullptr;
+    }
+    const int pixels = static_cast<int>(px);
+    std::string key = full;
+    key += '\0';
+    key += std::to_string(pixels);
+    key += '\0';
+    key += static_cast<char>('0' + static_cast<int>(label.getAlignment()));
+    key += str;
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      Text t;
+      if (TTF_Font* f = font(full, pixels)) t.picture = renderText(f, str, label.getAlignment());
+      it = texts.emplace(std::move(key), t).first;
+    }
+    it->second.lastFrame = frame;
+    return &it->second.picture;
+  }
+
+  void sweep() {
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (it->second.lastFrame + kTextKeepFrames < frame) {
+        destroy(it->second.picture);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = dataPictures.begin(); it != dataPictures.end();) {
+      if (it->second.bytes.expired()) {
+        destroy(it->second.picture);
+        it = dataPictures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // --- drawing -------------------------------------------------------------------
+
+  // Draws a picture over (0, 0)-(w, h) of a space that m maps to scene points.
+  void quad(const Picture& p, const Affine& m, float w, float h, Color3B tint, float alpha) {
+    if (p.texture == nullptr || !(w > 0) || !(h > 0) || alpha <= 0) return;
+    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
+    static constexpr float kU[4] = {0, 1, 1, 0};
+    static constexpr float kV[4] = {1, 1, 0, 0};
+    const SDL_Color colour{tint.r, tint.g, tint.b, toByte(alpha)};
+    SDL_Vertex v[4];
+    float minX = corners[0].x * scale, maxX = minX;
+    float minY = outHeight - corners[0].y * scale, maxY = minY;
+    for (int i = 0; i < 4; ++i) {
+      const float x = corners[i].x * scale;
+      const float y = outHeight - corners[i].y * scale;
+      v[i].position = SDL_FPoint{x, y};
+      v[i].color = colour;
+      v[i].tex_coord = SDL_FPoint{kU[i], kV[i]};
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+    if (maxX < 0 || maxY < 0 || minX > outWidth || minY > outHeight) return;  // off screen
+    // SDL's software renderer draws an exactly upright quad as a copy between two opposite
+    // corners, which loses a quarter turn (the picture's across running up the screen); a
+    // corner moved by a thousandth of a pixel keeps it on the triangle path.
+    if (v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y) {
+      v[2].position.x += 1.0f / 1024;
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(target, p.texture, v, 4, kIndices, 6) != 0) {
+      tellOnce("geometry", std::string("cannot draw a picture: ") + SDL_GetError());
+    }
+  }
+
+  // A picture at its own point size from the content origin.
+  void pictureQuad(const Picture& p, const Affine& m, Color3B tint, float alpha) {
+    const float cs = contentScale();
+    quad(p, m, static_cast<float>(p.width) / cs, static_cast<float>(p.height) / cs, tint, alpha);
+  }
+
+  void drawLabel(const Label& label, const Affine& m, float alpha) {
+    const Picture* p = text(label);
+    if (p == nullptr || p->texture == nullptr) return;
+    const float cs = contentScale();
+    const float w = static_cast<float>(p->width) / cs;
+    const float h = static_cast<float>(p->height) / cs;
+    const Size box = label.getContentSize();
+    // Within a box: aligned across, from the top.
+    float x = 0;
+    if (label.getAlignment() == TextHAlignment::Center) x = (box.width - w) / 2;
+    if (label.getAlignment() == TextHAlignment::Right) x = box.width - w;
+    const float y = box.height - h;
+    quad(*p, m * translation(x, y), w, h, label.getColor(), alpha);
+  }
+
+  void drawArmature(const Armature& arm, const Affine& m, float alpha) {
+    const ArmatureData* data = arm.getArmatureData();
+    if (data == nullptr || data->bones.empty()) return;
+    const std::string& movementName = arm.getCurrentMovementID();
+    const MovementData* movement = movementName.empty() ? nullptr : data->findMovement(movementName);
+    const double t = arm.getMovementTime(Director::getInstance().now());
+
+    boneOrder.resize(data->bones.size());
+    for (size_t i = 0; i < boneOrder.size(); ++i) boneOrder[i] = i;
+    std::stable_sort(boneOrder.begin(), boneOrder.end(),
+                     [&](size_t a, size_t b) { return data->bones[a].z < data->bones[b].z; });
+
+    const float cs = contentScale();
+    const Affine centre = m * translation(data->size.width / 2, data->size.height / 2);
+    for (size_t index : boneOrder) {
+      const BoneData& bone = data->bones[index];
+      BonePose pose;
+      if (movement != nullptr) {
+        if (auto track = movement->tracks.find(bone.name); track != movement->tracks.end()) {
+          pose = sampleTrack(track->second, t);
+        }
+      }
+      const float boneAlpha = alpha * std::clamp(pose.opacity, 0.0f, 255.0f) / 255.0f;
+      if (boneAlpha <= 0 || bone.image.empty()) continue;
+      const Picture& p = picture(bone.image);
+      if (p.texture == nullptr) continue;
+      const float w = static_cast<float>(p.width) / cs;
+      const float h = static_cast<float>(p.height) / cs;
+      const Affine boneToArmature = translation(pose.x, pose.y) * rotationClockwise(pose.rotation) *
+                                    scaling(pose.scaleX, pose.scaleY) * translation(-w / 2, -h / 2);
+      const Affine mb = centre * boneToArmature;
+      if (!finite(mb)) continue;
+      quad(p, mb, w, h, arm.getColor(), boneAlpha);
+    }
+  }
+
+  void drawContent(const Node& n, const Affine& m, float alpha) {
+    switch (n.type()) {
+      case NodeType::Sprite: {
+        const auto& s = static_cast<const Sprite&>(n);
+        if (s.getImageData()) {
+          pictureQuad(dataPicture(s.getImageData()), m, s.getColor(), alpha);
+        } else if (!s.getImageFile().empty()) {
+          pictureQuad(picture(s.getImageFile()), m, s.getColor(), alpha);
+        }
+        break;
+      }
+      case NodeType::MenuItem: {
+        const auto& item = static_cast<const MenuItemImage&>(n);
+        if (!item.getCurrentImage().empty()) {
+          pictureQuad(picture(item.getCurrentImage()), m, item.getColor(), alpha);
+        }
+        break;
+      }
+      case NodeType::Label:
+        drawLabel(static_cast<const Label&>(n), m, alpha);
+        break;
+      case NodeType::Armature:
+        drawArmature(static_cast<const Armature&>(n), m, alpha);
+        break;
+      case NodeType::Node:
+      case NodeType::Menu:
+        break;
+    }
+  }
+
+  void drawNode(const Node& n, const Affine& parent, float parentAlpha) {
+    if (!n.isVisible()) return;
+    const float alpha = parentAlpha * static_cast<float>(n.getOpacity()) / 255.0f;
+    if (alpha <= 0) return;  // it and everything under it would be fully transparent
+    const Affine m = parent * localTransform(n);
+    // A node scaled to nothing (a bar at 0) shows nothing, nor do its children.
+    if (!finite(m) || std::fabs(m.determinant()) < 1e-12f) return;
+    const std::vector<Node*>& children = n.getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+      drawNode(*children[i], m, alpha);
+    }
+    drawContent(n, m, alpha);
+    for (; i < children.size(); ++i) drawNode(*children[i], m, alpha);
+  }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
+  impl_->target = target;
+  if (target == nullptr) logLine(kTag, "no SDL renderer given: nothing will be drawn");
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    logLine(kTag, "an off-screen frame of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels cannot be made");
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    logLine(kTag, std::string("cannot make an off-screen frame: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+  if (target == nullptr) {
+    logLine(kTag, std::string("cannot make a software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  auto r = std::make_unique<SdlRenderer>(target);
+  r->impl_->surface = surface;
+  r->impl_->ownsTarget = true;
+  return r;
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::draw(Scene& scene) {
+  Impl& im = *impl_;
+  if (im.target == nullptr) return;
+  ++im.frame;
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(im.target, &w, &h) != 0 || w <= 0 || h <= 0) {
+    im.tellOnce("output", std::string("the renderer has no output size: ") + SDL_GetError());
+    return;
+  }
+  im.outWidth = static_cast<float>(w);
+  im.outHeight = static_cast<float>(h);
+  const Size visible = Director::getInstance().getVisibleSize();
+  im.scale = visible.width > 0 ? im.outWidth / visible.width : 1.0f;
+
+  SDL_SetRenderDrawBlendMode(im.target, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(im.target, 0, 0, 0, 255);
+  SDL_RenderClear(im.target);
+  im.drawNode(scene, Affine{}, 1.0f);
+  im.drawn = true;
+  if (im.frame % kSweepEvery == 0) im.sweep();
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+  Impl& im = *impl_;
+  if (im.target == nullptr || !im.drawn) return false;
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(im.target, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  if (SDL_RenderReadPixels(im.target, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+    logLine(kTag, std::string("cannot read the frame's pixels: ") + SDL_GetError());
+    return false;
+  }
+  out.assign(w, h, std::move(rgba));
+  return true;
+}
+
+void SdlRenderer::present() {
+  if (impl_->target == nullptr) return;
+  SDL_RenderPresent(impl_->target);
+  impl_->drawn = false;
+}
+
+size_t SdlRenderer::cachedPictures() const {
+  return impl_->pictures.size() + impl_->dataPictures.size();
+}
+
+size_t SdlRenderer::cachedTexts() const { return impl_->texts.size(); }
+
+}  // namespace engine

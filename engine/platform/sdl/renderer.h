@@ -1,0 +1,47 @@
+#pragma once
+// Draws the running scene's node tree with an SDL_Renderer: sprites, labels, menu items and
+// armatures, in drawing order, with their composed position, anchor, scale (a negative scale
+// mirrors), opacity (multiplied down the tree) and tint. Hidden nodes and their subtrees are
+// skipped. Design points map to pixels by the output's width over the visible width; points
+// have their origin at the bottom left, SDL at the top left.
+//
+// Pictures are cached as textures by path, text by (font, pixel size, text); text drawn
+// recently stays cached, the rest is dropped. The renderer draws into the target's back
+// buffer and never presents: the platform presents after the frame (and after any screen
+// capture has read the pixels).
+#include <cstddef>
+#include <memory>
+
+#include "engine/core/renderer.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+ public:
+  // Draws with `target`, which the caller keeps alive for the renderer's life.
+  explicit SdlRenderer(SDL_Renderer* target);
+  // Draws off screen into a width x height RGBA surface with SDL's software renderer (no
+  // display needed). nullptr, with a log line, when SDL cannot make one.
+  static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void draw(Scene& scene) override;
+  // The pixels of the frame drawn last (false when none was drawn since the last present).
+  bool readPixels(Image& out) override;
+  // Shows the frame drawn last (a window's renderer); the back buffer is undefined afterwards.
+  void present();
+
+  // Textures held now: pictures, texts.
+  size_t cachedPictures() const;
+  size_t cachedTexts() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+// The desktop window platform: SDL window and renderer, input as touches, lifecycle from the
+// window's focus, measured and clamped frame times, SDL_mixer audio.
+#include "engine/platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/touch.h"
+#include "engine/core/view.h"
+#include "engine/platform/sdl/renderer.h"
+#include "engine/platform/setup.h"
+#include "engine/services/audio.h"
+#include "engine/services/image.h"
+#include "engine/services/java_bridge.h"
+#include "engine/services/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "window";
+// While the loop is stopped (in the background) the window redraws and looks at its events
+// this often, in milliseconds.
+constexpr Uint32 kStoppedWaitMs = 100;
+// Window sizes outside this range (in points) fall back to the default.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+
+bool showsSomething(const char* driver) {
+  return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
+}
+
+class WindowSession {
+ public:
+  WindowSession(Application& app, const WindowOptions& options)
+      : app_(app), options_(options), d_(Director::getInstance()) {}
+
+  ~WindowSession() {
+    renderer_.reset();
+    if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+
+  bool open() {
+    int w = options_.width;
+    int h = options_.height;
+    if (w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) {
+      logLine(kTag, "a window of " + std::to_string(w) + " x " + std::to_string(h) +
+                        " points cannot be made; using 480 x 853");
+      w = 480;
+      h = 853;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+      logLine(kTag, std::string("cannot open the window: ") + SDL_GetError());
+      return false;
+    }
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdlRenderer_ == nullptr) {
+      logLine(kTag, std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+      sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (sdlRenderer_ == nullptr) {
+      logLine(kTag, std::string("cannot make a renderer: ") + SDL_GetError());
+      return false;
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return true;
+  }
+
+  int run() {
+    d_.setView(View::create(options_.title, frameSize()));
+    prepareServices(options_.services, kTag);
+    d_.setAudio(makeSdlAudio());
+    d_.setJavaBridge(makeHeadlessJavaBridge(options_.services.hostClassName));
+    d_.setRenderer(renderer_.get());
+
+    app_.initGLContextAttrs();
+    app_.applicationDidFinishLaunching();
+    if (options_.afterLaunch) options_.afterLaunch();
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double maxDt = std::isfinite(options_.maxFrameSeconds) && options_.maxFrameSeconds > 0
+                             ? options_.maxFrameSeconds
+                             : 0.1;
+    last_ = SDL_GetPerformanceCounter();
+    while (!quit_) {
+      pollEvents();
+      if (quit_) break;
+      const Uint64 frameStart = SDL_GetPerformanceCounter();
+      const double dt = std::clamp(static_cast<double>(frameStart - last_) / frequency, 0.0, maxDt);
+      last_ = frameStart;
+      if (!d_.mainLoop(dt)) {
+        // Stopped: keep the last picture on show and wait for something to happen.
+        if (!minimised() && d_.getRunningScene() != nullptr) {
+          renderer_->draw(*d_.getRunningScene());
+          renderer_->present();
+        }
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kStoppedWaitMs));
+        last_ = SDL_GetPerformanceCounter();  // time in the background is no game time
+        continue;
+      }
+      if (options_.afterFrame && !options_.afterFrame()) quit_ = true;
+      renderer_->present();
+      pace(frameStart, frequency);
+    }
+
+    // Closing the game counts as leaving it, as on a phone: the time is kept for the next start.
+    if (!background_) app_.applicationDidEnterBackground();
+    d_.audio().end();
+    d_.setRenderer(nullptr);
+    return 0;
+  }
+
+ private:
+  // The drawable size in pixels (larger than the window's points on a high-density screen).
+  Size frameSize() const {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+      SDL_GetWindowSize(window_, &w, &h);
+    }
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+  }
+
+  bool minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+  // Sleeps out the rest of the director's frame interval (vsync usually has done it already).
+  void pace(Uint64 frameStart, double frequency) const {
+    const double interval = d_.getAnimationInterval();
+    if (!std::isfinite(interval) || interval <= 0) return;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double rest = std::min(interval, 1.0) - spent;
+    if (rest >= 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+  }
+
+  void pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      switch (e.type) {
+        case SDL_QUIT:
+          quit_ = true;
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit_ = true;
+          if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) screenshot();
+          break;
+        case SDL_WINDOWEVENT:
+          windowEvent(e.window);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          if (mouseDown_ || background_) break;
+          mouseDown_ = true;
+          touch(TouchPhase::Began, kMouseTouch, mousePixels(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+          touch(TouchPhase::Moved, kMouseTouch, mousePixels(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          if (!mouseDown_) break;
+          mouseDown_ = false;
+          touch(TouchPhase::Ended, kMouseTouch, mousePixels(e.button.x, e.button.y));
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          finger(e.tfinger);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void windowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (hadFocus_) toBackground();
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        toBackground();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        hadFocus_ = true;
+        if (!minimised()) toForeground();
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        // Without a window manager focus may never come; then showing the window is enough.
+        if (!hadFocus_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) toForeground();
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (View* view = d_.getView()) view->setFrameSize(frameSize());
+        break;
+      default:
+        break;
+    }
+  }
+
+  void toBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelTouches();
+    app_.applicationDidEnterBackground();
+  }
+
+  void toForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+    last_ = SDL_GetPerformanceCounter();
+  }
+
+  // A press that was going on when the game left the screen never ends on anything.
+  void cancelTouches() {
+    std::vector<Touch> gone;
+    if (mouseDown_) gone.push_back(Touch{kMouseTouch, lastPoint_});
+    for (const auto& [finger, id] : fingers_) gone.push_back(Touch{id, lastPoint_});
+    mouseDown_ = false;
+    fingers_.clear();
+    if (!gone.empty()) d_.touches().queue(TouchPhase::Cancelled, std::move(gone));
+  }
+
+  // Window coordinates (points) to drawable pixels.
+  Vec2 mousePixels(int x, int y) const {
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size frame = frameSize();
+    const float sx = ww > 0 ? frame.width / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? frame.height / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+  }
+
+  void finger(const SDL_TouchFingerEvent& f) {
+    const Size frame = frameSize();
+    const Vec2 pixels{std::clamp(f.x, 0.0f, 1.0f) * frame.width,
+                      std::clamp(f.y, 0.0f, 1.0f) * frame.height};
+    auto it = fingers_.find(f.fingerId);
+    if (f.type == SDL_FINGERDOWN) {
+      if (it != fingers_.end() || background_) return;
+      const int id = freeTouchId();
+      fingers_.emplace(f.fingerId, id);
+      touch(TouchPhase::Began, id, pixels);
+      return;
+    }
+    if (it == fingers_.end()) return;  // a finger that went down before the game could see it
+    const int id = it->second;
+    if (f.type == SDL_FINGERUP) {
+      fingers_.erase(it);
+      touch(TouchPhase::Ended, id, pixels);
+    } else {
+      touch(TouchPhase::Moved, id, pixels);
+    }
+  }
+
+  // The lowest touch id that neither the mouse nor another finger holds.
+  int freeTouchId() const {
+    for (int id = kMouseTouch + 1;; ++id) {
+      bool used = false;
+      for (const auto& [finger, held] : fingers_) used = used || held == id;
+      if (!used) return id;
+    }
+  }
+
+  void touch(TouchPhase phase, int id, Vec2 pixels) {
+    const View* view = d_.getView();
+    if (view == nullptr) return;
+    lastPoint_ = view->convertToScene(pixels);
+    d_.touches().queue(phase, {Touch{id, lastPoint_}});
+  }
+
+  void screenshot() {
+    const std::string name = "screenshot-" + std::to_string(d_.getFrameCount()) + ".png";
+    captureScreen(
+        [](bool ok, const std::string& path) {
+          logLine(kTag, ok ? "screenshot saved: " + path : "the screenshot could not be saved");
+        },
+        name);
+  }
+
+  static constexpr int kMouseTouch = 0;
+
+  Application& app_;
+  const WindowOptions& options_;
+  Director& d_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  Uint64 last_ = 0;
+  bool quit_ = false;
+  bool background_ = false;
+  bool hadFocus_ = false;
+  bool mouseDown_ = false;
+  Vec2 lastPoint_;
+  std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace
+
+bool windowAvailable(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why != nullptr) *why = std::string("no display (") + SDL_GetError() + ")";
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool ok = showsSomething(driver);
+  if (!ok && why != nullptr) {
+    *why = std::string("the video driver \"") + (driver ? driver : "") + "\" shows no window";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
+int runWindow(Application& app, const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    logLine(kTag, std::string("cannot start SDL's video: ") + SDL_GetError());
+    return 1;
+  }
+  // Without a sound device the game still runs; the audio engine then records instead.
+  const bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!audio) logLine(kTag, std::string("no sound device: ") + SDL_GetError());
+  int code = 1;
+  {
+    WindowSession session(app, options);
+    if (session.open()) code = session.run();
+  }
+  if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return code;
+}
+
+}  // namespace engine
