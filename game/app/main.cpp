@@ -1,4 +1,6 @@
 // nekoyashiki: the game's executable.
+//   nekoyashiki [--demo] [--data DIR] ...        the desktop window (the headless demo when
+//                                               no display is available)
 //   nekoyashiki --headless --driver [options]   the JSON-lines driver on stdin/stdout
 //   nekoyashiki --headless [--seconds S]        S seconds of game time, then a summary
 //   --demo                                      start a fresh data directory from a prepared
@@ -12,6 +14,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
+#include "engine/platform/sdl/window.h"
 #include "engine/services/store.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
@@ -89,7 +92,16 @@ int main(int argc, char** argv) {
   common.settings.serverUrl = neko::serverBaseUrl(options.serverUrl);
 
   if (!line->headless) {
-    std::printf("nekoyashiki: the desktop window comes later; running the headless demo\n");
+    std::string why;
+    if (engine::windowAvailable(&why)) {
+      engine::WindowOptions window;
+      window.services = options;
+      if (line->demo) window.afterLaunch = prepareDemoSave;
+      const int code = engine::runWindow(*app, window);
+      engine::Director::getInstance().reset();
+      return code;
+    }
+    std::printf("nekoyashiki: no window can open (%s); running the headless demo\n", why.c_str());
   }
   engine::launchHeadless(*app, options);
   if (line->demo) prepareDemoSave();
