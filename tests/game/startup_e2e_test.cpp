@@ -2,63 +2,17 @@
 // data directory.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "driver_run.h"
+
 namespace {
 
-class DriverRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "neko_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
-  // Runs the game with the driver lines on stdin; returns its answers, one per line.
-  std::vector<nlohmann::json> drive(const std::vector<std::string>& lines,
-                                    const std::string& extraArgs = "") {
-    const std::filesystem::path script = root_ / "script.jsonl";
-    {
-      std::ofstream out(script);
-      for (const std::string& l : lines) out << l << "\n";
-    }
-    const std::string cmd = std::string("'") + NEKO_GAME_BINARY + "' --headless --driver --data '" +
-                            (root_ / "data").string() + "' --assets '" + NEKO_ASSET_DIR +
-                            "' --seed 7 --clock 1700000000 " + extraArgs + " < '" +
-                            script.string() + "' 2>'" + (root_ / "stderr.txt").string() + "'";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::vector<nlohmann::json> answers;
-    if (pipe == nullptr) return answers;
-    std::string line;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, pipe) != nullptr) {
-      line += buf;
-      if (!line.empty() && line.back() == '\n') {
-        answers.push_back(nlohmann::json::parse(line, nullptr, false));
-        EXPECT_FALSE(answers.back().is_discarded()) << line;
-        line.clear();
-      }
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    return answers;
-  }
-
-  std::filesystem::path root_;
-};
+using driver_test::DriverRun;
 
 TEST_F(DriverRun, LogoThenGameOnAFreshDataDirectory) {
   const auto answers = drive({
