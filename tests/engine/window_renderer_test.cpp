@@ -395,6 +395,29 @@ TEST_F(WindowRendererTest, ScreenCaptureSavesTheDrawnFrame) {
   EXPECT_TRUE(isBlack(pixel(300, 500)));
 }
 
+TEST_F(WindowRendererTest, ADrawingAreaHoldsTheWholeSceneAndCapturesOnlyIt) {
+  // A window twice as wide as the game: the game keeps its shape in the middle half.
+  auto wide = SdlRenderer::createOffscreen(2 * kWidth, kHeight);
+  ASSERT_NE(wide, nullptr);
+  d().getView()->setFrameSize({kWidth / 2, kHeight / 2});
+  wide->setDrawingArea(kWidth / 2, 0, kWidth, kHeight);
+  add(Sprite::create("halves.png"))->setPosition(5, 5);        // bottom-left corner
+  add(Sprite::create("white.png"))->setPosition(475, 955);     // top-right corner
+  wide->draw(*scene());
+  Image img;
+  ASSERT_TRUE(wide->readPixels(img));
+  ASSERT_EQ(img.width(), kWidth);
+  ASSERT_EQ(img.height(), kHeight);
+  frame_ = img;
+  EXPECT_TRUE(isRed(at(2, 2)));
+  EXPECT_EQ(at(477, 957).r, 255);
+  // The area goes back to the whole output: the scene spans all of it again.
+  wide->setDrawingArea(0, 0, 0, 0);
+  wide->draw(*scene());
+  ASSERT_TRUE(wide->readPixels(img));
+  EXPECT_EQ(img.width(), 2 * kWidth);
+}
+
 TEST_F(WindowRendererTest, OffscreenFramesOfNoSizeAreRefused) {
   EXPECT_EQ(SdlRenderer::createOffscreen(0, 100), nullptr);
   EXPECT_EQ(SdlRenderer::createOffscreen(100, -1), nullptr);

@@ -97,6 +97,19 @@ void destroy(Picture& p) {
   p.texture = nullptr;
 }
 
+// The area drawn into: the target's viewport (the platform may set one to keep the game's
+// shape in a window of another shape), or the whole output.
+bool drawingArea(SDL_Renderer* target, int& w, int& h) {
+  SDL_Rect viewport{0, 0, 0, 0};
+  SDL_RenderGetViewport(target, &viewport);
+  if (viewport.w > 0 && viewport.h > 0) {
+    w = viewport.w;
+    h = viewport.h;
+    return true;
+  }
+  return SDL_GetRendererOutputSize(target, &w, &h) == 0 && w > 0 && h > 0;
+}
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -489,7 +502,7 @@ void SdlRenderer::draw(Scene& scene) {
   ++im.frame;
   int w = 0;
   int h = 0;
-  if (SDL_GetRendererOutputSize(im.target, &w, &h) != 0 || w <= 0 || h <= 0) {
+  if (!drawingArea(im.target, w, h)) {
     im.tellOnce("output", std::string("the renderer has no output size: ") + SDL_GetError());
     return;
   }
@@ -511,7 +524,7 @@ bool SdlRenderer::readPixels(Image& out) {
   if (im.target == nullptr || !im.drawn) return false;
   int w = 0;
   int h = 0;
-  if (SDL_GetRendererOutputSize(im.target, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (!drawingArea(im.target, w, h)) return false;
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   if (SDL_RenderReadPixels(im.target, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
     logLine(kTag, std::string("cannot read the frame's pixels: ") + SDL_GetError());
@@ -519,6 +532,18 @@ bool SdlRenderer::readPixels(Image& out) {
   }
   out.assign(w, h, std::move(rgba));
   return true;
+}
+
+void SdlRenderer::setDrawingArea(int x, int y, int w, int h) {
+  if (impl_->target == nullptr) return;
+  if (w <= 0 || h <= 0) {
+    SDL_RenderSetViewport(impl_->target, nullptr);
+    return;
+  }
+  const SDL_Rect area{x, y, w, h};
+  if (SDL_RenderSetViewport(impl_->target, &area) != 0) {
+    logLine(kTag, std::string("cannot draw into a part of the window: ") + SDL_GetError());
+  }
 }
 
 void SdlRenderer::present() {

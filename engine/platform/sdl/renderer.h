@@ -2,8 +2,9 @@
 // Draws the running scene's node tree with an SDL_Renderer: sprites, labels, menu items and
 // armatures, in drawing order, with their composed position, anchor, scale (a negative scale
 // mirrors), opacity (multiplied down the tree) and tint. Hidden nodes and their subtrees are
-// skipped. Design points map to pixels by the output's width over the visible width; points
-// have their origin at the bottom left, SDL at the top left.
+// skipped. Design points map to pixels by the drawing area's width (the target's viewport, or
+// its whole output) over the visible width; points have their origin at the bottom left, SDL
+// at the top left.
 //
 // Pictures are cached as textures by path, text by (font, pixel size, text); text drawn
 // recently stays cached, the rest is dropped. The renderer draws into the target's back
@@ -32,6 +33,9 @@ class SdlRenderer : public Renderer {
   void draw(Scene& scene) override;
   // The pixels of the frame drawn last (false when none was drawn since the last present).
   bool readPixels(Image& out) override;
+  // Draws into the rectangle (x, y, w, h) of the output, in pixels from its top left (the
+  // rest is cleared to black); a rectangle of no size means the whole output again.
+  void setDrawingArea(int x, int y, int w, int h);
   // Shows the frame drawn last (a window's renderer); the back buffer is undefined afterwards.
   void present();
 

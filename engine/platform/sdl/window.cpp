@@ -40,6 +40,12 @@ bool showsSomething(const char* driver) {
          std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
 }
 
+// With no part of SDL in use any more, SDL itself closes too (it lets go of its desktop bus
+// connection only then).
+void quitSdlIfUnused() {
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 class WindowSession {
  public:
   WindowSession(Application& app, const WindowOptions& options)
@@ -76,13 +82,23 @@ class WindowSession {
       logLine(kTag, std::string("cannot make a renderer: ") + SDL_GetError());
       return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
+      const Size frame = outputSize();
+      logLine(kTag, std::string("drawing with ") + info.name + ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " (vsync)" : "") +
+                        ", " + std::to_string(static_cast<int>(frame.width)) + " x " +
+                        std::to_string(static_cast<int>(frame.height)) + " pixels");
+    }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     return true;
   }
 
   int run() {
-    d_.setView(View::create(options_.title, frameSize()));
+    const Size frame = outputSize();
+    aspect_ = frame.height / frame.width;
+    area_ = SDL_Rect{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
+    d_.setView(View::create(options_.title, frame));
     prepareServices(options_.services, kTag);
     d_.setAudio(makeSdlAudio());
     d_.setJavaBridge(makeHeadlessJavaBridge(options_.services.hostClassName));
@@ -127,13 +143,33 @@ class WindowSession {
 
  private:
   // The drawable size in pixels (larger than the window's points on a high-density screen).
-  Size frameSize() const {
+  Size outputSize() const {
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
       SDL_GetWindowSize(window_, &w, &h);
     }
     return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+  }
+
+  // The game keeps the shape it was laid out for at launch: after a resize it fills the
+  // largest centred rectangle of that shape, and the view's frame is that rectangle.
+  void fitGameArea() {
+    const Size out = outputSize();
+    float w = out.width;
+    float h = out.width * aspect_;
+    if (h > out.height) {
+      h = out.height;
+      w = out.height / aspect_;
+    }
+    area_.w = std::max(1, static_cast<int>(std::lround(w)));
+    area_.h = std::max(1, static_cast<int>(std::lround(h)));
+    area_.x = static_cast<int>(out.width - static_cast<float>(area_.w)) / 2;
+    area_.y = static_cast<int>(out.height - static_cast<float>(area_.h)) / 2;
+    renderer_->setDrawingArea(area_.x, area_.y, area_.w, area_.h);
+    if (View* view = d_.getView()) {
+      view->setFrameSize({static_cast<float>(area_.w), static_cast<float>(area_.h)});
+    }
   }
 
   bool minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
@@ -207,7 +243,7 @@ class WindowSession {
         if (!hadFocus_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) toForeground();
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (View* view = d_.getView()) view->setFrameSize(frameSize());
+        fitGameArea();
         break;
       default:
         break;
@@ -238,21 +274,25 @@ class WindowSession {
     if (!gone.empty()) d_.touches().queue(TouchPhase::Cancelled, std::move(gone));
   }
 
-  // Window coordinates (points) to drawable pixels.
+  // Window coordinates (points) to pixels of the game's area.
   Vec2 mousePixels(int x, int y) const {
     int ww = 0;
     int wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Size frame = frameSize();
-    const float sx = ww > 0 ? frame.width / static_cast<float>(ww) : 1.0f;
-    const float sy = wh > 0 ? frame.height / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    const Size out = outputSize();
+    const float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
+    return inArea({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+  }
+
+  Vec2 inArea(Vec2 drawable) const {
+    return {drawable.x - static_cast<float>(area_.x), drawable.y - static_cast<float>(area_.y)};
   }
 
   void finger(const SDL_TouchFingerEvent& f) {
-    const Size frame = frameSize();
-    const Vec2 pixels{std::clamp(f.x, 0.0f, 1.0f) * frame.width,
-                      std::clamp(f.y, 0.0f, 1.0f) * frame.height};
+    const Size out = outputSize();
+    const Vec2 pixels = inArea({std::clamp(f.x, 0.0f, 1.0f) * out.width,
+                                std::clamp(f.y, 0.0f, 1.0f) * out.height});
     auto it = fingers_.find(f.fingerId);
     if (f.type == SDL_FINGERDOWN) {
       if (it != fingers_.end() || background_) return;
@@ -305,6 +345,8 @@ class WindowSession {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   Uint64 last_ = 0;
+  float aspect_ = 1;   // the game area's height over its width, from launch
+  SDL_Rect area_{0, 0, 0, 0};
   bool quit_ = false;
   bool background_ = false;
   bool hadFocus_ = false;
@@ -326,6 +368,7 @@ bool windowAvailable(std::string* why) {
     *why = std::string("the video driver \"") + (driver ? driver : "") + "\" shows no window";
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  quitSdlIfUnused();
   return ok;
 }
 
@@ -344,6 +387,7 @@ int runWindow(Application& app, const WindowOptions& options) {
   }
   if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  quitSdlIfUnused();
   return code;
 }
 
