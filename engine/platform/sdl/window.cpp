@@ -222,25 +222,29 @@ class WindowSession {
           break;
       }
     }
+    // The window's state after all that happened: making the window hides and shows it
+    // a few times, which is no trip to the background.
+    if (away_ && !background_) toBackground();
+    if (!away_ && background_) toForeground();
   }
 
   void windowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (hadFocus_) toBackground();
+        if (hadFocus_) away_ = true;
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
       case SDL_WINDOWEVENT_HIDDEN:
-        toBackground();
+        away_ = true;
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         hadFocus_ = true;
-        if (!minimised()) toForeground();
+        if (!minimised()) away_ = false;
         break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
         // Without a window manager focus may never come; then showing the window is enough.
-        if (!hadFocus_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) toForeground();
+        if (!hadFocus_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) away_ = false;
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         fitGameArea();
@@ -290,6 +294,7 @@ class WindowSession {
   }
 
   void finger(const SDL_TouchFingerEvent& f) {
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse, told again as a finger
     const Size out = outputSize();
     const Vec2 pixels = inArea({std::clamp(f.x, 0.0f, 1.0f) * out.width,
                                 std::clamp(f.y, 0.0f, 1.0f) * out.height});
@@ -348,7 +353,8 @@ class WindowSession {
   float aspect_ = 1;   // the game area's height over its width, from launch
   SDL_Rect area_{0, 0, 0, 0};
   bool quit_ = false;
-  bool background_ = false;
+  bool background_ = false;  // the application was told it is in the background
+  bool away_ = false;        // the window is minimised, hidden or has lost the focus
   bool hadFocus_ = false;
   bool mouseDown_ = false;
   Vec2 lastPoint_;

@@ -1,0 +1,219 @@
+// The window platform's loop, run with SDL's dummy video and audio drivers (no display, no
+// sound): launch, input events as touches in scene points, the lifecycle from the window's
+// state (a press cut short by minimising never taps), closing the window, and frame times.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/core/node.h"
+#include "engine/core/touch.h"
+#include "engine/core/view.h"
+#include "engine/platform/sdl/window.h"
+#include "engine/services/store.h"
+
+namespace engine::testing {
+namespace {
+
+struct Seen {
+  const char* phase;
+  int id;
+  Vec2 at;
+};
+
+// A game in miniature: a scene with a touch listener and one button.
+class LoopApp : public Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    ++launches;
+    Director& d = Director::getInstance();
+    d.setContentScaleFactor(2.0f);
+    d.getView()->setDesignResolutionSize(480, 960, ResolutionPolicy::FixedWidth);
+    auto scene = Scene::create();
+    auto layer = Layer::create();
+    TouchListener listener;
+    listener.onTouchesBegan = [this](const std::vector<Touch*>& t) { record("began", t); };
+    listener.onTouchesMoved = [this](const std::vector<Touch*>& t) { record("moved", t); };
+    listener.onTouchesEnded = [this](const std::vector<Touch*>& t) { record("ended", t); };
+    d.touches().addListener(std::move(listener), layer.get());
+    auto item = MenuItemImage::create("wide.png", "wide.png", [this](Node*) { ++taps; }, "tapTest");
+    item->setPosition(200, 400);  // 20 x 10 points
+    button = item.get();
+    layer->addChild(Menu::create(std::move(item)));
+    scene->addChild(std::move(layer));
+    d.runWithScene(std::move(scene));
+    return true;
+  }
+  void applicationDidEnterBackground() override {
+    ++backgrounds;
+    Director::getInstance().stopAnimation();
+  }
+  void applicationWillEnterForeground() override {
+    ++foregrounds;
+    Director::getInstance().startAnimation();
+  }
+  void record(const char* phase, const std::vector<Touch*>& touches) {
+    for (const Touch* t : touches) seen.push_back({phase, t->id, t->getLocation()});
+  }
+
+  int launches = 0;
+  int backgrounds = 0;
+  int foregrounds = 0;
+  int taps = 0;
+  MenuItemImage* button = nullptr;
+  std::vector<Seen> seen;
+};
+
+void push(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = 1;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.windowID = 1;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void pushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.windowID = 1;
+  SDL_PushEvent(&e);
+}
+
+class WindowPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::getInstance().reset();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("neko_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    options_.services.dataDir = (dir_ / "data").string();
+    options_.services.assetDir = std::string(NEKO_TEST_DATA_DIR) + "/core";
+    options_.width = 480;
+    options_.height = 960;
+  }
+  void TearDown() override {
+    Director::getInstance().reset();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  std::filesystem::path dir_;
+  WindowOptions options_;
+};
+
+TEST_F(WindowPlatformTest, NoWindowWithoutADisplay) {
+  std::string why;
+  EXPECT_FALSE(windowAvailable(&why));
+  EXPECT_NE(why.find("dummy"), std::string::npos) << why;
+}
+
+TEST_F(WindowPlatformTest, MouseBecomesTouchesInScenePointsAndClosingQuits) {
+  LoopApp app;
+  int frames = 0;
+  double lastTime = 0;
+  double longest = 0;
+  options_.maxFrameSeconds = 0.05;
+  options_.afterFrame = [&] {
+    Director& d = Director::getInstance();
+    longest = std::max(longest, d.getGameTime() - lastTime);
+    lastTime = d.getGameTime();
+    ++frames;
+    if (frames == 2) {
+      // Window pixels from the top left; the scene has its origin at the bottom left.
+      push(SDL_MOUSEBUTTONDOWN, 100, 860);
+      push(SDL_MOUSEMOTION, 120, 850);
+      push(SDL_MOUSEBUTTONUP, 120, 850);
+      push(SDL_MOUSEMOTION, 300, 300);  // no button down: no touch
+    }
+    if (frames == 3) {
+      SDL_Delay(120);  // a stall: the next frame gets at most maxFrameSeconds
+      push(SDL_MOUSEBUTTONDOWN, 200, 560);  // on the button
+      push(SDL_MOUSEBUTTONUP, 200, 560);
+    }
+    if (frames == 5) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    return frames < 100;  // a safety net: the test fails below if it is needed
+  };
+  EXPECT_EQ(runWindow(app, options_), 0);
+  EXPECT_LT(frames, 100);
+  EXPECT_EQ(app.launches, 1);
+  EXPECT_EQ(app.taps, 1);
+  ASSERT_EQ(app.seen.size(), 3u);
+  EXPECT_STREQ(app.seen[0].phase, "began");
+  EXPECT_EQ(app.seen[0].id, 0);
+  EXPECT_NEAR(app.seen[0].at.x, 100, 0.01);
+  EXPECT_NEAR(app.seen[0].at.y, 100, 0.01);
+  EXPECT_STREQ(app.seen[1].phase, "moved");
+  EXPECT_NEAR(app.seen[1].at.x, 120, 0.01);
+  EXPECT_NEAR(app.seen[1].at.y, 110, 0.01);
+  EXPECT_STREQ(app.seen[2].phase, "ended");
+  // Closing counts as leaving: the game keeps the moment, as it does for the background.
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_LE(longest, 0.05 + 1e-9);
+  EXPECT_GT(lastTime, 0);
+}
+
+TEST_F(WindowPlatformTest, MinimisingSendsTheGameAwayAndCancelsAPressInProgress) {
+  LoopApp app;
+  int frames = 0;
+  bool selectedAfterReturn = true;
+  int framesBeforeReturn = 0;
+  options_.afterFrame = [&] {
+    ++frames;
+    if (frames == 2) {
+      push(SDL_MOUSEBUTTONDOWN, 200, 560);  // pressing the button...
+      pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // ...when the window goes away
+      SDL_AddTimer(
+          150, [](Uint32, void*) -> Uint32 {
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+            return 0;
+          },
+          nullptr);
+    }
+    if (frames == 3) {
+      framesBeforeReturn = app.foregrounds == 1 ? frames : 0;
+      selectedAfterReturn = app.button->isSelected();
+      push(SDL_MOUSEBUTTONUP, 200, 560);  // the release after coming back taps nothing
+    }
+    return frames < 5;
+  };
+  EXPECT_EQ(runWindow(app, options_), 0);
+  EXPECT_EQ(app.foregrounds, 1);
+  EXPECT_EQ(framesBeforeReturn, 3);  // no frame ran while the game was away
+  EXPECT_FALSE(selectedAfterReturn);
+  EXPECT_EQ(app.taps, 0);
+  EXPECT_EQ(app.backgrounds, 2);  // minimised, then closed
+  // The background call reached the store the platform opened in the data folder.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.sqlite"));
+}
+
+}  // namespace
+}  // namespace engine::testing
