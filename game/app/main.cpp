@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
   engine::HeadlessOptions& options = line->options;
   if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
   if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
-  // Headless runs talk to a server only when given one: without --server every request
-  // fails at once, which keeps runs reproducible.
+  // The game talks to a server only when given one: without --server every request fails
+  // at once (the game plays on without its online features), and headless runs stay
+  // reproducible.
   common.settings.serverUrl = neko::serverBaseUrl(options.serverUrl);
 
   if (!line->headless) {
