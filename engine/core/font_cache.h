@@ -25,9 +25,11 @@ class FontCache {
   // Writes a log line the first time a key is given (a missing font is told once, not on
   // every change of a label's text).
   void logOnce(const std::string& key, const std::string& text);
+  // The font (a TTF_Font*) at a pixel size, opened on first use and kept until the cache
+  // goes; null when it cannot be opened (logged once). The window draws with these too.
+  void* open(const std::string& fontPath, int pixelSize);
 
  private:
-  void* open(const std::string& fontPath, int pixelSize);
   std::map<std::pair<std::string, int>, void*> fonts_;  // TTF_Font*, null when it failed
   std::set<std::string> logged_;
   bool initTried_ = false;

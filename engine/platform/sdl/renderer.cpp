@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/armature_data.h"
 #include "engine/core/director.h"
+#include "engine/core/font_cache.h"
 #include "engine/core/image_source.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -116,8 +116,6 @@ struct SdlRenderer::Impl {
   SDL_Renderer* target = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen target's pixels, owned with the target
   bool ownsTarget = false;
-  bool ttfStarted = false;
-  bool ttfTried = false;
 
   // Pictures by the path the game gave.
   std::unordered_map<std::string, Picture> pictures;
@@ -133,8 +131,7 @@ struct SdlRenderer::Impl {
     uint64_t lastFrame = 0;
   };
   std::unordered_map<std::string, Text> texts;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // null: it did not open
-  std::set<std::string> told;                              // log lines written once
+  std::set<std::string> told;  // log lines written once
 
   uint64_t frame = 0;
   bool drawn = false;  // a frame was drawn since the last present
@@ -148,10 +145,6 @@ struct SdlRenderer::Impl {
     for (auto& [path, p] : pictures) destroy(p);
     for (auto& [key, p] : dataPictures) destroy(p.picture);
     for (auto& [key, t] : texts) destroy(t.picture);
-    for (auto& [key, font] : fonts) {
-      if (font != nullptr) TTF_CloseFont(font);
-    }
-    if (ttfStarted) TTF_Quit();
     if (ownsTarget) {
       if (target != nullptr) SDL_DestroyRenderer(target);
       if (surface != nullptr) SDL_FreeSurface(surface);
@@ -217,21 +210,11 @@ struct SdlRenderer::Impl {
     return dataPictures.emplace(bytes.get(), entry).first->second.picture;
   }
 
-  TTF_Font* font(const std::string& fullPath, int pixels) {
-    const auto key = std::make_pair(fullPath, pixels);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    if (!ttfTried) {
-      ttfTried = true;
-      ttfStarted = TTF_Init() == 0;
-      if (!ttfStarted) tellOnce("ttf", std::string("the font library did not start: ") + TTF_GetError());
-    }
-    TTF_Font* f = ttfStarted ? TTF_OpenFont(fullPath.c_str(), pixels) : nullptr;
-    if (f == nullptr && ttfStarted) {
-      tellOnce("font " + fullPath, "cannot open font " + fullPath + ": " + TTF_GetError());
-    }
-    fonts.emplace(key, f);
-    return f;
+  // Fonts come from the engine's cache, the one the labels are measured with.
+  static TTF_Font* font(const std::string& fullPath, int pixels) {
+    return static_cast<TTF_Font*>(Director::getInstance().fonts().open(fullPath, pixels));
   }
+
 
   // White text, line by line as the label measures it: lines cut at '\n', each line the font's
   // line skip below the last, aligned within the widest.
