@@ -103,42 +103,45 @@ void makeWindowAndTabs(Ctx& ctx) {
   }
 }
 
+// One item of a shop tab: its card on the tab and its picture in the buy window.
+void writeItem(Ctx& ctx, const Painter& icon, const CardText& t, Color accent,
+               const std::string& cardPath, const std::string& itemPath) {
+  Canvas card(kCardW, kCardH);
+  drawCard(ctx, card, icon, t, accent);
+  ctx.pack.png(cardPath, card);
+  Canvas item(kItemW, kItemH);
+  drawItemPicture(ctx, item, icon, t);
+  ctx.pack.png(itemPath, item);
+}
+
 void makeGimmickCards(Ctx& ctx) {
   for (int i = 0; i < 6; ++i) {
     const ShopItem& g = kGimmicks[static_cast<size_t>(i)];
-    CardText t{g.name, "こわさ +" + std::to_string(g.exp), yen(g.price)};
-    Canvas card(kCardW, kCardH);
-    drawCard(ctx, card, gimmickIcon(i), t, kTabColors[0]);
-    ctx.pack.png("back/Menu/Shop/Shikake/BuyS0" + std::to_string(i) + ".png", card);
-    Canvas item(kItemW, kItemH);
-    drawItemPicture(ctx, item, gimmickIcon(i), t);
-    ctx.pack.png("back/Menu/Shop/Buy/Item00" + std::to_string(i) + ".png", item);
+    const std::string n = std::to_string(i);
+    writeItem(ctx, gimmickIcon(i), {g.name, "こわさ +" + std::to_string(g.exp), yen(g.price)},
+              kTabColors[0], "back/Menu/Shop/Shikake/BuyS0" + n + ".png",
+              "back/Menu/Shop/Buy/Item00" + n + ".png");
   }
 }
 
 void makeDecorationCards(Ctx& ctx) {
   for (int i = 0; i < 6; ++i) {
     const ShopItem& d = kDecorations[static_cast<size_t>(i)];
-    CardText t{d.name, "来客EXP +" + std::to_string(d.exp), yen(d.price)};
-    Canvas card(kCardW, kCardH);
-    drawCard(ctx, card, decorationIcon(i), t, kTabColors[1]);
-    ctx.pack.png("back/Menu/Shop/Sousyoku/Buy0" + std::to_string(i) + ".png", card);
-    Canvas item(kItemW, kItemH);
-    drawItemPicture(ctx, item, decorationIcon(i), t);
-    ctx.pack.png("back/Menu/Shop/Buy/Item01" + std::to_string(i) + ".png", item);
+    const std::string n = std::to_string(i);
+    writeItem(ctx, decorationIcon(i), {d.name, "来客EXP +" + std::to_string(d.exp), yen(d.price)},
+              kTabColors[1], "back/Menu/Shop/Sousyoku/Buy0" + n + ".png",
+              "back/Menu/Shop/Buy/Item01" + n + ".png");
   }
 }
 
 void makeSignboardCards(Ctx& ctx) {
   for (int i = 0; i < 3; ++i) {
-    const ShopItem& s = kSignboards[static_cast<size_t>(i)];
-    CardText t{s.name, "来客EXP +" + std::to_string(s.exp), yen(s.price)};
-    Canvas card(kCardW, kCardH);
-    drawCard(ctx, card, signboardIcon(ctx.fonts, i + 1), t, kTabColors[2]);
-    ctx.pack.png("back/Menu/Shop/Kanban/Kanban0" + std::to_string(i) + ".png", card);
-    Canvas item(kItemW, kItemH);
-    drawItemPicture(ctx, item, signboardIcon(ctx.fonts, i + 1), t);
-    ctx.pack.png("back/Menu/Shop/Buy/Item02" + std::to_string(i) + ".png", item);
+    const ShopItem& k = kSignboards[static_cast<size_t>(i)];
+    const std::string n = std::to_string(i);
+    writeItem(ctx, signboardIcon(ctx.fonts, i + 1),
+              {k.name, "来客EXP +" + std::to_string(k.exp), yen(k.price)}, kTabColors[2],
+              "back/Menu/Shop/Kanban/Kanban0" + n + ".png",
+              "back/Menu/Shop/Buy/Item02" + n + ".png");
   }
 }
 
