@@ -259,9 +259,9 @@ class GameScene : public engine::Layer {
   bool tutorialFlg = false;
   int tutorialStep = 0;
   bool tutorialWaitFlg = false;
-  // The tour's next window; defined with the tutorial's issue, which also adds its calls at
-  // the seams of scene entry (2 s after entry) and the walk (the scare step).
+  // The tour's next window, and the tour's reaction to a plain tap (progress/tutorial.cpp).
   void openTutorialWin();
+  void mainTutorial();
 
   // ===== online: server date, boosts, rewards, banner (online/, later) =====
   // The members the frame update, the touch handlers and the spawn guards use now.
