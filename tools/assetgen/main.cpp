@@ -3,9 +3,11 @@
 // only on this program and the font: no clocks, no unseeded randomness.
 //
 //   assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]
+//   assetgen --contact-sheet <pack-dir> <out.png> --font <file.ttf> [--zoom z] [filter...]
 //
 // --sizes prints the table of picture sizes (in points) as Markdown after generating;
-// --times prints how long each group took.
+// --times prints how long each group took. --contact-sheet writes no pack: it lays the
+// pack's pictures (those whose path contains one of the filters) out on one PNG to look at.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +17,46 @@
 #include <thread>
 #include <vector>
 
+#include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/groups.h"
 
 namespace {
 
 void usage() {
-  std::fprintf(stderr, "usage: assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]\n");
+  std::fprintf(stderr,
+               "usage: assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]\n"
+               "       assetgen --contact-sheet <pack-dir> <out.png> --font <file.ttf> [--zoom z] "
+               "[filter...]\n");
+}
+
+int contactSheet(int argc, char** argv) {
+  std::string font;
+  std::vector<std::string> positional;
+  float zoom = 1.0f;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--font" && i + 1 < argc) {
+      font = argv[++i];
+    } else if (a == "--zoom" && i + 1 < argc) {
+      zoom = std::strtof(argv[++i], nullptr);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (font.empty() || positional.size() < 2 || !(zoom > 0.0f)) {
+    usage();
+    return 2;
+  }
+  assetgen::Fonts fonts(font);
+  if (!fonts.ok()) return 1;
+  std::vector<std::string> filters(positional.begin() + 2, positional.end());
+  return assetgen::writeContactSheet(positional[0], positional[1], filters, fonts, zoom) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--contact-sheet") return contactSheet(argc, argv);
   std::string out, font;
   bool sizes = false, times = false;
   for (int i = 1; i < argc; ++i) {
