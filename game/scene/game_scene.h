@@ -255,13 +255,34 @@ class GameScene : public engine::Layer {
   engine::Armature* levelUpAnime = nullptr;
   std::array<engine::Label*, 6> levelUpLabel{};  // rows of (old, new): level, fee, level
   engine::Menu* levelUpCloseMenu = nullptr;
-  // The tutorial (built by a later issue); the game loop reads its flags.
+  // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
+  // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
+  // node that is not there.
   bool tutorialFlg = false;
-  int tutorialStep = 0;
-  bool tutorialWaitFlg = false;
-  // The tour's next window, and the tour's reaction to a plain tap (progress/tutorial.cpp).
+  int tutorialStep = 0;      // 0..29
+  int tutorialPage = 0;      // the next page picture, counted by closeTutorialWin
+  bool tutorialWaitFlg = false;  // the tour takes the player's next tap
+  engine::Sprite* tutorialMask = nullptr;
+  engine::Sprite* tutorialWin = nullptr;
+  engine::Armature* tutorialSankaku = nullptr;   // "next" triangle on the page
+  engine::Armature* tutorialYajirusi = nullptr;  // the arrow at the control to use next
+  void makeTutorial();
+  // Shows the next page: pops in (0.1 s), waits 0.5 s, then shows the triangle and takes
+  // taps. Closing the page cancels an opening still under way.
   void openTutorialWin();
+  void closeTutorialWin();
+  // The arrow at (x, y), pointing up if `up` is non-zero, else down.
+  void dispTutoYajirusi(float x, float y, int up);
+  // The arrow pointing down at n from above, or up at n from below (nothing for no node).
+  void dispTutoYajirusiOver(const engine::Node* n);
+  void dispTutoYajirusiUnder(const engine::Node* n);
+  void hideTutoYajirusi();
+  // One scripted visitor of kind 0.
+  void tutorial3();
+  // The tour's reaction to a plain tap: a board touch or a button handed over by its handler.
   void mainTutorial();
+  // The tour's purchase step (its step 15), run by tapBuy after the purchase.
+  void tutorialBuyStep();
 
   // ===== online: server date, boosts, rewards, banner (online/, later) =====
   // The members the frame update, the touch handlers and the spawn guards use now.
