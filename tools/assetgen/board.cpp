@@ -1,5 +1,6 @@
 // The house: night sky, outer walls and garden, the corridor board, the gates, the bottom
 // bar and the two dimming masks.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -33,51 +34,114 @@ struct Scatter {
   }
 };
 
+// A hash of two ints to 0..1, for per-plank and per-tile variation that stays put.
+float hash01(int a, int b) {
+  uint32_t h = static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffff) / 16777216.0f;
+}
+
+// Floor boards run across the corridor, 10 points wide; their joints follow the whole
+// board, not the cell, so neighbouring cells line up.
 void drawFloorCell(Canvas& c, float x, float y) {
-  c.fill(rect(x, y, kCell, kCell), vgradient(y, rgb(0xc89b62), y + kCell, rgb(0xb5864f)));
-  for (int i = 1; i < 4; ++i)
-    c.fill(rect(x, y + 10.0f * static_cast<float>(i) - 0.5f, kCell, 1.0f), withAlpha(pal::kWoodDark, 0.45f));
-  // Plank joints, staggered per row.
-  float jx = (static_cast<int>(y / 10) % 2 == 0) ? 12.0f : 28.0f;
+  constexpr float kPlank = 10, kLength = 52;
   for (int i = 0; i < 4; ++i) {
-    float px = x + std::fmod(jx + 16.0f * static_cast<float>(i), kCell);
-    c.fill(rect(px, y + 10.0f * static_cast<float>(i) + 1, 1.0f, 8.0f), withAlpha(pal::kWoodDark, 0.35f));
+    float py = y + kPlank * static_cast<float>(i);
+    int row = static_cast<int>(py / kPlank);
+    float shift = hash01(row, 7) * kLength;
+    int k0 = static_cast<int>(std::floor((x - shift) / kLength));
+    for (int k = k0; k <= k0 + 2; ++k) {
+      float j0 = shift + kLength * static_cast<float>(k), j1 = j0 + kLength;
+      float a = std::max(j0, x), b = std::min(j1, x + kCell);
+      if (b <= a) continue;
+      float v = hash01(row, k);
+      Color base = mix(rgb(0xc99b60), rgb(0xb07f4a), v);
+      c.fill(rect(a, py, b - a, kPlank), vgradient(py, lighter(base, 0.1f), py + kPlank, darker(base, 0.06f)));
+      // Grain: two faint lines along the board.
+      for (int g = 0; g < 2; ++g) {
+        float gy = py + 2.5f + 5.0f * static_cast<float>(g) + hash01(row * 3 + g, k) * 1.5f;
+        c.fill(intersect(rect(a, py, b - a, kPlank),
+                         curve({j0 + 4, gy}, {(j0 + j1) / 2, gy + (v - 0.5f) * 2.5f}, {j1 - 4, gy}, 0.5f, 8)),
+               withAlpha(pal::kWoodDark, 0.22f));
+      }
+      // The joint at the board's start, with two nails beside it.
+      if (j0 >= x && j0 < x + kCell) {
+        c.fill(rect(j0, py, 0.9f, kPlank), withAlpha(rgb(0x5a3a1c), 0.7f));
+        c.fill(circle(j0 + 2.6f, py + 2.6f, 0.7f), withAlpha(rgb(0x4a3020), 0.55f));
+        c.fill(circle(j0 + 2.6f, py + kPlank - 2.6f, 0.7f), withAlpha(rgb(0x4a3020), 0.55f));
+      }
+    }
+    // The gap between two boards.
+    c.fill(rect(x, py + kPlank - 0.8f, kCell, 0.8f), withAlpha(rgb(0x5a3a1c), 0.6f));
   }
 }
 
+// Walls: dark indigo plaster printed with a wave-scale pattern, continuous over the board.
 void drawWallCell(Canvas& c, float x, float y) {
-  c.fill(rect(x, y, kCell, kCell), vgradient(y, pal::kWall, y + kCell, darker(pal::kWall, 0.12f)));
-  // Wallpaper: small diamonds.
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) {
-      float cx = x + 10 + 20.0f * static_cast<float>(i), cy = y + 10 + 20.0f * static_cast<float>(j);
-      c.fill(polygon({{cx, cy - 3}, {cx + 3, cy}, {cx, cy + 3}, {cx - 3, cy}}), withAlpha(rgb(0x6d5a95), 0.55f));
+  c.fill(rect(x, y, kCell, kCell), vgradient(y, rgb(0x342752), y + kCell, rgb(0x2c2147)));
+  Shape cell = rect(x, y, kCell, kCell);
+  Color wave = withAlpha(rgb(0x6c58a0), 0.32f);
+  for (int row = 0; row < 5; ++row) {
+    float cy = y + 10.0f * static_cast<float>(row);
+    float off = (static_cast<int>(cy / 10) % 2 == 0) ? 0.0f : 10.0f;
+    for (int k = -1; k < 3; ++k) {
+      float cx = x + off + 20.0f * static_cast<float>(k);
+      // Each scale: the upper half of three rings, the lower half hidden by the next row.
+      Shape upper = intersect(cell, rect(cx - 10, cy - 10, 20, 10));
+      for (float r : {9.0f, 6.0f, 3.0f}) c.fill(intersect(upper, ring(cx, cy, r, 0.8f)), wave);
     }
+  }
+  // A rare crack in the plaster.
+  if (hash01(static_cast<int>(x), static_cast<int>(y)) < 0.07f) {
+    float cx = x + 8 + hash01(static_cast<int>(y), 3) * 20, cy = y + 8;
+    c.fill(stroke({{cx, cy}, {cx + 4, cy + 7}, {cx + 1, cy + 13}, {cx + 6, cy + 22}}, 0.8f),
+           withAlpha(rgb(0x120c22), 0.7f));
+  }
 }
 
 void makeGame1(Ctx& ctx) {
   Canvas c(440, 560);
   std::set<std::pair<int, int>> floor(kRoute.begin(), kRoute.end());
   for (int r = 0; r < 13; ++r)
-    for (int col = 0; col < 11; ++col) {
-      float x = kCell * static_cast<float>(col), y = kCell * static_cast<float>(r);
-      if (floor.count({col, r}))
-        drawFloorCell(c, x, y);
-      else
-        drawWallCell(c, x, y);
-    }
-  // Shadows where the corridor meets a wall, so the path reads as sunk into the house.
+    for (int col = 0; col < 11; ++col)
+      if (!floor.count({col, r})) drawWallCell(c, kCell * static_cast<float>(col), kCell * static_cast<float>(r));
+  // Where the corridor meets a wall: a wooden skirting on the wall's side (drawn before the
+  // floor, which covers its ends at inner corners) and a soft shadow on the floor below the
+  // upper and left walls, so the path reads as sunk into the house.
   auto isFloor = [&](int col, int r) {
     if (r == 12 && (col == -1 || col == 11)) return true;  // the way in and out
     return floor.count({col, r}) != 0;
   };
+  Color trim = rgb(0x5b3b24), trimLight = rgb(0x8a6038);
   for (const auto& [col, r] : kRoute) {
     float x = kCell * static_cast<float>(col), y = kCell * static_cast<float>(r);
-    Color shadow = withAlpha(pal::kInk, 0.45f);
-    if (!isFloor(col, r - 1)) c.fill(rect(x, y, kCell, 4), shadow);
-    if (!isFloor(col - 1, r)) c.fill(rect(x, y, 3, kCell), shadow);
-    if (!isFloor(col + 1, r)) c.fill(rect(x + kCell - 2, y, 2, kCell), withAlpha(pal::kInk, 0.3f));
-    if (!isFloor(col, r + 1)) c.fill(rect(x, y + kCell - 2, kCell, 2), withAlpha(pal::kInk, 0.3f));
+    if (!isFloor(col, r - 1)) {
+      c.fill(rect(x - 1.5f, y - 3, kCell + 3, 3), trim);
+      c.fill(rect(x - 1.5f, y - 3, kCell + 3, 0.8f), trimLight);
+    }
+    if (!isFloor(col, r + 1) && r < 12) {
+      c.fill(rect(x - 1.5f, y + kCell, kCell + 3, 3), trim);
+      c.fill(rect(x - 1.5f, y + kCell + 2.2f, kCell + 3, 0.8f), darker(trim, 0.4f));
+    }
+    if (!isFloor(col - 1, r)) {
+      c.fill(rect(x - 3, y - 1.5f, 3, kCell + 3), trim);
+      c.fill(rect(x - 3, y - 1.5f, 0.8f, kCell + 3), trimLight);
+    }
+    if (!isFloor(col + 1, r)) {
+      c.fill(rect(x + kCell, y - 1.5f, 3, kCell + 3), trim);
+      c.fill(rect(x + kCell + 2.2f, y - 1.5f, 0.8f, kCell + 3), darker(trim, 0.4f));
+    }
+  }
+  for (const auto& [col, r] : kRoute)
+    drawFloorCell(c, kCell * static_cast<float>(col), kCell * static_cast<float>(r));
+  for (const auto& [col, r] : kRoute) {
+    float x = kCell * static_cast<float>(col), y = kCell * static_cast<float>(r);
+    if (!isFloor(col, r - 1))
+      c.fill(rect(x, y, kCell, 7), vgradient(y, withAlpha(pal::kInk, 0.55f), y + 7, withAlpha(pal::kInk, 0.0f)));
+    if (!isFloor(col - 1, r))
+      c.fill(rect(x, y, 6, kCell), hgradient(x, withAlpha(pal::kInk, 0.45f), x + 6, withAlpha(pal::kInk, 0.0f)));
   }
   // The foundation below the last row: stones.
   c.fill(rect(0, 520, 440, 40), vgradient(520, rgb(0x5d5a6e), 560, rgb(0x3f3c4f)));
@@ -119,12 +183,34 @@ void makeSky(Ctx& ctx) {
     float x = s.next() * 480, y = 100 + s.next() * 330, r = 0.6f + s.next() * 1.1f;
     c.fill(circle(x, y, r), withAlpha(rgb(0xfff6d8), 0.45f + 0.5f * s.next()));
   }
-  // Moon with a faint halo.
-  c.fill(circle(390, 178, 46), withAlpha(rgb(0xfff3c4), 0.10f));
-  c.fill(circle(390, 178, 36), withAlpha(rgb(0xfff3c4), 0.16f));
-  c.fill(circle(390, 178, 26), rgb(0xfff1bd));
-  c.fill(circle(382, 171, 5), withAlpha(rgb(0xe8d69a), 0.8f));
-  c.fill(circle(398, 188, 3.5f), withAlpha(rgb(0xe8d69a), 0.8f));
+  // A few bright stars twinkle with a cross of light.
+  for (int i = 0; i < 9; ++i) {
+    float x = 20 + s.next() * 440, y = 125 + s.next() * 200, r = 3 + 2.5f * s.next();
+    Color glow = withAlpha(rgb(0xfff6d8), 0.85f);
+    c.fill(polygon({{x, y - r}, {x + r * 0.22f, y}, {x, y + r}, {x - r * 0.22f, y}}), glow);
+    c.fill(polygon({{x - r, y}, {x, y - r * 0.22f}, {x + r, y}, {x, y + r * 0.22f}}), glow);
+    c.fill(circle(x, y, r * 0.6f), withAlpha(rgb(0xfff6d8), 0.15f));
+  }
+  // A full moon high enough to show above the board on short screens, with its halo,
+  // soft seas and a wisp of cloud across it.
+  const float mx = 396, my = 160;
+  c.fill(circle(mx, my, 64), [=](float x, float y) {
+    float t = std::clamp(1.0f - std::hypot(x - mx, y - my) / 64.0f, 0.0f, 1.0f);
+    return withAlpha(rgb(0xfff3c4), 0.4f * t * t);
+  });
+  c.fill(circle(mx, my, 24), vgradient(my - 24, rgb(0xfff8d6), my + 24, rgb(0xf6dc92)));
+  c.fill(ellipse(mx - 8, my - 6, 7, 5), withAlpha(rgb(0xe6cc84), 0.7f));
+  c.fill(ellipse(mx + 7, my + 8, 5, 4), withAlpha(rgb(0xe6cc84), 0.7f));
+  c.fill(circle(mx + 9, my - 9, 2.5f), withAlpha(rgb(0xe6cc84), 0.6f));
+  auto cloud = [&](float cx, float cy, float w, float alpha) {
+    Shape sh = unite(unite(ellipse(cx, cy, w * 0.5f, w * 0.09f), ellipse(cx - w * 0.15f, cy - w * 0.06f, w * 0.2f, w * 0.1f)),
+                     ellipse(cx + w * 0.12f, cy - w * 0.08f, w * 0.16f, w * 0.1f));
+    c.fill(sh, withAlpha(rgb(0x6a5a9a), alpha));
+    c.fill(offset(sh, 0, 2), withAlpha(rgb(0x231c48), alpha * 0.6f));
+  };
+  cloud(mx - 4, my + 21, 90, 0.6f);
+  cloud(120, 215, 130, 0.35f);
+  cloud(300, 260, 110, 0.25f);
   // Bats.
   for (int i = 0; i < 3; ++i) {
     float bx = 90.0f + 70.0f * static_cast<float>(i), by = 160.0f + 25.0f * static_cast<float>(i % 2);
