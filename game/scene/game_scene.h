@@ -151,6 +151,48 @@ class GameScene : public engine::Layer {
   std::array<bool, kNekoKinds> newNekoQueue{};
   bool newNekoWinOpen = false;
 
+  // ----- encyclopedia and new-cat window (cats/zukan.cpp, cats/new_neko.cpp) -----
+  // Both built hidden at creation. The encyclopedia shows the twenty kinds six to a page;
+  // the new-cat window announces a kind found by a visitor, and kinds found while it shows
+  // wait in newNekoQueue.
+  void makeZukanWin();
+  void makeZukanItem(int i);
+  void chgZukanPage(int page);  // fills the entries of a page
+  void chgZukanDisp(int page);  // shows a page: the filled entries only
+  void openZukanWin();
+  void closeZukanWin();
+  void tapZukan(engine::Node* sender);
+  void tapZukanPrev(engine::Node* sender);
+  void tapZukanNext(engine::Node* sender);
+  void tapZukanClose(engine::Node* sender);
+  void makeNewNekoWin();
+  // The caller sets newNekoWinOpen first.
+  void openNewNekoWin(int kind);
+  void closeNewNekoWin();
+  void tapNewNekoClose(engine::Node* sender);
+
+  int zukanPage = 0;     // 1..zukanMaxPage while the scene runs
+  int zukanMaxPage = 0;  // 4
+  std::string zukanPageText;  // " / 4"
+  int zukanItemCnt = 0;  // entries filled on the page on show
+  engine::Sprite* zukanWin = nullptr;
+  std::array<engine::Sprite*, 6> zukanWaku{};
+  std::array<engine::Sprite*, 6> zukanRarePict{};
+  std::array<engine::Sprite*, 6> zukanNekoPict{};
+  std::array<engine::Label*, 6> zukanNameLabel{};
+  std::array<engine::Label*, 6> zukanRareLabel{};
+  engine::Label* zukanPageLabel = nullptr;
+  engine::Menu* zukanCloseMenu = nullptr;
+  engine::Menu* zukanPrevMenu = nullptr;
+  engine::Menu* zukanNextMenu = nullptr;
+  engine::Armature* newNekoBack = nullptr;
+  engine::Sprite* newNekoWin = nullptr;
+  engine::Sprite* newNekoRarePict = nullptr;
+  engine::Sprite* newNekoPict = nullptr;
+  engine::Label* newNekoNameLabel = nullptr;
+  engine::Menu* newNekoCloseMenu = nullptr;
+  engine::Menu* newNekoTwitterMenu = nullptr;
+
   // ===== items: gimmicks, reception, feeding (items/) =====
 
   void setSikakePos();
@@ -255,6 +297,27 @@ class GameScene : public engine::Layer {
   engine::Armature* levelUpAnime = nullptr;
   std::array<engine::Label*, 6> levelUpLabel{};  // rows of (old, new): level, fee, level
   engine::Menu* levelUpCloseMenu = nullptr;
+
+  // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
+  // Built hidden at creation; building it loads the saved sound switch into CommonItem.
+  void makeMenuWin();
+  void tapMenu(engine::Node* sender);
+  void openMenu();
+  // Hides the menu and its contents; the mask and windowOpen stay as they are.
+  void closeMenu();
+  void tapMenuClose(engine::Node* sender);
+  // The sound switch was tapped: sound off shuts the audio down, on restarts the music and
+  // plays the button sound; the switch is saved as "SOUNDFLG".
+  void switchSound();
+
+  engine::Sprite* menuWin = nullptr;
+  engine::Menu* menuShopMenu = nullptr;
+  engine::Menu* menuZukanMenu = nullptr;
+  engine::Sprite* soundSwitch = nullptr;  // a sprite, reached through the touch handler
+  engine::Menu* menuTwitterMenu = nullptr;
+  engine::Menu* menuOtherAppMenu = nullptr;
+  engine::Sprite* newReleaseBadge = nullptr;
+  engine::Menu* menuCloseMenu = nullptr;
   // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
@@ -315,6 +378,19 @@ class GameScene : public engine::Layer {
   std::array<engine::Sprite*, 5> sonotaCover{};
   engine::Sprite* bannerSprite = nullptr;
   std::string bannerLinkUrl;
+
+  // ----- sharing: tweets and the maker's page (online/share.cpp) -----
+  void tapTwitter(engine::Node* sender);
+  void tapNewNekoTwitter(engine::Node* sender);
+  // The screen capture of the new-cat tweet has ended (on the main thread).
+  void afterCaptured(bool succeed, const std::string& outputFile);
+  void tapOtherApp(engine::Node* sender);
+  // The text of the menu's tweet (also the food tweet's).
+  std::string menuTweetText() const;
+  std::string tweetUrlText;  // the store links, from the server (empty until it answers)
+  std::string newNekoTweetText;
+  bool newReleaseFlg = false;  // the maker has an app the player has not seen
+  int newReleaseCnt = 0;       // the maker's app count, from the server
 };
 
 }  // namespace neko
