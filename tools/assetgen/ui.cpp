@@ -1,5 +1,7 @@
 #include "tools/assetgen/ui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "tools/assetgen/catalog.h"
@@ -32,24 +34,71 @@ TextStyle bodyText(float size, Color color, HAlign h) {
   return st;
 }
 
+Paint waves(Paint under, Color line, float size) {
+  return [under = std::move(under), line, size](float x, float y) {
+    const float half = size / 2;
+    float row = std::ceil(y / half);
+    float off = (static_cast<int>(row) % 2 == 0) ? 0.0f : half;
+    float cx = off + std::round((x - off) / size) * size;
+    float cy = row * half;
+    float d = std::hypot(x - cx, y - cy);
+    Color base = under(x, y);
+    if (d >= half) return base;
+    float ringStep = half / 3;
+    float r = std::fmod(d, ringStep);
+    float near = std::min(r, ringStep - r);
+    if (d < ringStep * 0.5f) near = ringStep;  // no dot at the centre
+    float cover = std::clamp((0.45f - near) * 2.2f, 0.0f, 1.0f) * line.a;
+    return mix(base, withAlpha(line, base.a), cover);
+  };
+}
+
 void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight,
                 WindowStyle style) {
   float w = static_cast<float>(c.widthPoints());
   float h = static_cast<float>(c.heightPoints());
-  // Soft drop shadow inside the picture's edge, then the gold-rimmed panel.
+  // Soft drop shadow inside the picture's edge, then the gold-rimmed panel printed with the
+  // house's wave pattern, faint enough to keep every label clear.
   c.fill(rect(3, 5, w - 6, h - 6, 18), withAlpha(pal::kInk, 0.45f));
   Shape panel = rect(2, 2, w - 6, h - 7, 16);
-  if (style == WindowStyle::Paper)
-    c.outlined(panel, vgradient(0, rgb(0xfbf3dc), h, rgb(0xefe0bd)), rgb(0x8a5f33), 3.5f);
-  else
-    c.outlined(panel, vgradient(0, pal::kPanel0, h, pal::kPanel1), pal::kGold, 3.5f);
-  c.outlined(rect(9, 9, w - 20, h - 21, 11), Color{0, 0, 0, 0}, withAlpha(pal::kGold, 0.35f), 1.0f);
+  Color rim = pal::kGold;
+  if (style == WindowStyle::Paper) {
+    rim = rgb(0x8a5f33);
+    c.outlined(panel, waves(vgradient(0, rgb(0xfbf3dc), h, rgb(0xefe0bd)), withAlpha(rgb(0xd9c49a), 0.45f), 28),
+               rim, 3.5f);
+  } else {
+    c.outlined(panel, waves(vgradient(0, pal::kPanel0, h, pal::kPanel1), withAlpha(rgb(0x7d68b5), 0.16f), 28),
+               pal::kGold, 3.5f);
+  }
+  // The rim's highlight and the inner line.
+  c.outlined(rect(3.2f, 3.2f, w - 8.4f, h - 9.4f, 15), Color{0, 0, 0, 0}, withAlpha(pal::kWhite, 0.25f), 0.8f);
+  Color inner = style == WindowStyle::Paper ? withAlpha(rim, 0.5f) : withAlpha(pal::kGold, 0.45f);
+  c.outlined(rect(9, 9, w - 20, h - 21, 11), Color{0, 0, 0, 0}, inner, 1.0f);
+  // A gold diamond with two dots in each corner of the inner line.
+  for (int corner = 0; corner < 4; ++corner) {
+    float cx = corner % 2 ? w - 15 : 13, cy = corner / 2 ? h - 19 : 13;
+    float sx = corner % 2 ? -1.0f : 1.0f, sy = corner / 2 ? -1.0f : 1.0f;
+    Color gold = style == WindowStyle::Paper ? rim : pal::kGold;
+    c.outlined(polygon({{cx, cy - 4}, {cx + 4, cy}, {cx, cy + 4}, {cx - 4, cy}}), gold, darker(gold, 0.5f), 0.8f);
+    c.fill(circle(cx + 8 * sx, cy, 1.3f), gold);
+    c.fill(circle(cx, cy + 8 * sy, 1.3f), gold);
+  }
   if (!title.empty()) {
-    Shape band = rect(14, 14, w - 30, titleHeight - 14, 10);
-    c.outlined(band, vgradient(14, lighter(pal::kTitle, 0.15f), titleHeight, pal::kTitle),
-               darker(pal::kTitle, 0.4f), 1.5f);
+    // The title band has a cat's ears: the house's mark on every window.
+    float bx0 = 14, bx1 = w - 16, by0 = 18, by1 = titleHeight - 4;
+    Color band = pal::kTitle;
+    for (float ex : {bx0 + 26, bx1 - 26}) {
+      float lean = ex < w / 2 ? -1.0f : 1.0f;
+      Shape ear = polygon({{ex - 11, by0 + 4}, {ex + 3 * lean, by0 - 12}, {ex + 11, by0 + 4}});
+      c.outlined(ear, lighter(band, 0.18f), darker(band, 0.45f), 1.5f);
+      c.fill(polygon({{ex - 5.5f, by0 + 2}, {ex + 2 * lean, by0 - 6.5f}, {ex + 5.5f, by0 + 2}}), rgb(0xf0a3c0));
+    }
+    Shape bandShape = rect(bx0, by0, bx1 - bx0, by1 - by0, 10);
+    c.outlined(bandShape, vgradient(by0, lighter(band, 0.22f), by1, darker(band, 0.08f)),
+               darker(band, 0.45f), 1.5f);
+    c.fill(rect(bx0 + 8, by0 + 3, bx1 - bx0 - 16, (by1 - by0) * 0.3f, 6), withAlpha(pal::kWhite, 0.14f));
     ctx.fonts.drawFit(c, title, (w - 2) / 2, 14 + (titleHeight - 14) / 2, titleText(24),
-                      w - 60);
+                      w - 80);
   }
 }
 

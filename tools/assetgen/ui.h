@@ -27,6 +27,10 @@ enum class WindowStyle {
 // Runs the jobs side by side and returns when all are done (pictures are independent).
 void runAll(const std::vector<std::function<void()>>& jobs);
 
+// The house pattern: rows of overlapping wave scales (three rings each, `size` points
+// across) in `line` over what `under` paints. Used on the walls and inside windows.
+Paint waves(Paint under, Color line, float size);
+
 // A window: a rounded panel with a gold border and, if `title` is not empty, a title band
 // `titleHeight` points high across its top.
 void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight = 56,
