@@ -1,5 +1,6 @@
 // Sound effects and the looping music, synthesised: blips, chirps, noise bursts and a
 // short tune, as Ogg Vorbis, mono 22050 Hz.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -31,46 +32,54 @@ void effect(Ctx& ctx, const std::string& name, double seconds, const std::functi
 }
 
 void makeSoundEffects(Ctx& ctx) {
-  effect(ctx, "Button.ogg", 0.1, [](Synth& s) {
-    s.tone(0, 0.09, 1046, 1318, Wave::Square, 0.5, kBlip);
-    s.tone(0, 0.09, 2093, 2637, Wave::Sine, 0.25, kBlip);
+  effect(ctx, "Button.ogg", 0.14, [](Synth& s) {
+    // A soft wooden pop with a bell on top.
+    s.tone(0, 0.05, 900, 500, Wave::Sine, 0.5, kHit);
+    s.bell(0.005, 0.13, hz(88), 0.45, 0.06);
   });
   effect(ctx, "page.ogg", 0.22, [](Synth& s) {
     s.noise(0, 0.2, 0.8, Envelope{0.06, 0.06, 0.4, 0.08}, 4000, 900);
     s.tone(0.02, 0.12, 600, 950, Wave::Sine, 0.25, kBlip);
   });
-  effect(ctx, "Money.ogg", 0.5, [](Synth& s) {
-    // The classic coin: a short high note and a longer higher one.
-    s.tone(0, 0.08, hz(83), hz(83), Wave::Square, 0.45, Envelope{0.002, 0.02, 0.8, 0.01});
-    s.tone(0.075, 0.42, hz(88), hz(88), Wave::Square, 0.45, Envelope{0.002, 0.05, 0.6, 0.3});
-    s.tone(0.075, 0.42, hz(100), hz(100), Wave::Sine, 0.15, Envelope{0.002, 0.05, 0.5, 0.3});
+  effect(ctx, "Money.ogg", 0.6, [](Synth& s) {
+    // A coin: two bright bells a fourth apart, the second ringing on.
+    s.bell(0, 0.1, hz(83), 0.5, 0.05);
+    s.bell(0.07, 0.52, hz(88), 0.6, 0.18);
+    s.bell(0.07, 0.52, hz(95), 0.15, 0.12);
   });
-  effect(ctx, "Levelup.ogg", 1.4, [](Synth& s) {
+  effect(ctx, "Levelup.ogg", 1.6, [](Synth& s) {
+    // An upward arpeggio of bells, then a warm chord.
     const int notes[] = {72, 76, 79, 84, 88, 91};
     for (int i = 0; i < 6; ++i) {
-      s.tone(0.09 * i, 0.16, hz(notes[i]), hz(notes[i]), Wave::Square, 0.35, kPluck);
-      s.tone(0.09 * i, 0.16, hz(notes[i] + 12), hz(notes[i] + 12), Wave::Sine, 0.15, kPluck);
+      s.bell(0.08 * i, 0.5, hz(notes[i]), 0.4, 0.18);
+      s.tone(0.08 * i, 0.12, hz(notes[i]), hz(notes[i]), Wave::Triangle, 0.12, kPluck);
     }
-    for (int n : {84, 88, 91})
-      s.tone(0.56, 0.8, hz(n), hz(n), Wave::Triangle, 0.3, Envelope{0.01, 0.1, 0.6, 0.4}, 6, 0.006);
+    for (int n : {72, 76, 79, 84})
+      s.tone(0.5, 1.05, hz(n), hz(n), Wave::Triangle, 0.16, Envelope{0.02, 0.15, 0.6, 0.5}, 5, 0.004);
+    s.bell(0.5, 1.05, hz(96), 0.3, 0.4);
   });
   effect(ctx, "Powerup.ogg", 0.75, [](Synth& s) {
     s.tone(0, 0.7, 330, 1320, Wave::Square, 0.4, Envelope{0.01, 0.1, 0.7, 0.2}, 14, 0.03);
     for (int i = 0; i < 5; ++i) s.tone(0.3 + 0.08 * i, 0.1, hz(96 + 2 * i), hz(96 + 2 * i), Wave::Sine, 0.2, kBlip);
   });
-  effect(ctx, "New.ogg", 1.7, [](Synth& s) {
-    // A little fanfare: three pick-ups, a jump, then a held chord.
-    const double t[] = {0, 0.13, 0.26};
-    for (double start : t) s.tone(start, 0.11, hz(79), hz(79), Wave::Square, 0.35, kPluck);
-    s.tone(0.4, 0.5, hz(84), hz(84), Wave::Square, 0.35, Envelope{0.005, 0.08, 0.6, 0.15});
+  effect(ctx, "New.ogg", 1.8, [](Synth& s) {
+    // A little fanfare: three pick-ups, a jump, then a held chord with a sparkle.
+    for (double start : {0.0, 0.13, 0.26}) {
+      s.tone(start, 0.11, hz(79), hz(79), Wave::Square, 0.22, kPluck);
+      s.bell(start, 0.3, hz(79), 0.3, 0.12);
+    }
+    s.tone(0.4, 0.5, hz(84), hz(84), Wave::Square, 0.25, Envelope{0.005, 0.08, 0.6, 0.15});
+    s.bell(0.4, 0.5, hz(84), 0.35, 0.25);
     for (int n : {76, 79, 84, 88})
-      s.tone(0.95, 0.72, hz(n), hz(n), Wave::Triangle, 0.25, Envelope{0.01, 0.1, 0.7, 0.35}, 5, 0.005);
+      s.tone(0.95, 0.8, hz(n), hz(n), Wave::Triangle, 0.2, Envelope{0.01, 0.1, 0.7, 0.4}, 5, 0.005);
+    for (int i = 0; i < 4; ++i) s.bell(0.95 + 0.07 * i, 0.6, hz(96 + 3 * i), 0.12, 0.2);
   });
-  effect(ctx, "Kya.ogg", 0.45, [](Synth& s) {
-    // A startled cat: a falling squeal with a wobble.
-    s.noise(0, 0.05, 0.4, kHit, 6000, 2000);
-    s.tone(0, 0.42, 1500, 650, Wave::Sine, 0.6, Envelope{0.01, 0.05, 0.8, 0.15}, 22, 0.04);
-    s.tone(0, 0.42, 3000, 1300, Wave::Sine, 0.15, Envelope{0.01, 0.05, 0.6, 0.15}, 22, 0.04);
+  effect(ctx, "Kya.ogg", 0.5, [](Synth& s) {
+    // A startled cat: "nya!", a quick rise and a wobbling fall.
+    s.tone(0, 0.1, 650, 1150, Wave::Triangle, 0.5, Envelope{0.01, 0.03, 0.9, 0.01});
+    s.tone(0, 0.1, 1300, 2300, Wave::Sine, 0.15, Envelope{0.01, 0.03, 0.9, 0.01});
+    s.tone(0.1, 0.36, 1150, 620, Wave::Triangle, 0.5, Envelope{0.001, 0.05, 0.8, 0.18}, 18, 0.03);
+    s.tone(0.1, 0.36, 2300, 1240, Wave::Sine, 0.15, Envelope{0.001, 0.05, 0.7, 0.18}, 18, 0.03);
   });
   effect(ctx, "Gu1.ogg", 0.9, [](Synth& s) {
     // A rumbling stomach.
@@ -107,41 +116,81 @@ void makeSoundEffects(Ctx& ctx) {
   });
 }
 
-// A looping tune in A minor: 8 bars of 4/4 at 150 beats a minute (12.8 s).
+// A calm, spooky-cute waltz in A minor for the house: a music box over a soft
+// oom-pah-pah, a ghostly pad and a tick-tock clock. 16 bars of 3/4 at 126 beats a minute
+// (about 22.9 s); notes ringing past the end come back at the start, so it loops without
+// a seam.
 void makeMusic(Ctx& ctx) {
-  const double beat = 0.4;
-  const double loop = 32 * beat;
-  Synth s(kRate, loop + 2.0);
+  const double beat = 60.0 / 126.0;
+  const int bars = 16;
+  const double loop = bars * 3 * beat;
+  Synth s(kRate, loop + 3.0);
   struct Note {
-    double start, len;  // beats
+    double start, len;  // beats from the bar's start
     int midi;
   };
-  const std::vector<Note> melody = {
-      {0, 0.5, 76},    {0.5, 0.5, 72},  {1, 0.5, 69},    {1.5, 0.5, 72},  {2, 1, 76},      {3, 0.5, 74},
-      {3.5, 0.5, 72},  {4, 0.5, 72},    {4.5, 0.5, 69},  {5, 0.5, 65},    {5.5, 0.5, 69},  {6, 1.5, 72},
-      {8, 0.5, 74},    {8.5, 0.5, 77},  {9, 1, 81},      {10, 0.5, 79},   {10.5, 0.5, 77}, {11, 0.5, 76},
-      {11.5, 0.5, 74}, {12, 1, 76},     {13, 0.5, 68},   {13.5, 0.5, 71}, {14, 1.5, 76},   {16, 0.5, 81},
-      {16.5, 0.5, 79}, {17, 0.5, 76},   {17.5, 0.5, 72}, {18, 1, 76},     {19, 1, 69},     {20, 0.5, 77},
-      {20.5, 0.5, 76}, {21, 0.5, 72},   {21.5, 0.5, 69}, {22, 0.5, 72},   {22.5, 0.5, 77}, {23, 1, 76},
-      {24, 0.5, 74},   {24.5, 0.5, 72}, {25, 0.5, 71},   {25.5, 0.5, 68}, {26, 1, 71},     {27, 1, 76},
-      {28, 1.5, 69},   {29.5, 0.5, 72}, {30, 0.5, 76},   {30.5, 0.5, 72}, {31, 1, 69},
+  // The tune, bar by bar (A4 = 69).
+  const std::vector<std::vector<Note>> tune = {
+      {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}},             // Am
+      {{0, 2, 81}, {2, 1, 80}},                         // Am
+      {{0, 1, 77}, {1, 1, 74}, {2, 1, 77}},             // Dm
+      {{0, 2.5, 76}, {2.5, 0.5, 75}},                   // Am
+      {{0, 1, 72}, {1, 1, 74}, {2, 1, 76}},             // F
+      {{0, 1, 71}, {1, 1, 74}, {2, 1, 80}},             // E
+      {{0, 1, 81}, {1, 1, 76}, {2, 1, 72}},             // Am
+      {{0, 2, 71}, {2, 1, 68}},                         // E
+      {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}},             // Am
+      {{0, 2, 84}, {2, 1, 83}},                         // Am
+      {{0, 1, 81}, {1, 1, 77}, {2, 1, 74}},             // Dm
+      {{0, 2, 76}, {2, 1, 72}},                         // Am
+      {{0, 1, 77}, {1, 0.5, 76}, {1.5, 0.5, 77}, {2, 1, 81}},  // F
+      {{0, 1, 80}, {1, 1, 74}, {2, 1, 71}},             // E7
+      {{0, 3, 69}},                                     // Am
+      {{0, 1, 64}, {1, 1, 68}, {2, 1, 71}},             // E (leads back to the top)
   };
-  for (const Note& n : melody)
-    s.tone(n.start * beat, n.len * beat * 0.95, hz(n.midi), hz(n.midi), Wave::Triangle, 0.32, kPluck, 5, 0.004);
-  // Bars: Am F Dm E | Am F E Am, as bass roots and chords.
-  const int roots[8] = {45, 41, 38, 40, 45, 41, 40, 45};
-  const int chords[8][3] = {{57, 60, 64}, {53, 57, 60}, {50, 53, 57}, {52, 56, 59},
-                            {57, 60, 64}, {53, 57, 60}, {52, 56, 59}, {57, 60, 64}};
-  for (int bar = 0; bar < 8; ++bar) {
-    double b0 = bar * 4 * beat;
-    const double bassAt[4] = {0, 1.5, 2, 3};
-    for (double t : bassAt) s.tone(b0 + t * beat, 0.45 * beat, hz(roots[bar]), hz(roots[bar]), Wave::Sine, 0.45, kPluck);
-    s.tone(b0 + 3.5 * beat, 0.45 * beat, hz(roots[bar] + 12), hz(roots[bar] + 12), Wave::Sine, 0.35, kPluck);
-    for (double t : {0.5, 1.5, 2.5, 3.5})
-      for (int n : chords[bar]) s.tone(b0 + t * beat, 0.3 * beat, hz(n), hz(n), Wave::Square, 0.06, kPluck);
-    for (int e = 0; e < 8; ++e) s.noise(b0 + e * 0.5 * beat, 0.05, e % 2 ? 0.07 : 0.12, kHit, 9000, 5000);
-    for (double t : {0.0, 2.0}) s.tone(b0 + t * beat, 0.15, 110, 45, Wave::Sine, 0.5, kHit);
+  // Chords: bass root and the two-note "pah" above it.
+  struct Chord {
+    int root;
+    int pah[3];
+  };
+  const Chord am{45, {57, 60, 64}}, dm{38, {57, 62, 65}}, f{41, {57, 60, 65}}, e{40, {56, 59, 64}},
+      e7{40, {56, 62, 64}};
+  const Chord chords[bars] = {am, am, dm, am, f, e, am, e, am, am, dm, am, f, e7, am, e};
+  const Envelope pluckBass{0.006, 0.12, 0.25, 0.12};
+  const Envelope pah{0.01, 0.08, 0.3, 0.08};
+  const Envelope pad{0.6, 0.3, 0.8, 0.8};
+  for (int bar = 0; bar < bars; ++bar) {
+    double b0 = bar * 3 * beat;
+    const Chord& ch = chords[bar];
+    for (const Note& n : tune[static_cast<size_t>(bar)]) {
+      double len = std::max(n.len * beat, 0.9);
+      s.bell(b0 + n.start * beat, len + 0.6, hz(n.midi), 0.34, 0.55 + 0.15 * n.len);
+      s.bell(b0 + n.start * beat, len, hz(n.midi + 12), 0.05, 0.3);
+    }
+    // Oom: the root, a plucked double bass. Pah-pah: soft chords on beats 2 and 3.
+    s.tone(b0, 0.9 * beat, hz(ch.root), hz(ch.root), Wave::Triangle, 0.42, pluckBass);
+    s.tone(b0, 0.9 * beat, hz(ch.root + 12), hz(ch.root + 12), Wave::Sine, 0.12, pluckBass);
+    for (int k = 1; k <= 2; ++k)
+      for (int n : ch.pah) s.tone(b0 + k * beat, 0.45 * beat, hz(n), hz(n), Wave::Triangle, 0.06, pah);
+    // The ghostly pad: the chord's third and fifth, wavering, a bar long.
+    for (int i = 1; i < 3; ++i)
+      s.tone(b0, 3 * beat + 0.6, hz(ch.pah[i] + 12), hz(ch.pah[i] + 12), Wave::Sine, 0.035, pad,
+             4.5 + 0.7 * i, 0.006);
+    // Tick-tock: a small wooden clock on every beat, the tick higher than the tock.
+    for (int k = 0; k < 3; ++k) {
+      double t = b0 + k * beat;
+      s.tone(t, 0.05, k == 0 ? 1800 : 1400, k == 0 ? 1500 : 1200, Wave::Sine, 0.05, kHit);
+      s.noise(t, 0.02, 0.03, kHit, 5000, 2000);
+    }
   }
+  // A ghost sighs twice: a slow rising and falling whistle over bars 4 and 12.
+  for (int bar : {3, 11}) {
+    double t = bar * 3 * beat + beat;
+    s.tone(t, 1.2, hz(88), hz(93), Wave::Sine, 0.05, Envelope{0.4, 0.2, 0.8, 0.5}, 5.5, 0.012);
+    s.tone(t + 1.2, 1.2, hz(93), hz(86), Wave::Sine, 0.05, Envelope{0.2, 0.2, 0.8, 0.7}, 5.5, 0.012);
+  }
+  s.echo(beat * 0.75, 0.22);  // a little room around the music box
+  s.lowpass(6000);
   s.foldLoop(loop);  // notes ringing past the end come back at the start: a seamless loop
   s.normalize(0.7, false);
   ctx.pack.ogg("sound/main.ogg", s.samples(), kRate);

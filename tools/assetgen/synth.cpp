@@ -55,9 +55,12 @@ void Synth::tone(double start, double dur, double f0, double f1, Wave w, double 
   size_t first = static_cast<size_t>(std::max(0.0, start * rate_));
   size_t count = static_cast<size_t>(dur * rate_);
   double phase = 0.0;
-  for (size_t i = 0; i < count && first + i < buf_.size(); ++i) {
+  // The glide is exponential: the frequency is multiplied by the same factor every sample.
+  const double glide = (f1 == f0 || count == 0) ? 1.0 : std::pow(f1 / f0, 1.0 / (dur * rate_));
+  double fg = f0;
+  for (size_t i = 0; i < count && first + i < buf_.size(); ++i, fg *= glide) {
     double t = static_cast<double>(i) / rate_;
-    double f = f0 * std::pow(f1 / f0, t / dur);
+    double f = fg;
     if (vibratoDepth > 0) f *= 1.0 + vibratoDepth * std::sin(kTwoPi * vibratoHz * t);
     phase += f / rate_;
     buf_[first + i] += static_cast<float>(amp * envelopeAt(t, dur, env) * waveAt(w, phase));
@@ -83,6 +86,52 @@ void Synth::noise(double start, double dur, double amp, const Envelope& env, dou
     }
     buf_[first + i] += static_cast<float>(amp * envelopeAt(t, dur, env) * y);
   }
+}
+
+void Synth::bell(double start, double dur, double f, double amp, double ring) {
+  struct Partial {
+    double ratio, level, decay;
+  };
+  // Tine-like partials: the octave and a slightly sharp twelfth give the sparkle.
+  const Partial partials[] = {{1.0, 1.0, 1.0}, {2.0, 0.32, 0.55}, {3.02, 0.12, 0.35}, {5.4, 0.05, 0.15}};
+  size_t first = static_cast<size_t>(std::max(0.0, start * rate_));
+  size_t count = static_cast<size_t>(dur * rate_);
+  size_t fade = static_cast<size_t>(0.02 * rate_);
+  for (const Partial& p : partials) {
+    if (f * p.ratio > rate_ * 0.45) continue;
+    // A rotating phasor for the sine and a constant factor for the decay: no transcendental
+    // function per sample.
+    double step = kTwoPi * f * p.ratio / rate_;
+    const double cr = std::cos(step), ci = std::sin(step);
+    const double k = std::exp(-1.0 / (ring * p.decay * rate_));
+    double re = 1.0, im = 0.0, env = amp * p.level;
+    const size_t attack = static_cast<size_t>(0.0015 * rate_) + 1;
+    for (size_t i = 0; i < count && first + i < buf_.size(); ++i) {
+      double g = env;
+      if (i < attack) g *= static_cast<double>(i) / static_cast<double>(attack);
+      if (count - i < fade) g *= static_cast<double>(count - i) / static_cast<double>(fade);
+      buf_[first + i] += static_cast<float>(g * im);
+      double nre = re * cr - im * ci;
+      im = re * ci + im * cr;
+      re = nre;
+      env *= k;
+    }
+  }
+}
+
+void Synth::lowpass(double hz) {
+  double a = 1.0 - std::exp(-kTwoPi * hz / rate_);
+  double y = 0.0;
+  for (float& v : buf_) {
+    y += a * (v - y);
+    v = static_cast<float>(y);
+  }
+}
+
+void Synth::echo(double delay, double feedback) {
+  size_t d = static_cast<size_t>(delay * rate_);
+  if (d == 0) return;
+  for (size_t i = d; i < buf_.size(); ++i) buf_[i] += static_cast<float>(feedback) * buf_[i - d];
 }
 
 void Synth::tremolo(double start, double dur, double hz, double depth) {

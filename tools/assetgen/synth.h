@@ -28,6 +28,13 @@ class Synth {
   // Noise through a one-pole low-pass (cutoff Hz; 0 = none) and high-pass (0 = none).
   void noise(double start, double dur, double amp, const Envelope& env, double lowpass = 0,
              double highpass = 0);
+  // A struck bell or music-box tine at f Hz: a few partials, each dying away on its own
+  // (the higher, the sooner), over `dur` seconds. `ring` is the fundamental's decay time.
+  void bell(double start, double dur, double f, double amp, double ring);
+  // A one-pole low-pass over the whole buffer (softens a mix).
+  void lowpass(double hz);
+  // Feedback echoes: each repeat `delay` seconds later and `feedback` times as loud.
+  void echo(double delay, double feedback);
   // Amplitude modulation of a span: gain 1 - depth/2 + depth/2 * sin(2 pi f t).
   void tremolo(double start, double dur, double hz, double depth);
 
