@@ -35,6 +35,7 @@ nlohmann::json GameScene::describeItemsState() const {
   s["sousyokuPrice"] = sousyokuPrice;
   s["kanbanPrice"] = kanbanPrice;
   s["sonotaPrice"] = sonotaPrice;
+  s["kanbanCell"] = kanbanCell;
   s["uketukeCell"] = uketukeCell;
   s["esaCnt"] = esaCnt;
   s["esaSikakeNo"] = esaSikakeNo;

@@ -55,9 +55,10 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
   }
 
   // The server answered with its date. Restoring the cooldowns and boosts from their saved
-  // stamps, and the date-bound shop items' refresh, come with the server-date bonuses; the
-  // timers keep their values meanwhile. The wait ends here either way.
+  // stamps comes with the server-date bonuses; the timers keep their values meanwhile. The
+  // date-bound shop items are refreshed, and the wait ends here either way.
   noDateFlg = false;
+  chgNoDateBtnImg();
   if (dataAnime != nullptr) {
     dataAnime->removeFromParent();
     dataAnime = nullptr;
@@ -72,8 +73,7 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
 
 void GameScene::setNoDate() {
   noDateFlg = true;
-  // The date-bound shop items show as unavailable here (chgNoDateBtnImg) once the shop
-  // exists.
+  chgNoDateBtnImg();  // the date-bound shop items show as unavailable
   insentD1Sec = 0;
   insentD2Sec = 0;
   insentD3Sec = 0;

@@ -18,6 +18,11 @@ nlohmann::json GameScene::describeProgressState() const {
   s["sikakeExp"] = sikakeExp;
   s["sousyokuExp"] = sousyokuExp;
   s["kanbanExp"] = kanbanExp;
+  // The shop.
+  s["shopTab"] = shopTab;
+  s["buyKind"] = buyKind;
+  s["buyIndex"] = buyIndex;
+  s["reviewDone"] = reviewDone;  // the other-items tab's review offer
   s["tutorialFlg"] = tutorialFlg;
   s["tutorialStep"] = tutorialStep;
   s["tutorialWaitFlg"] = tutorialWaitFlg;

@@ -139,10 +139,13 @@ bool GameScene::init() {
   makeEsaWin();
   // The menu window (with its own issue) is built here; it loads the sound switch.
   common.soundFlg = store.getIntegerForKey("SOUNDFLG", 0);
-  // Seam: the encyclopedia, then the shop window (which loads the owned flags of gimmicks,
-  // decorations and signboards) and the buy window come with their issues.
+  // Seam: the encyclopedia comes with its issue.
+  // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
+  // builds the other-items tab) and the buy window.
+  makeShopWin();
+  makeBuyWin();
   makeLevelUpWin();
-  // Seam: the no-money window comes with the shop.
+  makeNoMoneyWin();
   makeNoEsaWin();
   // Seam: the reward confirmation, away-bonus, reward-failure and new-cat windows come
   // with their issues.
@@ -171,13 +174,18 @@ bool GameScene::init() {
       makeSikake(i, sikakePos[stage][slot].x, sikakePos[stage][slot].y);
     }
   }
-  // Seam: the signboard (setKanbanPos, makeKanban) comes with the decorations' issue.
+  setKanbanPos();
+  if (stage < kanbanCell.size()) makeKanban(kanbanCell[stage][0], kanbanCell[stage][1]);
   if (haveLayout) {
     dushCell = common.dushList[stage];
     dushCnt = static_cast<int>(dushCell.size());
     for (size_t i = 0; i < sousyokuCell.size() && i < common.sousyokuList[stage].size(); ++i) {
       sousyokuCell[i] = common.sousyokuList[stage][i];
-      // Seam: owned decorations are drawn here (makeSousyoku) with the decorations' issue.
+      if (sousyokuFlg[i] == 1) {
+        for (const Cell& cell : sousyokuCell[i]) {
+          makeSousyoku(static_cast<int>(i), cell[0], cell[1]);
+        }
+      }
     }
   }
 
@@ -212,8 +220,9 @@ bool GameScene::init() {
   insentD1Sec = insentD2Sec = insentD3Sec = insentT1Sec = 0;
   bannerDone = false;
 
-  // 15. Seam: the new-release, banner-URL and tweet-URL requests and the review flag
-  // ("REVIEW") come with the server requests' issue.
+  // 15. Seam: the new-release, banner-URL and tweet-URL requests, and the review-flag
+  // request while the review item is unused, come with the server requests' issue.
+  reviewDone = store.getIntegerForKey("REVIEW", 0);
   return true;
 }
 

@@ -232,10 +232,21 @@ class GameScene : public engine::Layer {
   std::array<Cell, kSikakeSlots> sikakeCell{};
   std::array<int, kSikakeSlots> sikakeDir{};
   std::array<int, kSikakeSlots> sikakeAfterDir{};
-  // Decorations and signboards: owned flags (loaded with the shop, later), cells, prices.
+  // Decorations and signboards (items/sousyoku.cpp): saved owned flags of this house (an
+  // index outside the kinds reads 0 and writes nothing), their pictures on the board (the
+  // signboard is the best owned one, tag 5000) and the signboard's cell per house.
+  int getSousyokuInfo(int i);
+  void setSousyokuInfo(int i);
+  int getKanbanInfo(int j);
+  void setKanbanInfo(int j);
+  void makeSousyoku(int i, int column, int row);
+  void makeKanban(int column, int row);
+  void setKanbanPos();
+  // Owned flags (loaded when the shop is built), cells, prices.
   std::array<int, kSousyokuKinds> sousyokuFlg{};
   std::array<int, kKanbanKinds> kanbanFlg{};
   std::array<std::vector<Cell>, kSousyokuKinds> sousyokuCell;
+  std::array<Cell, kStages> kanbanCell{};
   std::array<int, kSousyokuKinds> sousyokuPrice{};
   std::array<int, kKanbanKinds> kanbanPrice{};
   std::array<int, 6> sonotaPrice{};  // the shop's other items; item 0 is the food pack
@@ -318,6 +329,70 @@ class GameScene : public engine::Layer {
   engine::Menu* menuOtherAppMenu = nullptr;
   engine::Sprite* newReleaseBadge = nullptr;
   engine::Menu* menuCloseMenu = nullptr;
+
+  // ----- shop: the shop window and its tabs, the buy and no-money windows -----
+  // (progress/shop.cpp, progress/shop_buy.cpp). Built hidden at creation; building the shop
+  // loads the owned flags of gimmicks, decorations and signboards.
+  void makeShopWin();
+  void makeBuyWin();
+  void makeNoMoneyWin();
+  void tapShop(engine::Node* sender);
+  void openShopMenu();
+  void closeShopMenu();
+  void shopItemVisible(bool show);
+  // True while a shop button must not act: a handler runs, the new-cat window shows, a
+  // request or capture is pending, a reward flow runs, or the no-money window stands over
+  // the shop (the shop's buttons around it stay on screen).
+  bool shopButtonsBlocked() const;
+  void tapSikake(engine::Node* sender);
+  void tapKazari(engine::Node* sender);
+  void tapKanban(engine::Node* sender);
+  void tapSonota(engine::Node* sender);
+  void tapShopClose(engine::Node* sender);
+  void tapSikake1(engine::Node* sender);
+  void tapSikake2(engine::Node* sender);
+  void tapSikake3(engine::Node* sender);
+  void tapSikake4(engine::Node* sender);
+  void tapSikake5(engine::Node* sender);
+  void tapSikake6(engine::Node* sender);
+  void tapKazari1(engine::Node* sender);
+  void tapKazari2(engine::Node* sender);
+  void tapKazari3(engine::Node* sender);
+  void tapKazari4(engine::Node* sender);
+  void tapKazari5(engine::Node* sender);
+  void tapKazari6(engine::Node* sender);
+  void tapKanban1(engine::Node* sender);
+  void tapKanban2(engine::Node* sender);
+  void tapKanban3(engine::Node* sender);
+  // The item buttons' shared body: kind 0 gimmick, 1 decoration, 2 signboard.
+  void tapShopItem(int kind, int index);
+  // Gimmicks 2..6: handed to the tour while it runs, else tapShopItem.
+  void tapTourRoutedSikake(int index);
+  void openBuyWin(int kind, int index);
+  void closeBuyWin();
+  void tapBuy(engine::Node* sender);
+  void tapNotBuy(engine::Node* sender);
+  void closeNoMoneyWin();
+  void tapNoMoneyClose(engine::Node* sender);
+
+  int shopTab = 0;   // 0 gimmicks, 1 decorations, 2 signboards, 3 other items
+  int buyKind = 0;   // the buy window's item: 0 gimmick, 1 decoration, 2 signboard, 3 other
+  int buyIndex = 0;
+  engine::Sprite* shopWin = nullptr;
+  std::array<engine::Menu*, 4> shopTabMenu{};
+  engine::Menu* shopCloseMenu = nullptr;
+  std::array<engine::Menu*, kSikakeSlots> sikakeItem{};
+  std::array<engine::Menu*, kSousyokuKinds> sousyokuItem{};
+  std::array<engine::Menu*, kKanbanKinds> kanbanItem{};
+  std::array<engine::Sprite*, kSikakeSlots> sikakeSumi{};
+  std::array<engine::Sprite*, kSousyokuKinds> sousyokuSumi{};
+  std::array<engine::Sprite*, kKanbanKinds> kanbanSumi{};
+  engine::Sprite* buyWin = nullptr;
+  engine::Sprite* buyPict = nullptr;
+  engine::Menu* buyYesMenu = nullptr;
+  engine::Menu* buyNoMenu = nullptr;
+  engine::Sprite* noMoneyWin = nullptr;
+  engine::Menu* noMoneyCloseMenu = nullptr;
   // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
@@ -376,6 +451,23 @@ class GameScene : public engine::Layer {
   // Shop items 1..4 of the other-items tab (index 0 unused); null until the shop is built.
   std::array<engine::Label*, 5> sonotaTimeLabel{};
   std::array<engine::Sprite*, 5> sonotaCover{};
+
+  // ----- other items: the shop's fourth tab (online/sonota.cpp) -----
+  // Built with the shop window: the six items, and on items 1..4 the countdown, the cover
+  // of a running cooldown and the picture shown while no server date is known.
+  void makeSonotaItems();
+  void shopItemSonotaVisible(bool visible, int index);
+  // Refreshes items 0..4 after the date state changed, only while the tab is showing.
+  void chgNoDateBtnImg();
+  void tapSonota1(engine::Node* sender);
+  void tapSonota2(engine::Node* sender);
+  void tapSonota3(engine::Node* sender);
+  void tapSonota4(engine::Node* sender);
+  void tapSonota5(engine::Node* sender);
+  void tapSonota6(engine::Node* sender);
+  std::array<engine::Menu*, 6> sonotaItem{};
+  std::array<engine::Sprite*, 5> sonotaNg{};  // items 1..4 (index 0 unused)
+  int reviewDone = 0;  // saved "REVIEW": 1 once the review item was used
   engine::Sprite* bannerSprite = nullptr;
   std::string bannerLinkUrl;
 

@@ -1,0 +1,206 @@
+// The shop's other-items tab: the food pack (sold through the buy window), four free
+// rewards with a cooldown (items 1..4) and the review offer (item 5). Items 1..4 need the
+// server's date: while none is known they show their unavailable picture instead.
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/store.h"
+#include "game/data/common_item.h"
+#include "game/online/native_launcher.h"
+#include "game/progress/shop_layout.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr int kZItem = 26;
+constexpr int kZCover = 28;
+constexpr int kZTimeLabel = 29;
+constexpr int kZNg = 30;
+constexpr int kItems = 6;
+constexpr engine::Vec2 kMiddleRight{1, 0.5f};
+
+using Tap = void (GameScene::*)(engine::Node*);
+constexpr Tap kTaps[kItems] = {&GameScene::tapSonota1, &GameScene::tapSonota2,
+                               &GameScene::tapSonota3, &GameScene::tapSonota4,
+                               &GameScene::tapSonota5, &GameScene::tapSonota6};
+
+std::string indexed(const char* member, size_t i) {
+  return std::string(member) + "[" + std::to_string(i) + "]";
+}
+
+void show(engine::Node* n, bool visible) {
+  if (n != nullptr) n->setVisible(visible);
+}
+
+}  // namespace
+
+void GameScene::makeSonotaItems() {
+  if (shopWin == nullptr) return;
+  const std::string stage = std::to_string(stageNo);
+
+  std::vector<std::unique_ptr<engine::Menu>> menus;
+  std::vector<engine::Size> sizes;
+  for (size_t i = 0; i < sonotaItem.size(); ++i) {
+    const std::string picture = "back/Menu/Shop/Sonota/Sonota" + stage + std::to_string(i) + ".png";
+    const Tap tap = kTaps[i];
+    auto item = engine::MenuItemImage::create(
+        picture, picture, [this, tap](engine::Node* s) { (this->*tap)(s); },
+        "tapSonota" + std::to_string(i + 1));
+    sizes.push_back(item->getContentSize());
+    auto menu = engine::Menu::create(std::move(item));
+    menu->setPosition(0, 0);
+    menu->setVisible(false);
+    menu->setName(indexed("sonotaItem", i));
+    menus.push_back(std::move(menu));
+  }
+  const std::vector<engine::Vec2> places =
+      shopCardPositions(shopWin->getPosition(), shopWin->getContentSize(), sizes, true);
+
+  for (size_t i = 0; i < sonotaItem.size(); ++i) {
+    const engine::Vec2 at = places[i];
+    menus[i]->getChildren().at(0)->setPosition(at);
+    sonotaItem[i] = addChild(std::move(menus[i]), kZItem);
+    if (i < 1 || i > 4) continue;
+
+    auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 13);
+    label->setTextColor(engine::Color3B::red());
+    label->setAnchorPoint(kMiddleRight);
+    label->setPosition(at.x + sizes[i].width / 2 - 25, at.y - 18);
+    label->setVisible(false);
+    label->setName(indexed("sonotaTimeLabel", i));
+    sonotaTimeLabel[i] = addChild(std::move(label), kZTimeLabel);
+
+    auto cover = engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png");
+    cover->setPosition(at);
+    cover->setVisible(false);
+    cover->setName(indexed("sonotaCover", i));
+    sonotaCover[i] = addChild(std::move(cover), kZCover);
+
+    auto ng = engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) +
+                                     "_NG.png");
+    ng->setPosition(at);
+    ng->setVisible(false);
+    ng->setName(indexed("sonotaNg", i));
+    sonotaNg[i] = addChild(std::move(ng), kZNg);
+  }
+}
+
+void GameScene::shopItemSonotaVisible(bool visible, int index) {
+  if (index < 0 || index >= kItems) return;
+  const auto i = static_cast<size_t>(index);
+  const bool timed = index >= 1 && index <= 4;
+
+  if (!visible) {
+    show(sonotaItem[i], false);
+    if (timed) {
+      show(sonotaNg[i], false);
+      show(sonotaTimeLabel[i], false);
+      show(sonotaCover[i], false);
+    }
+    return;
+  }
+
+  // Showing never hides an overlay: they go only with the item, or when a cooldown ends.
+  if (index == 5) {
+    if (reviewDone == 0) show(sonotaItem[i], true);
+    return;
+  }
+  if (timed && noDateFlg) {
+    show(sonotaNg[i], true);
+    return;
+  }
+  show(sonotaItem[i], true);
+  if (timed) {
+    const double cooldown[5] = {0, insentD1Sec, insentD2Sec, insentD3Sec, insentT1Sec};
+    if (cooldown[i] > 0) {
+      show(sonotaTimeLabel[i], true);
+      show(sonotaCover[i], true);
+    }
+  }
+}
+
+void GameScene::chgNoDateBtnImg() {
+  // Only while the other-items tab is showing.
+  if (sonotaItem[0] == nullptr || !sonotaItem[0]->isVisible()) return;
+  for (int i = 0; i <= 4; ++i) shopItemSonotaVisible(true, i);
+}
+
+// The food pack goes through the buy window.
+void GameScene::tapSonota1(engine::Node* /*sender*/) {
+  if (shopButtonsBlocked()) return;
+  tapLock = true;
+  closeShopMenu();
+  openBuyWin(3, 0);
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+}
+
+// Items 1..4 (the flyers and the food tweet) are refused while their cooldown runs. Their
+// confirmation window and the reward flow come with the reward issue; until then a tap
+// that gets past the guard does nothing. Without a server date these items are not on
+// show at all.
+namespace {
+
+bool rewardRefused(const GameScene& g, size_t item) {
+  return g.shopButtonsBlocked() ||
+         (g.sonotaCover[item] != nullptr && g.sonotaCover[item]->isVisible());
+}
+
+}  // namespace
+
+void GameScene::tapSonota2(engine::Node* /*sender*/) {
+  if (rewardRefused(*this, 1)) return;
+  // Seam: sonotaKind 0, the speed-up flyer's confirmation window.
+}
+
+void GameScene::tapSonota3(engine::Node* /*sender*/) {
+  if (rewardRefused(*this, 2)) return;
+  // Seam: sonotaKind 1, the rare-up flyer's confirmation window.
+}
+
+void GameScene::tapSonota4(engine::Node* /*sender*/) {
+  if (rewardRefused(*this, 3)) return;
+  // Seam: sonotaKind 2, the experience flyer's confirmation window.
+}
+
+void GameScene::tapSonota5(engine::Node* /*sender*/) {
+  if (rewardRefused(*this, 4)) return;
+  // Seam: sonotaKind 3, the food tweet's confirmation window.
+}
+
+// The review offer: the store page opens, a present is owed (paid by the next date answer)
+// and the item is gone for good.
+void GameScene::tapSonota6(engine::Node* /*sender*/) {
+  if (shopButtonsBlocked()) return;
+  tapLock = true;
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey("REVIEW", 1);
+  store.setIntegerForKey("PRESENT", 1);
+  store.flush();
+  reviewDone = 1;
+
+  NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
+
+  closeShopMenu();
+  if (winMask != nullptr) winMask->setVisible(false);
+  // Back on the board: windowOpen clears before a level-up that waited opens, so the
+  // level-up window keeps it set while it stands.
+  windowOpen = false;
+  openPendingLevelUp();
+
+  // A fresh banner is asked for here. Until the banner requests exist the chain ends at
+  // once, so bannerDone is set again immediately.
+  bannerDone = false;
+  bannerDone = true;
+
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+}
+
+}  // namespace neko
