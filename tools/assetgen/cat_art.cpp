@@ -81,6 +81,11 @@ struct Painter {
     return vgradient(f.Y(v0), lighter(fur(), 0.08f), f.Y(v1), darker(fur(), 0.08f));
   }
   void part(const Shape& s, float v0, float v1) { c.outlined(s, furPaint(v0, v1), ink(), lw); }
+  // The salaryman wears a navy suit over his body.
+  void suit(const Shape& body) {
+    if (look.extra != Extra::Salaryman) return;
+    c.outlined(body, vgradient(f.Y(0.5f), rgb(0x3a4a78), f.Y(0.93f), rgb(0x26325a)), rgb(0x141a30), lw);
+  }
   // Markings stay inside the part they lie on.
   void mark(const Shape& on, const Shape& m, Color col) { c.fill(intersect(grow(on, -lw * 0.6f), m), col); }
 
@@ -133,6 +138,7 @@ struct Painter {
     part(tail, 0.5f, 0.9f);
     if (look.points) mark(tail, E(0.88f, 0.55f, 0.1f, 0.14f), rgb(look.stripe));
     part(body, 0.5f, 0.93f);
+    suit(body);
     part(pawL, 0.86f, 0.96f);
     part(pawR, 0.86f, 0.96f);
     part(earL, 0.1f, 0.36f);
@@ -282,6 +288,7 @@ struct Painter {
     part(pawL, 0.86f, 0.96f);
     part(pawR, 0.86f, 0.96f);
     part(body, 0.5f, 0.93f);
+    suit(body);
     part(earL, 0.1f, 0.36f);
     part(earR, 0.1f, 0.36f);
     if (look.extra == Extra::Afro) c.outlined(afro(0.5f, 0.32f), rgb(0x2a1a10), rgb(0x120a06), lw);
@@ -331,20 +338,23 @@ struct Painter {
 
   // ---- side (facing right) -----------------------------------------------------------
   void side() {
-    Shape body = E(0.44f, 0.64f, 0.28f, 0.155f);
+    Shape body = E(0.44f, 0.64f, 0.29f, 0.17f);
     Shape head = E(0.7f, 0.44f, 0.21f, 0.19f);
     Shape earB = T(0.56f, 0.34f, 0.58f, 0.14f, 0.69f, 0.27f);
     Shape earF = T(0.7f, 0.27f, 0.79f, 0.12f, 0.85f, 0.31f);
     Shape tail = C(0.2f, 0.6f, 0.02f, 0.55f, 0.08f, 0.28f, 0.08f);
-    std::array<Shape, 4> legs = {line(f.P(0.25f, 0.7f), f.P(0.24f, 0.9f), f.L(0.09f)),
-                                 line(f.P(0.36f, 0.7f), f.P(0.37f, 0.9f), f.L(0.09f)),
-                                 line(f.P(0.56f, 0.7f), f.P(0.55f, 0.9f), f.L(0.09f)),
-                                 line(f.P(0.66f, 0.7f), f.P(0.67f, 0.9f), f.L(0.09f))};
+    // Short, round legs with a paw at the end: a walking stride, front and back pairs apart.
+    auto leg = [&](float u0, float u1) {
+      return unite(rect(f.X(std::min(u0, u1) - 0.05f), f.Y(0.68f), f.L(0.1f + std::abs(u1 - u0)), f.L(0.2f), f.L(0.05f)),
+                   E(u1 + 0.01f, 0.885f, 0.065f, 0.045f));
+    };
+    std::array<Shape, 4> legs = {leg(0.26f, 0.22f), leg(0.36f, 0.39f), leg(0.55f, 0.52f), leg(0.65f, 0.69f)};
     if (look.extra == Extra::Afro) c.outlined(afro(0.66f, 0.34f), rgb(0x2a1a10), rgb(0x120a06), lw);
     part(tail, 0.3f, 0.6f);
     part(legs[0], 0.7f, 0.9f);
     part(legs[2], 0.7f, 0.9f);
     part(body, 0.49f, 0.8f);
+    suit(body);
     part(legs[1], 0.7f, 0.9f);
     part(legs[3], 0.7f, 0.9f);
     part(earB, 0.14f, 0.34f);
@@ -364,7 +374,7 @@ struct Painter {
     }
     if (look.white) {
       mark(head, E(0.82f, 0.52f, 0.12f, 0.09f), rgb(0xfbf8f2));
-      mark(body, E(0.58f, 0.72f, 0.16f, 0.08f), rgb(0xfbf8f2));
+      mark(body, unite(E(0.5f, 0.82f, 0.3f, 0.1f), E(0.66f, 0.66f, 0.1f, 0.14f)), rgb(0xfbf8f2));
       for (size_t i : {1u, 3u}) mark(legs[i], rect(f.X(0.0f), f.Y(0.82f), f.L(1.0f), f.L(0.2f)), rgb(0xfbf8f2));
     }
     if (look.points) {

@@ -68,20 +68,29 @@ void makeCatArmature(Ctx& ctx, int k) {
     const double sx = d == 3 ? -1.0 : 1.0;   // walking left mirrors the side view
     const double ahead = d == 3 ? -1.0 : 1.0;
 
-    // Walk: two steps a round, a small bob and sway.
+    // Walk: two steps a round; the cat bounces on each step (squashed as the paw lands,
+    // stretched at the top) and sways from side to side.
     Movement& walk = a.movement(std::string("Normal_") + kDirections[d] + ks, 0.6, true);
+    const double sway = d == 1 || d == 3 ? 2.5 : 3.5;
     views(walk, view,
-          {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", sx}, {"scaleY", 1}, {"opacity", 255}}),
-           key(0.15, {{"y", 1.5}, {"rotation", -3}}), key(0.3, {{"y", 0}, {"rotation", 0}}),
-           key(0.45, {{"y", 1.5}, {"rotation", 3}}), key(0.6, {{"y", 0}, {"rotation", 0}})});
+          {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.03}, {"scaleY", 0.96}, {"opacity", 255}}),
+           key(0.15, {{"y", 2}, {"rotation", -sway}, {"scaleX", sx}, {"scaleY", 1.02}}),
+           key(0.3, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.03}, {"scaleY", 0.96}}),
+           key(0.45, {{"y", 2}, {"rotation", sway}, {"scaleX", sx}, {"scaleY", 1.02}}),
+           key(0.6, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.03}, {"scaleY", 0.96}})});
     hide(walk, {"dash", "sweat", "mark"});
 
-    // Scared walk: trembling, with a drop of sweat.
+    // Scared walk: cowering low and wide, trembling fast, with a drop of sweat.
     Movement& scared = a.movement(std::string("Bibiri_") + kDirections[d] + ks, 0.4, true);
-    views(scared, view,
-          {key(0, {{"x", -0.7}, {"y", 0}, {"rotation", 0}, {"scaleX", sx}, {"scaleY", 0.96}, {"opacity", 255}}),
-           key(0.1, {{"x", 0.7}, {"y", 1}}), key(0.2, {{"x", -0.7}, {"y", 0}}),
-           key(0.3, {{"x", 0.7}, {"y", 1}}), key(0.4, {{"x", -0.7}, {"y", 0}})});
+    {
+      std::vector<nlohmann::json> keys = {
+          key(0, {{"x", -0.8}, {"y", -1.5}, {"rotation", -1.5 * ahead}, {"scaleX", sx * 1.06}, {"scaleY", 0.88}, {"opacity", 255}})};
+      for (int i = 1; i <= 8; ++i)
+        keys.push_back(key(0.05 * i, {{"x", i % 2 ? 0.8 : -0.8},
+                                      {"y", i == 4 ? -0.5 : -1.5},
+                                      {"rotation", i % 2 ? 1.5 * ahead : -1.5 * ahead}}));
+      views(scared, view, std::move(keys));
+    }
     scared.track("sweat", {key(0, {{"x", 11 * ahead}, {"y", 13}, {"opacity", 255}}),
                            key(0.3, {{"y", 9}, {"opacity", 120}}), key(0.4, {{"y", 13}, {"opacity", 255}})});
     hide(scared, {"dash", "mark"});
