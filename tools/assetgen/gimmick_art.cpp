@@ -1,6 +1,7 @@
 #include "tools/assetgen/gimmick_art.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tools/assetgen/catalog.h"
@@ -67,9 +68,16 @@ struct G {
       }
     }
   }
+  // A soft radial glow behind the figure (always for the wisp, else while scaring).
+  void halo(Color col, float radius, float strength, float cu = 0.5f, float cv = 0.5f) {
+    float cx = X(cu), cy = Y(cv), r = L(radius);
+    c.fill(circle(cx, cy, r), [=](float px, float py) {
+      float t = std::clamp(1.0f - std::hypot(px - cx, py - cy) / r, 0.0f, 1.0f);
+      return withAlpha(col, strength * t * t);
+    });
+  }
   void glow(Color col) {
-    if (!scare()) return;
-    for (int i = 3; i >= 1; --i) c.fill(E(0.5f, 0.5f, 0.16f * static_cast<float>(i), 0.16f * static_cast<float>(i)), withAlpha(col, 0.08f));
+    if (scare()) halo(col, 0.5f, 0.55f);
   }
 
   // 0: paper lantern ghost.
@@ -99,28 +107,45 @@ struct G {
     }
   }
 
-  // 1: will-o'-the-wisp.
+  // 1: will-o'-the-wisp: a ball of blue-white fire with flickering tongues above it.
   void wisp() {
-    Color core = scare() ? rgb(0xbff4ff) : rgb(0x9fe2ff);
-    Color edge = scare() ? rgb(0x3f8cff) : rgb(0x4aa8e8);
-    float k = hungry() ? 0.75f : (scare() ? 1.12f : 1.0f);
-    glow(rgb(0x8fe0ff));
-    float cy = hungry() ? 0.62f : 0.58f;
-    Shape flame = unite(E(0.5f, cy, 0.26f * k, 0.26f * k),
-                        polygon({P(0.5f - 0.25f * k, cy - 0.04f), P(0.62f, cy - 0.5f * k), P(0.66f, cy - 0.36f * k),
-                                 P(0.5f + 0.25f * k, cy - 0.04f)}));
-    c.outlined(flame, vgradient(Y(cy - 0.4f), tone(lighter(core, 0.4f)), Y(cy + 0.26f), tone(edge)), tone(darker(edge, 0.5f)), lw);
-    c.fill(E(0.44f, cy - 0.06f, 0.08f * k, 0.1f * k), withAlpha(pal::kWhite, 0.45f));
+    const bool h = hungry();
+    float k = h ? 0.8f : (scare() ? 1.1f : 1.0f);
+    float cy = h ? 0.66f : 0.62f;
+    if (!h) halo(scare() ? rgb(0x7fd8ff) : rgb(0x8fe0ff), 0.5f, scare() ? 0.7f : 0.45f, 0.5f, cy - 0.08f);
+    // Tongues lean with the flame; a hungry one burns low and droops.
+    float lift = h ? 0.55f : 1.0f;
+    auto flame = [&](float grow0, float scale) {
+      auto Q = [&](float u, float v) { return P(0.5f + (u - 0.5f) * k * scale, cy + (v - 0.62f) * k * scale * (v < 0.6f ? lift : 1.0f)); };
+      Shape tongues = polygon({Q(0.27f, 0.62f), Q(0.28f, 0.46f), Q(0.34f, 0.26f), Q(0.43f, 0.38f), Q(0.5f, 0.2f),
+                               Q(0.63f, 0.04f), Q(0.64f, 0.24f), Q(0.77f, 0.3f), Q(0.71f, 0.46f), Q(0.73f, 0.62f)});
+      return grow(unite(tongues, ellipse(X(0.5f), Y(cy), L(0.23f * k * scale), L(0.22f * k * scale))), L(grow0));
+    };
+    Color outer = scare() ? rgb(0x3f8cff) : rgb(0x4aa8e8);
+    Color mid = scare() ? rgb(0x8fdcff) : rgb(0x8fd4f5);
+    Shape body = flame(0.02f, 1.0f);
+    c.outlined(body, vgradient(Y(cy - 0.5f), tone(mid), Y(cy + 0.22f), tone(outer)), tone(darker(outer, 0.55f)), lw);
+    // The hot core: paler, nearly white.
+    c.fill(offset(flame(0.0f, 0.62f), 0, L(0.05f)), vgradient(Y(cy - 0.3f), withAlpha(tone(rgb(0xe8fbff)), 0.0f), Y(cy), withAlpha(tone(rgb(0xe8fbff)), 0.85f)));
     if (scare()) {
-      c.fill(triangle(P(0.34f, cy - 0.08f), P(0.46f, cy - 0.02f), P(0.36f, cy + 0.02f)), ink());
-      c.fill(triangle(P(0.66f, cy - 0.08f), P(0.54f, cy - 0.02f), P(0.64f, cy + 0.02f)), ink());
-      mouth(0.5f, cy + 0.12f, 0.2f, 0.12f);
+      c.fill(triangle(P(0.36f, cy - 0.08f), P(0.47f, cy - 0.02f), P(0.38f, cy + 0.02f)), ink());
+      c.fill(triangle(P(0.64f, cy - 0.08f), P(0.53f, cy - 0.02f), P(0.62f, cy + 0.02f)), ink());
+      mouth(0.5f, cy + 0.11f, 0.2f, 0.12f);
     } else {
-      eye(0.41f, cy, 0.05f);
-      eye(0.59f, cy, 0.05f);
-      if (!hungry()) c.fill(C(0.45f, cy + 0.1f, 0.5f, cy + 0.15f, 0.55f, cy + 0.1f, 0.03f), ink());
-      else mouth(0.5f, cy + 0.12f, 0.12f, 0.05f);
+      eye(0.42f, cy, 0.05f);
+      eye(0.58f, cy, 0.05f);
+      if (!h) {
+        c.fill(C(0.46f, cy + 0.09f, 0.5f, cy + 0.13f, 0.54f, cy + 0.09f, 0.03f), ink());
+        c.fill(E(0.35f, cy + 0.07f, 0.035f, 0.022f), withAlpha(rgb(0xff8fc8), 0.5f));
+        c.fill(E(0.65f, cy + 0.07f, 0.035f, 0.022f), withAlpha(rgb(0xff8fc8), 0.5f));
+      } else {
+        mouth(0.5f, cy + 0.11f, 0.12f, 0.05f);
+      }
     }
+    // Sparks.
+    if (!h)
+      for (auto [u, v, r] : {std::array<float, 3>{0.22f, 0.3f, 0.025f}, {0.8f, 0.16f, 0.02f}, {0.84f, 0.5f, 0.018f}})
+        c.fill(circle(X(u), Y(v), L(r)), withAlpha(rgb(0xc8f4ff), 0.9f));
   }
 
   // 2: umbrella ghost on one leg.
@@ -201,39 +226,54 @@ struct G {
     c.fill(E(0.7f, 0.5f + up, 0.05f, 0.03f), withAlpha(rgb(0xff8fa8), 0.5f));
   }
 
-  // 5: one-eyed goblin.
+  // 5: the one-eyed boy: a bald little monk in a kimono with one huge eye.
   void oneEye() {
     glow(rgb(0xff6a3a));
-    Color skin = rgb(0x9fd49a);
+    Color skin = rgb(0xf3d2b4);
+    Color kimono = rgb(0x3f5fb0);
     float droop = hungry() ? 0.04f : 0.0f;
-    c.outlined(E(0.5f, 0.86f, 0.3f, 0.12f), tone(rgb(0x5a4a8a)), ink(), lw);
-    Shape head = E(0.5f, 0.48f + droop, 0.34f, 0.34f);
-    c.outlined(head, vgradient(Y(0.14f), tone(lighter(skin, 0.2f)), Y(0.82f), tone(darker(skin, 0.1f))), ink(), lw);
-    float r = scare() ? 0.2f : 0.16f;
+    // Kimono: a wide robe with a white collar crossing left over right.
+    Shape robe = polygon({P(0.3f, 0.7f), P(0.7f, 0.7f), P(0.84f, 0.96f), P(0.16f, 0.96f)});
+    c.outlined(grow(robe, L(0.03f)), vgradient(Y(0.7f), tone(lighter(kimono, 0.15f)), Y(0.96f), tone(darker(kimono, 0.15f))), ink(), lw);
+    c.fill(intersect(robe, stroke({P(0.38f, 0.68f), P(0.52f, 0.86f)}, L(0.06f))), tone(pal::kWhite));
+    c.fill(intersect(robe, stroke({P(0.62f, 0.68f), P(0.48f, 0.86f)}, L(0.06f))), tone(rgb(0xf0f0f0)));
+    c.fill(intersect(robe, rect(X(0.1f), Y(0.84f), L(0.8f), L(0.05f))), tone(rgb(0xd8a030)));
+    // Head with little ears.
+    for (float u : {0.2f, 0.8f}) c.outlined(E(u, 0.46f + droop, 0.06f, 0.08f), tone(skin), ink(), lw);
+    Shape head = E(0.5f, 0.42f + droop, 0.3f, 0.3f);
+    c.outlined(head, vgradient(Y(0.12f), tone(lighter(skin, 0.2f)), Y(0.72f), tone(darker(skin, 0.08f))), ink(), lw);
+    c.fill(E(0.4f, 0.22f + droop, 0.08f, 0.04f), withAlpha(pal::kWhite, 0.35f));  // shine on the bald head
+    float r = scare() ? 0.16f : 0.13f;
+    const float ev = 0.38f;
     if (hungry()) {
-      c.outlined(E(0.5f, 0.42f + droop, 0.16f, 0.09f), pal::kWhite, ink(), lw);
-      c.fill(intersect(E(0.5f, 0.42f + droop, 0.15f, 0.08f), rect(X(0.3f), Y(0.3f), L(0.4f), L(0.12f + droop))), tone(skin));
-      c.fill(line(P(0.34f, 0.42f + droop), P(0.66f, 0.42f + droop), L(0.03f)), ink());
+      c.outlined(E(0.5f, ev + droop, 0.13f, 0.07f), pal::kWhite, ink(), lw);
+      c.fill(intersect(E(0.5f, ev + droop, 0.12f, 0.06f), rect(X(0.3f), Y(0.26f), L(0.4f), L(0.12f + droop))), tone(skin));
+      c.fill(line(P(0.37f, ev + droop), P(0.63f, ev + droop), L(0.03f)), ink());
     } else {
-      c.outlined(E(0.5f, 0.42f, r, r), pal::kWhite, ink(), lw);
+      c.outlined(E(0.5f, ev, r, r), pal::kWhite, ink(), lw);
       if (scare())
         for (int i = 0; i < 6; ++i) {
           float a = static_cast<float>(i) * 1.047f + 0.3f;
-          c.fill(line(P(0.5f + r * 0.95f * std::cos(a), 0.42f + r * 0.95f * std::sin(a)),
-                      P(0.5f + r * 0.55f * std::cos(a + 0.2f), 0.42f + r * 0.55f * std::sin(a + 0.2f)), L(0.012f)),
+          c.fill(line(P(0.5f + r * 0.95f * std::cos(a), ev + r * 0.95f * std::sin(a)),
+                      P(0.5f + r * 0.55f * std::cos(a + 0.2f), ev + r * 0.55f * std::sin(a + 0.2f)), L(0.012f)),
                  rgb(0xe04040));
         }
-      c.fill(E(0.5f, 0.43f, r * 0.5f, r * 0.5f), scare() ? rgb(0xd8243a) : rgb(0x6a3a1a));
-      c.fill(E(0.5f, 0.43f, r * 0.24f, r * 0.24f), rgb(0x100808));
-      c.fill(E(0.46f, 0.38f, r * 0.14f, r * 0.14f), pal::kWhite);
+      c.fill(E(0.5f, ev + 0.01f, r * 0.5f, r * 0.5f), scare() ? rgb(0xd8243a) : rgb(0x6a3a1a));
+      c.fill(E(0.5f, ev + 0.01f, r * 0.24f, r * 0.24f), rgb(0x100808));
+      c.fill(E(0.46f, ev - 0.04f, r * 0.14f, r * 0.14f), pal::kWhite);
+      // One thick brow over the eye (raised out of sight when it scares).
+      if (!scare()) c.fill(C(0.38f, ev - r - 0.04f, 0.5f, ev - r - 0.08f, 0.62f, ev - r - 0.04f, 0.035f), rgb(0x3a2a20));
     }
+    c.fill(E(0.3f, 0.52f + droop, 0.045f, 0.028f), withAlpha(rgb(0xff8fa8), 0.55f));
+    c.fill(E(0.7f, 0.52f + droop, 0.045f, 0.028f), withAlpha(rgb(0xff8fa8), 0.55f));
     if (scare()) {
-      mouth(0.5f, 0.68f, 0.26f, 0.12f);
-      tongue(0.5f, 0.7f, 0.22f);
+      mouth(0.5f, 0.58f, 0.2f, 0.1f);
+      tongue(0.5f, 0.6f, 0.24f);
     } else if (hungry()) {
-      mouth(0.5f, 0.68f + droop, 0.16f, 0.06f);
+      mouth(0.5f, 0.6f + droop, 0.14f, 0.05f);
     } else {
-      c.fill(C(0.4f, 0.67f, 0.5f, 0.74f, 0.6f, 0.67f, 0.035f), ink());
+      c.fill(C(0.43f, 0.58f, 0.5f, 0.63f, 0.57f, 0.58f, 0.03f), ink());
+      tongue(0.53f, 0.6f, 0.07f);
     }
   }
 };
