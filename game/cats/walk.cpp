@@ -21,6 +21,7 @@ constexpr double kFeeDelay = 0.5;     // the fee is paid this long after reachin
 constexpr double kStopTime = 1.5;     // standing at the reception stop
 constexpr double kStartleDelay = 0.15;
 constexpr double kStartleTime = 1.0;
+constexpr double kTourPageAfterScare = 0.8;
 
 // The direction's text in movement names; an unknown code gives no text.
 const char* dirText(int dir) {
@@ -151,8 +152,14 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
                                     act::call([neko, after] { neko->play(after); }),
                                     act::moveTo(walkTime, target),
                                     act::call([this, neko, kind] { moveNeko(neko, kind); })));
-      // Seam: the tour's scare step (tutorialStep 17) moves on here and opens its next
-      // window 0.8 s later (openTutorialWin), with the tutorial's issue.
+      // The tour waits for this scare (its step 17), then shows its next page.
+      if (tutorialFlg && tutorialStep == 17) {
+        tutorialStep += 1;
+        runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([this] {
+                                  openTutorialWin();
+                                  tutorialStep += 1;
+                                })));
+      }
     }
     return;
   }

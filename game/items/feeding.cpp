@@ -129,7 +129,8 @@ void GameScene::addManpukuMeters() {
 
     // The tour waits for this touch (its step 21): it moves on.
     if (tutorialFlg && tutorialWaitFlg) {
-      // Seam: the tour's mask is hidden and its window closed here, with the tour.
+      if (tutorialMask != nullptr) tutorialMask->setVisible(false);
+      closeTutorialWin();
       if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(10);
       tutorialWaitFlg = true;
       tutorialStep += 1;
@@ -220,7 +221,9 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
 
   openPendingLevelUp();
   if (tutorialFlg) {
-    // Seam: the tour opens its next page 2 s from now (openTutorialWin), with the tour.
+    // The tour's feeding step: its next page 2 s from now.
+    runAction(engine::act::sequence(engine::act::delay(2.0),
+                                    engine::act::call([this] { openTutorialWin(); })));
     tutorialWaitFlg = false;
     tutorialStep += 1;
   }

@@ -25,6 +25,7 @@ nlohmann::json GameScene::describeProgressState() const {
   s["reviewDone"] = reviewDone;  // the other-items tab's review offer
   s["tutorialFlg"] = tutorialFlg;
   s["tutorialStep"] = tutorialStep;
+  s["tutorialPage"] = tutorialPage;
   s["tutorialWaitFlg"] = tutorialWaitFlg;
   return s;
 }

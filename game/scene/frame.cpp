@@ -14,6 +14,7 @@ namespace neko {
 namespace {
 
 constexpr double kSpawnTick = 0.1;
+constexpr double kTourStart = 2.0;
 constexpr int kDataAnimeZ = 43;
 constexpr double kTimerEnd = 0.1;
 
@@ -44,9 +45,11 @@ void GameScene::onEnter() {
   setNekoRareHosei();
   runAction(act::repeatForever(
       act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); }))));
-  // Seam: on a first run the tour opens its first window 2 s after entry (openTutorialWin),
-  // with the tutorial's issue. Until then a first run only waits: tutorialFlg keeps the
-  // visitors away.
+  // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
+  // regular visitors away until it ends.
+  if (tutorialFlg) {
+    runAction(act::sequence(act::delay(kTourStart), act::call([this] { openTutorialWin(); })));
+  }
 }
 
 void GameScene::onExit() {

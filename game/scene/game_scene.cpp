@@ -194,8 +194,9 @@ bool GameScene::init() {
   tutorialFlg = store.getIntegerForKey("TUTORIAL", 0) == 0;
   if (tutorialFlg) {
     tutorialStep = 0;
+    tutorialPage = 0;
     tutorialWaitFlg = false;
-    // Seam: the tutorial's nodes are built here, hidden, with the tutorial's issue.
+    makeTutorial();
   }
   setPlusExpPoint();
 

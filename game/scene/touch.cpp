@@ -42,7 +42,8 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
       for (const engine::Touch* touch : touchList) {
         if (touch == nullptr || !touches(gimmick, touch)) continue;
         windowOpen = true;
-        // The tour's arrow and mask are hidden here with the tutorial's issue.
+        hideTutoYajirusi();
+        if (tutorialMask != nullptr) tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(7);
         openEsaWin(0);
         soundPlay("sound/Button.ogg");
@@ -51,8 +52,8 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
       }
       return;
     }
-    // Every other touch of the tour goes to the tour's own handler (mainTutorial) with the
-    // tutorial's issue.
+    // Every other touch of the tour is a plain tap for the tour.
+    mainTutorial();
     return;
   }
 
