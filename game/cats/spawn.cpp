@@ -24,9 +24,14 @@ void GameScene::makeNekoUser(bool force) {
   if (nekoOn[kind] == 0) {
     nekoOn[kind] = 1;
     setNekoOn(k);
-    // The new-cat window (with its queue, newNekoQueue) announces the kind here once it is
-    // built; spawning then waits for it through newNekoWinOpen. Setting that flag without a
-    // window to close it would stop the visitors for good, so it is left alone until then.
+    // The new-cat window announces the kind; spawning waits for it through newNekoWinOpen.
+    // A kind found while the window shows waits in the queue for its turn.
+    if (newNekoWinOpen) {
+      newNekoQueue[kind] = true;
+    } else {
+      newNekoWinOpen = true;
+      openNewNekoWin(k);
+    }
   }
 
   std::unique_ptr<engine::Armature> cat = engine::Armature::create("Zumiro_" + std::to_string(k));

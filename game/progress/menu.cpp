@@ -1,11 +1,217 @@
-// The menu window. Its window, buttons and sound switch are still to come; until then
-// opening and closing it do nothing, so the shop can already return to it.
+// The menu window opened by the HUD's menu button: the shop, the encyclopedia, the tweet and
+// other-apps buttons, the new-app badge and the sound switch. Closing it shows a level-up
+// that waited for it and starts a fresh banner request.
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/audio.h"
+#include "engine/services/log.h"
+#include "engine/services/store.h"
+#include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
-void GameScene::openMenu() {}
+namespace {
 
-void GameScene::closeMenu() {}
+constexpr int kZWin = 17;
+constexpr int kZButton = 18;
+constexpr int kZBadge = 30;
+constexpr const char* kSoundOn = "back/Menu/ButtonSound_On.png";
+constexpr const char* kSoundOff = "back/Menu/ButtonSound_Off.png";
+
+std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
+                                            const char* name) {
+  auto menu = engine::Menu::create(std::move(item));
+  menu->setPosition(0, 0);
+  menu->setVisible(false);
+  menu->setName(name);
+  return menu;
+}
+
+}  // namespace
+
+void GameScene::makeMenuWin() {
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  CommonItem& common = CommonItem::sharedCommonItem();
+
+  // The sound switch: 0 on, 1 off. Anything else is not a value the game writes; it would
+  // leave the effects on and the music off, so it reads as the default.
+  const int savedSound = store.getIntegerForKey("SOUNDFLG", 0);
+  common.soundFlg = savedSound == 1 ? 1 : 0;
+  if (savedSound != 0 && savedSound != 1) {
+    engine::logLine("game", "saved SOUNDFLG " + std::to_string(savedSound) +
+                                " is neither 0 nor 1; the sound is on");
+  }
+
+  const float w = visibleSize.width;
+  const float h = visibleSize.height;
+
+  auto win = engine::Sprite::create("back/Menu/WindowMenu.png");
+  win->setPosition(w / 2, bottomMargin + (h - bottomMargin - 110) / 2);
+  win->setVisible(false);
+  win->setName("menuWin");
+  menuWin = addChild(std::move(win), kZWin);
+  const float winTop = menuWin->getPositionY() + menuWin->getContentSize().height / 2;
+
+  auto shop = engine::MenuItemImage::create(
+      "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png",
+      [this](engine::Node* s) { tapShop(s); }, "tapShop");
+  const float shopH = shop->getContentSize().height;
+  shop->setPosition(w / 2, winTop - 60 - shopH / 2);
+  const float shopBottom = shop->getPositionY() - shopH / 2;
+  menuShopMenu = addChild(oneButtonMenu(std::move(shop), "menuShopMenu"), kZButton);
+
+  auto zukan = engine::MenuItemImage::create(
+      "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
+      [this](engine::Node* s) { tapZukan(s); }, "tapZukan");
+  const float zukanH = zukan->getContentSize().height;
+  zukan->setPosition(w / 2, shopBottom - zukanH / 2);
+  const float zukanBottom = zukan->getPositionY() - zukanH / 2;
+  menuZukanMenu = addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), kZButton);
+
+  auto sound = engine::Sprite::create(common.soundFlg == 1 ? kSoundOff : kSoundOn);
+  const engine::Size soundSize = sound->getContentSize();
+  sound->setPosition(w / 2, zukanBottom - 15 - soundSize.height / 2);
+  sound->setVisible(false);
+  sound->setName("soundSwitch");
+  soundSwitch = addChild(std::move(sound), kZButton);
+  const engine::Vec2 soundAt = soundSwitch->getPosition();
+
+  auto tweet = engine::MenuItemImage::create(
+      "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png",
+      [this](engine::Node* s) { tapTwitter(s); }, "tapTwitter");
+  tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
+                     soundAt.y);
+  menuTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), kZButton);
+
+  auto other = engine::MenuItemImage::create(
+      "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
+      [this](engine::Node* s) { tapOtherApp(s); }, "tapOtherApp");
+  const engine::Size otherSize = other->getContentSize();
+  other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
+  const engine::Vec2 otherAt = other->getPosition();
+  menuOtherAppMenu = addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), kZButton);
+
+  auto badge = engine::Sprite::create("back/Menu/New.png");
+  badge->setPosition(otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2);
+  badge->setVisible(false);
+  badge->setName("newReleaseBadge");
+  newReleaseBadge = addChild(std::move(badge), kZBadge);
+
+  auto close = engine::MenuItemImage::create(
+      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      [this](engine::Node* s) { tapMenuClose(s); }, "tapMenuClose");
+  close->setPosition(w / 2, soundAt.y - soundSize.height / 2 - 30 -
+                                close->getContentSize().height / 2);
+  menuCloseMenu = addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), kZButton);
+}
+
+void GameScene::openMenu() {
+  menuWin->stopAllActions();
+  menuWin->setScale(0);
+  menuWin->setVisible(true);
+  if (winMask != nullptr) winMask->setVisible(true);
+  menuWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1), engine::act::call([this] {
+                                             menuShopMenu->setVisible(true);
+                                             menuZukanMenu->setVisible(true);
+                                             menuOtherAppMenu->setVisible(true);
+                                             if (newReleaseFlg) newReleaseBadge->setVisible(true);
+                                             menuTwitterMenu->setVisible(true);
+                                             soundSwitch->setVisible(true);
+                                             if (bannerSprite != nullptr) {
+                                               bannerSprite->setVisible(true);
+                                             }
+                                             menuCloseMenu->setVisible(true);
+                                           })));
+}
+
+void GameScene::closeMenu() {
+  // A close during the pop-in must not show the buttons afterwards.
+  menuWin->stopAllActions();
+  menuWin->setVisible(false);
+  menuShopMenu->setVisible(false);
+  menuZukanMenu->setVisible(false);
+  menuOtherAppMenu->setVisible(false);
+  menuTwitterMenu->setVisible(false);
+  newReleaseBadge->setVisible(false);
+  soundSwitch->setVisible(false);
+  if (bannerSprite != nullptr) bannerSprite->setVisible(false);
+  menuCloseMenu->setVisible(false);
+}
+
+void GameScene::tapMenu(engine::Node* /*sender*/) {
+  // The tour takes the menu button only at its menu step.
+  if (tutorialFlg && tutorialStep != 6) {
+    mainTutorial();
+    return;
+  }
+  // The menu waits for the banner request chain to end.
+  if (windowOpen || newNekoWinOpen || tapLock || busyFlg || dougaPlaying || !bannerDone) return;
+  tapLock = true;
+  windowOpen = true;
+  openMenu();
+  if (tutorialFlg) {
+    // The tour's menu step: its page closes, the menu button goes back under the tour's
+    // mask, and the next page opens over the menu 0.3 s later.
+    closeTutorialWin();
+    menuBtnMenu->setLocalZOrder(10);
+    runAction(engine::act::sequence(engine::act::delay(0.3),
+                                    engine::act::call([this] { openTutorialWin(); })));
+    tutorialWaitFlg = false;
+    tutorialStep += 1;
+  }
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+}
+
+void GameScene::tapMenuClose(engine::Node* /*sender*/) {
+  if (tutorialFlg) {
+    mainTutorial();
+    return;
+  }
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+  closeMenu();
+  if (winMask != nullptr) winMask->setVisible(false);
+  openPendingLevelUp();
+  bannerDone = false;
+  // Seam: a fresh banner request chain (execGetHttpRequestGetBannerURL) starts here with the
+  // server requests' issue and sets bannerDone when it ends. Until then it ends at once.
+  bannerDone = true;
+  soundPlay("sound/Button.ogg");
+  // Also after a level-up window opened above: it stands with windowOpen cleared.
+  windowOpen = false;
+  tapLock = false;
+}
+
+void GameScene::switchSound() {
+  engine::Director& director = engine::Director::getInstance();
+  engine::AudioEngine& audio = director.audio();
+  CommonItem& common = CommonItem::sharedCommonItem();
+
+  if (common.soundFlg == 0) {
+    soundSwitch->setTexture(kSoundOff);
+    common.soundFlg = 1;
+    audio.end();  // music and effects stop
+  } else {
+    soundSwitch->setTexture(kSoundOn);
+    common.soundFlg = 0;
+    audio.setBackgroundMusicVolume(0.7f);
+    audio.preloadBackgroundMusic("sound/main.ogg");
+    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.setEffectsVolume(1.0f);
+    audio.preloadEffect("sound/Button.ogg");
+    soundPlay("sound/Button.ogg");
+  }
+
+  engine::KeyValueStore& store = director.store();
+  store.setIntegerForKey("SOUNDFLG", common.soundFlg);
+  store.flush();
+}
 
 }  // namespace neko

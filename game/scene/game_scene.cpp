@@ -137,9 +137,8 @@ bool GameScene::init() {
   makeHud();
   makeBoostIcons();
   makeEsaWin();
-  // The menu window (with its own issue) is built here; it loads the sound switch.
-  common.soundFlg = store.getIntegerForKey("SOUNDFLG", 0);
-  // Seam: the encyclopedia comes with its issue.
+  makeMenuWin();  // loads the sound switch first
+  makeZukanWin();
   // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
   // builds the other-items tab) and the buy window.
   makeShopWin();
@@ -147,8 +146,9 @@ bool GameScene::init() {
   makeLevelUpWin();
   makeNoMoneyWin();
   makeNoEsaWin();
-  // Seam: the reward confirmation, away-bonus, reward-failure and new-cat windows come
-  // with their issues.
+  // Seam: the reward confirmation, away-bonus and reward-failure windows come with their
+  // issues.
+  makeNewNekoWin();
 
   // 11. The house layout of this stage, and the saved items on it.
   const auto stage = static_cast<size_t>(stageNo);
@@ -220,6 +220,10 @@ bool GameScene::init() {
   tapLock = false;
   insentD1Sec = insentD2Sec = insentD3Sec = insentT1Sec = 0;
   bannerDone = false;
+  // Seam: the banner request chain (execGetHttpRequestGetBannerURL) starts here with the
+  // server requests' issue and sets bannerDone when it ends. Until then the chain ends at
+  // once, so the menu button works from the start.
+  bannerDone = true;
 
   // 15. Seam: the new-release, banner-URL and tweet-URL requests, and the review-flag
   // request while the review item is unused, come with the server requests' issue.

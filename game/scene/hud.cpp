@@ -67,10 +67,10 @@ void GameScene::makeHud() {
   const float barY = menuBack->getPositionY();
   const engine::Size barSize = menuBack->getContentSize();
 
-  // 1. The menu button. Its handler, tapMenu, comes with the menu window; until then the
-  // button is drawn and does nothing.
+  // 1. The menu button.
   auto item = engine::MenuItemImage::create(
-      "back/ButtonMenu.png", "back/ButtonMenu_Push.png", [](engine::Node*) {}, "tapMenu");
+      "back/ButtonMenu.png", "back/ButtonMenu_Push.png",
+      [this](engine::Node* s) { tapMenu(s); }, "tapMenu");
   item->setPosition(item->getContentSize().width / 2 + 15, barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;

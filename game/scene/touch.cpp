@@ -67,7 +67,11 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
       NativeLauncher::openURL(bannerLinkUrl);
       return;
     }
-    // The menu window's sound switch is tested here, after the banner, with the menu's issue.
+    if (soundSwitch != nullptr && soundSwitch->isVisible() && touches(soundSwitch, touch) &&
+        !newNekoWinOpen) {
+      switchSound();
+      return;
+    }
   }
 
   if (windowOpen) return;

@@ -1,0 +1,179 @@
+// The new-cat window: announces a kind the first time a visitor of it comes, with its
+// picture, star backdrop and name over the "ZBack" rays. Kinds found while it shows wait in
+// newNekoQueue and are shown one after another, lowest kind first.
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/audio.h"
+#include "engine/services/log.h"
+#include "game/data/common_item.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr const char* kFont = "Font/sikkoku.ttf";
+constexpr int kZBack = 45;
+constexpr int kZWin = 46;
+constexpr int kZPart = 47;
+constexpr int kZPict = 48;
+
+bool soundOn() { return CommonItem::sharedCommonItem().soundFlg == 0; }
+
+std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
+                                            const char* name) {
+  auto menu = engine::Menu::create(std::move(item));
+  menu->setPosition(0, 0);
+  menu->setVisible(false);
+  menu->setName(name);
+  return menu;
+}
+
+}  // namespace
+
+void GameScene::makeNewNekoWin() {
+  const float w = visibleSize.width;
+
+  auto back = engine::Armature::create("ZBack");
+  back->play("ZBack");
+  back->setPosition(w / 2, winCenterY);
+  back->setScale(2);
+  back->setVisible(false);
+  back->setName("newNekoBack");
+  newNekoBack = addChild(std::move(back), kZBack);
+
+  auto win = engine::Sprite::create("back/Zukan/ZWindow.png");
+  win->setPosition(w / 2, winCenterY);
+  win->setVisible(false);
+  win->setName("newNekoWin");
+  newNekoWin = addChild(std::move(win), kZWin);
+  const engine::Vec2 at = newNekoWin->getPosition();
+  const engine::Size size = newNekoWin->getContentSize();
+
+  auto rare = engine::Sprite::create();
+  rare->setPosition(w / 2, at.y + 20);
+  rare->setVisible(false);
+  rare->setName("newNekoRarePict");
+  newNekoRarePict = addChild(std::move(rare), kZPart);
+
+  auto pict = engine::Sprite::create();
+  pict->setPosition(w / 2, at.y + 20);
+  pict->setVisible(false);
+  pict->setName("newNekoPict");
+  newNekoPict = addChild(std::move(pict), kZPict);
+
+  auto close = engine::MenuItemImage::create(
+      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      [this](engine::Node* s) { tapNewNekoClose(s); }, "tapNewNekoClose");
+  close->setPosition(w / 2 - size.width / 4 + 20, at.y - size.height / 2 + 75);
+  const engine::Vec2 closeAt = close->getPosition();
+  const float closeH = close->getContentSize().height;
+
+  auto name = engine::Label::createWithTTF("", kFont, 25);
+  name->setTextColor(engine::Color3B::white());
+  name->setAnchorPoint({0.5f, 0});
+  name->setPosition(w / 2, at.y - size.height / 2 + 75 + closeH / 2 + 15);
+  name->setVisible(false);
+  name->setName("newNekoNameLabel");
+  newNekoNameLabel = addChild(std::move(name), kZPart);
+
+  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), kZPart);
+
+  auto tweet = engine::MenuItemImage::create(
+      "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
+      [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
+  tweet->setPosition(w / 2 + size.width / 4 - 20, closeAt.y);
+  newNekoTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), kZPict);
+}
+
+void GameScene::openNewNekoWin(int kind) {
+  if (kind < 0 || kind >= kNekoKinds) {
+    // Nothing to announce: the window stays as it is, and spawning must not wait for a
+    // window that never shows.
+    engine::logLine("game", "openNewNekoWin: no cat kind " + std::to_string(kind));
+    if (!newNekoWin->isVisible()) newNekoWinOpen = false;
+    return;
+  }
+  const auto k = static_cast<size_t>(kind);
+
+  newNekoWin->stopAllActions();
+  newNekoWin->setScale(0);
+  newNekoWin->setVisible(true);
+  newNekoBack->setVisible(true);
+
+  newNekoPict->setTexture("back/Zukan/Neko/Zukan_1" + std::to_string(kind) + ".png");
+  newNekoPict->setScale(2);
+  newNekoRarePict->setTexture("back/Zukan/rare" + std::to_string(nekoRare[k]) + ".png");
+  newNekoRarePict->setScale(2);
+  newNekoNameLabel->setString(nekoName[k]);
+
+  newNekoWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1),
+                                              engine::act::call([this] {
+                                                newNekoPict->setVisible(true);
+                                                newNekoRarePict->setVisible(true);
+                                                newNekoNameLabel->setVisible(true);
+                                                newNekoTwitterMenu->setVisible(true);
+                                                newNekoCloseMenu->setVisible(true);
+                                              })));
+
+  // A reward video has the sound to itself.
+  if (!dougaPlaying) {
+    if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
+    soundPlay("sound/New.ogg");
+  }
+}
+
+void GameScene::closeNewNekoWin() {
+  newNekoWin->stopAllActions();  // a close during the pop-in must not show the parts again
+  for (engine::Node* n : std::initializer_list<engine::Node*>{newNekoBack, newNekoWin, newNekoPict,
+                          newNekoRarePict, newNekoNameLabel, newNekoTwitterMenu,
+                          newNekoCloseMenu}) {
+    n->setVisible(false);
+  }
+}
+
+void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
+  if (tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+
+  int next = -1;
+  for (int j = 0; j < kNekoKinds; ++j) {
+    if (newNekoQueue[static_cast<size_t>(j)]) {
+      next = j;
+      break;
+    }
+  }
+  if (next >= 0) {
+    // The next kind found meanwhile: the window stays, newNekoWinOpen stays set.
+    newNekoQueue[static_cast<size_t>(next)] = false;
+    openNewNekoWin(next);
+  } else {
+    closeNewNekoWin();
+    newNekoWinOpen = false;
+    if (!windowOpen && levelUpPending) {
+      levelUpPending = false;
+      openLevelUp();
+    } else if (soundOn()) {
+      engine::Director::getInstance().audio().playBackgroundMusic("sound/main.ogg", true);
+    }
+  }
+
+  if (tutorialFlg) {
+    // The tour's first visitor has been announced: its next page opens 2 s later.
+    runAction(engine::act::sequence(engine::act::delay(2), engine::act::call([this] {
+                                      openTutorialWin();
+                                      tutorialStep += 1;
+                                    })));
+  }
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+}
+
+}  // namespace neko

@@ -1,0 +1,266 @@
+// The cat encyclopedia: all twenty kinds on four pages of six entries, opened from the menu
+// window. A discovered kind shows its picture, star backdrop, name and star string; an
+// undiscovered one its undiscovered picture on the one-star backdrop, without texts.
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/armature.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr const char* kFont = "Font/sikkoku.ttf";
+constexpr int kZukanEntries = 6;
+constexpr int kZWin = 19;
+constexpr int kZFrame = 20;
+constexpr int kZButton = 20;
+constexpr int kZPart = 21;
+constexpr int kZNekoPict = 22;
+
+std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
+                                            const char* name) {
+  auto menu = engine::Menu::create(std::move(item));
+  menu->setPosition(0, 0);
+  menu->setVisible(false);
+  menu->setName(name);
+  return menu;
+}
+
+// The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
+void setEntryVisible(GameScene& g, size_t e, bool visible) {
+  for (engine::Node* n : std::initializer_list<engine::Node*>{
+           g.zukanWaku[e], g.zukanRarePict[e], g.zukanNekoPict[e], g.zukanNameLabel[e],
+           g.zukanRareLabel[e]}) {
+    n->setVisible(visible);
+  }
+}
+
+std::string indexed(const char* member, int i) {
+  return std::string(member) + "[" + std::to_string(i) + "]";
+}
+
+}  // namespace
+
+void GameScene::makeZukanWin() {
+  const float w = visibleSize.width;
+
+  auto win = engine::Sprite::create("back/Zukan/ZBack.png");
+  win->setPosition(w / 2, winCenterY);
+  win->setVisible(false);
+  win->setName("zukanWin");
+  zukanWin = addChild(std::move(win), kZWin);
+  const engine::Vec2 at = zukanWin->getPosition();
+  const engine::Size size = zukanWin->getContentSize();
+
+  const float columnX[2] = {at.x - size.width / 4 + 20, at.x + size.width / 4 - 20};
+  const float row0 = at.y + size.height / 2 - 80 - 55;
+  const float rowY[3] = {row0, row0 - 115.5f, row0 - 231};
+  for (int i = 0; i < kZukanEntries; ++i) {
+    auto frame = engine::Sprite::create("back/Zukan/Waku.png");
+    frame->setPosition(columnX[i % 2], rowY[i / 2]);
+    frame->setVisible(false);
+    frame->setName(indexed("zukanWaku", i));
+    zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), kZFrame);
+    makeZukanItem(i);
+  }
+  zukanMaxPage = 4;
+  zukanPageText = " / " + std::to_string(zukanMaxPage);
+  zukanPage = 1;
+
+  auto close = engine::MenuItemImage::create(
+      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      [this](engine::Node* s) { tapZukanClose(s); }, "tapZukanClose");
+  close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
+  const engine::Vec2 closeAt = close->getPosition();
+  const engine::Size closeSize = close->getContentSize();
+  zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), kZButton);
+
+  auto page = engine::Label::createWithTTF("0" + zukanPageText, kFont, 25);
+  page->setTextColor(engine::Color3B::black());
+  page->setPosition(w / 2,
+                    closeAt.y + closeSize.height / 2 + 15 + page->getContentSize().height / 2);
+  page->setVisible(false);
+  page->setName("zukanPageLabel");
+  zukanPageLabel = addChild(std::move(page), kZPart);
+
+  auto prev = engine::MenuItemImage::create(
+      "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png",
+      [this](engine::Node* s) { tapZukanPrev(s); }, "tapZukanPrev");
+  prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2,
+                    closeAt.y);
+  zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), kZButton);
+
+  auto next = engine::MenuItemImage::create(
+      "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
+      [this](engine::Node* s) { tapZukanNext(s); }, "tapZukanNext");
+  next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2,
+                    closeAt.y);
+  zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), kZButton);
+}
+
+void GameScene::makeZukanItem(int i) {
+  const auto e = static_cast<size_t>(i);
+  const engine::Vec2 f = zukanWaku[e]->getPosition();
+
+  auto rare = engine::Sprite::create();
+  rare->setPosition(f.x - 43, f.y);
+  rare->setVisible(false);
+  rare->setName(indexed("zukanRarePict", i));
+  zukanRarePict[e] = addChild(std::move(rare), kZPart);
+
+  auto neko = engine::Sprite::create();
+  neko->setPosition(f.x - 43, f.y);
+  neko->setVisible(false);
+  neko->setName(indexed("zukanNekoPict", i));
+  zukanNekoPict[e] = addChild(std::move(neko), kZNekoPict);
+
+  auto name = engine::Label::createWithTTF("", kFont, 13);
+  name->setTextColor(engine::Color3B::black());
+  name->setAnchorPoint({0, 0.5f});
+  name->setPosition(f.x - 5, f.y + 20);
+  name->setVisible(false);
+  name->setName(indexed("zukanNameLabel", i));
+  zukanNameLabel[e] = addChild(std::move(name), kZPart);
+
+  auto stars = engine::Label::createWithTTF("", kFont, 13);
+  stars->setTextColor(engine::Color3B::black());
+  stars->setAnchorPoint({0, 0.5f});
+  stars->setPosition(f.x - 5, f.y - 20);
+  stars->setVisible(false);
+  stars->setName(indexed("zukanRareLabel", i));
+  zukanRareLabel[e] = addChild(std::move(stars), kZPart);
+}
+
+void GameScene::chgZukanPage(int page) {
+  zukanItemCnt = 0;
+  for (int i = 0; i < kZukanEntries; ++i) {
+    const int k = kZukanEntries * (page - 1) + i;
+    if (k < 0 || k >= kNekoKinds) break;
+    const auto e = static_cast<size_t>(i);
+    const auto kind = static_cast<size_t>(k);
+    zukanNameLabel[e]->setString("");
+    zukanRareLabel[e]->setString("");
+    // The picture's name carries the discovered flag as its first digit; any saved value
+    // other than 0 counts as discovered, so the name is always one of the two forms.
+    const int on = nekoOn[kind] != 0 ? 1 : 0;
+    zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) +
+                                 std::to_string(k) + ".png");
+    if (on != 0) {
+      zukanNameLabel[e]->setString(nekoName[kind]);
+      zukanRareLabel[e]->setString(getRareStr(nekoRare[kind]));
+      zukanRarePict[e]->setTexture("back/Zukan/rare" + std::to_string(nekoRare[kind]) + ".png");
+    } else {
+      zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
+    }
+    zukanItemCnt = i + 1;
+  }
+  zukanPageLabel->setString(std::to_string(page) + zukanPageText);
+}
+
+void GameScene::chgZukanDisp(int page) {
+  for (int i = 0; i < kZukanEntries; ++i) {
+    const auto e = static_cast<size_t>(i);
+    setEntryVisible(*this, e, false);
+  }
+  chgZukanPage(page);
+  for (int i = 0; i < zukanItemCnt; ++i) {
+    const auto e = static_cast<size_t>(i);
+    setEntryVisible(*this, e, true);
+  }
+}
+
+void GameScene::openZukanWin() {
+  zukanPage = 1;
+  zukanWin->stopAllActions();
+  zukanWin->setScale(0);
+  zukanWin->setVisible(true);
+  chgZukanPage(zukanPage);
+  zukanWin->runAction(engine::act::sequence(
+      engine::act::scaleTo(0.1, 1), engine::act::call([this] {
+        for (int i = 0; i < zukanItemCnt; ++i) {
+          const auto e = static_cast<size_t>(i);
+          setEntryVisible(*this, e, true);
+        }
+        zukanPageLabel->setVisible(true);
+        zukanPrevMenu->setVisible(true);
+        zukanNextMenu->setVisible(true);
+        zukanCloseMenu->setVisible(true);
+        // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
+        if (tutorialFlg && tutorialYajirusi != nullptr) tutorialYajirusi->setVisible(false);
+      })));
+}
+
+void GameScene::closeZukanWin() {
+  // A close during the pop-in must not show the entries afterwards.
+  zukanWin->stopAllActions();
+  zukanWin->setVisible(false);
+  for (int i = 0; i < kZukanEntries; ++i) {
+    const auto e = static_cast<size_t>(i);
+    setEntryVisible(*this, e, false);
+  }
+  zukanPageLabel->setVisible(false);
+  zukanPrevMenu->setVisible(false);
+  zukanNextMenu->setVisible(false);
+  zukanCloseMenu->setVisible(false);
+}
+
+void GameScene::tapZukan(engine::Node* /*sender*/) {
+  // The tour takes this button only at its encyclopedia step.
+  if (tutorialFlg && tutorialStep != 8) {
+    mainTutorial();
+    return;
+  }
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+  closeMenu();
+  openZukanWin();
+  soundPlay("sound/page.ogg");
+  tapLock = false;
+}
+
+void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+  if (zukanPage > 1) {
+    zukanPage -= 1;
+    chgZukanDisp(zukanPage);
+    soundPlay("sound/page.ogg");
+  }
+  tapLock = false;
+}
+
+void GameScene::tapZukanNext(engine::Node* /*sender*/) {
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+  if (zukanPage < zukanMaxPage) {
+    zukanPage += 1;
+    chgZukanDisp(zukanPage);
+    soundPlay("sound/page.ogg");
+  }
+  tapLock = false;
+}
+
+void GameScene::tapZukanClose(engine::Node* /*sender*/) {
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+  closeZukanWin();
+  openMenu();  // back to the menu window, over the same mask
+  zukanPage = 1;
+  if (tutorialFlg) {
+    // The tour's encyclopedia step is done: its next page opens 0.3 s later.
+    runAction(engine::act::sequence(engine::act::delay(0.3),
+                                    engine::act::call([this] { openTutorialWin(); })));
+    tutorialWaitFlg = false;
+    tutorialStep += 1;
+  }
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+}
+
+}  // namespace neko

@@ -1,0 +1,98 @@
+// Sharing: a tweet of the house picture from the menu, a tweet of a screenshot from the
+// new-cat window, and the maker's home page from the other-apps button (which acknowledges
+// a new app and hides its badge).
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/sprite.h"
+#include "engine/services/files.h"
+#include "engine/services/image.h"
+#include "engine/services/log.h"
+#include "engine/services/store.h"
+#include "game/data/common_item.h"
+#include "game/online/native_launcher.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+namespace {
+
+constexpr const char* kHashTags = " #ズミロ #トヴァヌ";
+
+const std::string& homeUrl() { return CommonItem::sharedCommonItem().homeUrl; }
+
+}  // namespace
+
+std::string GameScene::menuTweetText() const {
+  return std::string(kHashTags) + "\n" + tweetUrlText + "\nHP→" + homeUrl();
+}
+
+void GameScene::tapTwitter(engine::Node* /*sender*/) {
+  if (tutorialFlg) {
+    mainTutorial();
+    return;
+  }
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+
+  engine::Director& director = engine::Director::getInstance();
+  const std::string path = director.files().getWritablePath() + "zumiro1.png";
+  engine::Image picture;
+  const bool loaded = picture.load("back/Twitter.png");
+  soundPlay("sound/Button.ogg");
+  if (!loaded || !picture.saveToPNG(path, false)) {
+    engine::logLine("game", "tweet picture not saved to " + path + "; no tweet");
+    tapLock = false;
+    return;
+  }
+
+  // Taps stay blocked until the composer has been asked for.
+  runAction(engine::act::sequence(engine::act::delay(1), engine::act::call([this, path] {
+                                    NativeLauncher::openTweetDialog(menuTweetText(), path);
+                                    tapLock = false;
+                                  })));
+}
+
+void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
+  // The button exists only on the new-cat window, so newNekoWinOpen is set here.
+  if (tapLock || busyFlg || dougaPlaying) return;
+  busyFlg = true;
+  soundPlay("sound/Button.ogg");
+  newNekoTweetText =
+      std::string("新しい猫がやってきた！\n\n") + kHashTags + tweetUrlText + "\nHP→" + homeUrl();
+  engine::captureScreen(
+      [this](bool succeed, const std::string& outputFile) { afterCaptured(succeed, outputFile); },
+      "zumiro2.png");
+}
+
+void GameScene::afterCaptured(bool succeed, const std::string& outputFile) {
+  if (succeed) {
+    NativeLauncher::openTweetDialog(newNekoTweetText, outputFile);
+  } else {
+    engine::logLine("game", "screen capture failed; no tweet");
+  }
+  busyFlg = false;
+}
+
+void GameScene::tapOtherApp(engine::Node* /*sender*/) {
+  if (tutorialFlg) {
+    mainTutorial();
+    return;
+  }
+  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  tapLock = true;
+  if (newReleaseFlg) {
+    // The player has now seen the maker's newest app.
+    newReleaseFlg = false;
+    if (newReleaseBadge != nullptr) newReleaseBadge->setVisible(false);
+    engine::KeyValueStore& store = engine::Director::getInstance().store();
+    store.setIntegerForKey("APPCNT", newReleaseCnt);
+    store.flush();
+  }
+  soundPlay("sound/Button.ogg");
+  NativeLauncher::openURL(homeUrl());
+  tapLock = false;
+}
+
+}  // namespace neko
