@@ -1,5 +1,7 @@
 // Animations that are not cats or gimmicks: the logo, the confetti pieces, the level-up
 // window, the rays behind a new cat and the communication indicator.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tools/assetgen/armature_doc.h"
@@ -16,9 +18,11 @@ void makeLogo(Ctx& ctx) {
   // Shown at scale 1.5 in the middle of the screen; plays once for two seconds, and the
   // game moves on at its end.
   Canvas moon(120, 120);
-  moon.fill(circle(60, 60, 58), withAlpha(rgb(0xfff3c4), 0.12f));
-  moon.fill(circle(60, 60, 46), withAlpha(rgb(0xfff3c4), 0.2f));
-  moon.fill(circle(60, 60, 36), rgb(0xfff1bd));
+  moon.fill(circle(60, 60, 59), [](float x, float y) {
+    float t = std::clamp(1.0f - std::hypot(x - 60, y - 60) / 59.0f, 0.0f, 1.0f);
+    return withAlpha(rgb(0xfff3c4), 0.55f * t * t);
+  });
+  moon.fill(circle(60, 60, 36), vgradient(24, rgb(0xfff8d6), 96, rgb(0xf6dc92)));
   moon.fill(circle(50, 52, 6), withAlpha(rgb(0xe8d69a), 0.8f));
   moon.fill(circle(70, 70, 4), withAlpha(rgb(0xe8d69a), 0.8f));
   ctx.pack.png("Rogo/moon.png", moon);

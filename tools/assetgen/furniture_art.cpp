@@ -52,13 +52,16 @@ void talisman(F f) {
   f.c.fill(circle(f.X(20), f.Y(7), f.L(1.8f)), rgb(0x9a9aa6));
   Shape paper = polygon({f.P(12, 14), f.P(28, 14), f.P(28, 52), f.P(25, 55), f.P(22, 52), f.P(19, 56), f.P(16, 52), f.P(12, 54)});
   f.c.outlined(rotate(paper, f.X(20), f.Y(14), 4), rgb(0xf6edd2), ink, f.lw());
-  Color red = rgb(0xc8242a);
-  for (int i = 0; i < 5; ++i) {
-    float v = 19.0f + 6.5f * static_cast<float>(i);
-    f.c.fill(rotate(rect(f.X(16), f.Y(v), f.L(8), f.L(1.6f)), f.X(20), f.Y(14), 4), red);
-    f.c.fill(rotate(rect(f.X(19.2f), f.Y(v - 1.5f), f.L(1.6f), f.L(4.5f)), f.X(20), f.Y(14), 4), red);
-  }
-  f.c.fill(rotate(circle(f.X(20), f.Y(50), f.L(2.5f)), f.X(20), f.Y(14), 4), red);
+  // Brush-written charm: a column of black strokes, red seals at the top and bottom.
+  Color red = rgb(0xc8242a), brush = rgb(0x1a1418);
+  auto on = [&](const Shape& sh) { return rotate(sh, f.X(20), f.Y(14), 4); };
+  f.c.outlined(on(f.R(16.5f, 16.5f, 7, 6, 1)), Color{0, 0, 0, 0}, red, f.L(1.0f));
+  f.c.fill(on(f.R(18.5f, 18, 3, 3)), red);
+  f.c.fill(on(stroke({f.P(20, 25), f.P(20, 46)}, f.L(1.5f))), brush);
+  const float ticks[][4] = {{15.5f, 27, 24.5f, 26.5f}, {16, 31, 19, 34}, {24, 31, 21, 34}, {15.5f, 37, 24.5f, 36.5f},
+                            {17, 40, 19, 42.5f}, {23, 40, 21, 42.5f}, {16, 45, 24, 44.5f}};
+  for (const auto& t : ticks) f.c.fill(on(stroke({f.P(t[0], t[1]), f.P(t[2], t[3])}, f.L(1.3f))), brush);
+  f.c.fill(on(circle(f.X(20), f.Y(50), f.L(2.5f))), red);
 }
 
 void grave(F f) {
@@ -95,18 +98,37 @@ void well(F f) {
   f.c.fill(polygon({f.P(14, 33), f.P(26, 33), f.P(27, 41), f.P(24, 39), f.P(22, 43), f.P(19, 39), f.P(16, 42), f.P(13, 39)}), rgb(0x141018));
 }
 
+// A weeping willow, the ghost's tree: a crooked trunk and long strands hanging from
+// arching boughs, darker ones behind and lighter ones in front.
 void willow(F f) {
   Color ink = pal::kInk;
-  f.shadow(20, 56, 10);
-  f.c.outlined(polygon({f.P(17, 56), f.P(23, 56), f.P(22, 30), f.P(26, 14), f.P(22, 14), f.P(19, 26), f.P(15, 16), f.P(12, 17), f.P(17, 30)}),
-               rgb(0x5a4030), ink, f.lw());
+  f.shadow(20, 56, 12);
   Color leaf = rgb(0x5fa36a);
-  for (int i = 0; i < 9; ++i) {
-    float u = 6.0f + 3.5f * static_cast<float>(i);
-    float len = 28.0f + 8.0f * std::sin(static_cast<float>(i) * 1.7f);
-    f.c.fill(curve(f.P(20 + (u - 20) * 0.4f, 8), f.P(u, 14), f.P(u + 1, 8 + len), f.L(2.2f)), i % 2 ? leaf : darker(leaf, 0.2f));
-  }
-  f.c.outlined(f.E(20, 10, 15, 7), rgb(0x6cb276), ink, f.lw());
+  auto archTop = [](float u) { return 7.0f + 0.025f * (u - 20) * (u - 20); };
+  auto strands = [&](int n, float u0, float u1, Color col, float phase, float width) {
+    for (int i = 0; i < n; ++i) {
+      float u = u0 + (u1 - u0) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+      float top = archTop(u);
+      float len = 30.0f + 9.0f * std::sin(static_cast<float>(i) * 2.3f + phase) - 0.04f * (u - 20) * (u - 20);
+      float sway = 1.5f * std::sin(static_cast<float>(i) * 1.3f + phase);
+      f.c.fill(curve(f.P(u, top), f.P(u + sway, top + len * 0.5f), f.P(u + sway * 0.3f + (u - 20) * 0.08f, top + len), f.L(width)), col);
+      // Leaves: small dashes along the strand.
+      for (int j = 1; j < 4; ++j) {
+        float t = static_cast<float>(j) / 4.0f, lv = top + len * t;
+        float lu = u + sway * (t < 0.5f ? t * 2 : 1.0f - (t - 0.5f) * 1.4f);
+        f.c.fill(line(f.P(lu, lv), f.P(lu + ((i + j) % 2 ? 1.6f : -1.6f), lv + 2.2f), f.L(1.1f)), lighter(col, 0.12f));
+      }
+    }
+  };
+  strands(10, 3, 37, ink, 0.7f, 3.2f);  // the outline of the hanging mass
+  strands(10, 3, 37, darker(leaf, 0.35f), 0.7f, 1.9f);
+  f.c.outlined(polygon({f.P(17, 56), f.P(23, 56), f.P(22, 34), f.P(25, 18), f.P(22, 12), f.P(20, 22), f.P(16, 14), f.P(13, 15), f.P(17, 30)}),
+               vgradient(f.Y(12), rgb(0x6a4c38), f.Y(56), rgb(0x4a3426)), ink, f.lw());
+  // Boughs arching out from the crown.
+  for (float end : {3.0f, 37.0f})
+    f.c.fill(curve(f.P(20, 14), f.P((20 + end) / 2, 3), f.P(end, archTop(end) + 1), f.L(1.8f)), rgb(0x4a3426));
+  strands(9, 5, 35, leaf, 2.1f, 1.7f);
+  strands(5, 9, 31, lighter(leaf, 0.15f), 4.0f, 1.4f);
 }
 
 void stoneLantern(F f) {
