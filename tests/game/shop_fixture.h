@@ -1,0 +1,107 @@
+#pragma once
+// The shop under test: the game loop's fixture with the menu's part played by hand (the
+// mask and windowOpen set as the menu leaves them), a relaunch on the same store, and
+// look-ups of the shop's buttons and the pictures on the board.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "game/data/common_item.h"
+#include "progress_fixture.h"
+
+namespace shop_test {
+
+using neko::GameScene;
+
+// A window's pop-in (0.1 s) and a frame or two to spare.
+inline constexpr double kPopIn = 0.1 + 2.0 / 60;
+
+class Shop : public progress_test::GameWith {
+ protected:
+  // The game with this save, every cat kind already known (so no new-cat window holds the
+  // buttons) and no visitors on the board.
+  GameScene* play(progress_test::SavedValues save = {}) {
+    for (int k = 0; k < neko::kNekoKinds; ++k) save.emplace("NEKOON" + std::to_string(k), 1);
+    GameScene* g = GameWith::play(save);
+    if (g != nullptr) clearVisitors();
+    return g;
+  }
+
+  // Opens the shop on its first tab the way the menu's shop button does.
+  void openShop(GameScene* g) {
+    g->windowOpen = true;
+    g->winMask->setVisible(true);
+    g->tapShop(nullptr);
+  }
+
+  // Ends this run and starts the game again on the same data directory.
+  GameScene* relaunch() {
+    engine::Director::getInstance().reset();
+    neko::CommonItem::sharedCommonItem().resetFlags();
+    launch();
+    game_ = runToGame();
+    for (int i = 0; i < 10 && game_ != nullptr && game_->busyFlg; ++i) frame();
+    if (game_ != nullptr) clearVisitors();
+    return game_;
+  }
+
+  // The one button of a solo menu.
+  static engine::MenuItemImage* button(const engine::Menu* m) {
+    return static_cast<engine::MenuItemImage*>(m->getChildren().at(0));
+  }
+
+  // Sprites of the scene showing this picture.
+  static std::vector<engine::Sprite*> sprites(const GameScene& g, const std::string& image) {
+    std::vector<engine::Sprite*> out;
+    for (engine::Node* n : g.getChildren()) {
+      if (n->type() != engine::NodeType::Sprite) continue;
+      auto* s = static_cast<engine::Sprite*>(n);
+      if (s->getImageFile() == image) out.push_back(s);
+    }
+    return out;
+  }
+
+  // Labels of the scene with this text.
+  static std::vector<engine::Label*> labels(const GameScene& g, const std::string& text) {
+    std::vector<engine::Label*> out;
+    for (engine::Node* n : g.getChildren()) {
+      if (n->type() != engine::NodeType::Label) continue;
+      auto* l = static_cast<engine::Label*>(n);
+      if (l->getString() == text) out.push_back(l);
+    }
+    return out;
+  }
+
+  // The shop's cards and stamps of one tab (0..2) that are visible.
+  static int visibleCards(const GameScene& g, int tab) {
+    int n = 0;
+    const auto count = [&n](const auto& items) {
+      for (const engine::Node* i : items) n += i->isVisible() ? 1 : 0;
+    };
+    if (tab == 0) count(g.sikakeItem);
+    if (tab == 1) count(g.sousyokuItem);
+    if (tab == 2) count(g.kanbanItem);
+    return n;
+  }
+  static int visibleStamps(const GameScene& g) {
+    int n = 0;
+    for (const engine::Node* s : g.sikakeSumi) n += s->isVisible() ? 1 : 0;
+    for (const engine::Node* s : g.sousyokuSumi) n += s->isVisible() ? 1 : 0;
+    for (const engine::Node* s : g.kanbanSumi) n += s->isVisible() ? 1 : 0;
+    return n;
+  }
+  static bool buyWindowShown(const GameScene& g) {
+    return g.buyWin->isVisible() && g.buyPict->isVisible() && g.buyYesMenu->isVisible() &&
+           g.buyNoMenu->isVisible();
+  }
+  static bool buyWindowHidden(const GameScene& g) {
+    return !g.buyWin->isVisible() && !g.buyPict->isVisible() && !g.buyYesMenu->isVisible() &&
+           !g.buyNoMenu->isVisible();
+  }
+};
+
+}  // namespace shop_test

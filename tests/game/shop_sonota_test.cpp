@@ -1,0 +1,213 @@
+// The shop's other-items tab: its six items and their overlays, what shows with and without
+// a server date and during a cooldown, the refresh when the date state changes, the food
+// pack's way to the buy window and the review offer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/common_item.h"
+#include "shop_fixture.h"
+
+namespace shop_test {
+namespace {
+
+std::vector<nlohmann::json> nativeCalls(const std::vector<nlohmann::json>& evs) {
+  std::vector<nlohmann::json> out;
+  for (const nlohmann::json& e : evs) {
+    if (e.value("type", "") == "native") out.push_back(e);
+  }
+  return out;
+}
+
+TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  for (size_t i = 0; i < 6; ++i) {
+    const engine::Menu* item = g->sonotaItem[i];
+    EXPECT_FALSE(item->isVisible()) << i;
+    EXPECT_EQ(item->getLocalZOrder(), 26);
+    const engine::MenuItemImage* b = button(item);
+    EXPECT_EQ(b->getNormalImage(), "back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + ".png");
+    EXPECT_EQ(b->getPressedImage(), b->getNormalImage());
+    EXPECT_EQ(b->getHandlerName(), "tapSonota" + std::to_string(i + 1));
+    // The same places as the gimmick cards.
+    EXPECT_EQ(b->getPosition(), button(g->sikakeItem[i])->getPosition());
+  }
+  for (size_t i = 1; i <= 4; ++i) {
+    const engine::MenuItemImage* b = button(g->sonotaItem[i]);
+    const engine::Vec2 at = b->getPosition();
+    const engine::Label* label = g->sonotaTimeLabel[i];
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(label->getString(), "");
+    EXPECT_EQ(label->getColor(), engine::Color3B::red());
+    EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(1, 0.5f));
+    EXPECT_EQ(label->getPosition(),
+              engine::Vec2(at.x + b->getContentSize().width / 2 - 25, at.y - 18));
+    EXPECT_EQ(label->getLocalZOrder(), 29);
+    EXPECT_EQ(g->sonotaCover[i]->getImageFile(), "back/Menu/Shop/Sonota/Mask.png");
+    EXPECT_EQ(g->sonotaCover[i]->getPosition(), at);
+    EXPECT_EQ(g->sonotaCover[i]->getLocalZOrder(), 28);
+    EXPECT_EQ(g->sonotaNg[i]->getImageFile(),
+              "back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png");
+    EXPECT_EQ(g->sonotaNg[i]->getPosition(), at);
+    EXPECT_EQ(g->sonotaNg[i]->getLocalZOrder(), 30);
+    EXPECT_FALSE(g->sonotaCover[i]->isVisible());
+    EXPECT_FALSE(g->sonotaNg[i]->isVisible());
+  }
+}
+
+// No game server here: the start's date request fails, so items 1..4 show their
+// unavailable pictures instead of themselves; the food pack and the review offer show.
+TEST_F(Shop, WithoutAServerDateTheRewardsAreUnavailable) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(g->noDateFlg);
+  openShop(g);
+  g->tapSonota(nullptr);
+  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->sonotaItem[5]->isVisible());
+  for (size_t i = 1; i <= 4; ++i) {
+    EXPECT_FALSE(g->sonotaItem[i]->isVisible()) << i;
+    EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
+    EXPECT_FALSE(g->sonotaCover[i]->isVisible()) << i;
+  }
+
+  // Leaving the tab hides every item and overlay.
+  g->tapSikake(nullptr);
+  for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(g->sonotaItem[i]->isVisible()) << i;
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
+}
+
+TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
+  GameScene* g = play({{"REVIEW", 1}});
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->reviewDone, 1);
+  g->noDateFlg = false;
+  g->insentD2Sec = 3600;
+  g->insentT1Sec = 0.05;
+  openShop(g);
+  g->tapSonota(nullptr);
+  for (size_t i = 0; i <= 4; ++i) EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
+  EXPECT_FALSE(g->sonotaItem[5]->isVisible()) << "the review offer was used";
+  EXPECT_TRUE(g->sonotaCover[2]->isVisible());
+  EXPECT_TRUE(g->sonotaTimeLabel[2]->isVisible());
+  EXPECT_TRUE(g->sonotaCover[4]->isVisible());
+  EXPECT_FALSE(g->sonotaCover[1]->isVisible());
+  EXPECT_FALSE(g->sonotaCover[3]->isVisible());
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
+
+  // The frame update counts the cooldowns down: the short one ends and its cover goes.
+  run(0.1);
+  EXPECT_FALSE(g->sonotaCover[4]->isVisible());
+  EXPECT_FALSE(g->sonotaTimeLabel[4]->isVisible());
+  EXPECT_TRUE(g->sonotaCover[2]->isVisible());
+  EXPECT_EQ(g->sonotaTimeLabel[2]->getString().empty(), false);
+}
+
+// The date state changing refreshes the tab only while it is showing; an item that showed
+// stays under its unavailable picture.
+TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->noDateFlg = false;
+  openShop(g);
+  g->tapSonota(nullptr);
+  ASSERT_TRUE(g->sonotaItem[1]->isVisible());
+
+  g->setNoDate();
+  for (size_t i = 1; i <= 4; ++i) {
+    EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
+    EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
+  }
+
+  // Another tab showing: nothing of the other items appears.
+  g->tapSikake(nullptr);
+  g->setNoDate();
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
+  EXPECT_FALSE(g->sonotaItem[0]->isVisible());
+}
+
+TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
+  GameScene* g = play({{"MONEY", 499}});
+  ASSERT_NE(g, nullptr);
+  openShop(g);
+  g->tapSonota(nullptr);
+  allEvents();
+  g->tapSonota1(nullptr);
+  EXPECT_FALSE(g->shopWin->isVisible());
+  EXPECT_FALSE(g->sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->buyWin->isVisible());
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
+  run(kPopIn);
+
+  // 499 is one short: the no-money window over the other-items tab.
+  g->tapBuy(nullptr);
+  EXPECT_TRUE(g->noMoneyWin->isVisible());
+  EXPECT_EQ(g->esaCnt, 0);
+  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+  run(kPopIn);
+  g->tapNoMoneyClose(nullptr);
+  EXPECT_EQ(g->shopTab, 3);
+  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+}
+
+TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->reviewDone, 0);
+  openShop(g);
+  g->tapSonota(nullptr);
+  ASSERT_TRUE(g->sonotaItem[5]->isVisible());
+  allEvents();
+
+  g->tapSonota6(nullptr);
+  const auto evs = allEvents();
+  EXPECT_EQ(saved("REVIEW"), 1);
+  EXPECT_EQ(saved("PRESENT"), 1);
+  EXPECT_EQ(g->reviewDone, 1);
+  const auto native = nativeCalls(evs);
+  ASSERT_EQ(native.size(), 1u);
+  EXPECT_EQ(native[0]["method"], "onOpenURL");
+  EXPECT_EQ(native[0]["args"],
+            nlohmann::json({neko::CommonItem::sharedCommonItem().storeUrl}));
+  // Back on the board, ready for the menu again.
+  EXPECT_FALSE(g->shopWin->isVisible());
+  EXPECT_FALSE(g->sonotaItem[5]->isVisible());
+  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->windowOpen);
+  EXPECT_TRUE(g->bannerDone);
+  EXPECT_FALSE(g->tapLock);
+  int buttonSounds = 0;
+  for (const auto& e : evs) {
+    if (e.value("type", "") == "sound") buttonSounds += e["path"] == "sound/Button.ogg" ? 1 : 0;
+  }
+  EXPECT_EQ(buttonSounds, 1);
+
+  g = relaunch();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->reviewDone, 1);
+  openShop(g);
+  g->tapSonota(nullptr);
+  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->sonotaItem[5]->isVisible());
+}
+
+// A level-up that waited behind the shop opens when the review offer takes the player back
+// to the board, and its window keeps windowOpen set while it stands.
+TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  openShop(g);
+  g->addExpPoint(150);
+  ASSERT_TRUE(g->levelUpPending);
+  g->tapSonota(nullptr);
+  g->tapSonota6(nullptr);
+  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->windowOpen);
+}
+
+}  // namespace
+}  // namespace shop_test
