@@ -1,0 +1,194 @@
+// The shop played through the built binary in driver mode: a prepared save, the menu, the
+// shop and each tab, one purchase of each kind at the places the game's nodes report, the
+// no-money window and the way back to the menu, checked with nodes, state and store.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "driver_run.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The logo hands over after 2 s; the failed date request ends the wait a frame later.
+constexpr int kGameFrame = 120;
+// A window's 0.1-s pop-in, with frames to spare.
+constexpr int kPopInFrames = 8;
+
+class DriverShop : public driver_test::DriverRun {
+ protected:
+  void TearDown() override {
+    if (game_ != nullptr) {
+      EXPECT_EQ(game_->finish(), 0);
+    }
+    DriverRun::TearDown();
+  }
+
+  void start(const std::vector<std::pair<std::string, int>>& save) {
+    game_ = session();
+    for (const auto& [key, value] : save) {
+      send(json{{"cmd", "store_set"}, {"key", key}, {"value", value}});
+    }
+  }
+
+  json send(const json& line) { return game_->send(line.dump()); }
+  void step(int frames) { send(json{{"cmd", "step"}, {"frames", frames}}); }
+  json nodes() { return send(json{{"cmd", "nodes"}})["nodes"]; }
+  json state() { return send(json{{"cmd", "state"}})["state"]; }
+  json store() { return send(json{{"cmd", "store"}})["store"]; }
+
+  static const json* find(const json& nodes, const std::function<bool(const json&)>& match) {
+    for (const json& n : nodes) {
+      if (match(n)) return &n;
+    }
+    return nullptr;
+  }
+  static const json* member(const json& nodes, const std::string& name) {
+    return find(nodes, [&](const json& n) { return n.value("member", "") == name; });
+  }
+  static const json* handler(const json& nodes, const std::string& name) {
+    return find(nodes, [&](const json& n) { return n.value("handler", "") == name; });
+  }
+  static int countImage(const json& nodes, const std::string& image) {
+    int k = 0;
+    for (const json& n : nodes) k += n.value("image", "") == image ? 1 : 0;
+    return k;
+  }
+  static bool shown(const json* n) { return n != nullptr && n->value("shown", false); }
+
+  // Taps the centre of the shown button with this handler, then lets a pop-in finish.
+  void press(const std::string& name) {
+    const json n = nodes();
+    const json* b = handler(n, name);
+    ASSERT_TRUE(shown(b)) << name;
+    const json& box = (*b)["box"];
+    send(json{{"cmd", "tap"},
+              {"x", box[0].get<double>() + box[2].get<double>() / 2},
+              {"y", box[1].get<double>() + box[3].get<double>() / 2}});
+    step(kPopInFrames);
+  }
+
+  std::unique_ptr<driver_test::DriverSession> game_;
+};
+
+TEST_F(DriverShop, MenuShopEveryTabEveryKindAndTheNoMoneyWindow) {
+  // Exactly enough for gimmick 2, decoration 1, signboard 1 and a food pack.
+  const int money = 4500 + 300 + 55000 + 500;
+  std::vector<std::pair<std::string, int>> save = {{"TUTORIAL", 1}, {"MONEY", money}};
+  for (int k = 0; k < 20; ++k) save.push_back({"NEKOON" + std::to_string(k), 1});
+  start(save);
+  step(kGameFrame + 5);
+
+  const json s = state();
+  const double w = s["visibleSize"][0];
+  const double c = s["winCenterY"];
+  ASSERT_EQ(s["money"], money);
+
+  json n = nodes();
+  for (const char* hidden : {"shopWin", "buyWin", "noMoneyWin", "sonotaItem[0]"}) {
+    ASSERT_NE(member(n, hidden), nullptr) << hidden;
+    EXPECT_FALSE((*member(n, hidden))["visible"].get<bool>()) << hidden;
+  }
+  EXPECT_EQ((*find(n, [](const json& x) { return x.value("tag", -1) == 5000; }))["image"],
+            "Sousyoku/Kanban00.png");
+
+  // The menu, then the shop on its gimmick tab.
+  press("tapMenu");
+  press("tapShop");
+  n = nodes();
+  const json* win = member(n, "shopWin");
+  ASSERT_TRUE(shown(win));
+  EXPECT_EQ((*win)["x"], w / 2);
+  EXPECT_EQ((*win)["y"], c - 25);
+  EXPECT_EQ((*win)["z"], 24);
+  EXPECT_EQ((*member(n, "shopTabMenu[0]"))["z"], 25);
+  EXPECT_EQ((*member(n, "shopTabMenu[3]"))["z"], 23);
+  EXPECT_TRUE(shown(handler(n, "tapSikake6")));
+  EXPECT_FALSE(shown(handler(n, "tapKazari1")));
+  EXPECT_FALSE(shown(handler(n, "tapShop"))) << "the menu made way";
+
+  // A gimmick: the buy window at the centre, then the figure on the board at once.
+  press("tapSikake2");
+  n = nodes();
+  const json* buy = member(n, "buyWin");
+  ASSERT_TRUE(shown(buy));
+  EXPECT_EQ((*buy)["x"], w / 2);
+  EXPECT_EQ((*buy)["y"], c);
+  EXPECT_EQ((*member(n, "buyPict"))["image"], "back/Menu/Shop/Buy/Item001.png");
+  EXPECT_FALSE(shown(member(n, "shopWin")));
+  press("tapBuy");
+  n = nodes();
+  EXPECT_NE(find(n, [](const json& x) { return x.value("tag", -1) == 1001; }), nullptr);
+  EXPECT_TRUE(shown(member(n, "sikakeSumi[1]")));
+  EXPECT_TRUE(shown(member(n, "shopWin")));
+
+  // A decoration: seven pieces on the board.
+  press("tapKazari");
+  EXPECT_EQ((*member(nodes(), "shopTabMenu[1]"))["z"], 25);
+  press("tapKazari1");
+  press("tapBuy");
+  n = nodes();
+  EXPECT_EQ(countImage(n, "Sousyoku/Sousyoku00.png"), 7);
+  EXPECT_TRUE(shown(member(n, "sousyokuSumi[0]")));
+
+  // A signboard: the plain board gives way.
+  press("tapKanban");
+  press("tapKanban1");
+  press("tapBuy");
+  n = nodes();
+  EXPECT_EQ((*find(n, [](const json& x) { return x.value("tag", -1) == 5000; }))["image"],
+            "Sousyoku/Kanban01.png");
+  EXPECT_EQ(countImage(n, "Sousyoku/Kanban00.png"), 0);
+
+  // The food pack from the other-items tab, whose rewards show as unavailable (no server).
+  press("tapSonota");
+  n = nodes();
+  EXPECT_TRUE(shown(member(n, "sonotaItem[0]")));
+  EXPECT_TRUE(shown(member(n, "sonotaNg[1]")));
+  EXPECT_FALSE(shown(member(n, "sonotaItem[1]")));
+  press("tapSonota1");
+  EXPECT_EQ((*member(nodes(), "buyPict"))["image"], "back/Menu/Shop/Buy/Item030.png");
+  press("tapBuy");
+
+  json st = store();
+  EXPECT_EQ(st["MONEY"], 0);
+  EXPECT_EQ(st["ESA"], 10);
+  EXPECT_EQ(st["S0SIKAKE1"], 1);
+  EXPECT_EQ(st["S0SOUSYOKU0"], 1);
+  EXPECT_EQ(st["S0KANBAN0"], 1);
+  EXPECT_EQ(state()["plusExpPoint"], 5.0 + 50.0);
+
+  // Nothing left for the first gimmick: the no-money window over the shop, then back to
+  // the same tab.
+  press("tapSikake");
+  press("tapSikake1");
+  press("tapBuy");
+  n = nodes();
+  const json* notice = member(n, "noMoneyWin");
+  ASSERT_TRUE(shown(notice));
+  EXPECT_EQ((*notice)["x"], w / 2);
+  EXPECT_EQ((*notice)["y"], c);
+  EXPECT_EQ((*notice)["z"], 36);
+  EXPECT_TRUE(shown(member(n, "shopWin")));
+  EXPECT_EQ(store()["S0SIKAKE0"], nullptr);
+  press("tapNoMoneyClose");
+  n = nodes();
+  EXPECT_FALSE(shown(member(n, "noMoneyWin")));
+  EXPECT_TRUE(shown(handler(n, "tapSikake1")));
+  EXPECT_EQ(state()["shopTab"], 0);
+
+  // The close button leads back to the menu.
+  press("tapShopClose");
+  n = nodes();
+  EXPECT_FALSE(shown(member(n, "shopWin")));
+  EXPECT_TRUE(shown(handler(n, "tapShop")));
+}
+
+}  // namespace
