@@ -17,6 +17,11 @@ nlohmann::json GameScene::describeCatsState() const {
   s["nekoSikakeExp"] = nekoSikakeExp;
   s["newNekoQueue"] = newNekoQueue;
   s["newNekoWinOpen"] = newNekoWinOpen;
+  // The encyclopedia.
+  s["zukanPage"] = zukanPage;
+  s["zukanMaxPage"] = zukanMaxPage;
+  s["zukanPageText"] = zukanPageText;
+  s["zukanItemCnt"] = zukanItemCnt;
   return s;
 }
 

@@ -1,4 +1,5 @@
 // The driver's state of the progression: money, EXP, level, window flags, tutorial flags.
+#include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -23,6 +24,12 @@ nlohmann::json GameScene::describeProgressState() const {
   s["buyKind"] = buyKind;
   s["buyIndex"] = buyIndex;
   s["reviewDone"] = reviewDone;  // the other-items tab's review offer
+  // The sound switch (held in CommonItem) and sharing.
+  s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
+  s["tweetUrlText"] = tweetUrlText;
+  s["newNekoTweetText"] = newNekoTweetText;
+  s["newReleaseFlg"] = newReleaseFlg;
+  s["newReleaseCnt"] = newReleaseCnt;
   s["tutorialFlg"] = tutorialFlg;
   s["tutorialStep"] = tutorialStep;
   s["tutorialPage"] = tutorialPage;

@@ -98,9 +98,13 @@ class DriverLoop : public driver_test::DriverRun {
     DriverRun::TearDown();
   }
 
-  // Starts the game and writes the save before the logo hands over.
+  // Starts the game and writes the save before the logo hands over. Every cat kind is
+  // already discovered, so no new-cat window holds the visitors back.
   void start(const std::vector<std::pair<std::string, int>>& save) {
     game_ = session();
+    for (int k = 0; k < 20; ++k) {
+      send(json{{"cmd", "store_set"}, {"key", "NEKOON" + std::to_string(k)}, {"value", 1}});
+    }
     for (const auto& [key, value] : save) {
       send(json{{"cmd", "store_set"}, {"key", key}, {"value", value}});
     }

@@ -92,9 +92,13 @@ TEST_F(Cats, StarStrings) {
   EXPECT_EQ(game_->getRareStr(6), "");
 }
 
-TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndSpawningGoesOn) {
-  ASSERT_NE(play({{"NEKOON3", 1}}), nullptr);
+TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
+  std::map<std::string, engine::StoreValue> save;
+  for (int k = 0; k < neko::kNekoKinds; ++k) save["NEKOON" + std::to_string(k)] = k == 3 ? 1 : 0;
+  ASSERT_NE(play(save), nullptr);
   clearVisitors();
+  // The first visitor may have been a new kind already.
+  if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
   // Scene entry read the saved flags.
   EXPECT_EQ(game_->nekoOn[3], 1);
   EXPECT_EQ(game_->nekoOn[5], 0);
@@ -116,7 +120,9 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndSpawningGoesOn) {
         EXPECT_EQ(before.count(o), store().all().count(o)) << o;
       }
     }
-    // The new-cat window comes later: discovery must not hold up the visitors.
+    // A new kind opens the new-cat window, which holds the visitors back until it closes.
+    EXPECT_EQ(game_->newNekoWinOpen, known[static_cast<size_t>(k)] == 0);
+    if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
     EXPECT_FALSE(game_->newNekoWinOpen);
     v->removeFromParent();
   }

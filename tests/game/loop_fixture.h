@@ -49,6 +49,9 @@ class LoopRun : public startup_test::GameRun {
     launch();
     engine::KeyValueStore& s = store();
     s.setIntegerForKey("TUTORIAL", 1);
+    // Every kind already discovered, so no new-cat window holds the visitors back; a test of
+    // discovery gives its own "NEKOON" keys.
+    for (int k = 0; k < neko::kNekoKinds; ++k) s.setIntegerForKey("NEKOON" + std::to_string(k), 1);
     for (const auto& [key, value] : save) {
       if (const int* i = std::get_if<int>(&value)) s.setIntegerForKey(key, *i);
       if (const double* d = std::get_if<double>(&value)) s.setDoubleForKey(key, *d);
