@@ -269,10 +269,37 @@ bool Director::mainLoop(double dt) {
   settle();
 
   // 5. Drawing.
-  if (renderer_ != nullptr && running_) renderer_->draw(*running_);
+  if (renderer_ != nullptr && running_ && (!drawOnDemand_ || s.captures.pending() > 0)) {
+    renderer_->draw(*running_);
+  }
   s.captures.afterFrame(renderer_);
   now_ = frameEnd;
   return true;
+}
+
+void Director::adoptRenderer(std::unique_ptr<Renderer> renderer) {
+  ownedRenderer_ = std::move(renderer);
+  renderer_ = ownedRenderer_.get();
+}
+
+bool Director::keyBack() {
+  if (!running_) return false;
+  if (busy_ > 0) {
+    logLine("Director", "the back key asked from inside a frame or a callback; ignored");
+    return false;
+  }
+  ++busy_;  // a replacement or removal asked by the handler waits until it returns
+  bool handled = false;
+  // Topmost first: the last child in drawing order is drawn over the others. A handler may
+  // change the children, so the list is copied (the layers stay alive: removals wait).
+  const std::vector<Node*> children = running_->getChildren();
+  for (auto it = children.rbegin(); it != children.rend() && !handled; ++it) {
+    if (auto* layer = dynamic_cast<Layer*>(*it); layer != nullptr && layer->isVisible()) {
+      handled = layer->onKeyBack();
+    }
+  }
+  endCallbacks();
+  return handled;
 }
 
 void Director::advanceClock(double frameStart, double frameEnd) {
@@ -311,6 +338,8 @@ void Director::reset() {
   recorder_ = std::make_unique<EventRecorder>();
   view_.reset();
   renderer_ = nullptr;
+  ownedRenderer_.reset();
+  drawOnDemand_ = false;
   contentScale_ = 1;
   interval_ = 1.0 / 60;
   displayStats_ = false;

@@ -5,7 +5,7 @@
 //   2. queued touch events;
 //   3. actions, then playing armatures, then per-frame callbacks, all with the frame's dt;
 //   4. a pending scene replacement takes effect; nodes removed during the frame are freed;
-//   5. drawing (the headless platform draws only when a capture asks for it).
+//   5. drawing (with draw-on-demand, as headless, only when a capture waits for the frame).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,7 +87,18 @@ class Director {
   void setAudio(std::unique_ptr<AudioEngine> audio);
   void setJavaBridge(std::unique_ptr<JavaBridge> java);
   void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // Gives the director a renderer to keep until reset() (the headless platform's).
+  void adoptRenderer(std::unique_ptr<Renderer> renderer);
   Renderer* getRenderer() const { return renderer_; }
+  // With draw-on-demand a frame is drawn only when a screen capture waits for it, so a
+  // platform without a screen spends no time on pictures nobody sees.
+  void setDrawOnDemand(bool on) { drawOnDemand_ = on; }
+  bool isDrawOnDemand() const { return drawOnDemand_; }
+
+  // --- keys -------------------------------------------------------------------
+  // The back key (Escape on a desktop): offered to the running scene's layers, topmost
+  // first, until one acts on it. Runs between frames. Returns whether a layer acted.
+  bool keyBack();
 
   // Engine internals.
   void setNow(double t) { now_ = t; }
@@ -138,6 +149,8 @@ class Director {
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> next_;
   Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer> ownedRenderer_;
+  bool drawOnDemand_ = false;
   float contentScale_ = 1;
   double interval_ = 1.0 / 60;
   bool displayStats_ = false;

@@ -169,6 +169,8 @@ class Layer : public Node {
  public:
   static std::unique_ptr<Layer> create();
   Layer();
+  // The device's back key (Escape on a desktop); true when the layer acted on it.
+  virtual bool onKeyBack() { return false; }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "engine/platform/driver_host.h"
 #include "engine/platform/headless/driver_session.h"
 #include "engine/platform/headless/frames.h"
+#include "engine/platform/headless/offscreen.h"
 #include "engine/platform/setup.h"
 #include "engine/services/audio.h"
 #include "engine/services/clock.h"
@@ -39,6 +41,9 @@ void launchHeadless(Application& app, const HeadlessOptions& options) {
 
   d.setAudio(makeRecordingAudio());
   d.setJavaBridge(makeHeadlessJavaBridge(options.hostClassName));
+  // Frames are drawn only for screen captures, so game time runs as fast as ever.
+  d.adoptRenderer(std::make_unique<OffscreenRenderer>());
+  d.setDrawOnDemand(true);
 
   app.initGLContextAttrs();
   app.applicationDidFinishLaunching();

@@ -24,17 +24,21 @@ struct HeadlessOptions {
 };
 
 // Reads the command line: --headless --driver [--data DIR] [--assets DIR] [--server URL]
-// [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] [--demo].
-// --driver implies --headless and turns on event recording from launch.
+// [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] [--demo]
+// [--control] [--help]. --driver implies --headless and turns on event recording from launch.
 // Returns nothing (after printing why to stderr) when the arguments are bad.
 struct CommandLine {
   bool headless = false;
   bool driver = false;
   bool demo = false;    // the headless run starts from a prepared demo save (the game's choice)
   double seconds = 60;  // game time of a headless run without the driver
+  bool control = false; // the window takes remote control lines on stdin
+  bool help = false;    // --help: print commandLineHelp() and do nothing else
   HeadlessOptions options;
 };
 std::optional<CommandLine> parseCommandLine(int argc, char** argv);
+// The options, one a line, for --help.
+const char* commandLineHelp();
 
 // Prepares the director (view, services) for a headless run and launches the application.
 void launchHeadless(Application& app, const HeadlessOptions& options);

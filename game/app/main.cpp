@@ -5,8 +5,12 @@
 //   nekoyashiki --headless [--seconds S]        S seconds of game time, then a summary
 //   --demo                                      start a fresh data directory from a prepared
 //                                               save (tour done, some money, a gimmick)
+//   --help                                      every option
+// A headless run without the driver saves its last frame as screenshots/headless-last.png
+// in the data directory.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -15,6 +19,8 @@
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/sdl/window.h"
+#include "engine/services/files.h"
+#include "engine/services/image.h"
 #include "engine/services/store.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
@@ -40,13 +46,26 @@ void prepareDemoSave() {
   std::fprintf(stderr, "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
 }
 
-// Runs the game for `seconds` of game time and prints what happened.
+// Runs the game for `seconds` of game time, prints what happened and saves the last frame.
 int runDemo(double seconds) {
   std::set<uint64_t> visitors;
   uint64_t frames = 0;
   double left = seconds;
+  constexpr double kFrame = 1.0 / 60;
+  std::string shot;
+  bool shotDone = false;
   while (left > 1e-9) {
-    const double chunk = std::min(0.5, left);
+    // The last frame runs on its own, so that it is the one saved.
+    const double chunk = left > kFrame + 1e-9 ? std::min(0.5, left - kFrame) : left;
+    if (chunk <= kFrame + 1e-9 && shot.empty()) {
+      // The last frame is drawn and saved (the folder is made here; the capture writes).
+      const std::filesystem::path folder =
+          std::filesystem::path(engine::Director::getInstance().files().getWritablePath()) / "screenshots";
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      shot = (folder / "headless-last.png").string();
+      engine::captureScreen([&shotDone](bool ok, const std::string&) { shotDone = ok; }, shot);
+    }
     frames += engine::runFor(chunk);
     left -= chunk;
     if (neko::GameScene* game = neko::runningGameScene()) {
@@ -72,6 +91,7 @@ int runDemo(double seconds) {
               static_cast<int>(game->expPoint), game->esaCnt);
   std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(),
               kinds, game->tutorialFlg ? "running" : "done");
+  if (shotDone) std::printf("  last frame saved as %s\n", shot.c_str());
   return 0;
 }
 
@@ -80,6 +100,10 @@ int runDemo(double seconds) {
 int main(int argc, char** argv) {
   std::optional<engine::CommandLine> line = engine::parseCommandLine(argc, argv);
   if (!line) return 2;
+  if (line->help) {
+    std::fputs(engine::commandLineHelp(), stdout);
+    return 0;
+  }
 
   std::unique_ptr<neko::GameApp> app = neko::createGameApp();
 
@@ -98,9 +122,16 @@ int main(int argc, char** argv) {
       engine::WindowOptions window;
       window.services = options;
       if (line->demo) window.afterLaunch = prepareDemoSave;
+      neko::GameDriverHost host;
+      window.control = line->control;
+      window.host = &host;
       const int code = engine::runWindow(*app, window);
       engine::Director::getInstance().reset();
       return code;
+    }
+    if (line->control) {
+      std::fprintf(stderr, "nekoyashiki: --control needs a window, and none can open (%s)\n", why.c_str());
+      return 1;
     }
     std::printf("nekoyashiki: no window can open (%s); running the headless demo\n", why.c_str());
   }

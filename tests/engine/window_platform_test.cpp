@@ -111,8 +111,10 @@ class WindowPlatformTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     options_.services.dataDir = (dir_ / "data").string();
     options_.services.assetDir = std::string(NEKO_TEST_DATA_DIR) + "/core";
-    options_.width = 480;
-    options_.height = 960;
+    // Half the design size, so it fits the dummy display (1024 x 768): a window pixel is two
+    // scene points.
+    options_.width = 240;
+    options_.height = 480;
   }
   void TearDown() override {
     Director::getInstance().reset();
@@ -145,15 +147,15 @@ TEST_F(WindowPlatformTest, MouseBecomesTouchesInScenePointsAndClosingQuits) {
     ++frames;
     if (frames == 2) {
       // Window pixels from the top left; the scene has its origin at the bottom left.
-      push(SDL_MOUSEBUTTONDOWN, 100, 860);
-      push(SDL_MOUSEMOTION, 120, 850);
-      push(SDL_MOUSEBUTTONUP, 120, 850);
-      push(SDL_MOUSEMOTION, 300, 300);  // no button down: no touch
+      push(SDL_MOUSEBUTTONDOWN, 50, 430);
+      push(SDL_MOUSEMOTION, 60, 425);
+      push(SDL_MOUSEBUTTONUP, 60, 425);
+      push(SDL_MOUSEMOTION, 150, 150);  // no button down: no touch
     }
     if (frames == 3) {
       SDL_Delay(120);  // a stall: the next frame gets at most maxFrameSeconds
-      push(SDL_MOUSEBUTTONDOWN, 200, 560);  // on the button
-      push(SDL_MOUSEBUTTONUP, 200, 560);
+      push(SDL_MOUSEBUTTONDOWN, 100, 280);  // on the button
+      push(SDL_MOUSEBUTTONUP, 100, 280);
     }
     if (frames == 5) {
       SDL_Event quit{};
@@ -189,7 +191,7 @@ TEST_F(WindowPlatformTest, MinimisingSendsTheGameAwayAndCancelsAPressInProgress)
   options_.afterFrame = [&] {
     ++frames;
     if (frames == 2) {
-      push(SDL_MOUSEBUTTONDOWN, 200, 560);  // pressing the button...
+      push(SDL_MOUSEBUTTONDOWN, 100, 280);  // pressing the button...
       pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // ...when the window goes away
       SDL_AddTimer(
           150, [](Uint32, void*) -> Uint32 {
@@ -201,7 +203,7 @@ TEST_F(WindowPlatformTest, MinimisingSendsTheGameAwayAndCancelsAPressInProgress)
     if (frames == 3) {
       framesBeforeReturn = app.foregrounds == 1 ? frames : 0;
       selectedAfterReturn = app.button->isSelected();
-      push(SDL_MOUSEBUTTONUP, 200, 560);  // the release after coming back taps nothing
+      push(SDL_MOUSEBUTTONUP, 100, 280);  // the release after coming back taps nothing
     }
     return frames < 5;
   };

@@ -15,7 +15,29 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: nekoyashiki [--headless] [--driver] [--demo] [--data DIR] [--assets DIR] "
-    "[--server URL] [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S]";
+    "[--server URL] [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] "
+    "[--control] [--help]";
+
+constexpr const char* kHelp =
+    "usage: nekoyashiki [options]\n"
+    "Plays in a desktop window when a display is available, else runs headless.\n"
+    "\n"
+    "  --headless        no window: fixed 1/60-s frames, nothing shown\n"
+    "  --driver          headless, driven by JSON lines on stdin (answers on stdout)\n"
+    "  --seconds S       game time of a headless run without the driver (default 60)\n"
+    "  --demo            start a fresh data folder from a prepared demo save\n"
+    "  --data DIR        the writable folder: save, cookies, screenshots\n"
+    "  --assets DIR      the asset folder (default: the build's asset pack)\n"
+    "  --server URL      the game server's base URL (default: none, every request fails)\n"
+    "  --seed N          seed of the game's random numbers\n"
+    "  --clock EPOCH     the device clock at start, seconds since 1970\n"
+    "  --height H        the visible height in points, headless (default 960)\n"
+    "  --http-timeout S  whole-request HTTP timeout in seconds (default 15)\n"
+    "  --control         the window takes remote control JSON lines on stdin\n"
+    "  --help            this list\n"
+    "\n"
+    "In the window: click to tap, Escape closes the top window, F12 saves a screenshot\n"
+    "(screenshots/ in the data folder), closing the window saves and quits.\n";
 
 bool parseUnsigned(std::string_view text, uint64_t& out) {
   const char* end = text.data() + text.size();
@@ -51,6 +73,14 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
     }
     if (arg == "--demo") {
       cl.demo = true;
+      continue;
+    }
+    if (arg == "--control") {
+      cl.control = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      cl.help = true;
       continue;
     }
     const bool takesValue = arg == "--data" || arg == "--assets" || arg == "--server" ||
@@ -101,6 +131,9 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       cl.seconds = s;
     }
   }
+  if (cl.control && (cl.headless || cl.driver)) {
+    return fail("--control drives the window; headless, use --driver");
+  }
   // The driver only exists headless, and it reads what happened from launch on.
   if (cl.driver) {
     cl.headless = true;
@@ -108,5 +141,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
   }
   return cl;
 }
+
+const char* commandLineHelp() { return kHelp; }
 
 }  // namespace engine

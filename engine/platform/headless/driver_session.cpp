@@ -12,6 +12,7 @@
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
+#include "engine/core/renderer.h"
 #include "engine/core/touch.h"
 #include "engine/platform/driver_host.h"
 #include "engine/platform/headless/frames.h"
@@ -19,6 +20,7 @@
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/http.h"
+#include "engine/services/image.h"
 #include "engine/services/store.h"
 
 namespace engine::headless {
@@ -139,6 +141,10 @@ ojson DriverSession::handle(const json& c) {
       answer = setClock(c);
     } else if (name == "store_set") {
       answer = storeSet(c);
+    } else if (name == "screenshot") {
+      answer = screenshot(c);
+    } else if (name == "key") {
+      answer = key(c);
     } else if (name == "quit") {
       quit_ = true;
       answer = okAnswer();
@@ -330,6 +336,36 @@ ojson DriverSession::storeSet(const json& c) {
   }
   s.flush();
   return okAnswer();
+}
+
+// Draws the scene as it stands now (no frame runs, game time stays) and writes it as PNG.
+ojson DriverSession::screenshot(const json& c) {
+  const json& path = field(c, "path");
+  if (!path.is_string() || path.get_ref<const std::string&>().empty()) {
+    throw CommandError("\"path\" must be a non-empty text (the PNG file to write)");
+  }
+  const std::string p = path.get<std::string>();
+  if (p.find('\0') != std::string::npos) throw CommandError("\"path\" must not hold a NUL character");
+  Director& d = Director::getInstance();
+  Scene* scene = d.getRunningScene();
+  if (scene == nullptr) throw CommandError("no scene is running");
+  Renderer* renderer = d.getRenderer();
+  if (renderer == nullptr) throw CommandError("nothing can draw here");
+  renderer->draw(*scene);
+  Image frame;
+  if (!renderer->readPixels(frame) || frame.width() <= 0) {
+    throw CommandError("the scene could not be drawn (see the log)");
+  }
+  if (!frame.saveToPNG(p, false)) throw CommandError("cannot write " + p + " (see the log)");
+  return ojson{{"ok", true}, {"path", p}, {"size", {frame.width(), frame.height()}}};
+}
+
+// The device's keys: "back" (Escape on a desktop) goes to the running scene's layers.
+ojson DriverSession::key(const json& c) {
+  const json& k = field(c, "key");
+  if (!k.is_string() || k.get<std::string>() != "back") throw CommandError("\"key\" must be \"back\"");
+  const bool handled = Director::getInstance().keyBack();
+  return ojson{{"ok", true}, {"handled", handled}};
 }
 
 }  // namespace engine::headless

@@ -40,6 +40,8 @@ class DriverSession {
   nlohmann::ordered_json events();
   nlohmann::ordered_json setClock(const nlohmann::json& c);
   nlohmann::ordered_json storeSet(const nlohmann::json& c);
+  nlohmann::ordered_json screenshot(const nlohmann::json& c);
+  nlohmann::ordered_json key(const nlohmann::json& c);
 
   Application& app_;
   DriverHost& host_;

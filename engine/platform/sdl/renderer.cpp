@@ -90,7 +90,26 @@ struct Picture {
   SDL_Texture* texture = nullptr;  // null: the picture could not be made (kept, so it is told once)
   int width = 0;                   // pixels
   int height = 0;
+  uint64_t lastFrame = 0;          // the frame that drew it last
+  bool opaque = false;             // every pixel fully opaque
+  size_t bytes() const { return texture != nullptr ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0; }
 };
+
+// Whether every pixel of the surface is fully opaque (then it is copied without blending,
+// which the software renderer does several times faster).
+bool opaque(SDL_Surface* s) {
+  if (s->format->Amask == 0) return s->format->palette == nullptr;
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+  const Uint32 amask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
+                                                      static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] & amask) != amask) return false;
+    }
+  }
+  return true;
+}
 
 void destroy(Picture& p) {
   if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
@@ -116,6 +135,13 @@ struct SdlRenderer::Impl {
   SDL_Renderer* target = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen target's pixels, owned with the target
   bool ownsTarget = false;
+  Uint32 pixelFormat = SDL_PIXELFORMAT_ARGB8888;  // the format pictures are kept in
+  bool software = false;                          // the target draws with SDL's software renderer
+  // Decoded pictures (files and in-memory) beyond this many bytes lose their textures,
+  // those drawn longest ago first; what the frame being drawn uses always stays.
+  size_t budget = SdlRenderer::kDefaultTextureBudget;
+  size_t pictureBytes = 0;
+  uint64_t evicted = 0;
 
   // Pictures by the path the game gave.
   std::unordered_map<std::string, Picture> pictures;
@@ -160,13 +186,22 @@ struct SdlRenderer::Impl {
   Picture fromSurface(SDL_Surface* s, const std::string& what) {
     Picture p;
     if (s == nullptr) return p;
+    // Pictures are kept in the frame's own pixel format, so drawing them copies rather than
+    // converts every pixel.
+    if (s->format->format != pixelFormat) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, pixelFormat, 0);
+      if (converted != nullptr) {
+        SDL_FreeSurface(s);
+        s = converted;
+      }
+    }
     p.texture = SDL_CreateTextureFromSurface(target, s);
     if (p.texture == nullptr) {
       tellOnce("texture " + what, "cannot make a texture of " + what + ": " + SDL_GetError());
     } else {
       p.width = s->w;
       p.height = s->h;
-      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+      p.opaque = opaque(s);
       SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
     }
     SDL_FreeSurface(s);
@@ -188,7 +223,10 @@ struct SdlRenderer::Impl {
   }
 
   const Picture& picture(const std::string& path) {
-    if (auto it = pictures.find(path); it != pictures.end()) return it->second;
+    if (auto it = pictures.find(path); it != pictures.end()) {
+      it->second.lastFrame = frame;
+      return it->second;
+    }
     Picture p;
     const auto bytes = Director::getInstance().files().readFile(path);
     if (!bytes) {
@@ -196,17 +234,24 @@ struct SdlRenderer::Impl {
     } else {
       p = decode(bytes->data(), bytes->size(), path);
     }
+    p.lastFrame = frame;
+    pictureBytes += p.bytes();
     return pictures.emplace(path, p).first->second;
   }
 
   const Picture& dataPicture(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
     auto it = dataPictures.find(bytes.get());
-    if (it != dataPictures.end() && it->second.bytes.lock() == bytes) return it->second.picture;
+    if (it != dataPictures.end() && it->second.bytes.lock() == bytes) {
+      it->second.picture.lastFrame = frame;
+      return it->second.picture;
+    }
     if (it != dataPictures.end()) {  // the address was reused by other bytes
-      destroy(it->second.picture);
+      drop(it->second.picture);
       dataPictures.erase(it);
     }
     DataPicture entry{bytes, decode(bytes->data(), bytes->size(), "from memory")};
+    entry.picture.lastFrame = frame;
+    pictureBytes += entry.picture.bytes();
     return dataPictures.emplace(bytes.get(), entry).first->second.picture;
   }
 
@@ -290,6 +335,46 @@ struct SdlRenderer::Impl {
     return &it->second.picture;
   }
 
+  // Frees a cached picture's texture and takes it off the byte count.
+  void drop(Picture& p) {
+    pictureBytes -= std::min(pictureBytes, p.bytes());
+    destroy(p);
+  }
+
+  // Over the budget: the pictures drawn longest ago lose their textures (decoded again when
+  // drawn again) until the rest fits; pictures of the frame just drawn always stay.
+  void evict() {
+    if (pictureBytes <= budget) return;
+    struct Candidate {
+      uint64_t lastFrame;
+      Picture* picture;
+      const std::string* path;                    // a file picture, or
+      const std::vector<uint8_t>* const* data;    // an in-memory one
+    };
+    std::vector<Candidate> old;
+    for (auto& [path, p] : pictures) {
+      if (p.texture != nullptr && p.lastFrame < frame) old.push_back({p.lastFrame, &p, &path, nullptr});
+    }
+    for (auto& [key, e] : dataPictures) {
+      if (e.picture.texture != nullptr && e.picture.lastFrame < frame) {
+        old.push_back({e.picture.lastFrame, &e.picture, nullptr, &key});
+      }
+    }
+    std::sort(old.begin(), old.end(),
+              [](const Candidate& a, const Candidate& b) { return a.lastFrame < b.lastFrame; });
+    std::vector<std::string> goneFiles;
+    std::vector<const std::vector<uint8_t>*> goneData;
+    for (const Candidate& c : old) {
+      if (pictureBytes <= budget) break;
+      drop(*c.picture);
+      ++evicted;
+      if (c.path != nullptr) goneFiles.push_back(*c.path);
+      if (c.data != nullptr) goneData.push_back(*c.data);
+    }
+    for (const std::string& path : goneFiles) pictures.erase(path);
+    for (const auto* key : goneData) dataPictures.erase(key);
+  }
+
   void sweep() {
     for (auto it = texts.begin(); it != texts.end();) {
       if (it->second.lastFrame + kTextKeepFrames < frame) {
@@ -301,7 +386,7 @@ struct SdlRenderer::Impl {
     }
     for (auto it = dataPictures.begin(); it != dataPictures.end();) {
       if (it->second.bytes.expired()) {
-        destroy(it->second.picture);
+        drop(it->second.picture);
         it = dataPictures.erase(it);
       } else {
         ++it;
@@ -314,10 +399,19 @@ struct SdlRenderer::Impl {
   // Draws a picture over (0, 0)-(w, h) of a space that m maps to scene points.
   void quad(const Picture& p, const Affine& m, float w, float h, Color3B tint, float alpha) {
     if (p.texture == nullptr || !(w > 0) || !(h > 0) || alpha <= 0) return;
+    const Uint8 a = toByte(alpha);
+    // An opaque picture drawn fully opaque is copied without blending.
+    SDL_SetTextureBlendMode(p.texture, p.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (m.b == 0 && m.c == 0) {
+      upright(p, m, w, h, tint, a);
+      return;
+    }
+    SDL_SetTextureColorMod(p.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(p.texture, 255);
     const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
     static constexpr float kU[4] = {0, 1, 1, 0};
     static constexpr float kV[4] = {1, 1, 0, 0};
-    const SDL_Color colour{tint.r, tint.g, tint.b, toByte(alpha)};
+    const SDL_Color colour{tint.r, tint.g, tint.b, a};
     SDL_Vertex v[4];
     float minX = corners[0].x * scale, maxX = minX;
     float minY = outHeight - corners[0].y * scale, maxY = minY;
@@ -343,6 +437,45 @@ struct SdlRenderer::Impl {
     if (SDL_RenderGeometry(target, p.texture, v, 4, kIndices, 6) != 0) {
       tellOnce("geometry", std::string("cannot draw a picture: ") + SDL_GetError());
     }
+  }
+
+  // A picture neither turned nor sheared (possibly mirrored): a plain copy into a rectangle,
+  // which the software renderer does as a blit, many times faster than two triangles.
+  void upright(const Picture& p, const Affine& m, float w, float h, Color3B tint, Uint8 a) {
+    float x0 = m.tx * scale;
+    float x1 = (m.a * w + m.tx) * scale;
+    float y0 = outHeight - (m.d * h + m.ty) * scale;  // the picture's top, from the top
+    float y1 = outHeight - m.ty * scale;
+    int flip = SDL_FLIP_NONE;
+    if (x1 < x0) {
+      std::swap(x0, x1);
+      flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (y1 < y0) {
+      std::swap(y0, y1);
+      flip |= SDL_FLIP_VERTICAL;
+    }
+    if (x1 < 0 || y1 < 0 || x0 > outWidth || y0 > outHeight) return;  // off screen
+    if (software) {
+      // The software renderer copies whole pixels: a rectangle a hair off the pixel grid
+      // (float noise) is put on it, so a picture drawn at its own size stays a plain copy.
+      const float pw = std::round(x1 - x0);
+      const float ph = std::round(y1 - y0);
+      if (std::fabs(pw - (x1 - x0)) < 0.01f && std::fabs(ph - (y1 - y0)) < 0.01f) {
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+        x1 = x0 + pw;
+        y1 = y0 + ph;
+      }
+    }
+    SDL_SetTextureColorMod(p.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(p.texture, a);
+    const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
+    const int status = flip == SDL_FLIP_NONE
+                           ? SDL_RenderCopyF(target, p.texture, nullptr, &to)
+                           : SDL_RenderCopyExF(target, p.texture, nullptr, &to, 0, nullptr,
+                                               static_cast<SDL_RendererFlip>(flip));
+    if (status != 0) tellOnce("copy", std::string("cannot draw a picture: ") + SDL_GetError());
   }
 
   // A picture at its own point size from the content origin.
@@ -451,7 +584,16 @@ struct SdlRenderer::Impl {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
   impl_->target = target;
-  if (target == nullptr) logLine(kTag, "no SDL renderer given: nothing will be drawn");
+  if (target == nullptr) {
+    logLine(kTag, "no SDL renderer given: nothing will be drawn");
+    return;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(target, &info) == 0) {
+    impl_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Pictures in the renderer's first texture format need no conversion when drawn.
+    if (info.num_texture_formats > 0) impl_->pixelFormat = info.texture_formats[0];
+  }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -460,7 +602,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
                       std::to_string(height) + " pixels cannot be made");
     return nullptr;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // SDL's own favourite 32-bit format: its blitters have fast paths for it.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {
     logLine(kTag, std::string("cannot make an off-screen frame: ") + SDL_GetError());
     return nullptr;
@@ -474,6 +617,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
   auto r = std::make_unique<SdlRenderer>(target);
   r->impl_->surface = surface;
   r->impl_->ownsTarget = true;
+  r->impl_->software = true;
+  r->impl_->pixelFormat = SDL_PIXELFORMAT_ARGB8888;
   return r;
 }
 
@@ -500,6 +645,7 @@ void SdlRenderer::draw(Scene& scene) {
   im.drawNode(scene, Affine{}, 1.0f);
   im.drawn = true;
   if (im.frame % kSweepEvery == 0) im.sweep();
+  im.evict();
 }
 
 bool SdlRenderer::readPixels(Image& out) {
@@ -540,5 +686,11 @@ size_t SdlRenderer::cachedPictures() const {
 }
 
 size_t SdlRenderer::cachedTexts() const { return impl_->texts.size(); }
+
+size_t SdlRenderer::cachedPictureBytes() const { return impl_->pictureBytes; }
+
+uint64_t SdlRenderer::evictedPictures() const { return impl_->evicted; }
+
+void SdlRenderer::setTextureBudget(size_t bytes) { impl_->budget = bytes; }
 
 }  // namespace engine

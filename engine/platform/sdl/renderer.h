@@ -6,11 +6,14 @@
 // its whole output) over the visible width; points have their origin at the bottom left, SDL
 // at the top left.
 //
-// Pictures are cached as textures by path, text by (font, pixel size, text); text drawn
-// recently stays cached, the rest is dropped. The renderer draws into the target's back
+// Pictures are decoded on first draw and cached as textures by path (shared by every node
+// that shows them); beyond a byte budget the pictures drawn longest ago lose their textures
+// (never one the frame being drawn uses). Text is cached by (font, pixel size, text); text
+// drawn recently stays cached, the rest is dropped. The renderer draws into the target's back
 // buffer and never presents: the platform presents after the frame (and after any screen
 // capture has read the pixels).
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/renderer.h"
@@ -39,9 +42,15 @@ class SdlRenderer : public Renderer {
   // Shows the frame drawn last (a window's renderer); the back buffer is undefined afterwards.
   void present();
 
-  // Textures held now: pictures, texts.
+  // Decoded pictures beyond this many bytes are evicted after a frame, oldest first.
+  static constexpr size_t kDefaultTextureBudget = size_t{64} << 20;
+  void setTextureBudget(size_t bytes);
+
+  // Textures held now: pictures, texts; the pictures' pixel bytes; pictures evicted so far.
   size_t cachedPictures() const;
   size_t cachedTexts() const;
+  size_t cachedPictureBytes() const;
+  uint64_t evictedPictures() const;
 
  private:
   struct Impl;

@@ -4,24 +4,38 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/node.h"
 #include "engine/core/touch.h"
 #include "engine/core/view.h"
+#include "engine/platform/driver_host.h"
+#include "engine/platform/headless/node_report.h"
+#include "engine/platform/sdl/control.h"
 #include "engine/platform/sdl/renderer.h"
 #include "engine/platform/setup.h"
 #include "engine/services/audio.h"
+#include "engine/services/files.h"
 #include "engine/services/image.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/log.h"
+#include "engine/services/store.h"
 
 namespace engine {
 
@@ -38,6 +52,35 @@ constexpr int kMaxSide = 8192;
 bool showsSomething(const char* driver) {
   return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
          std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
+}
+
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+// The folder (in the writable directory) and the name pattern of F12's screenshots.
+constexpr const char* kShotFolder = "screenshots";
+constexpr const char* kShotPrefix = "screenshot-";
+
+// The number after the highest screenshot-NNNN.png in `folder` (1 when there is none), so a
+// new screenshot never writes over one from an earlier run.
+int nextShotNumber(const std::filesystem::path& folder) {
+  int highest = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t prefix = std::strlen(kShotPrefix);
+    if (name.size() <= prefix + 4 || name.compare(0, prefix, kShotPrefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".png") != 0) {
+      continue;
+    }
+    const std::string digits = name.substr(prefix, name.size() - prefix - 4);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    highest = std::max(highest, std::stoi(digits));
+  }
+  return highest + 1;
 }
 
 // With no part of SDL in use any more, SDL itself closes too (it lets go of its desktop bus
@@ -64,7 +107,18 @@ class WindowSession {
       logLine(kTag, "a window of " + std::to_string(w) + " x " + std::to_string(h) +
                         " points cannot be made; using 480 x 853");
       w = 480;
-      h = 853;
+      h = 960;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      const int wantW = w;
+      const int wantH = h;
+      fitWindowSize(w, h, usable.w, usable.h);
+      if (w != wantW) {
+        logLine(kTag, "the screen is too small for " + std::to_string(wantW) + " x " +
+                          std::to_string(wantH) + "; opening at " + std::to_string(w) + " x " +
+                          std::to_string(h));
+      }
     }
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, w, h,
@@ -91,6 +145,7 @@ class WindowSession {
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (options_.control && !control_.start(STDIN_FILENO)) return false;
     return true;
   }
 
@@ -134,8 +189,13 @@ class WindowSession {
       pace(frameStart, frequency);
     }
 
-    // Closing the game counts as leaving it, as on a phone: the time is kept for the next start.
-    if (!background_) app_.applicationDidEnterBackground();
+    // Closing the game counts as leaving it, as on a phone: the time is kept for the next
+    // start. Then everything saved so far is made durable before the window goes.
+    if (!background_) {
+      background_ = true;
+      app_.applicationDidEnterBackground();
+    }
+    d_.store().flush();
     d_.audio().end();
     d_.setRenderer(nullptr);
     return 0;
@@ -191,8 +251,12 @@ class WindowSession {
           quit_ = true;
           break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit_ = true;
-          if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) screenshot();
+          if (e.key.repeat != 0) break;
+          // The back key while the game is away does nothing (as a phone's in the background).
+          if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !background_) {
+            d_.keyBack();
+          }
+          if (e.key.keysym.sym == SDLK_F12) screenshot();
           break;
         case SDL_WINDOWEVENT:
           windowEvent(e.window);
@@ -219,6 +283,10 @@ class WindowSession {
           finger(e.tfinger);
           break;
         default:
+          if (e.type == control_.eventType() && control_.eventType() != 0) {
+            std::unique_ptr<std::string> line(static_cast<std::string*>(e.user.data1));
+            controlLine(line.get());
+          }
           break;
       }
     }
@@ -332,13 +400,138 @@ class WindowSession {
     d_.touches().queue(phase, {Touch{id, lastPoint_}});
   }
 
+  // F12: the next frame as screenshots/screenshot-NNNN.png in the writable directory.
   void screenshot() {
-    const std::string name = "screenshot-" + std::to_string(d_.getFrameCount()) + ".png";
+    const std::filesystem::path folder =
+        std::filesystem::path(d_.files().getWritablePath()) / kShotFolder;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      logLine(kTag, "cannot make the screenshot folder " + folder.string() + ": " + ec.message());
+      return;
+    }
+    if (nextShot_ == 0) nextShot_ = nextShotNumber(folder);
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%04d.png", kShotPrefix, nextShot_++);
     captureScreen(
         [](bool ok, const std::string& path) {
           logLine(kTag, ok ? "screenshot saved: " + path : "the screenshot could not be saved");
         },
-        name);
+        (folder / name).string());
+  }
+
+  // --- remote control ------------------------------------------------------------------
+
+  static void answer(const ojson& a) {
+    std::cout << a.dump(-1, ' ', false, ojson::error_handler_t::replace) << '\n' << std::flush;
+  }
+  static void fail(const std::string& why) { answer(ojson{{"ok", false}, {"error", why}}); }
+
+  // A scene point to window coordinates (the inverse of mousePixels).
+  SDL_Point windowPoint(Vec2 scene) const {
+    const Size visible = d_.getVisibleSize();
+    const float s = visible.width > 0 ? static_cast<float>(area_.w) / visible.width : 1.0f;
+    const float px = static_cast<float>(area_.x) + scene.x * s;
+    const float py = static_cast<float>(area_.y) + (visible.height - scene.y) * s;
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size out = outputSize();
+    const float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
+    return {static_cast<int>(std::lround(px / sx)), static_cast<int>(std::lround(py / sy))};
+  }
+
+  void pushMouse(Uint32 type, SDL_Point at) const {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = at.x;
+    e.button.y = at.y;
+    SDL_PushEvent(&e);
+  }
+
+  void pushKey(SDL_Keycode key) const {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = SDL_GetWindowID(window_);
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = key;
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+      SDL_PushEvent(&e);
+    }
+  }
+
+  static bool finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+
+  // One line of remote control (null: the input ended, which closes the window).
+  void controlLine(const std::string* line) {
+    if (line == nullptr) {
+      quit_ = true;
+      return;
+    }
+    if (line->find_first_not_of(" \t\r") == std::string::npos) return;
+    const json c = json::parse(*line, nullptr, false);
+    if (!c.is_object() || !c.contains("cmd") || !c["cmd"].is_string()) {
+      return fail("one JSON object with a \"cmd\" text per line is expected");
+    }
+    const std::string cmd = c["cmd"].get<std::string>();
+    if (cmd == "state") {
+      const DriverHost* host = options_.host;
+      answer(ojson{{"ok", true},
+                   {"scene", host != nullptr ? host->sceneName() : ""},
+                   {"state", host != nullptr ? ojson(host->sceneState()) : ojson::object()}});
+    } else if (cmd == "nodes") {
+      const Scene* scene = d_.getRunningScene();
+      answer(ojson{{"ok", true},
+                   {"nodes", scene != nullptr ? headless::describeNodes(*scene) : ojson::array()}});
+    } else if (cmd == "click") {
+      if (!finite(c.value("x", json())) || !finite(c.value("y", json()))) {
+        return fail("click needs numbers \"x\" and \"y\" (scene points)");
+      }
+      const SDL_Point at = windowPoint({c["x"].get<float>(), c["y"].get<float>()});
+      pushMouse(SDL_MOUSEBUTTONDOWN, at);
+      pushMouse(SDL_MOUSEBUTTONUP, at);
+      answer(ojson{{"ok", true}, {"window", {at.x, at.y}}});
+    } else if (cmd == "key") {
+      const std::string key = c.value("key", json()).is_string() ? c["key"].get<std::string>() : "";
+      if (key == "escape") {
+        pushKey(SDLK_ESCAPE);
+      } else if (key == "f12") {
+        pushKey(SDLK_F12);
+      } else {
+        return fail("\"key\" must be \"escape\" or \"f12\"");
+      }
+      answer(ojson{{"ok", true}});
+    } else if (cmd == "screenshot") {
+      const json path = c.value("path", json());
+      if (!path.is_string() || path.get<std::string>().empty()) {
+        return fail("\"path\" must be a non-empty text (the PNG file to write)");
+      }
+      std::error_code ec;
+      const std::string full = std::filesystem::absolute(path.get<std::string>(), ec).string();
+      if (ec) return fail("bad path: " + ec.message());
+      const std::string asked = path.get<std::string>();
+      captureScreen(
+          [asked](bool ok, const std::string& written) {
+            if (!ok) return fail("cannot write " + asked + " (see the log)");
+            const ImageSize size = imageFileSize(written);
+            answer(ojson{{"ok", true}, {"path", asked}, {"size", {size.width, size.height}}});
+          },
+          full);
+    } else if (cmd == "quit") {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      answer(ojson{{"ok", true}});
+    } else {
+      fail("unknown command \"" + cmd + "\"");
+    }
   }
 
   static constexpr int kMouseTouch = 0;
@@ -359,9 +552,19 @@ class WindowSession {
   bool mouseDown_ = false;
   Vec2 lastPoint_;
   std::map<SDL_FingerID, int> fingers_;
+  int nextShot_ = 0;  // F12's next screenshot number (0: not looked up yet)
+  ControlReader control_;
 };
 
 }  // namespace
+
+void fitWindowSize(int& width, int& height, int maxWidth, int maxHeight) {
+  if (maxWidth <= 0 || maxHeight <= 0 || width <= 0 || height <= 0) return;
+  if (width <= maxWidth && height <= maxHeight) return;
+  const double f = std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+  width = std::max(1, static_cast<int>(std::floor(width * f)));
+  height = std::max(1, static_cast<int>(std::floor(height * f)));
+}
 
 bool windowAvailable(std::string* why) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

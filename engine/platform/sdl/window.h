@@ -2,7 +2,10 @@
 // The desktop window platform: an SDL window that a person plays in. Mouse and fingers are
 // touches, losing focus or minimising sends the application to the background, frames get
 // the measured time between them (clamped), and sound plays through SDL_mixer.
-// Escape or closing the window quits; F12 saves a screenshot in the writable directory.
+// Keys: Escape is the device's back key (the running scene's layers get onKeyBack: the game
+// closes its top window); F12 saves a screenshot as screenshots/screenshot-NNNN.png in the
+// writable directory. Closing the window quits: the application goes to the background
+// first (as on a phone), then the save is flushed.
 #include <functional>
 #include <string>
 
@@ -11,22 +14,32 @@
 namespace engine {
 
 class Application;
+class DriverHost;
 
 struct WindowOptions {
   // Data directory, assets, seed, device clock, HTTP timeout and Java host class, as the
   // command line gives them to either platform.
   HeadlessOptions services;
   std::string title = "nekoyashiki";
-  // Window size in screen points; the frame is the window's drawable size in pixels.
+  // Window size in screen points; the frame is the window's drawable size in pixels. A size
+  // larger than the screen's usable area shrinks to the largest that fits, same shape.
   int width = 480;
-  int height = 853;
+  int height = 960;
   // The longest time a frame is given (a stall must not make the game jump).
   double maxFrameSeconds = 0.1;
   // Runs once the application has launched (for example to prepare a save).
   std::function<void()> afterLaunch;
   // Runs after every frame, before it is shown; returning false closes the window.
   std::function<bool()> afterFrame;
+  // Remote control: JSON lines on stdin, answers on stdout (see control.h). `host` answers
+  // "state" (without it only the scene's absence is told).
+  bool control = false;
+  DriverHost* host = nullptr;
 };
+
+// The largest size of the same shape as (width, height) that fits (maxWidth, maxHeight);
+// (width, height) itself when it fits, or when the limits are not known (0 or less).
+void fitWindowSize(int& width, int& height, int maxWidth, int maxHeight);
 
 // Whether a window can open: SDL's video starts with a driver that shows something (not the
 // dummy or off-screen one). When not, `why` says why.
