@@ -1,15 +1,18 @@
 // The house: night sky, outer walls and garden, the corridor board, the gates, the bottom
 // bar and the two dimming masks.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "tools/assetgen/catalog.h"
 #include "tools/assetgen/groups.h"
 #include "tools/assetgen/shapes.h"
+#include "tools/assetgen/ui.h"
 
 namespace assetgen {
 
@@ -80,19 +83,8 @@ void drawFloorCell(Canvas& c, float x, float y) {
 
 // Walls: dark indigo plaster printed with a wave-scale pattern, continuous over the board.
 void drawWallCell(Canvas& c, float x, float y) {
-  c.fill(rect(x, y, kCell, kCell), vgradient(y, rgb(0x342752), y + kCell, rgb(0x2c2147)));
-  Shape cell = rect(x, y, kCell, kCell);
-  Color wave = withAlpha(rgb(0x6c58a0), 0.32f);
-  for (int row = 0; row < 5; ++row) {
-    float cy = y + 10.0f * static_cast<float>(row);
-    float off = (static_cast<int>(cy / 10) % 2 == 0) ? 0.0f : 10.0f;
-    for (int k = -1; k < 3; ++k) {
-      float cx = x + off + 20.0f * static_cast<float>(k);
-      // Each scale: the upper half of three rings, the lower half hidden by the next row.
-      Shape upper = intersect(cell, rect(cx - 10, cy - 10, 20, 10));
-      for (float r : {9.0f, 6.0f, 3.0f}) c.fill(intersect(upper, ring(cx, cy, r, 0.8f)), wave);
-    }
-  }
+  c.fill(rect(x, y, kCell, kCell),
+        waves(vgradient(y, rgb(0x342752), y + kCell, rgb(0x2c2147)), withAlpha(rgb(0x6c58a0), 0.3f), 20));
   // A rare crack in the plaster.
   if (hash01(static_cast<int>(x), static_cast<int>(y)) < 0.07f) {
     float cx = x + 8 + hash01(static_cast<int>(y), 3) * 20, cy = y + 8;
@@ -231,31 +223,80 @@ void makeSky(Ctx& ctx) {
 
 void makeGrounds(Ctx& ctx) {
   // Placed with its top 25 points below the board's top edge: the side strips beside the
-  // board are the house's outer walls; below the board lies the garden.
+  // board are the house's outer walls; below the board lies the moonlit garden.
   Canvas c(480, 920);
-  // Garden.
-  c.fill(rect(0, 540, 480, 380), vgradient(540, rgb(0x2f4a3a), 920, rgb(0x1a2a24)));
+  // Lawn, with darker and lighter patches so it does not read as a flat fill.
+  c.fill(rect(0, 540, 480, 380), vgradient(540, rgb(0x2f4a3a), 920, rgb(0x17261f)));
   Scatter s{11};
-  for (int i = 0; i < 70; ++i) {
-    float x = s.next() * 480, y = 575 + s.next() * 330;
-    Color g = withAlpha(rgb(0x4f7a55), 0.6f + 0.3f * s.next());
+  for (int i = 0; i < 14; ++i) {
+    float x = s.next() * 480, y = 570 + s.next() * 340, rx = 40 + 50 * s.next();
+    Color patch = i % 2 ? rgb(0x3a5a44) : rgb(0x1c2e25);
+    c.fill(ellipse(x, y, rx, rx * 0.35f), [=](float px, float py) {
+      float d = std::hypot((px - x) / rx, (py - y) / (rx * 0.35f));
+      float t = std::clamp(1.0f - d, 0.0f, 1.0f);
+      return withAlpha(patch, 0.45f * t);
+    });
+  }
+  for (int i = 0; i < 90; ++i) {
+    float x = s.next() * 480, y = 560 + s.next() * 350;
+    Color g = withAlpha(mix(rgb(0x4f7a55), rgb(0x6a9a68), s.next()), 0.6f + 0.3f * s.next());
     c.fill(triangle({x - 3, y}, {x - 1, y - 7}, {x + 1, y}), g);
     c.fill(triangle({x, y}, {x + 2.5f, y - 9}, {x + 4, y}), g);
+    c.fill(triangle({x + 2, y}, {x + 5.5f, y - 6}, {x + 5, y}), darker(g, 0.2f));
   }
-  // Stepping stones out of the doors.
-  for (int i = 0; i < 5; ++i) {
-    float y = 585.0f + 55.0f * static_cast<float>(i);
-    c.outlined(ellipse(40 + 6 * static_cast<float>(i % 2), y, 16, 8), rgb(0x7d7a8f), rgb(0x2e2b3b), 1.0f);
-    c.outlined(ellipse(440 - 6 * static_cast<float>(i % 2), y, 16, 8), rgb(0x7d7a8f), rgb(0x2e2b3b), 1.0f);
+  // Little pale flowers.
+  for (int i = 0; i < 26; ++i) {
+    float x = s.next() * 480, y = 570 + s.next() * 340;
+    Color petal = i % 3 ? rgb(0xe8e4ff) : rgb(0xb8d8ff);
+    for (int k = 0; k < 5; ++k) {
+      float an = 1.2566f * static_cast<float>(k);
+      c.fill(circle(x + 1.8f * std::cos(an), y + 1.8f * std::sin(an), 1.3f), withAlpha(petal, 0.85f));
+    }
+    c.fill(circle(x, y, 0.9f), rgb(0xf5d76e));
   }
-  // Outer walls: dark timber with posts, as high as the board.
+  // Stepping stones out of the doors: flat, uneven, lit from above.
+  for (int i = 0; i < 6; ++i) {
+    float y = 580.0f + 56.0f * static_cast<float>(i);
+    for (int side = 0; side < 2; ++side) {
+      float x = side == 0 ? 42 + 7 * static_cast<float>(i % 2) : 438 - 7 * static_cast<float>(i % 2);
+      float rx = 14 + 4 * s.next(), ry = 7 + 2 * s.next();
+      c.fill(ellipse(x + 1, y + 2.5f, rx, ry), withAlpha(pal::kInk, 0.45f));
+      c.outlined(ellipse(x, y, rx, ry), vgradient(y - ry, rgb(0x9a97ab), y + ry, rgb(0x6e6b80)), rgb(0x2e2b3b), 1.0f);
+      c.fill(ellipse(x - rx * 0.25f, y - ry * 0.35f, rx * 0.45f, ry * 0.3f), withAlpha(pal::kWhite, 0.18f));
+    }
+  }
+  // Round bushes here and there.
+  auto bush = [&](float x, float y, float r) {
+    Shape b = unite(unite(circle(x - r * 0.6f, y, r * 0.7f), circle(x + r * 0.6f, y, r * 0.7f)), circle(x, y - r * 0.4f, r * 0.8f));
+    c.fill(ellipse(x, y + r * 0.6f, r * 1.4f, r * 0.3f), withAlpha(pal::kInk, 0.4f));
+    c.outlined(b, vgradient(y - r * 1.2f, rgb(0x3f6a4a), y + r * 0.7f, rgb(0x223a2c)), rgb(0x101a14), 1.2f);
+    c.fill(circle(x - r * 0.2f, y - r * 0.7f, r * 0.3f), withAlpha(rgb(0x8ac090), 0.25f));
+  };
+  for (auto [x, y, r] : {std::array<float, 3>{110, 600, 14}, {370, 640, 16}, {190, 760, 13}, {300, 700, 12},
+                         {90, 860, 17}, {400, 820, 15}, {250, 880, 14}})
+    bush(x, y, r);
+  // Fireflies with a soft glow.
+  for (int i = 0; i < 16; ++i) {
+    float x = 20 + s.next() * 440, y = 560 + s.next() * 340;
+    c.fill(circle(x, y, 7), [=](float px, float py) {
+      float t = std::clamp(1.0f - std::hypot(px - x, py - y) / 7.0f, 0.0f, 1.0f);
+      return withAlpha(rgb(0xd8ff8a), 0.45f * t * t);
+    });
+    c.fill(circle(x, y, 1.2f), rgb(0xf4ffc0));
+  }
+  // Outer walls: dark timber boards with beams, as high as the board.
   for (float x0 : {0.0f, 460.0f}) {
     c.fill(rect(x0, 0, 20, 540), hgradient(x0, rgb(0x4a3426), x0 + 20, rgb(0x3a281c)));
-    for (int i = 0; i < 9; ++i)
-      c.fill(rect(x0, 60.0f * static_cast<float>(i) + 20, 20, 2), withAlpha(pal::kInk, 0.5f));
+    for (int k = 1; k < 3; ++k) c.fill(rect(x0 + 6.7f * static_cast<float>(k), 0, 0.8f, 540), withAlpha(pal::kInk, 0.35f));
+    for (int i = 0; i < 9; ++i) {
+      float y = 60.0f * static_cast<float>(i) + 20;
+      c.fill(rect(x0, y, 20, 4), rgb(0x2e2016));
+      c.fill(rect(x0, y, 20, 1), withAlpha(rgb(0x7a5a40), 0.8f));
+    }
     // The doorway at the bottom row, where visitors come in and go out.
     c.fill(rect(x0, 455, 20, 40), vgradient(455, rgb(0xc89b62), 495, rgb(0xb5864f)));
-    c.fill(rect(x0, 455, 20, 3), withAlpha(pal::kInk, 0.45f));
+    for (int k = 1; k < 4; ++k) c.fill(rect(x0, 455 + 10.0f * static_cast<float>(k) - 0.8f, 20, 0.8f), withAlpha(rgb(0x5a3a1c), 0.6f));
+    c.fill(rect(x0, 455, 20, 6), vgradient(455, withAlpha(pal::kInk, 0.55f), 461, withAlpha(pal::kInk, 0.0f)));
   }
   c.fill(rect(0, 535, 480, 6), rgb(0x2e2b3b));
   ctx.pack.png("back/gBack2.png", c);
@@ -278,14 +319,12 @@ void makeGate(Ctx& ctx) {
   ctx.pack.png("back/Gate.png", c);
 }
 
-void makeMasks(Ctx& ctx) {
-  // Both masks are centred on the screen and must cover the tallest screens.
-  Canvas window(480, 1200);
-  window.clear(withAlpha(rgb(0x0a0614), 0.6f));
-  ctx.pack.png("back/mask.png", window);
-  Canvas tutorial(480, 1200);
-  tutorial.clear(withAlpha(rgb(0x0a0614), 0.45f));
-  ctx.pack.png("back/Tutorial/Mask.png", tutorial);
+// Both masks are centred on the screen and must cover the tallest screens; they are the
+// largest pictures of the pack, so each is written on its own.
+void makeMask(Ctx& ctx, const std::string& path, float alpha) {
+  Canvas c(480, 1200);
+  c.clear(withAlpha(rgb(0x0a0614), alpha));
+  ctx.pack.png(path, c);
 }
 
 void makeMenuBack(Ctx& ctx) {
@@ -304,7 +343,8 @@ void makeMenuBack(Ctx& ctx) {
 
 void makeBoard(Ctx& ctx) {
   runAll({[&] { makeGame1(ctx); }, [&] { makeSky(ctx); }, [&] { makeGrounds(ctx); },
-          [&] { makeGate(ctx); }, [&] { makeMasks(ctx); }, [&] { makeMenuBack(ctx); }});
+          [&] { makeGate(ctx); }, [&] { makeMask(ctx, "back/mask.png", 0.6f); },
+          [&] { makeMask(ctx, "back/Tutorial/Mask.png", 0.45f); }, [&] { makeMenuBack(ctx); }});
 }
 
 }  // namespace assetgen

@@ -64,10 +64,10 @@ void makePages(Ctx& ctx) {
     if (p.picture) {
       c.outlined(circle(82, 166, 52), withAlpha(pal::kWhite, 0.1f), withAlpha(pal::kGold, 0.4f), 1.5f);
       p.picture(c, Box{42, 126, 122, 206});
-      textX = 268;
+      textX = 264;
     }
     // One size for all lines of a page: the largest at which every line fits.
-    float maxWidth = p.picture ? 270 : 380;
+    float maxWidth = p.picture ? 250 : 370;
     TextStyle st = bodyText(19);
     for (const std::string& line : p.lines)
       while (st.size > 12 && ctx.fonts.measure(line, st.size).x > maxWidth) st.size -= 1;

@@ -87,11 +87,12 @@ void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight
     // The title band has a cat's ears: the house's mark on every window.
     float bx0 = 14, bx1 = w - 16, by0 = 18, by1 = titleHeight - 4;
     Color band = pal::kTitle;
-    for (float ex : {bx0 + 26, bx1 - 26}) {
+    float earOff = std::min(0.36f * (bx1 - bx0), 130.0f);
+    for (float ex : {w / 2 - 1 - earOff, w / 2 - 1 + earOff}) {
       float lean = ex < w / 2 ? -1.0f : 1.0f;
-      Shape ear = polygon({{ex - 11, by0 + 4}, {ex + 3 * lean, by0 - 12}, {ex + 11, by0 + 4}});
-      c.outlined(ear, lighter(band, 0.18f), darker(band, 0.45f), 1.5f);
-      c.fill(polygon({{ex - 5.5f, by0 + 2}, {ex + 2 * lean, by0 - 6.5f}, {ex + 5.5f, by0 + 2}}), rgb(0xf0a3c0));
+      Shape ear = polygon({{ex - 14, by0 + 4}, {ex + 4 * lean, 1.5f}, {ex + 14, by0 + 4}});
+      c.outlined(ear, vgradient(1.5f, lighter(band, 0.25f), by0 + 4, band), darker(band, 0.5f), 1.5f);
+      c.fill(polygon({{ex - 7, by0 + 2}, {ex + 2.5f * lean, 7.5f}, {ex + 7, by0 + 2}}), rgb(0xf0a3c0));
     }
     Shape bandShape = rect(bx0, by0, bx1 - bx0, by1 - by0, 10);
     c.outlined(bandShape, vgradient(by0, lighter(band, 0.22f), by1, darker(band, 0.08f)),
