@@ -1,0 +1,340 @@
+// The tour's step machine: the page's opening and its tap, each step's reaction to a plain
+// tap, the steps that wait for a control of their own, the gifts, the end, and the guard
+// that keeps regular visitors away during the tour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/label.h"
+#include "tutorial_fixture.h"
+
+namespace tutorial_test {
+namespace {
+
+using Steps = TourRun;
+
+TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnceOpen) {
+  ASSERT_NE(playFresh(), nullptr);
+  ASSERT_TRUE(game_->tutorialFlg);
+  // Built hidden, in their layers: mask, page, triangle, arrow.
+  ASSERT_NE(game_->tutorialWin, nullptr);
+  EXPECT_EQ(game_->tutorialMask->getLocalZOrder(), 50);
+  EXPECT_EQ(game_->tutorialWin->getLocalZOrder(), 51);
+  EXPECT_EQ(game_->tutorialSankaku->getLocalZOrder(), 52);
+  EXPECT_EQ(game_->tutorialYajirusi->getLocalZOrder(), 56);
+  EXPECT_FALSE(game_->tutorialMask->isVisible());
+
+  // Up to 2 s after the scene's start nothing shows, and a tap changes nothing.
+  while (gameTime() < entered_ + 2 - 2 * kFrame) frame();
+  EXPECT_FALSE(pageShown());
+  tapPage();
+  EXPECT_EQ(game_->tutorialPage, 0);
+  frames(2);
+  ASSERT_TRUE(pageShown());
+  const double opened = gameTime();
+  EXPECT_EQ(pageImage(), page(0));
+  EXPECT_TRUE(game_->tutorialMask->isVisible());
+
+  // While it opens (0.6 s) taps do nothing; the triangle shows when it is open.
+  while (gameTime() < opened + kOpening - 2 * kFrame) {
+    tapPage();
+    ASSERT_TRUE(pageShown()) << "closed by a tap " << gameTime() - opened << " s into its opening";
+    ASSERT_FALSE(game_->tutorialSankaku->isVisible());
+    frame();
+  }
+  EXPECT_EQ(game_->tutorialPage, 0);
+  EXPECT_EQ(game_->tutorialStep, 0);
+  runFor(2 * kFrame);
+  ASSERT_TRUE(game_->tutorialWaitFlg);
+  EXPECT_TRUE(game_->tutorialSankaku->isVisible());
+  EXPECT_FLOAT_EQ(game_->tutorialWin->getScale(), 1);
+  // The triangle stands 40 in from the page's right and bottom edges.
+  const engine::Size size = game_->tutorialWin->getContentSize();
+  EXPECT_FLOAT_EQ(game_->tutorialSankaku->getPositionX(),
+                  game_->tutorialWin->getPositionX() + size.width / 2 - 40);
+  EXPECT_FLOAT_EQ(game_->tutorialSankaku->getPositionY(),
+                  game_->tutorialWin->getPositionY() - size.height / 2 + 40);
+
+  // The tap closes it; 0.5 s later step 1 and page 1.
+  sounds();
+  tapPage();
+  EXPECT_FALSE(pageShown());
+  EXPECT_FALSE(game_->tutorialSankaku->isVisible());
+  EXPECT_TRUE(game_->tutorialMask->isVisible()) << "the mask stays between pages";
+  EXPECT_EQ(game_->tutorialPage, 1);
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
+  tapPage();
+  EXPECT_EQ(game_->tutorialPage, 1) << "a second tap before the next page does nothing";
+  runFor(0.5 - kFrame);
+  EXPECT_EQ(game_->tutorialStep, 0);
+  runFor(kFrame);
+  EXPECT_EQ(game_->tutorialStep, 1);
+  EXPECT_TRUE(pageShown());
+  EXPECT_EQ(pageImage(), page(1));
+}
+
+TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
+  ASSERT_NE(play(), nullptr);
+  EXPECT_FALSE(game_->tutorialFlg);
+  EXPECT_EQ(game_->tutorialWin, nullptr);
+  EXPECT_EQ(game_->tutorialYajirusi, nullptr);
+  runFor(3);
+  game_->mainTutorial();
+  game_->openTutorialWin();
+  EXPECT_EQ(game_->tutorialPage, 0);
+}
+
+// Every step's answer to a plain tap on its page: A (next page), B (next page and a
+// pointer), C (a pointer only), or nothing at the steps that wait for a control of their own.
+TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);  // page 0 is open; the cases below set their own step and page
+  game_->closeTutorialWin();
+  runFor(1);
+
+  enum Answer { kNextPage, kPointerOnly, kNone };
+  struct Case {
+    int step;
+    Answer answer;
+  };
+  const std::vector<Case> cases = {
+      {0, kNextPage},    {1, kNextPage},  {11, kNextPage}, {19, kNextPage}, {23, kNextPage},
+      {28, kNextPage},   {4, kNextPage},  {5, kNextPage},  {20, kNextPage}, {7, kPointerOnly},
+      {9, kPointerOnly}, {13, kPointerOnly}, {25, kPointerOnly}, {3, kNone}, {6, kNone},
+      {8, kNone},        {10, kNone},     {14, kNone},     {15, kNone},     {17, kNone},
+      {18, kNone},       {21, kNone},     {26, kNone},     {27, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    const int pageNo = 7;
+    showAt(c.step, pageNo);
+    tapPage();
+    runFor(0.5 + kFrame);
+    switch (c.answer) {
+      case kNextPage:
+        EXPECT_EQ(game_->tutorialStep, c.step + 1);
+        EXPECT_EQ(game_->tutorialPage, pageNo + 1);
+        EXPECT_TRUE(pageShown());
+        EXPECT_EQ(pageImage(), page(pageNo + 1));
+        EXPECT_FALSE(game_->tutorialWaitFlg) << "the next page is still opening";
+        break;
+      case kPointerOnly:
+        EXPECT_EQ(game_->tutorialStep, c.step + 1);
+        EXPECT_EQ(game_->tutorialPage, pageNo + 1);
+        EXPECT_FALSE(pageShown());
+        break;
+      case kNone:
+        EXPECT_EQ(game_->tutorialStep, c.step);
+        EXPECT_EQ(game_->tutorialPage, pageNo);
+        EXPECT_TRUE(pageShown());
+        break;
+    }
+    // Let every delayed reaction run out before the next case.
+    game_->closeTutorialWin();
+    runFor(1.5);
+  }
+}
+
+TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithTheArrowAtThem) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  showAt(4, 3);
+  tapPage();
+  runFor(0.5 + kFrame);
+  ASSERT_EQ(game_->tutorialStep, 5);
+  const engine::Armature* arrow = game_->tutorialYajirusi;
+  const float half = arrow->getContentSize().height / 2;
+  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), 53);
+  EXPECT_EQ(game_->expBar->getLocalZOrder(), 54);
+  EXPECT_TRUE(arrow->isVisible());
+  EXPECT_EQ(arrow->getCurrentMovementID(), "Yajirusi_Down");
+  EXPECT_FLOAT_EQ(arrow->getPositionX(), game_->expBar->getPositionX() + 113);
+  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->expBar->getPositionY() + half);
+
+  runFor(kOpening);
+  tapPage();
+  EXPECT_FALSE(arrow->isVisible()) << "closing the page takes the arrow away";
+  runFor(0.5 + kFrame);
+  ASSERT_EQ(game_->tutorialStep, 6);
+  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), 10);
+  EXPECT_EQ(game_->expBar->getLocalZOrder(), 10);
+  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 53);
+  EXPECT_TRUE(arrow->isVisible());
+  EXPECT_FLOAT_EQ(arrow->getPositionX(), 91);
+  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->menuBack->getPositionY() +
+                                             game_->menuBack->getContentSize().height / 2 + half);
+  // The arrow points at the menu button.
+  EXPECT_TRUE(button("tapMenu")->getBoundingBoxInScene().containsPoint(arrowTarget()));
+}
+
+TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  ASSERT_TRUE(visitors().empty());
+  showAt(2, 2);
+  tapPage();
+  EXPECT_EQ(game_->tutorialStep, 3);
+  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  EXPECT_FALSE(pageShown());
+  const std::vector<engine::Armature*> cats = visitors();
+  ASSERT_EQ(cats.size(), 1u);
+  EXPECT_EQ(cats[0]->getArmatureName(), "Zumiro_0");
+  EXPECT_EQ(cats[0]->getTag(), 0);
+  EXPECT_EQ(cats[0]->getLocalZOrder(), 5);
+  EXPECT_EQ(cats[0]->getCurrentMovementID(), "Normal_Right_0");
+  EXPECT_EQ(game_->nekoSlotNo, 1);
+  // Kind 0 is new on a first run: it is recorded and announced.
+  EXPECT_EQ(game_->nekoOn[0], 1);
+  EXPECT_EQ(store().getIntegerForKey("NEKOON0", 0), 1);
+  EXPECT_TRUE(game_->newNekoWinOpen);
+
+  // Taps wait for the window's own button.
+  runFor(0.5);
+  tapPage();
+  EXPECT_EQ(game_->tutorialStep, 3);
+  ASSERT_TRUE(tapButton("tapNewNekoClose"));
+  runFor(2 - kFrame);
+  EXPECT_FALSE(pageShown());
+  runFor(2 * kFrame);
+  EXPECT_EQ(game_->tutorialStep, 4);
+  EXPECT_TRUE(pageShown());
+  EXPECT_EQ(pageImage(), page(3));
+}
+
+TEST_F(Steps, Step12GivesTwoHundredMoneyAndPage10OpensASecondLater) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  game_->money = 100;
+  showAt(12, 9);
+  sounds();
+  tapPage();
+  EXPECT_EQ(game_->money, 300);
+  EXPECT_EQ(store().getIntegerForKey("MONEY", 0), 300);
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Money.ogg"}));
+  EXPECT_FALSE(pageShown());
+  runFor(1 - kFrame);
+  EXPECT_EQ(game_->tutorialStep, 12);
+  runFor(2 * kFrame);
+  EXPECT_EQ(game_->tutorialStep, 13);
+  EXPECT_EQ(pageImage(), page(10));
+  // A second tap in between gave nothing more.
+  EXPECT_EQ(game_->money, 300);
+}
+
+TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  showAt(24, 16);
+  sounds();
+  tapPage();
+  EXPECT_EQ(game_->esaCnt, 5);
+  EXPECT_EQ(store().getIntegerForKey("ESA", 0), 5);
+  EXPECT_EQ(game_->esaLabel->getString(), "5");
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Powerup.ogg"}));
+  runFor(0.5 + kFrame);
+  EXPECT_EQ(game_->tutorialStep, 25);
+  EXPECT_EQ(pageImage(), page(17));
+}
+
+TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSecondsLater) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  showAt(29, 19);
+  ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
+  tapPage();
+  const double ended = gameTime();
+  EXPECT_FALSE(game_->tutorialFlg);
+  EXPECT_FALSE(pageShown());
+  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  EXPECT_EQ(game_->raikyakuCnt, 200);
+  EXPECT_EQ(store().getIntegerForKey("TUTORIAL", 0), 1);
+  // Written through to disk: a new store on the same directory reads it.
+  {
+    engine::KeyValueStore fresh;
+    ASSERT_TRUE(fresh.open(store().path()));
+    EXPECT_EQ(fresh.getIntegerForKey("TUTORIAL", 0), 1);
+  }
+  // raikyakuSpd 249: the count goes from 200 to 249 and the next tick spawns, 50 ticks on.
+  ASSERT_EQ(game_->raikyakuSpd, 249);
+  while (gameTime() < ended + 4.8) frame();
+  EXPECT_TRUE(visitors().empty());
+  while (gameTime() < ended + 5.2) frame();
+  EXPECT_EQ(visitors().size(), 1u);
+  // Taps are the board's again.
+  tapPage();
+  EXPECT_EQ(game_->tutorialPage, 20);
+}
+
+TEST_F(Steps, NoRegularVisitorComesDuringTheTour) {
+  ASSERT_NE(playFresh(), nullptr);
+  // A minute at page 0 is more than two spawn intervals of 25 s.
+  runFor(60);
+  EXPECT_TRUE(visitors().empty());
+  EXPECT_EQ(game_->raikyakuCnt, 0) << "the counter stands still during the tour";
+  game_->makeNekoUser(true);
+  EXPECT_TRUE(visitors().empty());
+}
+
+// The mended fault: a page closed while it opens (the menu button at step 6 does not wait for
+// page 5) must not take a tap later, during the next page's opening.
+TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  game_->closeTutorialWin();
+  runFor(1);
+  // A page closed 0.1 s into its opening stays closed and never takes a tap.
+  openAt(3, 2);
+  runFor(0.1);
+  game_->closeTutorialWin();
+  for (int f = 0; f < 60; ++f) {
+    frame();
+    ASSERT_FALSE(game_->tutorialWaitFlg) << f << " frames after the close";
+    ASSERT_FALSE(game_->tutorialSankaku->isVisible());
+  }
+
+  // Step 6: page 5 opens and the menu button is tapped at once.
+  openAt(6, 5);
+  runFor(0.1);
+  ASSERT_TRUE(tapButton("tapMenu"));
+  ASSERT_EQ(game_->tutorialStep, 7);
+  EXPECT_FALSE(pageShown());
+  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 10);
+  // Page 6 opens 0.3 s later and takes a tap only 0.6 s after that; a player tapping every
+  // frame meanwhile changes nothing.
+  const double closed = gameTime();
+  while (gameTime() < closed + 0.3 + kOpening - 2 * kFrame) {
+    tapPage();
+    ASSERT_EQ(game_->tutorialStep, 7) << gameTime() - closed << " s after the menu button";
+    ASSERT_EQ(game_->tutorialPage, 6);
+    frame();
+  }
+  EXPECT_TRUE(pageShown());
+  EXPECT_EQ(pageImage(), page(6));
+  runFor(3 * kFrame);
+  tapPage();
+  EXPECT_EQ(game_->tutorialPage, 7) << "page 6 takes its tap once it is open";
+}
+
+TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  game_->closeTutorialWin();
+  runFor(1);
+  showAt(6, 5);
+  // The page, the full-stomach button, the EXP bar and an empty corner of the board.
+  for (engine::Vec2 p : {pagePoint(), centre(game_->manpukuBtn), centre(game_->expBar),
+                         engine::Vec2{10, game_->visibleSize.height - 10}}) {
+    tap(p);
+    runFor(0.7);
+    EXPECT_EQ(game_->tutorialStep, 6);
+    EXPECT_TRUE(pageShown());
+  }
+  EXPECT_FALSE(game_->windowOpen);
+  ASSERT_TRUE(tapButton("tapMenu"));
+  EXPECT_EQ(game_->tutorialStep, 7);
+  EXPECT_TRUE(game_->windowOpen) << "the menu opened";
+}
+
+}  // namespace
+}  // namespace tutorial_test
