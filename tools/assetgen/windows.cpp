@@ -1,6 +1,9 @@
 // Windows outside the shop: the menu and its buttons, the encyclopedia, the new-cat window,
 // the food window, the notices, the away-bonus window, the shared close button and the
 // picture attached to tweets.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "tools/assetgen/groups.h"
 #include "tools/assetgen/icons.h"
 #include "tools/assetgen/shapes.h"
+#include "tools/assetgen/ui.h"
 
 namespace assetgen {
 
@@ -147,21 +151,47 @@ void makeAwayBonus(Ctx& ctx) {
 }
 
 void makeTweetPicture(Ctx& ctx) {
-  // Attached to tweets; saved again by the game without alpha, so it is opaque.
+  // Attached to tweets; saved again by the game without alpha, so it is opaque. The house
+  // at night: stars and the moon over the title, the six gimmicks against the patterned
+  // wall, and visitors on the wooden corridor.
   Canvas c(480, 252);
-  c.fill(rect(0, 0, 480, 252), vgradient(0, pal::kNight0, 252, pal::kNight1));
-  c.fill(circle(410, 50, 30), rgb(0xfff1bd));
-  c.fill(rect(0, 190, 480, 62), rgb(0x2f4a3a));
-  c.outlined(rect(20, 150, 440, 50, 6), rgb(0x3b2e55), pal::kInk, 2);
-  for (int i = 0; i < 6; ++i) drawGimmick(c, i, Mood::Rest, Box{35.0f + 75.0f * static_cast<float>(i), 150, 75.0f + 75.0f * static_cast<float>(i), 190});
+  c.fill(rect(0, 0, 480, 252), vgradient(0, pal::kNight0, 150, pal::kNight1));
+  uint32_t seed = 5;
+  auto rnd = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 45; ++i) {
+    float x = rnd() * 480, y = rnd() * 135, r = 0.5f + rnd();
+    c.fill(circle(x, y, r), withAlpha(rgb(0xfff6d8), 0.4f + 0.5f * rnd()));
+  }
+  c.fill(circle(412, 52, 60), [](float x, float y) {
+    float t = std::clamp(1.0f - std::hypot(x - 412, y - 52) / 60.0f, 0.0f, 1.0f);
+    return withAlpha(rgb(0xfff3c4), 0.45f * t * t);
+  });
+  c.fill(circle(412, 52, 27), vgradient(25, rgb(0xfff8d6), 79, rgb(0xf6dc92)));
+  c.fill(ellipse(404, 46, 7, 5), withAlpha(rgb(0xe6cc84), 0.7f));
+  c.fill(ellipse(420, 62, 5, 4), withAlpha(rgb(0xe6cc84), 0.7f));
+  // The wall with its wave pattern and a skirting board, then the floor boards.
+  c.fill(rect(0, 142, 480, 56), waves(vgradient(142, rgb(0x342752), 198, rgb(0x2c2147)), withAlpha(rgb(0x6c58a0), 0.3f), 20));
+  c.fill(rect(0, 139, 480, 4), rgb(0x5b3b24));
+  c.fill(rect(0, 139, 480, 1), rgb(0x8a6038));
+  c.fill(rect(0, 198, 480, 54), vgradient(198, rgb(0xc99b60), 252, rgb(0xb07f4a)));
+  for (int k = 0; k < 5; ++k) c.fill(rect(0, 208 + 10.0f * static_cast<float>(k), 480, 0.8f), withAlpha(rgb(0x5a3a1c), 0.55f));
+  for (int k = 0; k < 10; ++k) {
+    float row = static_cast<float>(k % 5), x = 24 + 52.0f * static_cast<float>(k) + 17 * row;
+    c.fill(rect(std::fmod(x, 480.0f), 198 + 10 * row, 0.9f, 10), withAlpha(rgb(0x5a3a1c), 0.6f));
+  }
+  c.fill(rect(0, 198, 480, 7), vgradient(198, withAlpha(pal::kInk, 0.55f), 205, withAlpha(pal::kInk, 0.0f)));
+  for (int i = 0; i < 6; ++i) drawGimmick(c, i, Mood::Rest, Box{35.0f + 75.0f * static_cast<float>(i), 146, 77.0f + 75.0f * static_cast<float>(i), 188});
   const int kinds[] = {0, 4, 10, 12, 17, 19};
   for (int i = 0; i < 6; ++i)
-    drawCat(c, kinds[i], CatView::Front, Box{30.0f + 75.0f * static_cast<float>(i), 192, 80.0f + 75.0f * static_cast<float>(i), 242});
-  TextStyle title = titleText(44);
+    drawCat(c, kinds[i], CatView::Front, Box{30.0f + 75.0f * static_cast<float>(i), 196, 82.0f + 75.0f * static_cast<float>(i), 248});
+  TextStyle title = titleText(46);
   title.color = rgb(0xffe066);
-  title.outline = 3;
-  ctx.fonts.draw(c, "ねこやしき", 220, 58, title);
-  ctx.fonts.draw(c, "ねこたちを おどろかせる おばけやしき", 220, 112, titleText(18));
+  title.outline = 3.5f;
+  ctx.fonts.draw(c, "ねこやしき", 220, 54, title);
+  ctx.fonts.draw(c, "ねこたちを おどろかせる おばけやしき", 220, 106, titleText(18));
   ctx.pack.png("back/Twitter.png", c);
 }
 
