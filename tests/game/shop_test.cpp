@@ -204,9 +204,9 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   // The price rises from the money label.
   const auto minus = labels(*g, "-" + std::to_string(p.price) + "円");
   ASSERT_EQ(minus.size(), 1u);
+  const engine::Label* m = g->moneyLabel;
   EXPECT_EQ(minus[0]->getPosition(),
-            engine::Vec2(g->moneyLabel->getPositionX(),
-                         g->moneyLabel->getPositionY() + g->moneyLabel->getContentSize().height / 2));
+            engine::Vec2(m->getPositionX(), m->getPositionY() + m->getContentSize().height / 2));
 
   // Back in the shop on the same tab, the item stamped as sold.
   EXPECT_TRUE(g->shopWin->isVisible());
