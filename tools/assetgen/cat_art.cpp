@@ -150,12 +150,24 @@ struct Painter {
 
     // Markings.
     if (look.tabby) {
-      tabbyStripes(head, 0.43f, 0.57f, 0.2f, 0.31f, true, 3);
-      mark(head, C(0.2f, 0.46f, 0.25f, 0.45f, 0.3f, 0.47f, 0.03f), rgb(look.stripe));
-      mark(head, C(0.8f, 0.46f, 0.75f, 0.45f, 0.7f, 0.47f, 0.03f), rgb(look.stripe));
-      mark(body, C(0.26f, 0.66f, 0.31f, 0.7f, 0.3f, 0.78f, 0.035f), rgb(look.stripe));
-      mark(body, C(0.74f, 0.66f, 0.69f, 0.7f, 0.7f, 0.78f, 0.035f), rgb(look.stripe));
-      mark(tail, C(0.86f, 0.64f, 0.9f, 0.66f, 0.94f, 0.64f, 0.04f), rgb(look.stripe));
+      // Bold enough to read at 40 points: the "M" on the forehead, cheek bars, bands round
+      // the body's sides and rings on the tail.
+      Color st = rgb(look.stripe);
+      tabbyStripes(head, 0.42f, 0.58f, 0.2f, 0.33f, true, 3);
+      for (float dv : {0.0f, 0.05f}) {
+        mark(head, C(0.2f, 0.44f + dv, 0.25f, 0.43f + dv, 0.31f, 0.46f + dv, 0.035f), st);
+        mark(head, C(0.8f, 0.44f + dv, 0.75f, 0.43f + dv, 0.69f, 0.46f + dv, 0.035f), st);
+      }
+      for (float v : {0.6f, 0.69f, 0.78f}) {
+        mark(body, C(0.22f, v, 0.3f, v + 0.02f, 0.35f, v + 0.06f, 0.045f), st);
+        mark(body, C(0.78f, v, 0.7f, v + 0.02f, 0.65f, v + 0.06f, 0.045f), st);
+      }
+      for (float t : {0.25f, 0.5f, 0.75f}) {
+        // Points along the tail's curve, a short bar across it at each.
+        float u = 0.7f + (0.88f - 0.7f) * t + 0.27f * 2 * t * (1 - t) * 0.5f;
+        float v = 0.84f + (0.5f - 0.84f) * t;
+        mark(tail, line(f.P(u - 0.06f, v - 0.02f), f.P(u + 0.06f, v + 0.02f), f.L(0.04f)), st);
+      }
     }
     if (look.calico) {
       mark(head, E(0.33f, 0.3f, 0.16f, 0.12f), rgb(0xf0a04b));
