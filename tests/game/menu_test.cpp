@@ -1,0 +1,294 @@
+// The menu window: its nodes at creation, opening from the HUD's button and closing, the
+// guards, the level-up that waited for it, and the sound switch with its saved value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/core/touch.h"
+#include "engine/services/audio.h"
+#include "windows_fixture.h"
+
+namespace windows_test {
+namespace {
+
+using engine::TouchPhase;
+
+std::vector<engine::Node*> contents(const GameScene& g) {
+  return {g.menuShopMenu,    g.menuZukanMenu, g.soundSwitch,  g.menuTwitterMenu,
+          g.menuOtherAppMenu, g.menuCloseMenu};
+}
+
+bool menuHidden(const GameScene& g) {
+  for (engine::Node* n : contents(g)) {
+    if (n->isVisible()) return false;
+  }
+  return !g.menuWin->isVisible() && !g.newReleaseBadge->isVisible();
+}
+
+bool menuShown(const GameScene& g) {
+  for (engine::Node* n : contents(g)) {
+    if (!n->isVisible()) return false;
+  }
+  return g.menuWin->isVisible();
+}
+
+float top(const engine::Node* n) { return n->getPositionY() + n->getContentSize().height / 2; }
+float bottom(const engine::Node* n) { return n->getPositionY() - n->getContentSize().height / 2; }
+float left(const engine::Node* n) { return n->getPositionX() - n->getContentSize().width / 2; }
+float right(const engine::Node* n) { return n->getPositionX() + n->getContentSize().width / 2; }
+
+engine::AudioEngine& audio() { return engine::Director::getInstance().audio(); }
+
+TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(menuHidden(*g));
+  const float w = g->visibleSize.width;
+  const float h = g->visibleSize.height;
+  EXPECT_EQ(g->menuWin->getPosition(),
+            engine::Vec2(w / 2, g->bottomMargin + (h - g->bottomMargin - 110) / 2));
+  EXPECT_EQ(g->menuWin->getLocalZOrder(), 17);
+
+  const engine::Node* shop = button(g->menuShopMenu);
+  const engine::Node* zukan = button(g->menuZukanMenu);
+  const engine::Node* tweet = button(g->menuTwitterMenu);
+  const engine::Node* other = button(g->menuOtherAppMenu);
+  const engine::Node* close = button(g->menuCloseMenu);
+  const engine::Node* sound = g->soundSwitch;
+  for (const engine::Node* n : {shop, zukan, sound, close}) EXPECT_FLOAT_EQ(n->getPositionX(), w / 2);
+  EXPECT_FLOAT_EQ(top(shop), top(g->menuWin) - 60);
+  EXPECT_FLOAT_EQ(top(zukan), bottom(shop));
+  EXPECT_FLOAT_EQ(top(sound), bottom(zukan) - 15);
+  EXPECT_FLOAT_EQ(tweet->getPositionY(), sound->getPositionY());
+  EXPECT_FLOAT_EQ(right(tweet), left(sound) - 25);
+  EXPECT_FLOAT_EQ(other->getPositionY(), sound->getPositionY());
+  EXPECT_FLOAT_EQ(left(other), right(sound) + 25);
+  EXPECT_EQ(g->newReleaseBadge->getPosition(), engine::Vec2(left(other), top(other)));
+  EXPECT_FLOAT_EQ(top(close), bottom(sound) - 30);
+
+  for (engine::Node* n : contents(*g)) EXPECT_EQ(n->getLocalZOrder(), 18) << n->getName();
+  EXPECT_EQ(g->newReleaseBadge->getLocalZOrder(), 30);
+  EXPECT_EQ(g->newReleaseBadge->getImageFile(), "back/Menu/New.png");
+  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
+  EXPECT_EQ(button(g->menuShopMenu)->getHandlerName(), "tapShop");
+  EXPECT_EQ(button(g->menuZukanMenu)->getHandlerName(), "tapZukan");
+  EXPECT_EQ(button(g->menuTwitterMenu)->getHandlerName(), "tapTwitter");
+  EXPECT_EQ(button(g->menuOtherAppMenu)->getHandlerName(), "tapOtherApp");
+  EXPECT_EQ(button(g->menuCloseMenu)->getHandlerName(), "tapMenuClose");
+}
+
+// The HUD's button, pressed as a player does: the window pops in over the mask, then its
+// contents show; the close button takes it all away.
+TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(g->bannerDone) << "the banner chain has ended at creation";
+  tap(centre(button(g->menuBtnMenu)));
+  EXPECT_TRUE(g->windowOpen);
+  EXPECT_FALSE(g->tapLock);
+  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->menuWin->isVisible());
+  EXPECT_FLOAT_EQ(g->menuWin->getScale(), 0);
+  EXPECT_FALSE(g->menuCloseMenu->isVisible());
+  EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
+  run(kPopIn);
+  EXPECT_TRUE(menuShown(*g));
+  EXPECT_FALSE(g->newReleaseBadge->isVisible()) << "no new app";
+
+  tap(centre(button(g->menuCloseMenu)));
+  EXPECT_TRUE(menuHidden(*g));
+  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->windowOpen);
+  EXPECT_TRUE(g->bannerDone);
+  EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
+}
+
+TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  struct Case {
+    const char* name;
+    bool GameScene::*flag;
+    bool value;
+  };
+  for (const Case& c : {Case{"windowOpen", &GameScene::windowOpen, true},
+                        Case{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
+                        Case{"tapLock", &GameScene::tapLock, true},
+                        Case{"busyFlg", &GameScene::busyFlg, true},
+                        Case{"dougaPlaying", &GameScene::dougaPlaying, true},
+                        Case{"banner chain running", &GameScene::bannerDone, false}}) {
+    SCOPED_TRACE(c.name);
+    const bool before = g->*c.flag;
+    g->*c.flag = c.value;
+    g->tapMenu(nullptr);
+    EXPECT_FALSE(g->menuWin->isVisible());
+    EXPECT_TRUE(soundPaths(allEvents()).empty());
+    g->*c.flag = before;
+  }
+}
+
+TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  openMenuNow();
+  allEvents();
+  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
+                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
+    g->*flag = true;
+    g->tapMenuClose(nullptr);
+    EXPECT_TRUE(menuShown(*g));
+    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(soundPaths(allEvents()).empty());
+    g->*flag = false;
+  }
+}
+
+// A level-up reached while the menu is open waits and opens when the menu closes.
+TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  openMenuNow();
+  g->addExpPoint(g->expNeeded(1));
+  EXPECT_EQ(g->hyobanLevel, 2);
+  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  allEvents();
+
+  g->tapMenuClose(nullptr);
+  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->bannerDone);
+  EXPECT_EQ(soundPaths(allEvents()),
+            (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
+}
+
+// The switch is found by the touch handler; off silences every effect and the music, and
+// stays off in the next process; on restarts the music at 0.7 and plays the button once.
+TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(audio().isBackgroundMusicPlaying());
+  openMenuNow();
+  allEvents();
+
+  tap(centre(g->soundSwitch));
+  EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 1);
+  EXPECT_EQ(saved("SOUNDFLG"), 1);
+  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_Off.png");
+  EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+  std::vector<Json> e = allEvents();
+  EXPECT_EQ(ofType(e, "audio_end").size(), 1u);
+  EXPECT_TRUE(soundPaths(e).empty());
+  EXPECT_TRUE(menuShown(*g)) << "the menu stays open";
+
+  // Every effect and the music stay off: the menu, the new-cat window, a level-up.
+  g->tapMenuClose(nullptr);
+  g->newNekoWinOpen = true;
+  g->openNewNekoWin(2);
+  run(kPopIn);
+  g->tapNewNekoClose(nullptr);
+  g->addExpPoint(g->expNeeded(g->hyobanLevel));
+  run(kPopIn);
+  g->tapLevelUpClose(nullptr);
+  g->soundPlay("sound/Money.ogg");
+  e = allEvents();
+  EXPECT_TRUE(soundPaths(e).empty());
+  for (const Json& m : ofType(e, "music")) EXPECT_NE(m.value("action", ""), "play") << m;
+  EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+
+  g = relaunch();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 1);
+  EXPECT_FALSE(audio().isBackgroundMusicPlaying()) << "no music at creation";
+  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_Off.png");
+  openMenuNow();
+  allEvents();
+
+  tap(centre(g->soundSwitch));
+  EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
+  EXPECT_EQ(saved("SOUNDFLG"), 0);
+  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
+  EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+  EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 0.7f);
+  EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
+  e = allEvents();
+  EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
+  bool playedMain = false;
+  for (const Json& m : ofType(e, "music")) {
+    if (m.value("action", "") == "play") {
+      playedMain = m.value("path", "") == "sound/main.ogg" && m.value("loop", false);
+    }
+  }
+  EXPECT_TRUE(playedMain);
+}
+
+// The switch answers only while it shows and no new-cat window is up.
+TEST_F(Windows, TheSoundSwitchIgnoresTapsWhileHiddenOrUnderTheNewCatWindow) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  const engine::Vec2 at = centre(g->soundSwitch);
+  tap(at);
+  EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
+
+  openMenuNow();
+  g->newNekoWinOpen = true;
+  tap(at);
+  EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
+  EXPECT_EQ(saved("SOUNDFLG"), -12345) << "nothing saved";
+}
+
+// The saved switch: absent or 0 is on, 1 is off; a value the game never writes reads as on
+// instead of leaving the effects on and the music off.
+TEST_F(Windows, TheSavedSwitchIsReadAtCreation) {
+  struct Case {
+    const char* name;
+    int saved;  // -1000: no key
+    int soundFlg;
+  };
+  const Case cases[] = {{"absent", -1000, 0}, {"on", 0, 0}, {"off", 1, 1},
+                        {"two", 2, 0},        {"negative", -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) restart();
+    std::map<std::string, engine::StoreValue> save;
+    if (c.saved != -1000) save["SOUNDFLG"] = c.saved;
+    GameScene* g = playQuiet(save);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, c.soundFlg);
+    EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.soundFlg == 0);
+    EXPECT_EQ(g->soundSwitch->getImageFile(), c.soundFlg == 0 ? "back/Menu/ButtonSound_On.png"
+                                                              : "back/Menu/ButtonSound_Off.png");
+  }
+}
+
+// During the tour the menu button acts only at its menu step; the close button never does.
+TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  g->tutorialFlg = true;
+  g->tutorialStep = 5;
+  g->tapMenu(nullptr);
+  EXPECT_FALSE(g->menuWin->isVisible());
+  EXPECT_EQ(g->tutorialStep, 5);
+
+  g->tutorialStep = 6;
+  g->menuBtnMenu->setLocalZOrder(53);
+  g->tapMenu(nullptr);
+  EXPECT_TRUE(g->menuWin->isVisible());
+  EXPECT_TRUE(g->windowOpen);
+  EXPECT_EQ(g->tutorialStep, 7);
+  EXPECT_FALSE(g->tutorialWaitFlg);
+  EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), 10);
+
+  run(kPopIn);
+  g->tapMenuClose(nullptr);
+  EXPECT_TRUE(menuShown(*g)) << "the tour keeps the menu open";
+}
+
+}  // namespace
+}  // namespace windows_test

@@ -1,0 +1,218 @@
+// Sharing: the menu's tweet (picture saved without alpha, composer a second later), the
+// new-cat window's screenshot tweet through the engine's capture, and the other-apps button
+// with the new-app badge and "APPCNT".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/files.h"
+#include "windows_fixture.h"
+
+namespace windows_test {
+namespace {
+
+const std::string& homeUrl() { return neko::CommonItem::sharedCommonItem().homeUrl; }
+
+std::string writable() { return engine::Director::getInstance().files().getWritablePath(); }
+
+// The PNG colour type of a file (2 RGB, 6 RGBA), or -1 when it is no PNG.
+int pngColourType(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() < 26 || std::string(bytes.begin() + 1, bytes.begin() + 4) != "PNG") return -1;
+  return static_cast<unsigned char>(bytes[25]);
+}
+
+std::vector<Json> tweets(const std::vector<Json>& events) {
+  std::vector<Json> out;
+  for (const Json& e : ofType(events, "native")) {
+    if (e.value("method", "") == "onOpenTweetDialog") out.push_back(e);
+  }
+  return out;
+}
+
+// The menu's tweet: the picture is saved at once, the composer gets the text and the
+// picture's path one second later, and taps wait until then.
+TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  openMenuNow();
+  allEvents();
+  const std::string path = writable() + "zumiro1.png";
+  ASSERT_FALSE(std::filesystem::exists(path));
+
+  g->tapTwitter(nullptr);
+  EXPECT_TRUE(g->tapLock);
+  EXPECT_EQ(pngColourType(path), 2) << "saved without alpha";
+  std::vector<Json> e = allEvents();
+  EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
+  EXPECT_TRUE(tweets(e).empty());
+
+  g->tapMenuClose(nullptr);
+  EXPECT_TRUE(g->menuWin->isVisible()) << "taps wait for the composer";
+  run(0.95);
+  EXPECT_TRUE(tweets(allEvents()).empty());
+  run(0.1);
+  e = allEvents();
+  ASSERT_EQ(tweets(e).size(), 1u);
+  EXPECT_EQ(tweets(e)[0]["args"],
+            Json::array({" #ズミロ #トヴァヌ\n\nHP→" + homeUrl(), path}));
+  EXPECT_FALSE(g->tapLock);
+
+  // The store links from the server come on their own lines.
+  g->tweetUrlText = "\nios：https://a.example\nAndroid：https://b.example";
+  EXPECT_EQ(g->menuTweetText(), " #ズミロ #トヴァヌ\n\nios：https://a.example\nAndroid："
+                                "https://b.example\nHP→" + homeUrl());
+}
+
+// A picture that cannot be saved: no composer, the lock is released at once.
+TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  openMenuNow();
+  engine::FileUtils& files = engine::Director::getInstance().files();
+  const std::string before = files.getWritablePath();
+  const std::filesystem::path blocked = root_ / "not_a_dir";
+  std::ofstream(blocked) << "a file where the directory should be";
+  files.setWritablePath((blocked / "sub").string());
+  allEvents();
+
+  g->tapTwitter(nullptr);
+  EXPECT_FALSE(g->tapLock);
+  run(1.5);
+  EXPECT_TRUE(tweets(allEvents()).empty());
+  files.setWritablePath(before);
+  g->tapMenuClose(nullptr);
+  EXPECT_FALSE(g->menuWin->isVisible()) << "the menu answers again";
+}
+
+// The new-cat tweet holds busyFlg (taps and visitors wait) until the capture answers; a
+// capture that worked opens the composer with its file, a failed one ends quietly.
+TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  g->newNekoWinOpen = true;
+  g->openNewNekoWin(4);
+  run(kPopIn);
+  allEvents();
+
+  g->tapNewNekoTwitter(nullptr);
+  EXPECT_TRUE(g->busyFlg);
+  EXPECT_EQ(g->newNekoTweetText, "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ\nHP→" + homeUrl());
+  EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
+  g->tapNewNekoClose(nullptr);
+  EXPECT_TRUE(g->newNekoWinOpen) << "taps wait for the capture";
+
+  frame();
+  EXPECT_FALSE(g->busyFlg);
+  const std::vector<Json> e = allEvents();
+  const std::vector<Json> captures = ofType(e, "capture");
+  ASSERT_EQ(captures.size(), 1u);
+  const std::string file = captures[0].value("path", "");
+  EXPECT_EQ(file, writable() + "zumiro2.png");
+  if (captures[0].value("ok", false)) {
+    ASSERT_EQ(tweets(e).size(), 1u);
+    EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->newNekoTweetText, file}));
+  } else {
+    EXPECT_TRUE(tweets(e).empty());
+  }
+}
+
+TEST_F(Windows, AfterCapturedTweetsOnlyASavedScreenshot) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  g->newNekoTweetText = "text";
+  for (const bool ok : {false, true}) {
+    g->busyFlg = true;
+    g->afterCaptured(ok, "/data/zumiro2.png");
+    EXPECT_FALSE(g->busyFlg);
+    const std::vector<Json> t = tweets(allEvents());
+    ASSERT_EQ(t.size(), ok ? 1u : 0u);
+    if (ok) {
+      EXPECT_EQ(t[0]["args"], Json::array({"text", "/data/zumiro2.png"}));
+    }
+  }
+}
+
+// With a new app the badge shows with the menu; the other-apps button acknowledges the
+// count, hides the badge and opens the home page. Without one "APPCNT" stays; and the next
+// process starts without a badge until the server says otherwise.
+TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
+  GameScene* g = playQuiet({{"APPCNT", 2}});
+  ASSERT_NE(g, nullptr);
+  g->newReleaseCnt = 3;
+  g->newReleaseFlg = true;  // as the new-release answer sets it for a count above "APPCNT"
+  openMenuNow();
+  EXPECT_TRUE(g->newReleaseBadge->isVisible());
+  allEvents();
+
+  g->tapOtherApp(nullptr);
+  EXPECT_FALSE(g->newReleaseFlg);
+  EXPECT_FALSE(g->newReleaseBadge->isVisible());
+  EXPECT_EQ(saved("APPCNT"), 3);
+  std::vector<Json> e = allEvents();
+  EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
+  std::vector<Json> n = ofType(e, "native");
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0]["method"], "onOpenURL");
+  EXPECT_EQ(n[0]["args"], Json::array({homeUrl()}));
+
+  // No new app: the page opens, the count stays.
+  g->newReleaseCnt = 1;
+  g->tapOtherApp(nullptr);
+  EXPECT_EQ(saved("APPCNT"), 3);
+  EXPECT_EQ(ofType(allEvents(), "native").size(), 1u);
+
+  g = relaunch();
+  ASSERT_NE(g, nullptr);
+  EXPECT_FALSE(g->newReleaseFlg);
+  openMenuNow();
+  EXPECT_FALSE(g->newReleaseBadge->isVisible());
+  EXPECT_EQ(saved("APPCNT"), 3);
+}
+
+// The guards of the three buttons, and the tour, which takes the menu's two of them as
+// plain taps.
+TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  openMenuNow();
+  g->newReleaseFlg = true;
+  g->newReleaseCnt = 9;
+  allEvents();
+  struct Case {
+    const char* name;
+    bool GameScene::*flag;
+  };
+  for (const Case& c : {Case{"newNekoWinOpen", &GameScene::newNekoWinOpen},
+                        Case{"tapLock", &GameScene::tapLock}, Case{"busyFlg", &GameScene::busyFlg},
+                        Case{"dougaPlaying", &GameScene::dougaPlaying},
+                        Case{"tutorialFlg", &GameScene::tutorialFlg}}) {
+    SCOPED_TRACE(c.name);
+    g->*c.flag = true;
+    g->tapTwitter(nullptr);
+    g->tapOtherApp(nullptr);
+    if (c.flag != &GameScene::newNekoWinOpen && c.flag != &GameScene::tutorialFlg) {
+      g->tapNewNekoTwitter(nullptr);
+    }
+    run(1.5);
+    const std::vector<Json> e = allEvents();
+    EXPECT_TRUE(ofType(e, "native").empty());
+    EXPECT_TRUE(ofType(e, "capture").empty());
+    EXPECT_TRUE(soundPaths(e).empty());
+    EXPECT_TRUE(g->newReleaseFlg);
+    EXPECT_EQ(saved("APPCNT"), -12345);
+    g->*c.flag = false;
+  }
+  EXPECT_FALSE(g->busyFlg);
+}
+
+}  // namespace
+}  // namespace windows_test

@@ -1,0 +1,79 @@
+#pragma once
+// The menu, the encyclopedia, the new-cat window and sharing under test: the game loop's
+// fixture (prepared save, tour done, every kind discovered unless a test says otherwise), the
+// board kept free of visitors, and helpers to let windows pop in, relaunch on the same store
+// and sort the recorded events.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "game/data/common_item.h"
+#include "game/scene/game_scene.h"
+#include "progress_fixture.h"
+
+namespace windows_test {
+
+using neko::GameScene;
+using Json = nlohmann::json;
+
+// A window's 0.1-s pop-in and the frame that runs its closure.
+inline constexpr double kPopIn = 0.1 + 2.0 / 60;
+
+// Events of one type out of a list taken from the recorder.
+inline std::vector<Json> ofType(const std::vector<Json>& all, const std::string& type) {
+  std::vector<Json> out;
+  for (const Json& e : all) {
+    if (e.value("type", "") == type) out.push_back(e);
+  }
+  return out;
+}
+inline std::vector<std::string> soundPaths(const std::vector<Json>& all) {
+  std::vector<std::string> out;
+  for (const Json& e : ofType(all, "sound")) out.push_back(e.value("path", ""));
+  return out;
+}
+
+class Windows : public progress_test::GameWith {
+ protected:
+  // The game with this save, no visitors on the board and a clean record.
+  GameScene* playQuiet(const std::map<std::string, engine::StoreValue>& save = {}) {
+    GameScene* g = play(save);
+    if (g == nullptr) return nullptr;
+    clearVisitors();
+    allEvents();
+    return g;
+  }
+
+  // A new process on the same store: the director and CommonItem start again, the saved
+  // values stay.
+  GameScene* relaunch() {
+    engine::Director::getInstance().reset();
+    neko::CommonItem::sharedCommonItem().resetFlags();
+    launch();
+    game_ = runToGame();
+    for (int i = 0; i < 10 && game_ != nullptr && game_->busyFlg; ++i) frame();
+    if (game_ != nullptr) clearVisitors();
+    return game_;
+  }
+
+  // Opens the menu with its button and lets it pop in.
+  void openMenuNow() {
+    game_->tapMenu(nullptr);
+    run(kPopIn);
+  }
+
+  static engine::MenuItemImage* button(const engine::Menu* m) {
+    return static_cast<engine::MenuItemImage*>(m->getChildren().at(0));
+  }
+
+  static bool soundOn() { return neko::CommonItem::sharedCommonItem().soundFlg == 0; }
+};
+
+}  // namespace windows_test

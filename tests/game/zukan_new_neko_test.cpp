@@ -1,0 +1,265 @@
+// The new-cat window: its nodes, the discovery that opens it and pauses the visitors, the
+// music it stops and restores, the queue of kinds found meanwhile, the deferred level-up at
+// its close, the guards and the tour's hook.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "engine/services/audio.h"
+#include "windows_fixture.h"
+
+namespace windows_test {
+namespace {
+
+std::map<std::string, engine::StoreValue> nothingDiscovered() {
+  std::map<std::string, engine::StoreValue> save;
+  for (int k = 0; k < neko::kNekoKinds; ++k) save["NEKOON" + std::to_string(k)] = 0;
+  return save;
+}
+
+std::vector<engine::Node*> windowNodes(const GameScene& g) {
+  return {g.newNekoBack,      g.newNekoWin,         g.newNekoPict,     g.newNekoRarePict,
+          g.newNekoNameLabel, g.newNekoTwitterMenu, g.newNekoCloseMenu};
+}
+
+bool windowHidden(const GameScene& g) {
+  for (engine::Node* n : windowNodes(g)) {
+    if (n->isVisible()) return false;
+  }
+  return true;
+}
+
+bool windowShown(const GameScene& g) {
+  for (engine::Node* n : windowNodes(g)) {
+    if (!n->isVisible()) return false;
+  }
+  return true;
+}
+
+bool musicPlaying() { return engine::Director::getInstance().audio().isBackgroundMusicPlaying(); }
+
+// Shows kind k as a spawn would.
+void announce(GameScene& g, int k) {
+  g.newNekoWinOpen = true;
+  g.openNewNekoWin(k);
+}
+
+TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(windowHidden(*g));
+  EXPECT_FALSE(g->newNekoWinOpen);
+
+  const float w = g->visibleSize.width;
+  const engine::Vec2 at = g->newNekoWin->getPosition();
+  const engine::Size size = g->newNekoWin->getContentSize();
+  ASSERT_GT(size.width, 0);
+  EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
+  EXPECT_EQ(g->newNekoBack->getArmatureName(), "ZBack");
+  EXPECT_EQ(g->newNekoBack->getCurrentMovementID(), "ZBack");
+  EXPECT_EQ(g->newNekoBack->getPosition(), at);
+  EXPECT_FLOAT_EQ(g->newNekoBack->getScale(), 2);
+  EXPECT_EQ(g->newNekoPict->getPosition(), engine::Vec2(w / 2, at.y + 20));
+  EXPECT_EQ(g->newNekoRarePict->getPosition(), engine::Vec2(w / 2, at.y + 20));
+
+  const engine::Node* close = button(g->newNekoCloseMenu);
+  const float closeY = at.y - size.height / 2 + 75;
+  EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2 - size.width / 4 + 20, closeY));
+  EXPECT_EQ(button(g->newNekoTwitterMenu)->getPosition(),
+            engine::Vec2(w / 2 + size.width / 4 - 20, closeY));
+  EXPECT_EQ(g->newNekoNameLabel->getAnchorPoint(), engine::Vec2(0.5f, 0));
+  EXPECT_EQ(g->newNekoNameLabel->getPosition(),
+            engine::Vec2(w / 2, closeY + close->getContentSize().height / 2 + 15));
+
+  const std::vector<std::pair<engine::Node*, int>> z = {
+      {g->newNekoBack, 45},      {g->newNekoWin, 46},         {g->newNekoRarePict, 47},
+      {g->newNekoPict, 48},      {g->newNekoNameLabel, 47},   {g->newNekoCloseMenu, 47},
+      {g->newNekoTwitterMenu, 48}};
+  for (const auto& [node, order] : z) EXPECT_EQ(node->getLocalZOrder(), order) << node->getName();
+}
+
+// A visitor of an unseen kind: the kind is saved, the window pops in with its picture and
+// name, the music stops for the fanfare and no visitor comes until the window is closed.
+TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
+  GameScene* g = play(nothingDiscovered());
+  ASSERT_NE(g, nullptr);
+  // The first visitor (sent when the date request failed) was a kind never seen.
+  ASSERT_TRUE(g->newNekoWinOpen);
+  std::vector<engine::Armature*> v = visitors();
+  ASSERT_EQ(v.size(), 1u);
+  const int k = std::stoi(v[0]->getArmatureName().substr(7));
+  const auto kind = static_cast<size_t>(k);
+  EXPECT_EQ(saved("NEKOON" + std::to_string(k)), 1);
+  EXPECT_TRUE(g->newNekoWin->isVisible());
+  EXPECT_TRUE(g->newNekoBack->isVisible());
+  EXPECT_FALSE(musicPlaying());
+  const std::vector<Json> opened = allEvents();
+  EXPECT_EQ(soundPaths(opened), std::vector<std::string>{"sound/New.ogg"});
+  EXPECT_EQ(ofType(opened, "music").back().value("action", ""), "stop");
+
+  run(kPopIn);
+  EXPECT_TRUE(windowShown(*g));
+  EXPECT_EQ(g->newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
+  EXPECT_EQ(g->newNekoRarePict->getImageFile(),
+            "back/Zukan/rare" + std::to_string(g->nekoRare[kind]) + ".png");
+  EXPECT_FLOAT_EQ(g->newNekoPict->getScale(), 2);
+  EXPECT_FLOAT_EQ(g->newNekoRarePict->getScale(), 2);
+  EXPECT_EQ(g->newNekoNameLabel->getString(), g->nekoName[kind]);
+
+  // Spawning waits: neither the tick nor a forced spawn brings anyone.
+  clearVisitors();
+  g->raikyakuSpd = 0;
+  g->makeNekoUser(true);
+  run(1);
+  EXPECT_TRUE(visitors().empty());
+
+  allEvents();
+  g->tapNewNekoClose(nullptr);
+  EXPECT_TRUE(windowHidden(*g));
+  EXPECT_FALSE(g->newNekoWinOpen);
+  EXPECT_TRUE(musicPlaying());
+  const std::vector<Json> closed = allEvents();
+  EXPECT_EQ(soundPaths(closed), std::vector<std::string>{"sound/Button.ogg"});
+  const Json play = ofType(closed, "music").back();
+  EXPECT_EQ(play.value("action", ""), "play");
+  EXPECT_EQ(play.value("path", ""), "sound/main.ogg");
+  EXPECT_EQ(play.value("loop", false), true);
+  run(0.2);
+  EXPECT_FALSE(visitors().empty()) << "visitors come again";
+}
+
+// Kinds found while the window shows come one by one, lowest kind first; the last close
+// returns to the board.
+TEST_F(Windows, QueuedKindsAreShownInIncreasingOrder) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  announce(*g, 9);
+  for (int k : {14, 2, 7}) g->newNekoQueue[static_cast<size_t>(k)] = true;
+  run(kPopIn);
+
+  for (int k : {2, 7, 14}) {
+    allEvents();
+    g->tapNewNekoClose(nullptr);
+    EXPECT_TRUE(g->newNekoWinOpen);
+    EXPECT_FALSE(g->newNekoQueue[static_cast<size_t>(k)]);
+    EXPECT_TRUE(g->newNekoWin->isVisible());
+    EXPECT_EQ(g->newNekoPict->getImageFile(),
+              "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
+    EXPECT_EQ(g->newNekoNameLabel->getString(), g->nekoName[static_cast<size_t>(k)]);
+    EXPECT_EQ(soundPaths(allEvents()),
+              (std::vector<std::string>{"sound/New.ogg", "sound/Button.ogg"}));
+    run(kPopIn);
+    EXPECT_TRUE(windowShown(*g));
+  }
+  g->tapNewNekoClose(nullptr);
+  EXPECT_FALSE(g->newNekoWinOpen);
+  EXPECT_TRUE(windowHidden(*g));
+}
+
+// A level-up that waited for the window opens at its close when no other window is open,
+// and only once; with the menu open it waits on for the menu.
+TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  announce(*g, 3);
+  run(kPopIn);
+  g->addExpPoint(g->expNeeded(1));
+  ASSERT_TRUE(g->levelUpPending);
+  ASSERT_FALSE(g->levelUpAnime->isVisible());
+  allEvents();
+
+  g->tapNewNekoClose(nullptr);
+  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->windowOpen);
+  std::vector<Json> e = allEvents();
+  EXPECT_EQ(soundPaths(e), (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
+  for (const Json& m : ofType(e, "music")) EXPECT_NE(m.value("action", ""), "play") << m;
+  run(kPopIn);
+  g->tapLevelUpClose(nullptr);
+  g->openPendingLevelUp();
+  EXPECT_FALSE(g->levelUpAnime->isVisible()) << "not shown a second time";
+
+  // Over the open menu: the level-up waits for the menu's close; the music comes back.
+  openMenuNow();
+  announce(*g, 4);
+  g->addExpPoint(g->expNeeded(g->hyobanLevel));
+  ASSERT_TRUE(g->levelUpPending);
+  run(kPopIn);
+  g->tapNewNekoClose(nullptr);
+  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(musicPlaying());
+  g->tapMenuClose(nullptr);
+  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_TRUE(g->levelUpAnime->isVisible());
+}
+
+// With the sound off the window neither stops nor starts music and plays nothing; during a
+// reward video it leaves the sound alone.
+TEST_F(Windows, TheWindowLeavesTheSoundAloneWhenOffOrDuringAVideo) {
+  GameScene* g = playQuiet({{"SOUNDFLG", 1}});
+  ASSERT_NE(g, nullptr);
+  announce(*g, 5);
+  run(kPopIn);
+  g->tapNewNekoClose(nullptr);
+  std::vector<Json> e = allEvents();
+  EXPECT_TRUE(soundPaths(e).empty());
+  EXPECT_TRUE(ofType(e, "music").empty());
+  EXPECT_FALSE(musicPlaying());
+
+  restart();
+  g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(musicPlaying());
+  g->dougaPlaying = true;
+  announce(*g, 5);
+  e = allEvents();
+  EXPECT_TRUE(soundPaths(e).empty());
+  EXPECT_TRUE(ofType(e, "music").empty());
+  EXPECT_TRUE(musicPlaying());
+}
+
+TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  announce(*g, 6);
+  g->newNekoQueue[8] = true;
+  run(kPopIn);
+  allEvents();
+  for (bool GameScene::*flag : {&GameScene::tapLock, &GameScene::busyFlg,
+                                &GameScene::dougaPlaying}) {
+    g->*flag = true;
+    g->tapNewNekoClose(nullptr);
+    EXPECT_TRUE(g->newNekoQueue[8]);
+    EXPECT_EQ(g->newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_16.png");
+    EXPECT_TRUE(g->newNekoWinOpen);
+    EXPECT_TRUE(soundPaths(allEvents()).empty());
+    g->*flag = false;
+  }
+}
+
+// During the tour the close moves it on: two seconds later the next page opens.
+TEST_F(Windows, DuringTheTourTheCloseOpensTheNextPageTwoSecondsLater) {
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  g->tutorialFlg = true;
+  g->tutorialStep = 3;
+  announce(*g, 0);
+  run(kPopIn);
+  g->tapNewNekoClose(nullptr);
+  EXPECT_FALSE(g->newNekoWinOpen);
+  run(1.9);
+  EXPECT_EQ(g->tutorialStep, 3);
+  run(0.2);
+  EXPECT_EQ(g->tutorialStep, 4);
+}
+
+}  // namespace
+}  // namespace windows_test
