@@ -156,11 +156,21 @@ struct G {
                                    P(0.4f, 0.74f), P(0.3f, 0.68f), P(0.16f, 0.72f)}),
                           X(0.5f), Y(0.9f), tilt);
     c.fill(rotate(line(P(0.5f, 0.7f), P(0.5f, 0.88f), L(0.05f)), X(0.5f), Y(0.9f), tilt), tone(rgb(0xe8c9a0)));
-    c.outlined(rect(X(0.36f), Y(0.88f), L(0.28f), L(0.07f), L(0.02f)), tone(rgb(0x8a5f33)), ink(), lw * 0.7f);
+    // One leg on a wooden clog (geta) with its two teeth.
+    for (float u : {0.4f, 0.56f}) c.fill(rect(X(u), Y(0.93f), L(0.05f), L(0.05f)), tone(rgb(0x5a3a1c)));
+    c.outlined(rect(X(0.36f), Y(0.87f), L(0.28f), L(0.07f), L(0.02f)), tone(rgb(0x8a5f33)), ink(), lw * 0.7f);
+    c.fill(line(P(0.46f, 0.87f), P(0.5f, 0.9f), L(0.02f)), tone(rgb(0xd83a4a)));
+    c.fill(line(P(0.54f, 0.87f), P(0.5f, 0.9f), L(0.02f)), tone(rgb(0xd83a4a)));
     c.outlined(canopy, vgradient(Y(0.04f), tone(lighter(cloth, 0.2f)), Y(0.74f), tone(darker(cloth, 0.1f))), ink(), lw);
-    for (float u : {0.36f, 0.64f})
-      c.fill(intersect(grow(canopy, -lw), rotate(line(P(0.5f, 0.05f), P(u, 0.72f), L(0.015f)), X(0.5f), Y(0.9f), tilt)),
-             withAlpha(darker(tone(cloth), 0.4f), 0.8f));
+    // Folded oiled-paper panels, alternately in light and shade, and the ribs between them.
+    auto onCanopy = [&](const Shape& sh) { return intersect(grow(canopy, -lw), rotate(sh, X(0.5f), Y(0.9f), tilt)); };
+    c.fill(onCanopy(polygon({P(0.5f, 0.04f), P(0.4f, 0.74f), P(0.3f, 0.68f)})), withAlpha(darker(tone(cloth), 0.25f), 0.6f));
+    c.fill(onCanopy(polygon({P(0.5f, 0.04f), P(0.7f, 0.68f), P(0.6f, 0.74f)})), withAlpha(darker(tone(cloth), 0.25f), 0.6f));
+    c.fill(onCanopy(polygon({P(0.5f, 0.04f), P(0.5f, 0.68f), P(0.4f, 0.74f)})), withAlpha(lighter(tone(cloth), 0.2f), 0.5f));
+    for (float u : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f})
+      c.fill(onCanopy(line(P(0.5f, 0.05f), P(u, 0.72f), L(0.012f))), withAlpha(darker(tone(cloth), 0.45f), 0.8f));
+    // The cord tied round the closed umbrella.
+    c.fill(onCanopy(rect(X(0.0f), Y(0.2f), L(1.0f), L(0.035f))), tone(rgb(0xd83a4a)));
     eye(0.5f + tilt * 0.004f, 0.36f, 0.09f);
     if (scare()) {
       mouth(0.5f, 0.54f, 0.24f, 0.12f);
