@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
+#include "engine/platform/sdl/blit.h"
 #include "engine/services/files.h"
 #include "engine/services/image.h"
 #include "engine/services/log.h"
@@ -92,6 +94,7 @@ struct Picture {
   int height = 0;
   uint64_t lastFrame = 0;          // the frame that drew it last
   bool opaque = false;             // every pixel fully opaque
+  bool readable = false;           // a streaming texture whose pixels can be read (off screen)
   size_t bytes() const { return texture != nullptr ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0; }
 };
 
@@ -142,6 +145,7 @@ struct SdlRenderer::Impl {
   size_t budget = SdlRenderer::kDefaultTextureBudget;
   size_t pictureBytes = 0;
   uint64_t evicted = 0;
+  bool areaSet = false;  // a drawing area (viewport) is set
 
   // Pictures by the path the game gave.
   std::unordered_map<std::string, Picture> pictures;
@@ -195,7 +199,28 @@ struct SdlRenderer::Impl {
         s = converted;
       }
     }
-    p.texture = SDL_CreateTextureFromSurface(target, s);
+    if (surface != nullptr && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      // Off screen, pictures keep their pixels where the frame's own blending can read them.
+      p.texture = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    s->w, s->h);
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (p.texture != nullptr && SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) == 0) {
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+          std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                      static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                      static_cast<size_t>(s->w) * 4);
+        }
+        SDL_UnlockSurface(s);
+        SDL_UnlockTexture(p.texture);
+        p.readable = true;
+      } else if (p.texture != nullptr) {
+        SDL_DestroyTexture(p.texture);
+        p.texture = nullptr;
+      }
+    }
+    if (p.texture == nullptr) p.texture = SDL_CreateTextureFromSurface(target, s);
     if (p.texture == nullptr) {
       tellOnce("texture " + what, "cannot make a texture of " + what + ": " + SDL_GetError());
     } else {
@@ -406,6 +431,7 @@ struct SdlRenderer::Impl {
       upright(p, m, w, h, tint, a);
       return;
     }
+    if (ownAffine(p, m, w, h, tint, a)) return;
     SDL_SetTextureColorMod(p.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(p.texture, 255);
     const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
@@ -468,6 +494,7 @@ struct SdlRenderer::Impl {
         y1 = y0 + ph;
       }
     }
+    if (flip == SDL_FLIP_NONE && ownBlit(p, x0, y0, x1, y1, tint, a)) return;
     SDL_SetTextureColorMod(p.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(p.texture, a);
     const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
@@ -476,6 +503,83 @@ struct SdlRenderer::Impl {
                            : SDL_RenderCopyExF(target, p.texture, nullptr, &to, 0, nullptr,
                                                static_cast<SDL_RendererFlip>(flip));
     if (status != 0) tellOnce("copy", std::string("cannot draw a picture: ") + SDL_GetError());
+  }
+
+  // Off screen, a picture at its own pixel size on whole pixels is blended into the frame by
+  // our own loop (SDL's per-pixel blending is several times slower). False when it does not
+  // apply; SDL draws it then.
+  bool ownBlit(const Picture& p, float x0, float y0, float x1, float y1, Color3B tint, Uint8 a) {
+    if (!p.readable || surface == nullptr || areaSet) return false;
+    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 - x0 != static_cast<float>(p.width) ||
+        y1 - y0 != static_cast<float>(p.height)) {
+      return false;
+    }
+    // Clipped to the frame.
+    const int left = static_cast<int>(x0);
+    const int top = static_cast<int>(y0);
+    const int fromX = std::max(0, -left);
+    const int fromY = std::max(0, -top);
+    const int toX = std::min(p.width, surface->w - left);
+    const int toY = std::min(p.height, surface->h - top);
+    if (toX <= fromX || toY <= fromY) return true;  // nothing of it is on the frame
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return false;
+    // What SDL has queued must land first.
+    SDL_RenderFlush(target);
+    const auto* src = static_cast<const uint32_t*>(pixels);
+    auto* dst = static_cast<uint32_t*>(surface->pixels);
+    const int srcPitch = pitch / 4;
+    const int dstPitch = surface->pitch / 4;
+    blit::copy(src + static_cast<long>(fromY) * srcPitch + fromX, srcPitch,
+               dst + static_cast<long>(top + fromY) * dstPitch + left + fromX, dstPitch,
+               toX - fromX, toY - fromY, blit::Tint{tint.r, tint.g, tint.b, a},
+               !(p.opaque && a == 255));
+    SDL_UnlockTexture(p.texture);
+    return true;
+  }
+
+  // Off screen, a turned or sheared picture is drawn by our own loop too (nearest pixel, as
+  // SDL's software triangles, at a fraction of their cost). False when it does not apply.
+  bool ownAffine(const Picture& p, const Affine& m, float w, float h, Color3B tint, Uint8 a) {
+    if (!p.readable || surface == nullptr || areaSet) return false;
+    const double pw = p.width;
+    const double ph = p.height;
+    const double sc = scale;
+    // Picture pixel (tx, ty), from its top left, to frame pixel (X, Y), from the top left.
+    const double A = sc * m.a * w / pw;
+    const double C = -sc * m.c * h / ph;
+    const double E = sc * (static_cast<double>(m.c) * h + m.tx);
+    const double B = -sc * m.b * w / pw;
+    const double D = sc * m.d * h / ph;
+    const double F = outHeight - sc * (static_cast<double>(m.d) * h + m.ty);
+    const double det = A * D - B * C;
+    if (!(std::fabs(det) > 1e-12)) return true;  // flat: nothing to draw
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (const auto& [tx, ty] : {std::pair{0.0, 0.0}, std::pair{pw, 0.0}, std::pair{0.0, ph}, std::pair{pw, ph}}) {
+      const double X = A * tx + C * ty + E;
+      const double Y = B * tx + D * ty + F;
+      minX = std::min(minX, X);
+      maxX = std::max(maxX, X);
+      minY = std::min(minY, Y);
+      maxY = std::max(maxY, Y);
+    }
+    const int bx0 = static_cast<int>(std::max(0.0, std::floor(minX)));
+    const int by0 = static_cast<int>(std::max(0.0, std::floor(minY)));
+    const int bx1 = static_cast<int>(std::min<double>(surface->w, std::ceil(maxX)));
+    const int by1 = static_cast<int>(std::min<double>(surface->h, std::ceil(maxY)));
+    if (bx1 <= bx0 || by1 <= by0) return true;  // off the frame
+    const double inverse[6] = {D / det, -C / det, (C * F - D * E) / det,
+                               -B / det, A / det, (B * E - A * F) / det};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(target);
+    blit::affine(static_cast<const uint32_t*>(pixels), pitch / 4, p.width, p.height,
+                 static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, bx0, by0, bx1, by1,
+                 inverse, blit::Tint{tint.r, tint.g, tint.b, a}, !(p.opaque && a == 255));
+    SDL_UnlockTexture(p.texture);
+    return true;
   }
 
   // A picture at its own point size from the content origin.
@@ -667,8 +771,10 @@ void SdlRenderer::setDrawingArea(int x, int y, int w, int h) {
   if (impl_->target == nullptr) return;
   if (w <= 0 || h <= 0) {
     SDL_RenderSetViewport(impl_->target, nullptr);
+    impl_->areaSet = false;
     return;
   }
+  impl_->areaSet = true;
   const SDL_Rect area{x, y, w, h};
   if (SDL_RenderSetViewport(impl_->target, &area) != 0) {
     logLine(kTag, std::string("cannot draw into a part of the window: ") + SDL_GetError());
