@@ -98,13 +98,21 @@ class TourRun : public loop_test::LoopRun {
   }
 
   // One move of a player who reads nothing and taps at every chance: the button of the
-  // window on show, else where the arrow points, else the page. Called once a frame.
+  // window on show, else a press where the arrow points (let go on the next move), else the
+  // page. Called once a frame.
   void fastTap() {
+    if (pressing_) {
+      touch(TouchPhase::Ended, {pressAt_});
+      pressing_ = false;
+      return;
+    }
     for (const char* handler : {"tapNewNekoClose", "tapZukanClose", "tapBuy", "tapEsaYES"}) {
       if (tapButton(handler)) return;
     }
     if (game_->tutorialYajirusi->isVisible()) {
-      tap(arrowTarget());
+      pressAt_ = arrowTarget();
+      pressing_ = true;
+      touch(TouchPhase::Began, {pressAt_});
       return;
     }
     tapPage();
@@ -125,6 +133,8 @@ class TourRun : public loop_test::LoopRun {
   }
 
   double entered_ = 0;
+  bool pressing_ = false;
+  engine::Vec2 pressAt_;
 };
 
 }  // namespace tutorial_test
