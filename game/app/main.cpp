@@ -25,6 +25,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
 #include "game/data/common_item.h"
+#include "game/progress/tutorial_demo.h"
 #include "game/scene/game_scene.h"
 
 namespace {
@@ -47,7 +48,9 @@ void prepareDemoSave() {
 }
 
 // Runs the game for `seconds` of game time, prints what happened and saves the last frame.
+// On a first start a scripted player plays the tour through, one move every 0.1 s.
 int runDemo(double seconds) {
+  neko::TutorialDemoPlayer tourPlayer;
   std::set<uint64_t> visitors;
   uint64_t frames = 0;
   double left = seconds;
@@ -56,7 +59,11 @@ int runDemo(double seconds) {
   bool shotDone = false;
   while (left > 1e-9) {
     // The last frame runs on its own, so that it is the one saved.
-    const double chunk = left > kFrame + 1e-9 ? std::min(0.5, left - kFrame) : left;
+    double chunk = left > kFrame + 1e-9 ? std::min(0.5, left - kFrame) : left;
+    if (neko::GameScene* game = neko::runningGameScene(); game != nullptr && game->tutorialFlg) {
+      tourPlayer.move(*game);
+      chunk = std::min(chunk, 0.1);
+    }
     if (chunk <= kFrame + 1e-9 && shot.empty()) {
       // The last frame is drawn and saved (the folder is made here; the capture writes).
       const std::filesystem::path folder =
