@@ -71,6 +71,7 @@ class GameScene : public engine::Layer {
   void onTouchesBegan(const std::vector<engine::Touch*>& touches);
   void onTouchesMoved(const std::vector<engine::Touch*>& touches);
   void onTouchesEnded(const std::vector<engine::Touch*>& touches);
+  bool onKeyBack() override;  // Escape / back: the top window's close button (scene/keys.cpp)
 
   // Construction (scene/hud.cpp): backgrounds, gates, bottom bar and HUD; the reception.
   void makeBackground();

@@ -1,0 +1,37 @@
+// The device's back key (Escape on a desktop): it acts as the close button of the topmost
+// window on show, exactly as a tap on that button would.
+#include <array>
+
+#include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "game/scene/game_scene.h"
+
+namespace neko {
+
+bool GameScene::onKeyBack() {
+  // The tour's pages are turned by their own taps.
+  if (tutorialWin != nullptr && tutorialWin->isShown()) return false;
+  // Close buttons, topmost window first (by their drawing order).
+  const std::array<engine::Menu*, 9> closeButtons = {
+      newNekoCloseMenu,  // the new-cat window
+      noMoneyCloseMenu,  // not enough money, over the shop
+      noEsaCloseMenu,    // no food
+      levelUpCloseMenu,  // level up
+      buyNoMenu,         // buy: "not buying"
+      esaNoMenu,         // feeding: "NO"
+      shopCloseMenu,     // the shop
+      zukanCloseMenu,    // the encyclopedia
+      menuCloseMenu,     // the menu
+  };
+  for (engine::Menu* menu : closeButtons) {
+    if (menu == nullptr || !menu->isShown()) continue;
+    for (engine::Node* child : menu->getChildren()) {
+      if (child->type() != engine::NodeType::MenuItem || !child->isVisible()) continue;
+      static_cast<engine::MenuItemImage*>(child)->activate();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace neko
