@@ -101,6 +101,7 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
   EXPECT_FALSE(musicPlaying());
   const std::vector<Json> opened = allEvents();
   EXPECT_EQ(soundPaths(opened), std::vector<std::string>{"sound/New.ogg"});
+  ASSERT_FALSE(ofType(opened, "music").empty());
   EXPECT_EQ(ofType(opened, "music").back().value("action", ""), "stop");
 
   run(kPopIn);
@@ -126,6 +127,7 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
   EXPECT_TRUE(musicPlaying());
   const std::vector<Json> closed = allEvents();
   EXPECT_EQ(soundPaths(closed), std::vector<std::string>{"sound/Button.ogg"});
+  ASSERT_FALSE(ofType(closed, "music").empty());
   const Json play = ofType(closed, "music").back();
   EXPECT_EQ(play.value("action", ""), "play");
   EXPECT_EQ(play.value("path", ""), "sound/main.ogg");
