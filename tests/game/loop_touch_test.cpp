@@ -161,11 +161,15 @@ TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   EXPECT_TRUE(game_->manpukuPush);
   EXPECT_EQ(meters(), 1);
   EXPECT_EQ(game_->tutorialStep, 22);
-  EXPECT_TRUE(sounds().empty());  // the tour's press is silent
-  // A tour's touch end does not reach the board.
+  // The press itself is silent; the only sound is the tour's page closing.
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
+  // A tour's touch end does not reach the board: it is the tour's next tap, which takes the
+  // meters away, and opens no food window.
   touch(TouchPhase::Ended, {gimmick(0)});
-  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_EQ(meters(), 0);
   EXPECT_FALSE(game_->windowOpen);
+  EXPECT_EQ(game_->tutorialStep, 23);
 }
 
 TEST_F(Touch, AtTheToursFeedingStepATapOnTheFirstGimmickOpensItsFoodWindow) {
