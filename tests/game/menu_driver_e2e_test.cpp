@@ -152,6 +152,22 @@ TEST_F(DriverWindows, NewCatWindowMenuEncyclopediaSoundSwitchAndTweet) {
   EXPECT_EQ((*byMember(n, "newNekoWin"))["z"], 46);
   EXPECT_EQ((*byMember(n, "newNekoPict"))["z"], 48);
 
+  // Its tweet button: a screenshot of the frame, then the composer with it.
+  events();
+  tap(byHandler(n, "tapNewNekoTwitter"), "the new-cat tweet button");
+  EXPECT_EQ(state()["busyFlg"], true);
+  stepBy(1);
+  EXPECT_EQ(state()["busyFlg"], false);
+  e = events();
+  ASSERT_EQ(ofType(e, "capture").size(), 1u);
+  EXPECT_EQ(ofType(e, "capture")[0]["ok"], true);
+  const std::vector<json> shot = ofType(e, "native");
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(shot[0]["method"], "onOpenTweetDialog");
+  EXPECT_EQ(shot[0]["args"][0].get<std::string>().rfind("新しい猫がやってきた！\n\n #ズミロ #トヴァヌ", 0), 0u);
+  EXPECT_EQ(shot[0]["args"][1], (root_ / "data" / "zumiro2.png").string());
+  EXPECT_TRUE(std::filesystem::exists((root_ / "data" / "zumiro2.png")));
+
   // Its close: back to the board, the music again, the visitors come on.
   tap(byHandler(n, "tapNewNekoClose"), "the new-cat close button");
   n = nodes();

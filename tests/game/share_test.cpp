@@ -93,8 +93,8 @@ TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
   EXPECT_FALSE(g->menuWin->isVisible()) << "the menu answers again";
 }
 
-// The new-cat tweet holds busyFlg (taps and visitors wait) until the capture answers; a
-// capture that worked opens the composer with its file, a failed one ends quietly.
+// The new-cat tweet holds busyFlg (taps and visitors wait) until the capture answers, then
+// the composer gets the screenshot.
 TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
@@ -117,14 +117,13 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   ASSERT_EQ(captures.size(), 1u);
   const std::string file = captures[0].value("path", "");
   EXPECT_EQ(file, writable() + "zumiro2.png");
-  if (captures[0].value("ok", false)) {
-    ASSERT_EQ(tweets(e).size(), 1u);
-    EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->newNekoTweetText, file}));
-  } else {
-    EXPECT_TRUE(tweets(e).empty());
-  }
+  ASSERT_TRUE(captures[0].value("ok", false)) << "the headless platform draws the frame";
+  EXPECT_EQ(pngColourType(file), 2);
+  ASSERT_EQ(tweets(e).size(), 1u);
+  EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->newNekoTweetText, file}));
 }
 
+// A capture that failed ends quietly; only a written screenshot is tweeted.
 TEST_F(Windows, AfterCapturedTweetsOnlyASavedScreenshot) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
