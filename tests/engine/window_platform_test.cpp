@@ -56,6 +56,8 @@ class LoopApp : public Application {
   void applicationDidEnterBackground() override {
     ++backgrounds;
     Director::getInstance().stopAnimation();
+    // Written and not flushed: the platform makes it durable when the window closes.
+    Director::getInstance().store().setIntegerForKey("LEFT", backgrounds);
   }
   void applicationWillEnterForeground() override {
     ++foregrounds;
@@ -177,8 +179,14 @@ TEST_F(WindowPlatformTest, MouseBecomesTouchesInScenePointsAndClosingQuits) {
   EXPECT_NEAR(app.seen[1].at.x, 120, 0.01);
   EXPECT_NEAR(app.seen[1].at.y, 110, 0.01);
   EXPECT_STREQ(app.seen[2].phase, "ended");
-  // Closing counts as leaving: the game keeps the moment, as it does for the background.
+  // Closing counts as leaving: the game keeps the moment, as it does for the background,
+  // and the save is flushed after that call (another connection sees it committed).
   EXPECT_EQ(app.backgrounds, 1);
+  {
+    KeyValueStore other;
+    ASSERT_TRUE(other.open((dir_ / "data" / "save.sqlite").string()));
+    EXPECT_EQ(other.getIntegerForKey("LEFT", 0), 1);
+  }
   EXPECT_LE(longest, 0.05 + 1e-9);
   EXPECT_GT(lastTime, 0);
 }
@@ -215,6 +223,24 @@ TEST_F(WindowPlatformTest, MinimisingSendsTheGameAwayAndCancelsAPressInProgress)
   EXPECT_EQ(app.backgrounds, 2);  // minimised, then closed
   // The background call reached the store the platform opened in the data folder.
   EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.sqlite"));
+}
+
+TEST(WindowSize, ShrinksToTheLargestOfTheSameShapeThatFits) {
+  const struct {
+    int w, h, maxW, maxH, wantW, wantH;
+  } cases[] = {
+      {480, 960, 1920, 1080, 480, 960},  // fits
+      {480, 960, 1024, 768, 384, 768},   // too tall
+      {480, 960, 300, 2000, 300, 600},   // too wide
+      {480, 960, 0, 0, 480, 960},        // screen unknown
+  };
+  for (const auto& c : cases) {
+    int w = c.w;
+    int h = c.h;
+    fitWindowSize(w, h, c.maxW, c.maxH);
+    EXPECT_EQ(w, c.wantW) << c.maxW << " x " << c.maxH;
+    EXPECT_EQ(h, c.wantH) << c.maxW << " x " << c.maxH;
+  }
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ class WindowRendererTest : public CoreTest {
   Image frame_;
 };
 
+using WindowRendererEvictionTest = WindowRendererTest;
+
 TEST_F(WindowRendererTest, SpriteLandsOnItsBoxWithTheOriginBottomLeft) {
   auto* s = add(Sprite::create("halves.png"));
   s->setPosition(100, 200);  // 20 x 20 points around (100, 200)
@@ -421,6 +423,44 @@ TEST_F(WindowRendererTest, ADrawingAreaHoldsTheWholeSceneAndCapturesOnlyIt) {
 TEST_F(WindowRendererTest, OffscreenFramesOfNoSizeAreRefused) {
   EXPECT_EQ(SdlRenderer::createOffscreen(0, 100), nullptr);
   EXPECT_EQ(SdlRenderer::createOffscreen(100, -1), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Over the byte budget, pictures not drawn in the last frame lose their textures, the one
+// drawn longest ago first; a picture the frame uses stays even when the frame alone is over.
+TEST_F(WindowRendererEvictionTest, PicturesDrawnLongestAgoGoFirstAndAFramesOwnStay) {
+  // Each picture is 40 x 40 or 20 x 20 pixels: 6,400 or 1,600 bytes.
+  renderer_->setTextureBudget(6400 + 1600);
+  auto* halves = scene()->addChild(Sprite::create("halves.png"));
+  halves->setPosition(100, 100);
+  auto* white = scene()->addChild(Sprite::create("white.png"));
+  white->setPosition(200, 100);
+  auto* green = scene()->addChild(Sprite::create("green.png"));
+  green->setPosition(300, 100);
+  draw();  // all three in one frame: over the budget, but all are in use
+  EXPECT_EQ(renderer_->cachedPictures(), 3u);
+  EXPECT_EQ(renderer_->evictedPictures(), 0u);
+
+  green->setVisible(false);
+  draw();
+  white->setVisible(false);
+  draw();  // green (drawn longest ago) goes; the rest fits
+  EXPECT_EQ(renderer_->evictedPictures(), 1u);
+  EXPECT_EQ(renderer_->cachedPictures(), 2u);
+  EXPECT_EQ(renderer_->cachedPictureBytes(), 6400u + 1600u);
+
+  // Shown again, it is decoded again and drawn as before.
+  green->setVisible(true);
+  draw();
+  const Rgb c = at(300, 100);
+  EXPECT_EQ(c.g, 255);
+  EXPECT_EQ(c.r, 0);
+  EXPECT_EQ(renderer_->evictedPictures(), 2u);  // white, unused for two frames, made room
 }
 
 }  // namespace
