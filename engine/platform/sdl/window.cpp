@@ -197,6 +197,9 @@ class WindowSession {
     }
     d_.store().flush();
     d_.audio().end();
+    logLine(kTag, "closing with " + std::to_string(renderer_->cachedPictures()) + " pictures (" +
+                      std::to_string(renderer_->cachedPictureBytes() >> 20) + " MiB) and " +
+                      std::to_string(renderer_->cachedTexts()) + " texts drawn from");
     d_.setRenderer(nullptr);
     return 0;
   }
