@@ -19,6 +19,13 @@ namespace {
 
 constexpr engine::Vec2 kMiddleLeft{0, 0.5f};
 
+// Meters exist only for the owned gimmicks: the others have nothing to remove.
+void removeMeter(engine::Node& scene, int i) {
+  for (const int tag : {kTagMeterFrame + i, kTagMeterFill + i}) {
+    if (engine::Node* meter = scene.getChildByTag(tag)) scene.removeChild(meter);
+  }
+}
+
 std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
                                             engine::Vec2 at, const char* name) {
   item->setPosition(at);
@@ -107,9 +114,7 @@ void GameScene::addManpukuMeters() {
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto slot = static_cast<size_t>(i);
     if (sikakeFlg[slot] != 1) continue;
-    // Never two meters for one gimmick.
-    removeChildByTag(kTagMeterFrame + i);
-    removeChildByTag(kTagMeterFill + i);
+    removeMeter(*this, i);  // never two meters for one gimmick
 
     const engine::Node* figure = getChildByTag(kTagSikake + i);
     const engine::Size g = figure != nullptr ? figure->getContentSize() : engine::Size{};
@@ -126,25 +131,23 @@ void GameScene::addManpukuMeters() {
     fill->setPosition(at.x + 1.5f, at.y + 0.5f);
     fill->setScale(sikakeFull[slot] / 100, 1);
     addChild(std::move(fill), 11, kTagMeterFill + i);
+  }
 
-    // The tour waits for this touch (its step 21): it moves on.
-    if (tutorialFlg && tutorialWaitFlg) {
-      if (tutorialMask != nullptr) tutorialMask->setVisible(false);
-      closeTutorialWin();
-      if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(10);
-      tutorialWaitFlg = true;
-      tutorialStep += 1;
-    }
+  // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
+  // are owned, and the touch's end is its next tap.
+  if (tutorialFlg && tutorialWaitFlg && tutorialStep == 21) {
+    if (tutorialMask != nullptr) tutorialMask->setVisible(false);
+    closeTutorialWin();
+    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(10);
+    tutorialWaitFlg = true;
+    tutorialStep += 1;
   }
 }
 
 void GameScene::removeManpukuMeters() {
   manpukuPush = false;
   if (manpukuBtn != nullptr) manpukuBtn->setTexture("back/ButtonManpuku.png");
-  for (int i = 0; i < kSikakeSlots; ++i) {
-    removeChildByTag(kTagMeterFrame + i);
-    removeChildByTag(kTagMeterFill + i);
-  }
+  for (int i = 0; i < kSikakeSlots; ++i) removeMeter(*this, i);
 }
 
 void GameScene::openEsaWin(int j) {

@@ -207,9 +207,9 @@ class GameScene : public engine::Layer {
   void makeEsaWin();
   void makeNoEsaWin();
   // The fullness meters of every owned gimmick (tags 2000 + i and 2100 + i), shown while
-  // the full-stomach button is held. After each gimmick's meter, while the tour waits for
-  // this touch (tutorialFlg and tutorialWaitFlg), the tour's step-21 hook runs here, so the
-  // touch handler does not repeat it.
+  // the full-stomach button is held. When the tour waits for this touch (its step 21 with
+  // tutorialWaitFlg) its hook runs here once, after the meters, so the touch handler does
+  // not repeat it.
   void addManpukuMeters();
   // Ends the full-stomach hold: manpukuPush cleared, the button's image back, meters gone.
   void removeManpukuMeters();

@@ -168,6 +168,26 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   EXPECT_TRUE(button("tapMenu")->getBoundingBoxInScene().containsPoint(arrowTarget()));
 }
 
+// However many gimmicks a save holds, one press at the full-stomach step is one step and
+// one page: the next page is not skipped.
+TEST_F(Steps, OnePressAtTheFullStomachStepMovesOnOnceWithSeveralGimmicksOwned) {
+  ASSERT_NE(playFresh(), nullptr);
+  runFor(3);
+  game_->sikakeFlg[0] = 1;
+  game_->sikakeFlg[3] = 1;
+  showAt(21, 14);
+  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 0), nullptr);
+  EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
+  EXPECT_EQ(game_->tutorialStep, 22);
+  EXPECT_EQ(game_->tutorialPage, 15);
+  touch(TouchPhase::Ended, {centre(game_->manpukuBtn)});
+  EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
+  EXPECT_EQ(game_->tutorialStep, 23);
+  runFor(0.5 + kFrame);
+  EXPECT_EQ(pageImage(), page(15));
+}
+
 TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);

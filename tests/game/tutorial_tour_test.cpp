@@ -118,6 +118,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   tapPage();
   EXPECT_EQ(game_->tutorialStep, 21);
 
+  events("log");
   touch(TouchPhase::Began, {button});
   EXPECT_TRUE(game_->manpukuPush);
   EXPECT_TRUE(meters());
@@ -132,6 +133,8 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   EXPECT_FALSE(meters());
   EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(game_->tutorialStep, 23);
+  // Only gimmick 0 has a meter; the slots without one are no fault worth a log line.
+  for (const nlohmann::json& e : events("log")) ADD_FAILURE() << e.dump();
   runFor(0.5 + kFrame);
   ASSERT_TRUE(pageShown());
   EXPECT_EQ(pageImage(), page(15));
