@@ -70,6 +70,8 @@ void BM_DrawBusyFrame(benchmark::State& state) {
   store.setIntegerForKey("MONEY", 123456);
   store.setIntegerForKey("S0SIKAKE0", 1);
   store.setIntegerForKey("S0SIKAKE1", 1);
+  // Every kind already met: no new-cat window stops the visitors.
+  for (int k = 0; k < neko::kNekoKinds; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
   store.flush();
 
   for (int i = 0; i < 600 && neko::runningGameScene() == nullptr; ++i) frame();
@@ -80,14 +82,14 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     state.SkipWithError(game == nullptr ? "the game scene did not start" : "no software renderer");
   } else {
     // Ten visitors spread along the route, then the level-up window with its confetti.
-    while (countChildren(*game, false) < 10) {
+    for (int tries = 0; tries < 40 && countChildren(*game, false) < 10; ++tries) {
       game->makeNekoUser(true);
       for (double t = 0; t < 6.0; t += kFrame) frame();
     }
     game->openLevelUp();
     for (double t = 0; t < 2.0; t += kFrame) frame();
     auto topUp = [&] {
-      while (countChildren(*game, false) < 10) game->makeNekoUser(true);
+      for (int tries = 0; tries < 20 && countChildren(*game, false) < 10; ++tries) game->makeNekoUser(true);
       for (int n = countChildren(*game, true); n < 100; ++n) game->createKamihubuki();
     };
     topUp();

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/blit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -117,10 +119,31 @@ void affine(const uint32_t* src, int srcPitch, int sw, int sh, uint32_t* dst, in
   for (int y = by0; y < by1; ++y) {
     // Picture point of this row's first pixel centre, then one step per pixel.
     const double cy = y + 0.5;
-    double u = inverse[0] * (bx0 + 0.5) + inverse[1] * cy + inverse[2];
-    double v = inverse[3] * (bx0 + 0.5) + inverse[4] * cy + inverse[5];
+    const double u0 = inverse[0] * (bx0 + 0.5) + inverse[1] * cy + inverse[2];
+    const double v0 = inverse[3] * (bx0 + 0.5) + inverse[4] * cy + inverse[5];
+    // The stretch of the row whose picture point lies inside the picture (a pixel more on
+    // each side; the test below decides at the edges).
+    double lo = 0;
+    double hi = bx1 - bx0;
+    const auto narrow = [&](double f0, double df, double limit) {
+      if (df == 0) {
+        if (!(f0 >= 0 && f0 < limit)) hi = lo;  // the whole row is outside
+        return;
+      }
+      const double a = -f0 / df;
+      const double b = (limit - f0) / df;
+      lo = std::max(lo, std::min(a, b) - 1);
+      hi = std::min(hi, std::max(a, b) + 1);
+    };
+    narrow(u0, inverse[0], su);
+    narrow(v0, inverse[3], sv);
+    if (!(hi > lo)) continue;
+    const int first = bx0 + static_cast<int>(lo);
+    const int last = bx0 + static_cast<int>(std::ceil(hi));
+    double u = u0 + inverse[0] * (first - bx0);
+    double v = v0 + inverse[3] * (first - bx0);
     uint32_t* d = dst + static_cast<long>(y) * dstPitch;
-    for (int x = bx0; x < bx1; ++x, u += inverse[0], v += inverse[3]) {
+    for (int x = first; x < std::min(last, bx1); ++x, u += inverse[0], v += inverse[3]) {
       if (!(u >= 0 && u < su && v >= 0 && v < sv)) continue;
       uint32_t p = src[static_cast<long>(v) * srcPitch + static_cast<long>(u)];
       uint32_t sa = blend ? p >> 24 : 255;
