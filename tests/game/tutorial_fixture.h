@@ -11,6 +11,7 @@
 
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/progress/tutorial_demo.h"
 #include "loop_fixture.h"
 
 namespace tutorial_test {
@@ -97,26 +98,10 @@ class TourRun : public loop_test::LoopRun {
     return {a->getPositionX(), a->getPositionY() + (up ? half : -half)};
   }
 
-  // One move of a player who reads nothing and taps at every chance: the button of the
-  // window on show, else a press where the arrow points (let go on the next move), else the
-  // page. Called once a frame.
-  void fastTap() {
-    if (pressing_) {
-      touch(TouchPhase::Ended, {pressAt_});
-      pressing_ = false;
-      return;
-    }
-    for (const char* handler : {"tapNewNekoClose", "tapZukanClose", "tapBuy", "tapEsaYES"}) {
-      if (tapButton(handler)) return;
-    }
-    if (game_->tutorialYajirusi->isVisible()) {
-      pressAt_ = arrowTarget();
-      pressing_ = true;
-      touch(TouchPhase::Began, {pressAt_});
-      return;
-    }
-    tapPage();
-  }
+  // One move of a player who reads nothing and taps at every chance: the headless demo's
+  // scripted player (the button of the window on show, else a press where the arrow points,
+  // let go on the next move, else the page). Called once a frame.
+  void fastTap() { player_.move(*game_); }
 
   // Plays the tour as fastTap does until `done` holds or the time runs out. After every
   // frame `watch` sees the scene. Returns false on a timeout.
@@ -133,8 +118,7 @@ class TourRun : public loop_test::LoopRun {
   }
 
   double entered_ = 0;
-  bool pressing_ = false;
-  engine::Vec2 pressAt_;
+  neko::TutorialDemoPlayer player_;
 };
 
 }  // namespace tutorial_test
