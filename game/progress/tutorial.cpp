@@ -53,14 +53,6 @@ void setZ(engine::Node* n, int z) {
   if (n != nullptr) n->setLocalZOrder(z);
 }
 
-// The button of a one-button menu (the menu itself spans the screen), or the node itself.
-const engine::Node* pointTarget(const engine::Node* n) {
-  if (n != nullptr && n->type() == engine::NodeType::Menu && !n->getChildren().empty()) {
-    return n->getChildren().front();
-  }
-  return n;
-}
-
 // The scene's button with this handler (the menu's and the shop's buttons are found by what
 // they do), or nullptr.
 const engine::Node* buttonOf(const GameScene& scene, const std::string& handler) {
@@ -93,7 +85,6 @@ float halfArrowHeight(const GameScene& scene) {
 // What a step shows when it begins: the control it waits for, lifted above the mask where
 // the mask covers it, and the arrow at it.
 void showPointer(GameScene& scene) {
-  engine::Node* gimmick = scene.getChildByTag(kTagSikake);
   switch (scene.tutorialStep) {
     case 5:  // the EXP bar
       setZ(scene.expBarFrame, kLiftedZ);
@@ -131,10 +122,12 @@ void showPointer(GameScene& scene) {
       setZ(scene.manpukuBtn, kLiftedZ);
       scene.dispTutoYajirusiOver(scene.manpukuBtn);
       return;
-    case 26:  // the gimmick bought at step 15
+    case 26: {  // the gimmick bought at step 15
+      engine::Node* gimmick = scene.getChildByTag(kTagSikake);
       setZ(gimmick, kLiftedZ);
       scene.dispTutoYajirusiUnder(gimmick);
       return;
+    }
     default:
       return;
   }
@@ -211,17 +204,15 @@ void GameScene::dispTutoYajirusi(float x, float y, int up) {
 }
 
 void GameScene::dispTutoYajirusiOver(const engine::Node* n) {
-  const engine::Node* target = pointTarget(n);
-  if (target == nullptr || tutorialYajirusi == nullptr) return;
-  const engine::Rect box = target->getBoundingBoxInScene();
+  if (n == nullptr || tutorialYajirusi == nullptr) return;
+  const engine::Rect box = n->getBoundingBoxInScene();
   dispTutoYajirusi(box.minX() + box.size.width / 2,
                    box.minY() + box.size.height + tutorialYajirusi->getContentSize().height / 2, 0);
 }
 
 void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
-  const engine::Node* target = pointTarget(n);
-  if (target == nullptr || tutorialYajirusi == nullptr) return;
-  const engine::Rect box = target->getBoundingBoxInScene();
+  if (n == nullptr || tutorialYajirusi == nullptr) return;
+  const engine::Rect box = n->getBoundingBoxInScene();
   dispTutoYajirusi(box.minX() + box.size.width / 2,
                    box.minY() - tutorialYajirusi->getContentSize().height / 2, 1);
 }
