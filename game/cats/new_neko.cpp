@@ -157,9 +157,10 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
   } else {
     closeNewNekoWin();
     newNekoWinOpen = false;
+    // A level-up that waited opens now unless another window (the menu, a food window)
+    // still stands beneath; it keeps windowOpen set while it shows.
     if (!windowOpen && levelUpPending) {
-      levelUpPending = false;
-      openLevelUp();
+      openPendingLevelUp();
     } else if (soundOn()) {
       engine::Director::getInstance().audio().playBackgroundMusic("sound/main.ogg", true);
     }

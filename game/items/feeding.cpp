@@ -222,6 +222,9 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   closeEsaWin();
   soundPlay("sound/Powerup.ogg");
 
+  // Back on the board: windowOpen clears before a level-up that waited opens, so the
+  // level-up window keeps it set while it stands (the same in the two closes below).
+  windowOpen = false;
   openPendingLevelUp();
   if (tutorialFlg) {
     // The tour's feeding step: its next page 2 s from now.
@@ -231,7 +234,6 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     tutorialStep += 1;
   }
   soundPlay("sound/Button.ogg");
-  windowOpen = false;
   tapLock = false;
 }
 
@@ -239,9 +241,9 @@ void GameScene::tapEsaNO(engine::Node* /*sender*/) {
   if (tutorialFlg || newNekoWinOpen || tapLock || busyFlg) return;
   tapLock = true;
   closeEsaWin();
+  windowOpen = false;
   openPendingLevelUp();
   soundPlay("sound/Button.ogg");
-  windowOpen = false;
   tapLock = false;
 }
 
@@ -249,9 +251,9 @@ void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
   if (newNekoWinOpen || tapLock || busyFlg) return;
   tapLock = true;
   closeNoEsaWin();
+  windowOpen = false;
   openPendingLevelUp();
   soundPlay("sound/Button.ogg");
-  windowOpen = false;
   tapLock = false;
 }
 

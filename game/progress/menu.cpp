@@ -178,14 +178,15 @@ void GameScene::tapMenuClose(engine::Node* /*sender*/) {
   tapLock = true;
   closeMenu();
   if (winMask != nullptr) winMask->setVisible(false);
+  // Back on the board: windowOpen clears before a level-up that waited opens, so the
+  // level-up window keeps it set while it stands and the board and the menu button wait.
+  windowOpen = false;
   openPendingLevelUp();
   bannerDone = false;
   // Seam: a fresh banner request chain (execGetHttpRequestGetBannerURL) starts here with the
   // server requests' issue and sets bannerDone when it ends. Until then it ends at once.
   bannerDone = true;
   soundPlay("sound/Button.ogg");
-  // Also after a level-up window opened above: it stands with windowOpen cleared.
-  windowOpen = false;
   tapLock = false;
 }
 

@@ -158,7 +158,8 @@ TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 20);
 }
 
-// Each way back to the board opens a level-up that waited, and windowOpen ends clear.
+// Each way back to the board opens a level-up that waited, which keeps windowOpen set while
+// it stands.
 enum class Close { Feed, DoNotFeed, NoFoodClose };
 void PrintTo(Close c, std::ostream* os) {
   *os << (c == Close::Feed ? "Feed" : c == Close::DoNotFeed ? "DoNotFeed" : "NoFoodClose");
@@ -190,7 +191,7 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
   EXPECT_FALSE(g->levelUpPending);
   EXPECT_TRUE(g->levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_TRUE(g->windowOpen);
   EXPECT_EQ(g->getChildren().size() > 100, true);  // its confetti fell too
 }
 

@@ -2,6 +2,7 @@
 // guards, the level-up that waited for it, and the sound switch with its saved value.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,80 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   EXPECT_TRUE(g->bannerDone);
   EXPECT_EQ(soundPaths(allEvents()),
             (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
+}
+
+// However a window closes onto a level-up that waited for it, the level-up window stands as
+// a modal window: a tap on a gimmick opens no food window, the full-stomach button shows no
+// meters and the menu button opens nothing beneath it; its own close gives the board back.
+TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
+  struct Case {
+    const char* name;
+    int esa;
+    std::function<void(GameScene&)> open;   // the window that the level-up waits for
+    std::function<void(GameScene&)> close;  // its way back to the board
+  };
+  const Case cases[] = {
+      {"menu", 2, [this](GameScene&) { openMenuNow(); },
+       [](GameScene& g) { g.tapMenuClose(nullptr); }},
+      {"new-cat window", 2,
+       [this](GameScene& g) {
+         g.newNekoWinOpen = true;
+         g.openNewNekoWin(3);
+         run(kPopIn);
+       },
+       [](GameScene& g) { g.tapNewNekoClose(nullptr); }},
+      {"food window, fed", 2,
+       [this](GameScene& g) {
+         tap(centre(g.getChildByTag(neko::kTagSikake)));
+         run(kPopIn);
+       },
+       [](GameScene& g) { g.tapEsaYES(nullptr); }},
+      {"food window, not fed", 2,
+       [this](GameScene& g) {
+         tap(centre(g.getChildByTag(neko::kTagSikake)));
+         run(kPopIn);
+       },
+       [](GameScene& g) { g.tapEsaNO(nullptr); }},
+      {"no-food window", 0,
+       [this](GameScene& g) {
+         tap(centre(g.getChildByTag(neko::kTagSikake)));
+         run(kPopIn);
+         g.tapEsaYES(nullptr);
+         run(kPopIn);
+       },
+       [](GameScene& g) { g.tapNoEsaClose(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) restart();
+    GameScene* g = playQuiet({{"S0SIKAKE0", 1}, {"ESA", c.esa}});
+    ASSERT_NE(g, nullptr);
+    const engine::Node* gimmick = g->getChildByTag(neko::kTagSikake);
+    ASSERT_NE(gimmick, nullptr);
+    c.open(*g);
+    g->addExpPoint(g->expNeeded(g->hyobanLevel));
+    ASSERT_TRUE(g->levelUpPending);
+    c.close(*g);
+    run(kPopIn);
+    ASSERT_TRUE(g->levelUpAnime->isVisible());
+    EXPECT_TRUE(g->windowOpen);
+    allEvents();
+
+    tap(centre(gimmick));
+    tap(centre(g->manpukuBtn));
+    tap(centre(button(g->menuBtnMenu)));
+    EXPECT_FALSE(g->esaWin->isVisible()) << "no food window under the level-up";
+    EXPECT_FALSE(g->manpukuPush);
+    EXPECT_EQ(g->getChildByTag(2000), nullptr) << "no fullness meter";
+    EXPECT_FALSE(g->menuWin->isVisible()) << "no menu under the level-up";
+    EXPECT_TRUE(g->levelUpAnime->isVisible());
+    EXPECT_TRUE(soundPaths(allEvents()).empty());
+
+    g->tapLevelUpClose(nullptr);
+    EXPECT_FALSE(g->windowOpen);
+    tap(centre(gimmick));
+    EXPECT_TRUE(g->esaWin->isVisible()) << "the board answers again";
+  }
 }
 
 // The switch is found by the touch handler; off silences every effect and the music, and

@@ -198,7 +198,7 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   EXPECT_FALSE(g->levelUpPending);
   EXPECT_TRUE(g->levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);  // cleared after the deferred window opened
+  EXPECT_TRUE(g->windowOpen);  // the level-up window that opened is modal in its turn
 }
 
 TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
