@@ -313,9 +313,10 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
     ASSERT_FALSE(game_->tutorialSankaku->isVisible());
   }
 
-  // Step 6: page 5 opens and the menu button is tapped at once.
+  // Step 6: page 5 opens and the menu button is tapped 0.45 s into its opening, so that
+  // page 5's opening would end (at 0.6 s) before page 6 starts (0.3 s after the tap).
   openAt(6, 5);
-  runFor(0.1);
+  runFor(0.45);
   ASSERT_TRUE(tapButton("tapMenu"));
   ASSERT_EQ(game_->tutorialStep, 7);
   EXPECT_FALSE(pageShown());
