@@ -129,6 +129,9 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
   soundPlay("sound/Button.ogg");
   tapLock = false;
 
+  // A level reached while this window stood waits for it like for any other window, and
+  // shows now rather than at some later, unrelated close.
+  openPendingLevelUp();
   NativeLauncher::launchInterstitial();
 }
 

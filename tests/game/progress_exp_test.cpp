@@ -210,7 +210,7 @@ TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
   EXPECT_FALSE(g->levelUpAnime->isVisible());
 }
 
-TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaits) {
+TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   g->addExpPoint(150);
@@ -220,6 +220,18 @@ TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaits) {
   EXPECT_TRUE(g->levelUpPending);
   run(0.2);
   EXPECT_EQ(g->levelUpLabel[1]->getString(), "2");  // still the first level-up
+
+  // Closing the first shows the second at once, not at some later window's close.
+  g->tapLevelUpClose(nullptr);
+  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  run(0.2);
+  EXPECT_EQ(g->levelUpLabel[0]->getString(), "2");
+  EXPECT_EQ(g->levelUpLabel[1]->getString(), "3");
+  g->tapLevelUpClose(nullptr);
+  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->levelUpAnime->isVisible());
 }
 
 TEST_F(GameWith, ClosingTheLevelUpWindow) {
