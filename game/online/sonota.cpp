@@ -106,7 +106,9 @@ void GameScene::shopItemSonotaVisible(bool visible, int index) {
     return;
   }
 
-  // Showing never hides an overlay: they go only with the item, or when a cooldown ends.
+  // Showing never hides a cover or a countdown: they go with the item, or when the
+  // cooldown ends. An item that showed when the date was lost stays under its unavailable
+  // picture.
   if (index == 5) {
     if (reviewDone == 0) show(sonotaItem[i], true);
     return;
@@ -117,6 +119,8 @@ void GameScene::shopItemSonotaVisible(bool visible, int index) {
   }
   show(sonotaItem[i], true);
   if (timed) {
+    // The date is known again: the unavailable picture must not stay over a ready item.
+    show(sonotaNg[i], false);
     const double cooldown[5] = {0, insentD1Sec, insentD2Sec, insentD3Sec, insentT1Sec};
     if (cooldown[i] > 0) {
       show(sonotaTimeLabel[i], true);
@@ -141,14 +145,14 @@ void GameScene::tapSonota1(engine::Node* /*sender*/) {
   tapLock = false;
 }
 
-// Items 1..4 (the flyers and the food tweet) are refused while their cooldown runs. Their
-// confirmation window and the reward flow come with the reward issue; until then a tap
-// that gets past the guard does nothing. Without a server date these items are not on
-// show at all.
+// Items 1..4 (the flyers and the food tweet) are refused while their cooldown runs, and
+// while no server date is known (an item that showed when the date was lost stays on
+// screen under its unavailable picture). Their confirmation window and the reward flow
+// come with the reward issue; until then a tap that gets past the guard does nothing.
 namespace {
 
 bool rewardRefused(const GameScene& g, size_t item) {
-  return g.shopButtonsBlocked() ||
+  return g.shopButtonsBlocked() || g.noDateFlg ||
          (g.sonotaCover[item] != nullptr && g.sonotaCover[item]->isVisible());
 }
 

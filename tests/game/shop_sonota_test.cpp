@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/director.h"
+#include "engine/services/http.h"
 #include "game/data/common_item.h"
 #include "shop_fixture.h"
 
@@ -105,8 +107,9 @@ TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
   EXPECT_EQ(g->sonotaTimeLabel[2]->getString().empty(), false);
 }
 
-// The date state changing refreshes the tab only while it is showing; an item that showed
-// stays under its unavailable picture.
+// The date state changing refreshes the tab only while it is showing: an item that showed
+// when the date was lost stays under its unavailable picture, which goes when the date is
+// known again.
 TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
@@ -119,6 +122,22 @@ TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   for (size_t i = 1; i <= 4; ++i) {
     EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
     EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
+  }
+
+  // The date comes back (a return to the foreground): the items show as ready or cooling
+  // down again, with no unavailable picture left over them.
+  g->insentD3Sec = 600;
+  engine::HttpResponse answer;
+  answer.succeeded = true;
+  answer.status = 200;
+  const std::string body = "20240501|123000";
+  answer.body.assign(body.begin(), body.end());
+  g->responceGetDate(engine::Director::getInstance().http(), &answer);
+  ASSERT_FALSE(g->noDateFlg);
+  for (size_t i = 1; i <= 4; ++i) {
+    EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
+    EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
+    EXPECT_EQ(g->sonotaCover[i]->isVisible(), i == 3) << i;
   }
 
   // Another tab showing: nothing of the other items appears.
