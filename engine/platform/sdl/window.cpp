@@ -127,11 +127,7 @@ class WindowSession {
       logLine(kTag, std::string("cannot open the window: ") + SDL_GetError());
       return false;
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (sdlRenderer_ == nullptr) {
-      logLine(kTag, std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-      sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    sdlRenderer_ = createRenderer();
     if (sdlRenderer_ == nullptr) {
       logLine(kTag, std::string("cannot make a renderer: ") + SDL_GetError());
       return false;
@@ -147,6 +143,29 @@ class WindowSession {
     hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     if (options_.control && !control_.start(STDIN_FILENO)) return false;
     return true;
+  }
+
+  // SDL's software renderer drawing into the window's own framebuffer (shared memory on X11),
+  // with the frame loop pacing itself: no GL library is loaded. Mesa's alone keeps some 60 MB
+  // resident, a third of the game, and the frame is drawn by our software path anyway (the
+  // same one as headless captures, well within a frame at the window's sizes). Where the
+  // video driver has no framebuffer of its own (SDL's Wayland), or SDL_RENDER_DRIVER names a
+  // renderer, SDL's own choice is taken: accelerated with vsync, else software.
+  SDL_Renderer* createRenderer() {
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (wanted == nullptr || *wanted == '\0') {
+      // A default only: SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+      if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)) return r;
+      logLine(kTag, std::string("no framebuffer of the window's own (") + SDL_GetError() +
+                        "); letting SDL choose the renderer");
+      SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+    if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+      return r;
+    }
+    logLine(kTag, std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
 
   int run() {
