@@ -12,8 +12,8 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
-#include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -24,17 +24,6 @@ constexpr int kZBack = 45;
 constexpr int kZWin = 46;
 constexpr int kZPart = 47;
 constexpr int kZPict = 48;
-
-bool soundOn() { return CommonItem::sharedCommonItem().soundFlg == 0; }
-
-std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
-                                            const char* name) {
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName(name);
-  return menu;
-}
 
 }  // namespace
 
@@ -103,25 +92,20 @@ void GameScene::openNewNekoWin(int kind) {
   }
   const auto k = static_cast<size_t>(kind);
 
-  newNekoWin->stopAllActions();
-  newNekoWin->setScale(0);
-  newNekoWin->setVisible(true);
-  newNekoBack->setVisible(true);
-
   newNekoPict->setTexture("back/Zukan/Neko/Zukan_1" + std::to_string(kind) + ".png");
   newNekoPict->setScale(2);
   newNekoRarePict->setTexture("back/Zukan/rare" + std::to_string(nekoRare[k]) + ".png");
   newNekoRarePict->setScale(2);
   newNekoNameLabel->setString(nekoName[k]);
 
-  newNekoWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1),
-                                              engine::act::call([this] {
-                                                newNekoPict->setVisible(true);
-                                                newNekoRarePict->setVisible(true);
-                                                newNekoNameLabel->setVisible(true);
-                                                newNekoTwitterMenu->setVisible(true);
-                                                newNekoCloseMenu->setVisible(true);
-                                              })));
+  // The rays behind the window stand at once, as a mask would.
+  popInWindow(newNekoWin, newNekoBack, [this] {
+    newNekoPict->setVisible(true);
+    newNekoRarePict->setVisible(true);
+    newNekoNameLabel->setVisible(true);
+    newNekoTwitterMenu->setVisible(true);
+    newNekoCloseMenu->setVisible(true);
+  });
 
   // A reward video has the sound to itself.
   if (!dougaPlaying) {

@@ -10,6 +10,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -22,15 +23,6 @@ constexpr int kZFrame = 20;
 constexpr int kZButton = 20;
 constexpr int kZPart = 21;
 constexpr int kZNekoPict = 22;
-
-std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
-                                            const char* name) {
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName(name);
-  return menu;
-}
 
 // The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
 void setEntryVisible(GameScene& g, size_t e, bool visible) {
@@ -177,23 +169,19 @@ void GameScene::chgZukanDisp(int page) {
 
 void GameScene::openZukanWin() {
   zukanPage = 1;
-  zukanWin->stopAllActions();
-  zukanWin->setScale(0);
-  zukanWin->setVisible(true);
   chgZukanPage(zukanPage);
-  zukanWin->runAction(engine::act::sequence(
-      engine::act::scaleTo(0.1, 1), engine::act::call([this] {
-        for (int i = 0; i < zukanItemCnt; ++i) {
-          const auto e = static_cast<size_t>(i);
-          setEntryVisible(*this, e, true);
-        }
-        zukanPageLabel->setVisible(true);
-        zukanPrevMenu->setVisible(true);
-        zukanNextMenu->setVisible(true);
-        zukanCloseMenu->setVisible(true);
-        // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
-        if (tutorialFlg && tutorialYajirusi != nullptr) tutorialYajirusi->setVisible(false);
-      })));
+  popInWindow(zukanWin, nullptr, [this] {
+    for (int i = 0; i < zukanItemCnt; ++i) {
+      const auto e = static_cast<size_t>(i);
+      setEntryVisible(*this, e, true);
+    }
+    zukanPageLabel->setVisible(true);
+    zukanPrevMenu->setVisible(true);
+    zukanNextMenu->setVisible(true);
+    zukanCloseMenu->setVisible(true);
+    // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
+    if (tutorialFlg && tutorialYajirusi != nullptr) tutorialYajirusi->setVisible(false);
+  });
 }
 
 void GameScene::closeZukanWin() {

@@ -12,6 +12,7 @@
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -24,16 +25,6 @@ void removeMeter(engine::Node& scene, int i) {
   for (const int tag : {kTagMeterFrame + i, kTagMeterFill + i}) {
     if (engine::Node* meter = scene.getChildByTag(tag)) scene.removeChild(meter);
   }
-}
-
-std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
-                                            engine::Vec2 at, const char* name) {
-  item->setPosition(at);
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName(name);
-  return menu;
 }
 
 }  // namespace
@@ -77,18 +68,14 @@ void GameScene::makeEsaWin() {
   esaMeter2 = addChild(std::move(fill), 16);
 
   const float buttonY = at.y - size.height / 2 + 75;
-  esaYesMenu = addChild(
-      oneButtonMenu(engine::MenuItemImage::create(
-                        "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
-                        [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES"),
-                    {w / 2 - size.width / 4 + 20, buttonY}, "esaYesMenu"),
-      15);
-  esaNoMenu = addChild(
-      oneButtonMenu(engine::MenuItemImage::create(
-                        "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
-                        [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO"),
-                    {w / 2 + size.width / 4 - 20, buttonY}, "esaNoMenu"),
-      15);
+  esaYesMenu = addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
+                                      [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES",
+                                      {w / 2 - size.width / 4 + 20, buttonY}, "esaYesMenu"),
+                        15);
+  esaNoMenu = addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
+                                     [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO",
+                                     {w / 2 + size.width / 4 - 20, buttonY}, "esaNoMenu"),
+                       15);
 }
 
 void GameScene::makeNoEsaWin() {
@@ -102,9 +89,8 @@ void GameScene::makeNoEsaWin() {
 
   const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
   noEsaCloseMenu = addChild(
-      oneButtonMenu(engine::MenuItemImage::create(
-                        "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
-                        [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose"),
+      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+                    [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
                     {w / 2, buttonY}, "noEsaCloseMenu"),
       37);
 }
@@ -158,20 +144,15 @@ void GameScene::openEsaWin(int j) {
   windowOpen = true;
   esaSikakeNo = j;
 
-  esaWin->stopAllActions();
-  esaWin->setScale(0);
-  esaWin->setVisible(true);
   esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) + ".png");
   esaMeter2->setScale(sikakeFull[static_cast<size_t>(j)] / 100, 1);
-  if (winMask != nullptr) winMask->setVisible(true);
-
-  esaWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1), engine::act::call([this] {
-                                            esaPict->setVisible(true);
-                                            esaMeter1->setVisible(true);
-                                            esaMeter2->setVisible(true);
-                                            esaYesMenu->setVisible(true);
-                                            esaNoMenu->setVisible(true);
-                                          })));
+  popInWindow(esaWin, winMask, [this] {
+    esaPict->setVisible(true);
+    esaMeter1->setVisible(true);
+    esaMeter2->setVisible(true);
+    esaYesMenu->setVisible(true);
+    esaNoMenu->setVisible(true);
+  });
 }
 
 void GameScene::closeEsaWin() {
@@ -199,11 +180,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   // No food (a negative saved count counts as none).
   if (esaCnt <= 0) {
     closeEsaWin();
-    noEsaWin->setScale(0);
-    noEsaWin->setVisible(true);
-    if (winMask != nullptr) winMask->setVisible(true);
-    noEsaWin->runAction(engine::act::sequence(
-        engine::act::scaleTo(0.1, 1), engine::act::call([this] { noEsaCloseMenu->setVisible(true); })));
+    popInWindow(noEsaWin, winMask, [this] { noEsaCloseMenu->setVisible(true); });
     soundPlay("sound/Button.ogg");
     tapLock = false;
     return;  // windowOpen stays set: the no-food window is open

@@ -13,6 +13,7 @@
 #include "game/online/native_launcher.h"
 #include "game/progress/shop_layout.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -49,15 +50,11 @@ void GameScene::makeSonotaItems() {
   for (size_t i = 0; i < sonotaItem.size(); ++i) {
     const std::string picture = "back/Menu/Shop/Sonota/Sonota" + stage + std::to_string(i) + ".png";
     const Tap tap = kTaps[i];
-    auto item = engine::MenuItemImage::create(
-        picture, picture, [this, tap](engine::Node* s) { (this->*tap)(s); },
-        "tapSonota" + std::to_string(i + 1));
-    sizes.push_back(item->getContentSize());
-    auto menu = engine::Menu::create(std::move(item));
-    menu->setPosition(0, 0);
-    menu->setVisible(false);
-    menu->setName(indexed("sonotaItem", i));
-    menus.push_back(std::move(menu));
+    menus.push_back(oneButtonMenu(picture, picture,
+                                  [this, tap](engine::Node* s) { (this->*tap)(s); },
+                                  "tapSonota" + std::to_string(i + 1), {},
+                                  indexed("sonotaItem", i)));
+    sizes.push_back(menus.back()->getChildren().at(0)->getContentSize());
   }
   const std::vector<engine::Vec2> places =
       shopCardPositions(shopWin->getPosition(), shopWin->getContentSize(), sizes, true);

@@ -11,9 +11,9 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/random.h"
-#include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -24,8 +24,6 @@ constexpr int kZLevelUp = 34;
 constexpr int kZLevelUpParts = 35;
 constexpr int kZKamihubuki = 5000;
 constexpr int kKamihubukiPerLevelUp = 100;
-
-bool soundOn() { return CommonItem::sharedCommonItem().soundFlg == 0; }
 
 // A uniform value in [0, 1) from one 32-bit draw.
 double unit(uint32_t r) { return static_cast<double>(r) / 4294967296.0; }
@@ -66,15 +64,11 @@ void GameScene::makeLevelUpWin() {
     levelUpLabel[i] = addChild(std::move(label), kZLevelUpParts);
   }
 
-  auto item = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
-      [this](engine::Node* sender) { tapLevelUpClose(sender); }, "tapLevelUpClose");
-  item->setPosition(w / 2, bottom + 75);
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName("levelUpCloseMenu");
-  levelUpCloseMenu = addChild(std::move(menu), kZLevelUpParts);
+  levelUpCloseMenu = addChild(
+      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+                    [this](engine::Node* sender) { tapLevelUpClose(sender); },
+                    "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
+      kZLevelUpParts);
 }
 
 void GameScene::openPendingLevelUp() {
@@ -87,24 +81,16 @@ void GameScene::openLevelUp() {
   if (levelUpAnime == nullptr) return;  // the window is built with the scene
   windowOpen = true;
 
-  levelUpAnime->stopAllActions();
-  levelUpAnime->setScale(0);
-  levelUpAnime->setVisible(true);
-  if (winMask != nullptr) winMask->setVisible(true);
-
   const std::string texts[6] = {
       std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel),
       std::to_string(getPrice(oldHyobanLevel)), std::to_string(getPrice(hyobanLevel)),
       std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel)};
   for (size_t i = 0; i < levelUpLabel.size(); ++i) levelUpLabel[i]->setString(texts[i]);
 
-  levelUpAnime->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1),
-                                                engine::act::call([this] {
-                                                  for (engine::Label* l : levelUpLabel) {
-                                                    l->setVisible(true);
-                                                  }
-                                                  levelUpCloseMenu->setVisible(true);
-                                                })));
+  popInWindow(levelUpAnime, winMask, [this] {
+    for (engine::Label* l : levelUpLabel) l->setVisible(true);
+    levelUpCloseMenu->setVisible(true);
+  });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
   soundPlay("sound/Levelup.ogg");

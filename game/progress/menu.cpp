@@ -13,6 +13,7 @@
 #include "engine/services/store.h"
 #include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -23,15 +24,6 @@ constexpr int kZButton = 18;
 constexpr int kZBadge = 30;
 constexpr const char* kSoundOn = "back/Menu/ButtonSound_On.png";
 constexpr const char* kSoundOff = "back/Menu/ButtonSound_Off.png";
-
-std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
-                                            const char* name) {
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName(name);
-  return menu;
-}
 
 }  // namespace
 
@@ -112,22 +104,16 @@ void GameScene::makeMenuWin() {
 }
 
 void GameScene::openMenu() {
-  menuWin->stopAllActions();
-  menuWin->setScale(0);
-  menuWin->setVisible(true);
-  if (winMask != nullptr) winMask->setVisible(true);
-  menuWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1), engine::act::call([this] {
-                                             menuShopMenu->setVisible(true);
-                                             menuZukanMenu->setVisible(true);
-                                             menuOtherAppMenu->setVisible(true);
-                                             if (newReleaseFlg) newReleaseBadge->setVisible(true);
-                                             menuTwitterMenu->setVisible(true);
-                                             soundSwitch->setVisible(true);
-                                             if (bannerSprite != nullptr) {
-                                               bannerSprite->setVisible(true);
-                                             }
-                                             menuCloseMenu->setVisible(true);
-                                           })));
+  popInWindow(menuWin, winMask, [this] {
+    menuShopMenu->setVisible(true);
+    menuZukanMenu->setVisible(true);
+    menuOtherAppMenu->setVisible(true);
+    if (newReleaseFlg) newReleaseBadge->setVisible(true);
+    menuTwitterMenu->setVisible(true);
+    soundSwitch->setVisible(true);
+    if (bannerSprite != nullptr) bannerSprite->setVisible(true);
+    menuCloseMenu->setVisible(true);
+  });
 }
 
 void GameScene::closeMenu() {

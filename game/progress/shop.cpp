@@ -11,6 +11,7 @@
 #include "engine/services/log.h"
 #include "game/progress/shop_layout.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -43,21 +44,6 @@ constexpr Tap kKanbanTaps[kKanbanKinds] = {&GameScene::tapKanban1, &GameScene::t
 
 std::string indexed(const char* member, size_t i) {
   return std::string(member) + "[" + std::to_string(i) + "]";
-}
-
-// A button alone in a hidden menu at the origin; the image serves as both normal and
-// pressed picture unless a pressed one is given.
-std::unique_ptr<engine::Menu> soloButton(const std::string& normal, const std::string& pressed,
-                                         engine::MenuItemImage::Handler handler,
-                                         const std::string& handlerName, engine::Vec2 at,
-                                         const std::string& name) {
-  auto item = engine::MenuItemImage::create(normal, pressed, std::move(handler), handlerName);
-  item->setPosition(at);
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName(name);
-  return menu;
 }
 
 engine::Size buttonSize(const engine::Menu* menu) {
@@ -93,9 +79,9 @@ void GameScene::makeShopWin() {
   // The tabs stand on the window's top edge.
   for (size_t k = 0; k < shopTabMenu.size(); ++k) {
     const Tap tap = kTabTaps[k];
-    auto menu = soloButton(kTabImages[k], kTabImages[k],
-                           [this, tap](engine::Node* s) { (this->*tap)(s); }, kTabHandlers[k], {},
-                           indexed("shopTabMenu", k));
+    auto menu = oneButtonMenu(kTabImages[k], kTabImages[k],
+                              [this, tap](engine::Node* s) { (this->*tap)(s); }, kTabHandlers[k],
+                              {}, indexed("shopTabMenu", k));
     const engine::Size tab = buttonSize(menu.get());
     menu->getChildren().at(0)->setPosition(left + 77 + 92 * static_cast<float>(k),
                                            top + tab.height / 2 - 20);
@@ -112,7 +98,7 @@ void GameScene::makeShopWin() {
     for (size_t i = 0; i < items.size(); ++i) {
       const std::string picture = picturePrefix + stage + std::to_string(i) + ".png";
       const Tap tap = taps[i];
-      menus.push_back(soloButton(
+      menus.push_back(oneButtonMenu(
           picture, picture, [this, tap](engine::Node* s) { (this->*tap)(s); },
           std::string(handlerPrefix) + std::to_string(i + 1), {}, indexed(member, i)));
       sizes.push_back(buttonSize(menus.back().get()));
@@ -136,9 +122,9 @@ void GameScene::makeShopWin() {
             kanbanItem, kanbanSumi, false);
 
   shopCloseMenu = addChild(
-      soloButton("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
-                 [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
-                 {w / 2, bottom + 120}, "shopCloseMenu"),
+      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+                    [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
+                    {w / 2, bottom + 120}, "shopCloseMenu"),
       kZClose);
 
   makeSonotaItems();

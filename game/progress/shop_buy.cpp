@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/action.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -22,19 +22,6 @@ constexpr int kZNoMoneyWin = 36;
 constexpr int kZNoMoneyClose = 37;
 constexpr int kFoodPack = 10;  // food in one pack
 constexpr int kMaxFood = 99;
-
-std::unique_ptr<engine::Menu> hiddenButton(const char* normal, const char* pressed,
-                                           engine::MenuItemImage::Handler handler,
-                                           const char* handlerName, engine::Vec2 at,
-                                           const char* name) {
-  auto item = engine::MenuItemImage::create(normal, pressed, std::move(handler), handlerName);
-  item->setPosition(at);
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setVisible(false);
-  menu->setName(name);
-  return menu;
-}
 
 // The items on sale per kind: 6 gimmicks, 6 decorations, 3 signboards, and of the other
 // items only the food pack (the rest have flows of their own).
@@ -67,15 +54,15 @@ void GameScene::makeBuyWin() {
   buyPict = addChild(std::move(pict), kZBuyParts);
 
   const float buttonY = buyWin->getPositionY() - size.height / 2 + 75;
-  buyYesMenu = addChild(hiddenButton("back/Menu/Shop/ButtonKau.png",
-                                     "back/Menu/Shop/ButtonKau_Push.png",
-                                     [this](engine::Node* s) { tapBuy(s); }, "tapBuy",
-                                     {w / 2 - size.width / 4 + 20, buttonY}, "buyYesMenu"),
+  buyYesMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKau.png",
+                                      "back/Menu/Shop/ButtonKau_Push.png",
+                                      [this](engine::Node* s) { tapBuy(s); }, "tapBuy",
+                                      {w / 2 - size.width / 4 + 20, buttonY}, "buyYesMenu"),
                         kZBuyParts);
-  buyNoMenu = addChild(hiddenButton("back/Menu/Shop/ButtonKawanai.png",
-                                    "back/Menu/Shop/ButtonKawanai_Push.png",
-                                    [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy",
-                                    {w / 2 + size.width / 4 - 20, buttonY}, "buyNoMenu"),
+  buyNoMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKawanai.png",
+                                     "back/Menu/Shop/ButtonKawanai_Push.png",
+                                     [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy",
+                                     {w / 2 + size.width / 4 - 20, buttonY}, "buyNoMenu"),
                        kZBuyParts);
 }
 
@@ -91,9 +78,9 @@ void GameScene::makeNoMoneyWin() {
   const float buttonY =
       noMoneyWin->getPositionY() - noMoneyWin->getContentSize().height / 2 + 75;
   noMoneyCloseMenu = addChild(
-      hiddenButton("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
-                   [this](engine::Node* s) { tapNoMoneyClose(s); }, "tapNoMoneyClose",
-                   {w / 2, buttonY}, "noMoneyCloseMenu"),
+      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+                    [this](engine::Node* s) { tapNoMoneyClose(s); }, "tapNoMoneyClose",
+                    {w / 2, buttonY}, "noMoneyCloseMenu"),
       kZNoMoneyClose);
 }
 
@@ -108,15 +95,11 @@ void GameScene::openBuyWin(int kind, int index) {
   buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) +
                       std::to_string(kind) + std::to_string(index) + ".png");
 
-  buyWin->stopAllActions();
-  buyWin->setScale(0);
-  buyWin->setVisible(true);
-  if (winMask != nullptr) winMask->setVisible(true);
-  buyWin->runAction(engine::act::sequence(engine::act::scaleTo(0.1, 1), engine::act::call([this] {
-                                            buyPict->setVisible(true);
-                                            buyYesMenu->setVisible(true);
-                                            buyNoMenu->setVisible(true);
-                                          })));
+  popInWindow(buyWin, winMask, [this] {
+    buyPict->setVisible(true);
+    buyYesMenu->setVisible(true);
+    buyNoMenu->setVisible(true);
+  });
 }
 
 void GameScene::closeBuyWin() {
@@ -148,13 +131,7 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
 
   if (money < price) {
     closeBuyWin();
-    noMoneyWin->stopAllActions();
-    noMoneyWin->setScale(0);
-    noMoneyWin->setVisible(true);
-    if (winMask != nullptr) winMask->setVisible(true);
-    noMoneyWin->runAction(engine::act::sequence(
-        engine::act::scaleTo(0.1, 1),
-        engine::act::call([this] { noMoneyCloseMenu->setVisible(true); })));
+    popInWindow(noMoneyWin, winMask, [this] { noMoneyCloseMenu->setVisible(true); });
   } else {
     const auto stage = static_cast<size_t>(stageNo);
     switch (buyKind) {

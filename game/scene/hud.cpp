@@ -9,6 +9,7 @@
 #include "engine/services/store.h"
 #include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -74,10 +75,8 @@ void GameScene::makeHud() {
   item->setPosition(item->getContentSize().width / 2 + 15, barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;
-  auto menu = engine::Menu::create(std::move(item));
-  menu->setPosition(0, 0);
-  menu->setName("menuBtnMenu");
-  menuBtnMenu = addChild(std::move(menu), 10);
+  menuBtnMenu = addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), 10);
+  menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
 
   // 2. The full-stomach button (touches reach it through the scene's handlers).
   auto manpuku = engine::Sprite::create("back/ButtonManpuku.png");

@@ -1,0 +1,40 @@
+#include "game/scene/window_parts.h"
+
+#include <utility>
+
+#include "engine/core/action.h"
+#include "game/data/common_item.h"
+
+namespace neko {
+
+std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
+                                            const std::string& name) {
+  auto menu = engine::Menu::create(std::move(item));
+  menu->setPosition(0, 0);
+  menu->setVisible(false);
+  menu->setName(name);
+  return menu;
+}
+
+std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std::string& pressed,
+                                            engine::MenuItemImage::Handler handler,
+                                            std::string handlerName, engine::Vec2 at,
+                                            const std::string& name) {
+  auto item =
+      engine::MenuItemImage::create(normal, pressed, std::move(handler), std::move(handlerName));
+  item->setPosition(at);
+  return oneButtonMenu(std::move(item), name);
+}
+
+void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown) {
+  win->stopAllActions();
+  win->setScale(0);
+  win->setVisible(true);
+  if (mask != nullptr) mask->setVisible(true);
+  win->runAction(
+      engine::act::sequence(engine::act::scaleTo(0.1, 1), engine::act::call(std::move(shown))));
+}
+
+bool soundOn() { return CommonItem::sharedCommonItem().soundFlg == 0; }
+
+}  // namespace neko

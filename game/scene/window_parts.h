@@ -1,0 +1,30 @@
+#pragma once
+// What the game's windows are built from: a button alone in a menu of its own, hidden until
+// its window shows it; the pop-in every window opens with; and the sound switch as the
+// windows read it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/menu.h"
+#include "engine/core/types.h"
+
+namespace neko {
+
+// A hidden menu at the origin holding `item` (which keeps its position), named for the driver.
+std::unique_ptr<engine::Menu> oneButtonMenu(std::unique_ptr<engine::MenuItemImage> item,
+                                            const std::string& name);
+// The same with the button made here from its normal and pressed pictures and placed at `at`.
+std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std::string& pressed,
+                                            engine::MenuItemImage::Handler handler,
+                                            std::string handlerName, engine::Vec2 at,
+                                            const std::string& name);
+
+// Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
+// (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
+void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown);
+
+// The sound switch is on (CommonItem's soundFlg 0).
+bool soundOn();
+
+}  // namespace neko
