@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "engine/services/log.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -18,8 +19,14 @@ void GameScene::makeNekoUser(bool force) {
     return;
   }
   raikyakuCnt = 0;
+  spawnNeko(getNekoKind());
+}
 
-  const int k = getNekoKind();
+void GameScene::spawnNeko(int k) {
+  if (k < 0 || k >= kNekoKinds) {
+    engine::logLine("game", "spawnNeko: no cat kind " + std::to_string(k));
+    return;
+  }
   const auto kind = static_cast<size_t>(k);
   if (nekoOn[kind] == 0) {
     nekoOn[kind] = 1;

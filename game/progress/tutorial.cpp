@@ -32,7 +32,6 @@ constexpr int kLiftedZ = 53;      // a control lifted above the tour's mask
 constexpr int kExpBarLiftedZ = 54;
 constexpr int kHudZ = 10;
 constexpr int kSikakeZ = 7;
-constexpr int kVisitorZ = 5;
 
 constexpr double kPopIn = 0.1;       // the page scales in
 constexpr double kPageSettle = 0.5;  // then stands this long before it takes a tap
@@ -219,27 +218,7 @@ void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
 
 void GameScene::hideTutoYajirusi() { hide(tutorialYajirusi); }
 
-void GameScene::tutorial3() {
-  constexpr int k = 0;
-  if (nekoOn[k] == 0) {
-    nekoOn[k] = 1;
-    setNekoOn(k);
-    if (newNekoWinOpen) {
-      newNekoQueue[k] = true;
-    } else {
-      newNekoWinOpen = true;
-      openNewNekoWin(k);
-    }
-  }
-  std::unique_ptr<engine::Armature> cat = engine::Armature::create("Zumiro_" + std::to_string(k));
-  cat->play("Normal_Right_" + std::to_string(k));
-  cat->setPosition(getPos(-1, 12));
-  const int slot = (nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots) ? nekoSlotNo : 0;
-  engine::Armature* neko = addChild(std::move(cat), kVisitorZ, slot);
-  nekoSikakeExp[static_cast<size_t>(slot)] = 0;
-  nekoSlotNo = slot <= 8 ? slot + 1 : 0;
-  moveNeko(neko, k);
-}
+void GameScene::tutorial3() { spawnNeko(0); }
 
 void GameScene::mainTutorial() {
   if (!tutorialFlg || !tutorialWaitFlg) return;

@@ -136,6 +136,10 @@ class GameScene : public engine::Layer {
   int getNekoKind();
   std::string getRareStr(int rare) const;
   void makeNekoUser(bool force);
+  // A visitor of kind k (0..19) comes in: a kind not met yet is discovered first (the new-cat
+  // window, or its queue while the window shows), then the cat walks in from the entrance
+  // in the next visitor slot. Another k is logged and spawns nothing.
+  void spawnNeko(int k);
   int getRaikyakuSpd() const;
   void moveNeko(engine::Armature* neko, int kind);
 

@@ -128,6 +128,21 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
   }
 }
 
+TEST_F(Cats, AKindOutsideTheCatalogueSpawnsNothing) {
+  ASSERT_NE(play(), nullptr);
+  clearVisitors();
+  if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+  const auto known = game_->nekoOn;
+  const int slot = game_->nekoSlotNo;
+  for (const int k : {-1, neko::kNekoKinds, 1 << 30}) {
+    game_->spawnNeko(k);
+    EXPECT_TRUE(visitors().empty()) << k;
+    EXPECT_FALSE(game_->newNekoWinOpen) << k;
+  }
+  EXPECT_EQ(game_->nekoOn, known);
+  EXPECT_EQ(game_->nekoSlotNo, slot);
+}
+
 TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
   struct Case {
     int level;
