@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/action.h"
 #include "engine/core/armature.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -242,10 +241,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
   zukanPage = 1;
   if (tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
-    runAction(engine::act::sequence(engine::act::delay(0.3),
-                                    engine::act::call([this] { openTutorialWin(); })));
-    tutorialWaitFlg = false;
-    tutorialStep += 1;
+    tutorialNextPageIn(0.3);
   }
   soundPlay("sound/Button.ogg");
   tapLock = false;

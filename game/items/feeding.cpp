@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/action.h"
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
@@ -205,10 +204,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   openPendingLevelUp();
   if (tutorialFlg) {
     // The tour's feeding step: its next page 2 s from now.
-    runAction(engine::act::sequence(engine::act::delay(2.0),
-                                    engine::act::call([this] { openTutorialWin(); })));
-    tutorialWaitFlg = false;
-    tutorialStep += 1;
+    tutorialNextPageIn(2.0);
   }
   soundPlay("sound/Button.ogg");
   tapLock = false;

@@ -3,7 +3,6 @@
 // that waited for it and starts a fresh banner request.
 #include <string>
 
-#include "engine/core/action.h"
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
@@ -146,10 +145,7 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
     // mask, and the next page opens over the menu 0.3 s later.
     closeTutorialWin();
     menuBtnMenu->setLocalZOrder(10);
-    runAction(engine::act::sequence(engine::act::delay(0.3),
-                                    engine::act::call([this] { openTutorialWin(); })));
-    tutorialWaitFlg = false;
-    tutorialStep += 1;
+    tutorialNextPageIn(0.3);
   }
   soundPlay("sound/Button.ogg");
   tapLock = false;

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/action.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
@@ -187,10 +186,7 @@ void GameScene::tapShop(engine::Node* /*sender*/) {
   if (tutorialFlg) {
     // The tour's step 10 ends here.
     hideTutoYajirusi();
-    runAction(engine::act::sequence(engine::act::delay(0.3),
-                                    engine::act::call([this] { openTutorialWin(); })));
-    tutorialWaitFlg = false;
-    tutorialStep += 1;
+    tutorialNextPageIn(0.3);
   }
   soundPlay("sound/page.ogg");
   tapLock = false;

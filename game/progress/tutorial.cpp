@@ -195,6 +195,13 @@ void GameScene::closeTutorialWin() {
   tutorialPage += 1;
 }
 
+void GameScene::tutorialNextPageIn(double seconds) {
+  namespace act = engine::act;
+  runAction(act::sequence(act::delay(seconds), act::call([this] { openTutorialWin(); })));
+  tutorialWaitFlg = false;
+  tutorialStep += 1;
+}
+
 void GameScene::dispTutoYajirusi(float x, float y, int up) {
   if (tutorialYajirusi == nullptr) return;
   tutorialYajirusi->play(up != 0 ? "Yajirusi_Up" : "Yajirusi_Down");
@@ -293,9 +300,7 @@ void GameScene::mainTutorial() {
 
     case 22:  // the fullness meters were seen: take them away
       removeManpukuMeters();
-      later(kNextPage, [this] { openTutorialWin(); });
-      tutorialWaitFlg = false;
-      tutorialStep = 23;
+      tutorialNextPageIn(kNextPage);  // step 23
       return;
 
     case 24:  // the food gift

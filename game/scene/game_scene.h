@@ -414,6 +414,9 @@ class GameScene : public engine::Layer {
   // taps. Closing the page cancels an opening still under way.
   void openTutorialWin();
   void closeTutorialWin();
+  // The step that waited for a control is done: the tour moves to the next step and its page
+  // opens `seconds` from now; until that page has opened the tour takes no tap.
+  void tutorialNextPageIn(double seconds);
   // The arrow at (x, y), pointing up if `up` is non-zero, else down.
   void dispTutoYajirusi(float x, float y, int up);
   // The arrow pointing down at n from above, or up at n from below (nothing for no node).
