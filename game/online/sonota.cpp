@@ -189,17 +189,7 @@ void GameScene::tapSonota6(engine::Node* /*sender*/) {
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
 
   closeShopMenu();
-  if (winMask != nullptr) winMask->setVisible(false);
-  // Back on the board: windowOpen clears before a level-up that waited opens, so the
-  // level-up window keeps it set while it stands.
-  windowOpen = false;
-  openPendingLevelUp();
-
-  // A fresh banner is asked for here. Until the banner requests exist the chain ends at
-  // once, so bannerDone is set again immediately.
-  bannerDone = false;
-  bannerDone = true;
-
+  backToBoardFromMenu();
   soundPlay("sound/Button.ogg");
   tapLock = false;
 }

@@ -159,17 +159,21 @@ void GameScene::tapMenuClose(engine::Node* /*sender*/) {
   if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
   tapLock = true;
   closeMenu();
+  backToBoardFromMenu();
+  soundPlay("sound/Button.ogg");
+  tapLock = false;
+}
+
+void GameScene::backToBoardFromMenu() {
   if (winMask != nullptr) winMask->setVisible(false);
-  // Back on the board: windowOpen clears before a level-up that waited opens, so the
-  // level-up window keeps it set while it stands and the board and the menu button wait.
+  // windowOpen clears before a level-up that waited opens, so the level-up window keeps it
+  // set while it stands and the board and the menu button wait.
   windowOpen = false;
   openPendingLevelUp();
   bannerDone = false;
   // Seam: a fresh banner request chain (execGetHttpRequestGetBannerURL) starts here with the
   // server requests' issue and sets bannerDone when it ends. Until then it ends at once.
   bannerDone = true;
-  soundPlay("sound/Button.ogg");
-  tapLock = false;
 }
 
 void GameScene::switchSound() {

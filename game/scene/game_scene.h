@@ -322,6 +322,9 @@ class GameScene : public engine::Layer {
   // Hides the menu and its contents; the mask and windowOpen stay as they are.
   void closeMenu();
   void tapMenuClose(engine::Node* sender);
+  // The menu's windows have closed and the board is back: the mask goes, windowOpen clears,
+  // a level-up that waited opens and a fresh banner is asked for.
+  void backToBoardFromMenu();
   // The sound switch was tapped: sound off shuts the audio down, on restarts the music and
   // plays the button sound; the switch is saved as "SOUNDFLG".
   void switchSound();
