@@ -15,8 +15,6 @@ namespace {
 
 using neko::GameScene;
 
-constexpr double kPopIn = 0.1 + 2.0 / 60;
-
 bool foodWindowShown(const GameScene& g) {
   return g.esaWin->isVisible() && g.esaPict->isVisible() && g.esaMeter1->isVisible() &&
          g.esaMeter2->isVisible() && g.esaYesMenu->isVisible() && g.esaNoMenu->isVisible();

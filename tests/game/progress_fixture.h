@@ -1,6 +1,7 @@
 #pragma once
-// Money, EXP, level, gimmicks and feeding under test: the game loop's fixture (the real
-// start-up, a prepared save with the tour done, no server), plus a few look-ups.
+// Money, EXP, level, gimmicks, feeding and the windows under test: the game loop's fixture
+// (the real start-up, a prepared save with the tour done, no server), a relaunch on the same
+// store, and a few look-ups.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,15 +11,21 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/director.h"
+#include "engine/core/menu.h"
 #include "engine/platform/headless.h"
 #include "engine/services/events.h"
 #include "engine/services/store.h"
+#include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
 #include "loop_fixture.h"
 
 namespace progress_test {
 
 using SavedValues = std::map<std::string, engine::StoreValue>;
+
+// A window's 0.1-s pop-in and a frame or two to spare (the closure that shows its parts runs
+// in the frame after it ends).
+inline constexpr double kPopIn = 0.1 + 2.0 / 60;
 
 class GameWith : public loop_test::LoopRun {
  protected:
@@ -28,6 +35,23 @@ class GameWith : public loop_test::LoopRun {
   // Everything recorded since the last take (also used to start from a clean record).
   static std::vector<nlohmann::json> allEvents() {
     return engine::Director::getInstance().recorder().take();
+  }
+
+  // A new process on the same store: the director and CommonItem start again, the saved
+  // values stay; the board is kept free of visitors.
+  neko::GameScene* relaunch() {
+    engine::Director::getInstance().reset();
+    neko::CommonItem::sharedCommonItem().resetFlags();
+    launch();
+    game_ = runToGame();
+    for (int i = 0; i < 10 && game_ != nullptr && game_->busyFlg; ++i) frame();
+    if (game_ != nullptr) clearVisitors();
+    return game_;
+  }
+
+  // The one button of a one-button menu.
+  static engine::MenuItemImage* button(const engine::Menu* m) {
+    return static_cast<engine::MenuItemImage*>(m->getChildren().at(0));
   }
 
   int saved(const std::string& key, int fallback = -12345) {

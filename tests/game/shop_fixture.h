@@ -1,7 +1,7 @@
 #pragma once
 // The shop under test: the game loop's fixture with the menu's part played by hand (the
-// mask and windowOpen set as the menu leaves them), a relaunch on the same store, and
-// look-ups of the shop's buttons and the pictures on the board.
+// mask and windowOpen set as the menu leaves them), and look-ups of the shop's cards and the
+// pictures on the board.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,15 +17,13 @@ namespace shop_test {
 
 using neko::GameScene;
 
-// A window's pop-in (0.1 s) and a frame or two to spare.
-inline constexpr double kPopIn = 0.1 + 2.0 / 60;
+using progress_test::kPopIn;
 
 class Shop : public progress_test::GameWith {
  protected:
-  // The game with this save, every cat kind already known (so no new-cat window holds the
-  // buttons) and no visitors on the board.
-  GameScene* play(progress_test::SavedValues save = {}) {
-    for (int k = 0; k < neko::kNekoKinds; ++k) save.emplace("NEKOON" + std::to_string(k), 1);
+  // The game with this save (every cat kind already known, as the loop's fixture starts it,
+  // so no new-cat window holds the buttons) and no visitors on the board.
+  GameScene* play(const progress_test::SavedValues& save = {}) {
     GameScene* g = GameWith::play(save);
     if (g != nullptr) clearVisitors();
     return g;
@@ -36,22 +34,6 @@ class Shop : public progress_test::GameWith {
     g->windowOpen = true;
     g->winMask->setVisible(true);
     g->tapShop(nullptr);
-  }
-
-  // Ends this run and starts the game again on the same data directory.
-  GameScene* relaunch() {
-    engine::Director::getInstance().reset();
-    neko::CommonItem::sharedCommonItem().resetFlags();
-    launch();
-    game_ = runToGame();
-    for (int i = 0; i < 10 && game_ != nullptr && game_->busyFlg; ++i) frame();
-    if (game_ != nullptr) clearVisitors();
-    return game_;
-  }
-
-  // The one button of a solo menu.
-  static engine::MenuItemImage* button(const engine::Menu* m) {
-    return static_cast<engine::MenuItemImage*>(m->getChildren().at(0));
   }
 
   // Sprites of the scene showing this picture.

@@ -1,8 +1,7 @@
 #pragma once
 // The menu, the encyclopedia, the new-cat window and sharing under test: the game loop's
 // fixture (prepared save, tour done, every kind discovered unless a test says otherwise), the
-// board kept free of visitors, and helpers to let windows pop in, relaunch on the same store
-// and sort the recorded events.
+// board kept free of visitors, and helpers to open the menu and sort the recorded events.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,8 +22,7 @@ namespace windows_test {
 using neko::GameScene;
 using Json = nlohmann::json;
 
-// A window's 0.1-s pop-in and the frame that runs its closure.
-inline constexpr double kPopIn = 0.1 + 2.0 / 60;
+using progress_test::kPopIn;
 
 // Events of one type out of a list taken from the recorder.
 inline std::vector<Json> ofType(const std::vector<Json>& all, const std::string& type) {
@@ -51,26 +49,10 @@ class Windows : public progress_test::GameWith {
     return g;
   }
 
-  // A new process on the same store: the director and CommonItem start again, the saved
-  // values stay.
-  GameScene* relaunch() {
-    engine::Director::getInstance().reset();
-    neko::CommonItem::sharedCommonItem().resetFlags();
-    launch();
-    game_ = runToGame();
-    for (int i = 0; i < 10 && game_ != nullptr && game_->busyFlg; ++i) frame();
-    if (game_ != nullptr) clearVisitors();
-    return game_;
-  }
-
   // Opens the menu with its button and lets it pop in.
   void openMenuNow() {
     game_->tapMenu(nullptr);
     run(kPopIn);
-  }
-
-  static engine::MenuItemImage* button(const engine::Menu* m) {
-    return static_cast<engine::MenuItemImage*>(m->getChildren().at(0));
   }
 
   static bool soundOn() { return neko::CommonItem::sharedCommonItem().soundFlg == 0; }
