@@ -16,6 +16,11 @@
 
 namespace {
 
+using driver_test::byHandler;
+using driver_test::byMember;
+using driver_test::centre;
+using driver_test::findNode;
+using driver_test::shown;
 using nlohmann::json;
 
 constexpr double kFrame = 1.0 / 60;
@@ -32,18 +37,6 @@ constexpr double kCell = 40;
 int frames(double seconds) { return static_cast<int>(std::lround(seconds * 60)); }
 
 // Nodes of one `nodes` answer.
-const json* findNode(const json& nodes, const std::function<bool(const json&)>& match) {
-  for (const json& n : nodes) {
-    if (match(n)) return &n;
-  }
-  return nullptr;
-}
-const json* byMember(const json& nodes, const std::string& member) {
-  return findNode(nodes, [&](const json& n) { return n.value("member", "") == member; });
-}
-const json* byHandler(const json& nodes, const std::string& handler) {
-  return findNode(nodes, [&](const json& n) { return n.value("handler", "") == handler; });
-}
 const json* byTag(const json& nodes, int tag) {
   return findNode(nodes, [&](const json& n) { return n.value("tag", -1) == tag; });
 }
@@ -61,7 +54,6 @@ const json* visitorInSlot(const json& nodes, int slot) {
 int kindOf(const json& visitor) {
   return std::stoi(visitor["armature"].get<std::string>().substr(std::string("Zumiro_").size()));
 }
-bool shown(const json* n) { return n != nullptr && n->value("shown", false); }
 
 // Sound events of one path, as their times.
 std::vector<double> soundTimes(const std::vector<json>& events, const std::string& path) {
@@ -88,29 +80,16 @@ std::pair<int, double> levelAfter(int level, double exp, double gain, const json
   return {level, exp};
 }
 
-class DriverLoop : public driver_test::DriverRun {
+class DriverLoop : public driver_test::DriverGame {
  protected:
-  // The end of input ends the game cleanly; anything else (a crash, a sanitizer report) fails.
-  void TearDown() override {
-    if (game_ != nullptr) {
-      EXPECT_EQ(game_->finish(), 0);
-    }
-    DriverRun::TearDown();
-  }
-
   // Starts the game and writes the save before the logo hands over. Every cat kind is
   // already discovered, so no new-cat window holds the visitors back.
   void start(const std::vector<std::pair<std::string, int>>& save) {
-    game_ = session();
-    for (int k = 0; k < 20; ++k) {
-      send(json{{"cmd", "store_set"}, {"key", "NEKOON" + std::to_string(k)}, {"value", 1}});
-    }
-    for (const auto& [key, value] : save) {
-      send(json{{"cmd", "store_set"}, {"key", key}, {"value", value}});
-    }
+    std::vector<std::pair<std::string, int>> all;
+    for (int k = 0; k < 20; ++k) all.emplace_back("NEKOON" + std::to_string(k), 1);
+    all.insert(all.end(), save.begin(), save.end());
+    DriverGame::start(all);
   }
-
-  json send(const json& line) { return game_->send(line.dump()); }
 
   // Runs frames until `frame` frames have passed since launch.
   void stepTo(int frame) {
@@ -123,9 +102,6 @@ class DriverLoop : public driver_test::DriverRun {
   }
   void stepBy(int n) { stepTo(frame_ + n); }
 
-  json nodes() { return send(json{{"cmd", "nodes"}})["nodes"]; }
-  json state() { return send(json{{"cmd", "state"}})["state"]; }
-  json store() { return send(json{{"cmd", "store"}})["store"]; }
   // Events recorded since the last call; all of them are kept in events_ too.
   std::vector<json> newEvents() {
     std::vector<json> fresh;
@@ -135,11 +111,6 @@ class DriverLoop : public driver_test::DriverRun {
     return fresh;
   }
 
-  static json centre(const json& node) {
-    const json& b = node["box"];
-    return json::array({b[0].get<double>() + b[2].get<double>() / 2,
-                        b[1].get<double>() + b[3].get<double>() / 2});
-  }
   void tap(const json* node, const std::string& what) {
     ASSERT_NE(node, nullptr) << what;
     const json c = centre(*node);
@@ -165,7 +136,6 @@ class DriverLoop : public driver_test::DriverRun {
     EXPECT_EQ((*n)["movement"], movement) << what;
   }
 
-  std::unique_ptr<driver_test::DriverSession> game_;
   int frame_ = 0;
   std::vector<json> events_;
 };

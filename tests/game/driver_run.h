@@ -1,8 +1,8 @@
 #pragma once
 // The built game in driver mode, as an outside QA script plays it: a fresh data directory per
 // test, and either a whole script through a pipe (drive) or a live session that sends one
-// line and reads its answer before the next (session), for scripts that tap where the game's
-// own nodes say.
+// line and reads its answer before the next (session, or the DriverGame fixture that holds
+// one), for scripts that tap where the game's own nodes say; look-ups in a `nodes` answer.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -229,5 +231,55 @@ class DriverRun : public ::testing::Test {
 
   std::filesystem::path root_;
 };
+
+// A test that plays one live session: the game must end cleanly when its input ends (a crash
+// or a sanitizer report fails the test).
+class DriverGame : public DriverRun {
+ protected:
+  void TearDown() override {
+    if (game_ != nullptr) {
+      EXPECT_EQ(game_->finish(), 0);
+    }
+    DriverRun::TearDown();
+  }
+
+  // Starts the session and writes these saved values, in order, before the logo hands over.
+  void start(const std::vector<std::pair<std::string, int>>& save = {}) {
+    game_ = session();
+    for (const auto& [key, value] : save) {
+      send(nlohmann::json{{"cmd", "store_set"}, {"key", key}, {"value", value}});
+    }
+  }
+
+  nlohmann::json send(const nlohmann::json& line) { return game_->send(line.dump()); }
+  nlohmann::json nodes() { return send(nlohmann::json{{"cmd", "nodes"}})["nodes"]; }
+  nlohmann::json state() { return send(nlohmann::json{{"cmd", "state"}})["state"]; }
+  nlohmann::json store() { return send(nlohmann::json{{"cmd", "store"}})["store"]; }
+
+  std::unique_ptr<DriverSession> game_;
+};
+
+// Look-ups in a `nodes` answer: the first node that matches, or nullptr.
+inline const nlohmann::json* findNode(const nlohmann::json& nodes,
+                                      const std::function<bool(const nlohmann::json&)>& match) {
+  for (const nlohmann::json& n : nodes) {
+    if (match(n)) return &n;
+  }
+  return nullptr;
+}
+inline const nlohmann::json* byMember(const nlohmann::json& nodes, const std::string& member) {
+  return findNode(nodes, [&](const nlohmann::json& n) { return n.value("member", "") == member; });
+}
+inline const nlohmann::json* byHandler(const nlohmann::json& nodes, const std::string& handler) {
+  return findNode(nodes,
+                  [&](const nlohmann::json& n) { return n.value("handler", "") == handler; });
+}
+inline bool shown(const nlohmann::json* n) { return n != nullptr && n->value("shown", false); }
+// The centre of a node's bounding box, as [x, y].
+inline nlohmann::json centre(const nlohmann::json& node) {
+  const nlohmann::json& b = node["box"];
+  return nlohmann::json::array(
+      {b[0].get<double>() + b[2].get<double>() / 2, b[1].get<double>() + b[3].get<double>() / 2});
+}
 
 }  // namespace driver_test

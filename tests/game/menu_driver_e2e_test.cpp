@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,10 @@
 
 namespace {
 
+using driver_test::byHandler;
+using driver_test::byMember;
+using driver_test::centre;
+using driver_test::shown;
 using nlohmann::json;
 
 // The logo hands over at frame 120; the scene's first frame asks for the date, and the failed
@@ -23,19 +26,6 @@ using nlohmann::json;
 constexpr int kGameFrame = 120;
 constexpr int kPopInFrames = 8;  // 0.1 s and the frame that runs the pop-in's closure
 
-const json* findNode(const json& nodes, const std::function<bool(const json&)>& match) {
-  for (const json& n : nodes) {
-    if (match(n)) return &n;
-  }
-  return nullptr;
-}
-const json* byMember(const json& nodes, const std::string& member) {
-  return findNode(nodes, [&](const json& n) { return n.value("member", "") == member; });
-}
-const json* byHandler(const json& nodes, const std::string& handler) {
-  return findNode(nodes, [&](const json& n) { return n.value("handler", "") == handler; });
-}
-bool shown(const json* n) { return n != nullptr && n->value("shown", false); }
 double boxTop(const json& n) { return n["box"][1].get<double>() + n["box"][3].get<double>(); }
 double boxBottom(const json& n) { return n["box"][1].get<double>(); }
 
@@ -70,20 +60,9 @@ const std::vector<std::string> kNewNekoMembers = {
     "newNekoBack",      "newNekoWin",         "newNekoPict",     "newNekoRarePict",
     "newNekoNameLabel", "newNekoTwitterMenu", "newNekoCloseMenu"};
 
-class DriverWindows : public driver_test::DriverRun {
+class DriverWindows : public driver_test::DriverGame {
  protected:
-  void TearDown() override {
-    if (game_ != nullptr) {
-      EXPECT_EQ(game_->finish(), 0);
-    }
-    DriverRun::TearDown();
-  }
-
-  json send(const json& line) { return game_->send(line.dump()); }
   void stepBy(int frames) { send(json{{"cmd", "step"}, {"frames", frames}}); }
-  json nodes() { return send(json{{"cmd", "nodes"}})["nodes"]; }
-  json state() { return send(json{{"cmd", "state"}})["state"]; }
-  json store() { return send(json{{"cmd", "store"}})["store"]; }
   std::vector<json> events() {
     const json answer = send(json{{"cmd", "events"}});
     std::vector<json> out;
@@ -93,10 +72,8 @@ class DriverWindows : public driver_test::DriverRun {
   void tap(const json* node, const std::string& what) {
     ASSERT_NE(node, nullptr) << what;
     ASSERT_TRUE(shown(node)) << what << " is not on screen";
-    const json& b = (*node)["box"];
-    send(json{{"cmd", "tap"},
-              {"x", b[0].get<double>() + b[2].get<double>() / 2},
-              {"y", b[1].get<double>() + b[3].get<double>() / 2}});
+    const json c = centre(*node);
+    send(json{{"cmd", "tap"}, {"x", c[0]}, {"y", c[1]}});
   }
   static void expectAll(const json& n, const std::vector<std::string>& members, bool on,
                         const std::string& when) {
@@ -107,13 +84,10 @@ class DriverWindows : public driver_test::DriverRun {
     }
   }
 
-  std::unique_ptr<driver_test::DriverSession> game_;
 };
 
 TEST_F(DriverWindows, NewCatWindowMenuEncyclopediaSoundSwitchAndTweet) {
-  game_ = session();
-  send(json{{"cmd", "store_set"}, {"key", "TUTORIAL"}, {"value", 1}});
-  send(json{{"cmd", "store_set"}, {"key", "MONEY"}, {"value", 1000}});
+  start({{"TUTORIAL", 1}, {"MONEY", 1000}});
   stepBy(kGameFrame);
 
   // The scene is built: every window hidden.

@@ -3,7 +3,6 @@
 // no-money window and the way back to the menu, checked with nodes, state and store.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +14,10 @@
 
 namespace {
 
+using driver_test::byHandler;
+using driver_test::byMember;
+using driver_test::findNode;
+using driver_test::shown;
 using nlohmann::json;
 
 // The logo hands over after 2 s; the failed date request ends the wait a frame later.
@@ -22,60 +25,26 @@ constexpr int kGameFrame = 120;
 // A window's 0.1-s pop-in, with frames to spare.
 constexpr int kPopInFrames = 8;
 
-class DriverShop : public driver_test::DriverRun {
+class DriverShop : public driver_test::DriverGame {
  protected:
-  void TearDown() override {
-    if (game_ != nullptr) {
-      EXPECT_EQ(game_->finish(), 0);
-    }
-    DriverRun::TearDown();
-  }
-
-  void start(const std::vector<std::pair<std::string, int>>& save) {
-    game_ = session();
-    for (const auto& [key, value] : save) {
-      send(json{{"cmd", "store_set"}, {"key", key}, {"value", value}});
-    }
-  }
-
-  json send(const json& line) { return game_->send(line.dump()); }
   void step(int frames) { send(json{{"cmd", "step"}, {"frames", frames}}); }
-  json nodes() { return send(json{{"cmd", "nodes"}})["nodes"]; }
-  json state() { return send(json{{"cmd", "state"}})["state"]; }
-  json store() { return send(json{{"cmd", "store"}})["store"]; }
 
-  static const json* find(const json& nodes, const std::function<bool(const json&)>& match) {
-    for (const json& n : nodes) {
-      if (match(n)) return &n;
-    }
-    return nullptr;
-  }
-  static const json* member(const json& nodes, const std::string& name) {
-    return find(nodes, [&](const json& n) { return n.value("member", "") == name; });
-  }
-  static const json* handler(const json& nodes, const std::string& name) {
-    return find(nodes, [&](const json& n) { return n.value("handler", "") == name; });
-  }
   static int countImage(const json& nodes, const std::string& image) {
     int k = 0;
     for (const json& n : nodes) k += n.value("image", "") == image ? 1 : 0;
     return k;
   }
-  static bool shown(const json* n) { return n != nullptr && n->value("shown", false); }
 
   // Taps the centre of the shown button with this handler, then lets a pop-in finish.
   void press(const std::string& name) {
     const json n = nodes();
-    const json* b = handler(n, name);
+    const json* b = byHandler(n, name);
     ASSERT_TRUE(shown(b)) << name;
-    const json& box = (*b)["box"];
-    send(json{{"cmd", "tap"},
-              {"x", box[0].get<double>() + box[2].get<double>() / 2},
-              {"y", box[1].get<double>() + box[3].get<double>() / 2}});
+    const json c = driver_test::centre(*b);
+    send(json{{"cmd", "tap"}, {"x", c[0]}, {"y", c[1]}});
     step(kPopInFrames);
   }
 
-  std::unique_ptr<driver_test::DriverSession> game_;
 };
 
 TEST_F(DriverShop, MenuShopEveryTabEveryKindAndTheNoMoneyWindow) {
@@ -93,68 +62,68 @@ TEST_F(DriverShop, MenuShopEveryTabEveryKindAndTheNoMoneyWindow) {
 
   json n = nodes();
   for (const char* hidden : {"shopWin", "buyWin", "noMoneyWin", "sonotaItem[0]"}) {
-    ASSERT_NE(member(n, hidden), nullptr) << hidden;
-    EXPECT_FALSE((*member(n, hidden))["visible"].get<bool>()) << hidden;
+    ASSERT_NE(byMember(n, hidden), nullptr) << hidden;
+    EXPECT_FALSE((*byMember(n, hidden))["visible"].get<bool>()) << hidden;
   }
-  EXPECT_EQ((*find(n, [](const json& x) { return x.value("tag", -1) == 5000; }))["image"],
+  EXPECT_EQ((*findNode(n, [](const json& x) { return x.value("tag", -1) == 5000; }))["image"],
             "Sousyoku/Kanban00.png");
 
   // The menu, then the shop on its gimmick tab.
   press("tapMenu");
   press("tapShop");
   n = nodes();
-  const json* win = member(n, "shopWin");
+  const json* win = byMember(n, "shopWin");
   ASSERT_TRUE(shown(win));
   EXPECT_EQ((*win)["x"], w / 2);
   EXPECT_EQ((*win)["y"], c - 25);
   EXPECT_EQ((*win)["z"], 24);
-  EXPECT_EQ((*member(n, "shopTabMenu[0]"))["z"], 25);
-  EXPECT_EQ((*member(n, "shopTabMenu[3]"))["z"], 23);
-  EXPECT_TRUE(shown(handler(n, "tapSikake6")));
-  EXPECT_FALSE(shown(handler(n, "tapKazari1")));
-  EXPECT_FALSE(shown(handler(n, "tapShop"))) << "the menu made way";
+  EXPECT_EQ((*byMember(n, "shopTabMenu[0]"))["z"], 25);
+  EXPECT_EQ((*byMember(n, "shopTabMenu[3]"))["z"], 23);
+  EXPECT_TRUE(shown(byHandler(n, "tapSikake6")));
+  EXPECT_FALSE(shown(byHandler(n, "tapKazari1")));
+  EXPECT_FALSE(shown(byHandler(n, "tapShop"))) << "the menu made way";
 
   // A gimmick: the buy window at the centre, then the figure on the board at once.
   press("tapSikake2");
   n = nodes();
-  const json* buy = member(n, "buyWin");
+  const json* buy = byMember(n, "buyWin");
   ASSERT_TRUE(shown(buy));
   EXPECT_EQ((*buy)["x"], w / 2);
   EXPECT_EQ((*buy)["y"], c);
-  EXPECT_EQ((*member(n, "buyPict"))["image"], "back/Menu/Shop/Buy/Item001.png");
-  EXPECT_FALSE(shown(member(n, "shopWin")));
+  EXPECT_EQ((*byMember(n, "buyPict"))["image"], "back/Menu/Shop/Buy/Item001.png");
+  EXPECT_FALSE(shown(byMember(n, "shopWin")));
   press("tapBuy");
   n = nodes();
-  EXPECT_NE(find(n, [](const json& x) { return x.value("tag", -1) == 1001; }), nullptr);
-  EXPECT_TRUE(shown(member(n, "sikakeSumi[1]")));
-  EXPECT_TRUE(shown(member(n, "shopWin")));
+  EXPECT_NE(findNode(n, [](const json& x) { return x.value("tag", -1) == 1001; }), nullptr);
+  EXPECT_TRUE(shown(byMember(n, "sikakeSumi[1]")));
+  EXPECT_TRUE(shown(byMember(n, "shopWin")));
 
   // A decoration: seven pieces on the board.
   press("tapKazari");
-  EXPECT_EQ((*member(nodes(), "shopTabMenu[1]"))["z"], 25);
+  EXPECT_EQ((*byMember(nodes(), "shopTabMenu[1]"))["z"], 25);
   press("tapKazari1");
   press("tapBuy");
   n = nodes();
   EXPECT_EQ(countImage(n, "Sousyoku/Sousyoku00.png"), 7);
-  EXPECT_TRUE(shown(member(n, "sousyokuSumi[0]")));
+  EXPECT_TRUE(shown(byMember(n, "sousyokuSumi[0]")));
 
   // A signboard: the plain board gives way.
   press("tapKanban");
   press("tapKanban1");
   press("tapBuy");
   n = nodes();
-  EXPECT_EQ((*find(n, [](const json& x) { return x.value("tag", -1) == 5000; }))["image"],
+  EXPECT_EQ((*findNode(n, [](const json& x) { return x.value("tag", -1) == 5000; }))["image"],
             "Sousyoku/Kanban01.png");
   EXPECT_EQ(countImage(n, "Sousyoku/Kanban00.png"), 0);
 
   // The food pack from the other-items tab, whose rewards show as unavailable (no server).
   press("tapSonota");
   n = nodes();
-  EXPECT_TRUE(shown(member(n, "sonotaItem[0]")));
-  EXPECT_TRUE(shown(member(n, "sonotaNg[1]")));
-  EXPECT_FALSE(shown(member(n, "sonotaItem[1]")));
+  EXPECT_TRUE(shown(byMember(n, "sonotaItem[0]")));
+  EXPECT_TRUE(shown(byMember(n, "sonotaNg[1]")));
+  EXPECT_FALSE(shown(byMember(n, "sonotaItem[1]")));
   press("tapSonota1");
-  EXPECT_EQ((*member(nodes(), "buyPict"))["image"], "back/Menu/Shop/Buy/Item030.png");
+  EXPECT_EQ((*byMember(nodes(), "buyPict"))["image"], "back/Menu/Shop/Buy/Item030.png");
   press("tapBuy");
 
   json st = store();
@@ -171,24 +140,24 @@ TEST_F(DriverShop, MenuShopEveryTabEveryKindAndTheNoMoneyWindow) {
   press("tapSikake1");
   press("tapBuy");
   n = nodes();
-  const json* notice = member(n, "noMoneyWin");
+  const json* notice = byMember(n, "noMoneyWin");
   ASSERT_TRUE(shown(notice));
   EXPECT_EQ((*notice)["x"], w / 2);
   EXPECT_EQ((*notice)["y"], c);
   EXPECT_EQ((*notice)["z"], 36);
-  EXPECT_TRUE(shown(member(n, "shopWin")));
+  EXPECT_TRUE(shown(byMember(n, "shopWin")));
   EXPECT_EQ(store()["S0SIKAKE0"], nullptr);
   press("tapNoMoneyClose");
   n = nodes();
-  EXPECT_FALSE(shown(member(n, "noMoneyWin")));
-  EXPECT_TRUE(shown(handler(n, "tapSikake1")));
+  EXPECT_FALSE(shown(byMember(n, "noMoneyWin")));
+  EXPECT_TRUE(shown(byHandler(n, "tapSikake1")));
   EXPECT_EQ(state()["shopTab"], 0);
 
   // The close button leads back to the menu.
   press("tapShopClose");
   n = nodes();
-  EXPECT_FALSE(shown(member(n, "shopWin")));
-  EXPECT_TRUE(shown(handler(n, "tapShop")));
+  EXPECT_FALSE(shown(byMember(n, "shopWin")));
+  EXPECT_TRUE(shown(byHandler(n, "tapShop")));
 }
 
 }  // namespace

@@ -13,24 +13,15 @@
 
 namespace {
 
+using driver_test::byMember;
+using driver_test::centre;
 using nlohmann::json;
 
-const json* byMember(const json& nodes, const std::string& member) {
-  for (const json& n : nodes) {
-    if (n.value("member", "") == member) return &n;
-  }
-  return nullptr;
-}
 const json* shownButton(const json& nodes, const std::string& handler) {
   for (const json& n : nodes) {
     if (n.value("handler", "") == handler && n.value("shown", false)) return &n;
   }
   return nullptr;
-}
-json centre(const json& node) {
-  const json& b = node["box"];
-  return json::array({b[0].get<double>() + b[2].get<double>() / 2,
-                      b[1].get<double>() + b[3].get<double>() / 2});
 }
 
 using TourDriver = driver_test::DriverRun;
