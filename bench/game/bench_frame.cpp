@@ -53,6 +53,8 @@ class HeadlessGame {
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setIntegerForKey("TUTORIAL", 1);
     store.setIntegerForKey("MONEY", 5000);
+    // Every kind met: a new kind's window would hold the visitors back until it is closed.
+    for (int k = 0; k < neko::kNekoKinds; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
     if (sixGimmicks) {
       for (int i = 0; i < neko::kSikakeSlots; ++i) {
         store.setIntegerForKey("S0SIKAKE" + std::to_string(i), 1);
@@ -104,11 +106,24 @@ class HeadlessGame {
 
   // Brings the visitors up to `count`, one every `gap` seconds of game time, so that they
   // spread along the route rather than walking in one heap.
-  void fillVisitors(int count, double gap) {
-    while (visitors() < count) {
+  // False if the game stops letting visitors in (a window holding them back, say), so that
+  // the benchmark reports it instead of waiting for ever.
+  bool fillVisitors(int count, double gap) {
+    for (int tries = 0; visitors() < count; ++tries) {
+      if (tries == 10 * count) return false;
       game_->makeNekoUser(true);
       for (double t = 0; t < gap; t += kFrame) frame();
     }
+    return true;
+  }
+
+  // Replaces leaving visitors at once (they enter one by one anyway).
+  bool topUpVisitors(int count) {
+    for (int tries = 0; visitors() < count; ++tries) {
+      if (tries == 10 * count) return false;
+      game_->makeNekoUser(true);
+    }
+    return true;
   }
 
   void fillConfetti(int count) {
@@ -148,7 +163,10 @@ void BM_FrameTenVisitorsConfetti(benchmark::State& state) {
     state.SkipWithError("the game scene did not start");
     return;
   }
-  g.fillVisitors(10, 6.0);
+  if (!g.fillVisitors(10, 6.0)) {
+    state.SkipWithError("visitors stopped coming");
+    return;
+  }
   g.fillConfetti(pieces);
   // Let the first pieces' waits run out so that they are falling.
   for (double t = 0; t < 7.0; t += kFrame) HeadlessGame::frame();
@@ -157,8 +175,7 @@ void BM_FrameTenVisitorsConfetti(benchmark::State& state) {
   auto topUp = [&] {
     fallingSum += g.falling();
     ++topUps;
-    // Leaving visitors are replaced at once (they enter one by one anyway).
-    while (g.visitors() < 10) g.game()->makeNekoUser(true);
+    if (!g.topUpVisitors(10)) state.SkipWithError("visitors stopped coming");
     g.fillConfetti(pieces);
   };
   topUp();
@@ -175,9 +192,12 @@ void BM_FrameFourVisitorsSixGimmicks(benchmark::State& state) {
     state.SkipWithError("the game scene did not start");
     return;
   }
-  g.fillVisitors(4, 15.0);
-  auto topUp = [&g] {
-    while (g.visitors() < 4) g.game()->makeNekoUser(true);
+  if (!g.fillVisitors(4, 15.0)) {
+    state.SkipWithError("visitors stopped coming");
+    return;
+  }
+  auto topUp = [&g, &state] {
+    if (!g.topUpVisitors(4)) state.SkipWithError("visitors stopped coming");
   };
   measureFrames(state, topUp);
   state.counters["visitors"] = g.visitors();

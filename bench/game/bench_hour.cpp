@@ -50,6 +50,8 @@ void BM_OneHourOfGameTime(benchmark::State& state) {
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setIntegerForKey("TUTORIAL", 1);
     store.setIntegerForKey("MONEY", 5000);
+    // Every kind met: a new kind's window would hold the visitors back until it is closed.
+    for (int k = 0; k < neko::kNekoKinds; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
     store.flush();
     for (int i = 0; i < 100 && neko::runningGameScene() == nullptr; ++i) engine::runFor(0.1);
     neko::GameScene* game = neko::runningGameScene();
