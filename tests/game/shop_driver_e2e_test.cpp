@@ -160,4 +160,40 @@ TEST_F(DriverShop, MenuShopEveryTabEveryKindAndTheNoMoneyWindow) {
   EXPECT_TRUE(shown(byHandler(n, "tapShop")));
 }
 
+TEST_F(DriverShop, TheReviewOfferOpensTheStorePageAndLeavesTheTab) {
+  std::vector<std::pair<std::string, int>> save = {{"TUTORIAL", 1}};
+  for (int k = 0; k < 20; ++k) save.push_back({"NEKOON" + std::to_string(k), 1});
+  start(save);
+  step(kGameFrame + 5);
+  press("tapMenu");
+  press("tapShop");
+  press("tapSonota");
+  ASSERT_TRUE(shown(byMember(nodes(), "sonotaItem[5]")));
+  send(json{{"cmd", "events"}});
+
+  press("tapSonota6");
+
+  // The store page goes to the host, both flags are on disk, and the board is back.
+  bool opened = false;
+  for (const json& e : send(json{{"cmd", "events"}})["events"]) {
+    if (e.value("type", "") == "native" && e.value("method", "") == "onOpenURL") opened = true;
+  }
+  EXPECT_TRUE(opened);
+  const json st = store();
+  EXPECT_EQ(st["REVIEW"], 1);
+  EXPECT_EQ(st["PRESENT"], 1);
+  json n = nodes();
+  EXPECT_FALSE(shown(byMember(n, "shopWin")));
+  EXPECT_FALSE(shown(byHandler(n, "tapShop")));
+  EXPECT_FALSE(state()["windowOpen"]);
+
+  // Reviewed once: the offer no longer shows in the tab.
+  press("tapMenu");
+  press("tapShop");
+  press("tapSonota");
+  n = nodes();
+  EXPECT_TRUE(shown(byMember(n, "sonotaItem[0]")));
+  EXPECT_FALSE(shown(byMember(n, "sonotaItem[5]")));
+}
+
 }  // namespace
