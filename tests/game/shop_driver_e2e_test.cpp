@@ -175,7 +175,8 @@ TEST_F(DriverShop, TheReviewOfferOpensTheStorePageAndLeavesTheTab) {
 
   // The store page goes to the host, both flags are on disk, and the board is back.
   bool opened = false;
-  for (const json& e : send(json{{"cmd", "events"}})["events"]) {
+  const json events = send(json{{"cmd", "events"}})["events"];
+  for (const json& e : events) {
     if (e.value("type", "") == "native" && e.value("method", "") == "onOpenURL") opened = true;
   }
   EXPECT_TRUE(opened);
