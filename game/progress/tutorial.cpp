@@ -19,6 +19,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -50,21 +51,6 @@ void hide(engine::Node* n) {
 
 void setZ(engine::Node* n, int z) {
   if (n != nullptr) n->setLocalZOrder(z);
-}
-
-// The scene's button with this handler (the menu's and the shop's buttons are found by what
-// they do), or nullptr.
-const engine::Node* buttonOf(const GameScene& scene, const std::string& handler) {
-  for (const engine::Node* child : scene.getChildren()) {
-    if (child->type() != engine::NodeType::Menu) continue;
-    for (const engine::Node* item : child->getChildren()) {
-      if (item->type() == engine::NodeType::MenuItem &&
-          static_cast<const engine::MenuItemImage*>(item)->getHandlerName() == handler) {
-        return item;
-      }
-    }
-  }
-  return nullptr;
 }
 
 // The triangle stands 40 in from the page's right and bottom edges (the page's own size, not
@@ -107,15 +93,15 @@ void showPointer(GameScene& scene) {
       return;
     case 8:  // the menu's encyclopedia button
       hide(scene.tutorialMask);
-      scene.dispTutoYajirusiOver(buttonOf(scene, "tapZukan"));
+      scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapZukan", false));
       return;
     case 10:  // the menu's shop button
       hide(scene.tutorialMask);
-      scene.dispTutoYajirusiOver(buttonOf(scene, "tapShop"));
+      scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapShop", false));
       return;
     case 14:  // the shop's first gimmick
       hide(scene.tutorialMask);
-      scene.dispTutoYajirusiOver(buttonOf(scene, "tapSikake1"));
+      scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapSikake1", false));
       return;
     case 21:  // the full-stomach button
       setZ(scene.manpukuBtn, kLiftedZ);

@@ -10,24 +10,11 @@
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
 namespace {
-
-// The shown button with this handler, or nullptr.
-const engine::Node* shownButton(const GameScene& game, const std::string& handler) {
-  for (const engine::Node* child : game.getChildren()) {
-    if (child->type() != engine::NodeType::Menu || !child->isShown()) continue;
-    for (const engine::Node* item : child->getChildren()) {
-      if (item->type() == engine::NodeType::MenuItem && item->isShown() &&
-          static_cast<const engine::MenuItemImage*>(item)->getHandlerName() == handler) {
-        return item;
-      }
-    }
-  }
-  return nullptr;
-}
 
 engine::Vec2 centre(const engine::Node& n) {
   const engine::Rect r = n.getBoundingBoxInScene();
@@ -53,7 +40,7 @@ void TutorialDemoPlayer::move(GameScene& game) {
   }
   if (!game.tutorialFlg || game.tutorialWin == nullptr) return;
   for (const char* handler : {"tapNewNekoClose", "tapZukanClose", "tapBuy", "tapEsaYES"}) {
-    if (const engine::Node* button = shownButton(game, handler)) {
+    if (const engine::Node* button = buttonByHandler(game, handler, true)) {
       tap(centre(*button));
       return;
     }

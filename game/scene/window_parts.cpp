@@ -37,4 +37,17 @@ void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> sh
 
 bool soundOn() { return CommonItem::sharedCommonItem().soundFlg == 0; }
 
+engine::MenuItemImage* buttonByHandler(const engine::Node& parent, const std::string& handler,
+                                       bool shownOnly) {
+  for (engine::Node* child : parent.getChildren()) {
+    if (child->type() != engine::NodeType::Menu || (shownOnly && !child->isShown())) continue;
+    for (engine::Node* item : child->getChildren()) {
+      if (item->type() != engine::NodeType::MenuItem || (shownOnly && !item->isShown())) continue;
+      auto* button = static_cast<engine::MenuItemImage*>(item);
+      if (button->getHandlerName() == handler) return button;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace neko

@@ -27,4 +27,9 @@ void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> sh
 // The sound switch is on (CommonItem's soundFlg 0).
 bool soundOn();
 
+// The button with this handler among the menus directly under `parent` (the scene), or
+// nullptr; with `shownOnly`, only a button on show counts.
+engine::MenuItemImage* buttonByHandler(const engine::Node& parent, const std::string& handler,
+                                       bool shownOnly);
+
 }  // namespace neko

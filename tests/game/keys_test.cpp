@@ -15,6 +15,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "game/scene/window_parts.h"
 #include "tutorial_fixture.h"
 #include "windows_fixture.h"
 
@@ -54,17 +55,7 @@ class BackKey : public Windows {
 
   // The shown button with this handler among the scene's menus, or nullptr.
   engine::MenuItemImage* shownButton(const std::string& handler) const {
-    for (engine::Node* child : game_->getChildren()) {
-      if (child->type() != engine::NodeType::Menu || !child->isShown()) continue;
-      for (engine::Node* item : child->getChildren()) {
-        auto* b = static_cast<engine::MenuItemImage*>(item);
-        if (item->type() == engine::NodeType::MenuItem && item->isShown() &&
-            b->getHandlerName() == handler) {
-          return b;
-        }
-      }
-    }
-    return nullptr;
+    return neko::buttonByHandler(*game_, handler, true);
   }
 
   // Taps a button as the player would, then lets whatever it opens pop in.

@@ -12,6 +12,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "game/progress/tutorial_demo.h"
+#include "game/scene/window_parts.h"
 #include "loop_fixture.h"
 
 namespace tutorial_test {
@@ -69,17 +70,7 @@ class TourRun : public loop_test::LoopRun {
 
   // The shown button with this handler, or nullptr.
   engine::MenuItemImage* button(const std::string& handler) const {
-    for (engine::Node* child : game_->getChildren()) {
-      if (child->type() != engine::NodeType::Menu || !child->isShown()) continue;
-      for (engine::Node* item : child->getChildren()) {
-        auto* b = static_cast<engine::MenuItemImage*>(item);
-        if (item->type() == engine::NodeType::MenuItem && item->isShown() &&
-            b->getHandlerName() == handler) {
-          return b;
-        }
-      }
-    }
-    return nullptr;
+    return neko::buttonByHandler(*game_, handler, true);
   }
   // Taps the button where it stands on screen; false when it is not shown.
   bool tapButton(const std::string& handler) {
