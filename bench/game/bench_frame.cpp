@@ -7,135 +7,13 @@
 // timer paused) so that every measured frame sees the same load.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "engine/core/director.h"
-#include "engine/core/node.h"
-#include "engine/platform/headless.h"
-#include "engine/services/store.h"
-#include "game/app/game_app.h"
-#include "game/app/game_driver_host.h"
-#include "game/data/common_item.h"
-#include "game/scene/game_scene.h"
+#include "bench_game.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-constexpr int kConfettiZ = 5000;
-
-// A running game scene in a temporary data directory; torn down with the object.
-class HeadlessGame {
- public:
-  explicit HeadlessGame(bool sixGimmicks) {
-    engine::Director::getInstance().reset();
-    neko::CommonItem& common = neko::CommonItem::sharedCommonItem();
-    common.resetFlags();
-    savedServer_ = common.settings.serverUrl;
-    common.settings.serverUrl = "";  // no server: the date request fails at once
-
-    std::string tmpl = (std::filesystem::temp_directory_path() / "neko_frame_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    root_ = tmpl;
-
-    engine::HeadlessOptions options;
-    options.assetDir = NEKO_ASSET_DIR;
-    options.dataDir = (root_ / "data").string();
-    options.seed = 7;
-    options.clock = 1'700'000'000;
-    options.hostClassName = common.settings.hostActivityClass;
-    app_ = neko::createGameApp();
-    engine::launchHeadless(*app_, options);
-
-    engine::KeyValueStore& store = engine::Director::getInstance().store();
-    store.setIntegerForKey("TUTORIAL", 1);
-    store.setIntegerForKey("MONEY", 5000);
-    // Every kind met: a new kind's window would hold the visitors back until it is closed.
-    for (int k = 0; k < neko::kNekoKinds; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
-    if (sixGimmicks) {
-      for (int i = 0; i < neko::kSikakeSlots; ++i) {
-        store.setIntegerForKey("S0SIKAKE" + std::to_string(i), 1);
-      }
-    }
-    store.flush();
-
-    for (int i = 0; i < 600 && neko::runningGameScene() == nullptr; ++i) frame();
-    game_ = neko::runningGameScene();
-    for (int i = 0; game_ != nullptr && i < 60 && game_->busyFlg; ++i) frame();
-  }
-
-  ~HeadlessGame() {
-    engine::Director::getInstance().reset();
-    neko::CommonItem::sharedCommonItem().settings.serverUrl = savedServer_;
-    neko::CommonItem::sharedCommonItem().resetFlags();
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-
-  neko::GameScene* game() const { return game_; }
-
-  static void frame() { engine::Director::getInstance().mainLoop(kFrame); }
-
-  int visitors() const {
-    int n = 0;
-    for (const engine::Node* c : game_->getChildren()) {
-      const int tag = c->getTag();
-      if (tag >= 0 && tag < neko::kNekoSlots && c->type() == engine::NodeType::Armature) ++n;
-    }
-    return n;
-  }
-
-  int confetti() const {
-    int n = 0;
-    for (const engine::Node* c : game_->getChildren()) n += c->getLocalZOrder() == kConfettiZ;
-    return n;
-  }
-
-  // Pieces that have left their starting height (their wait is over).
-  int falling() const {
-    const float startY = game_->visibleSize.height + 50;
-    int n = 0;
-    for (const engine::Node* c : game_->getChildren()) {
-      n += c->getLocalZOrder() == kConfettiZ && c->getPositionY() < startY;
-    }
-    return n;
-  }
-
-  // Brings the visitors up to `count`, one every `gap` seconds of game time, so that they
-  // spread along the route rather than walking in one heap.
-  // False if the game stops letting visitors in (a window holding them back, say), so that
-  // the benchmark reports it instead of waiting for ever.
-  bool fillVisitors(int count, double gap) {
-    for (int tries = 0; visitors() < count; ++tries) {
-      if (tries == 10 * count) return false;
-      game_->makeNekoUser(true);
-      for (double t = 0; t < gap; t += kFrame) frame();
-    }
-    return true;
-  }
-
-  // Replaces leaving visitors at once (they enter one by one anyway).
-  bool topUpVisitors(int count) {
-    for (int tries = 0; visitors() < count; ++tries) {
-      if (tries == 10 * count) return false;
-      game_->makeNekoUser(true);
-    }
-    return true;
-  }
-
-  void fillConfetti(int count) {
-    for (int n = confetti(); n < count; ++n) game_->createKamihubuki();
-  }
-
- private:
-  std::filesystem::path root_;
-  std::unique_ptr<neko::GameApp> app_;
-  neko::GameScene* game_ = nullptr;
-  std::string savedServer_;
-};
+using bench_game::BenchGame;
+using bench_game::Save;
+using bench_game::kFrame;
 
 // Measures single frames; every `topUpEvery` frames the load is restored with the timer off.
 template <class TopUp>
@@ -143,7 +21,7 @@ void measureFrames(benchmark::State& state, TopUp topUp) {
   constexpr int kTopUpEvery = 30;
   int sinceTopUp = 0;
   for (auto _ : state) {
-    HeadlessGame::frame();
+    BenchGame::frame();
     if (++sinceTopUp == kTopUpEvery) {
       state.PauseTiming();
       topUp();
@@ -158,7 +36,7 @@ void measureFrames(benchmark::State& state, TopUp topUp) {
 // level-up, 200 keeps about 100 falling at every moment.
 void BM_FrameTenVisitorsConfetti(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
-  HeadlessGame g(false);
+  BenchGame g({{"MONEY", 5000}});
   if (g.game() == nullptr) {
     state.SkipWithError("the game scene did not start");
     return;
@@ -169,7 +47,7 @@ void BM_FrameTenVisitorsConfetti(benchmark::State& state) {
   }
   g.fillConfetti(pieces);
   // Let the first pieces' waits run out so that they are falling.
-  for (double t = 0; t < 7.0; t += kFrame) HeadlessGame::frame();
+  for (double t = 0; t < 7.0; t += kFrame) BenchGame::frame();
   double fallingSum = 0;
   int topUps = 0;
   auto topUp = [&] {
@@ -187,7 +65,9 @@ void BM_FrameTenVisitorsConfetti(benchmark::State& state) {
 BENCHMARK(BM_FrameTenVisitorsConfetti)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameFourVisitorsSixGimmicks(benchmark::State& state) {
-  HeadlessGame g(true);
+  Save save = {{"MONEY", 5000}};
+  for (int i = 0; i < neko::kSikakeSlots; ++i) save.push_back({"S0SIKAKE" + std::to_string(i), 1});
+  BenchGame g(save);
   if (g.game() == nullptr) {
     state.SkipWithError("the game scene did not start");
     return;
