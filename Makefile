@@ -1,5 +1,5 @@
 # The two everyday commands. Each installs what it needs first.
-.PHONY: play test build deps asan tsan fuzz bench clean sim crashloop soak
+.PHONY: play test build deps asan tsan fuzz bench clean sim crashloop soak format format-check tidy clang
 
 deps:
 	@scripts/install-deps
@@ -49,6 +49,17 @@ soak: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	@NEKO_SOAK_SECONDS=604800 build/asan/tests/game_tests --gtest_filter='Soak.*'
+
+# Style (CONTRIBUTING.md): clang-format over every tracked C++ file, in place; format-check
+# only reports what it would change. Format passes twice: clang-format 14 settles a few
+# wrapped initialiser lists only on its second pass.
+CXX_SOURCES = git ls-files -z -- '*.cpp' '*.h'
+format: deps
+	@$(CXX_SOURCES) | xargs -0 -r -n 32 -P 4 clang-format-14 -i
+	@$(CXX_SOURCES) | xargs -0 -r -n 32 -P 4 clang-format-14 -i
+
+format-check: deps
+	@$(CXX_SOURCES) | xargs -0 -r -n 32 -P 4 clang-format-14 --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -96,6 +96,8 @@ ActionPtr fadeOut(double duration);
 ActionPtr delay(double duration);
 // Runs fn at the moment the action is reached (an empty function does nothing).
 ActionPtr call(std::function<void()> fn);
+// clang-format 14 joins a requires clause to the declaration after it.
+// clang-format off
 template <class F>
   requires(std::invocable<std::decay_t<F>&> &&
            !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
@@ -103,6 +105,7 @@ template <class F>
 ActionPtr call(F&& fn) {
   return std::make_unique<detail::Call<std::decay_t<F>>>(std::forward<F>(fn));
 }
+// clang-format on
 // Removes the target from its parent.
 ActionPtr removeSelf();
 ActionPtr sequence(std::vector<ActionPtr> steps);

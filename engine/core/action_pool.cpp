@@ -40,7 +40,8 @@ void* allocate(std::size_t bytes) {
     // An empty list takes a chunk of blocks at once: the pool grows in rare steps, and a run
     // that has seen its busiest moment takes nothing more.
     const std::size_t size = (c + 1) * kStep;
-    auto* chunk = static_cast<unsigned char*>(::operator new(size * kChunk));
+    const std::size_t chunkBytes = size * kChunk;
+    auto* chunk = static_cast<unsigned char*>(::operator new(chunkBytes));
     for (std::size_t i = kChunk; i-- > 0;) {
       auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);
       b->next = head;
