@@ -66,7 +66,7 @@ void BM_DriverStoreAnswerByLookup(benchmark::State& state) {
   for (auto _ : state) {
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
     for (const auto& [key, value] : values) {
-      std::visit([&](const auto& v) { all[key] = v; }, value);
+      std::visit([&all, &k = key](const auto& v) { all[k] = v; }, value);
     }
     benchmark::DoNotOptimize(all.dump().size());
   }

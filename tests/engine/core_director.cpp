@@ -241,6 +241,8 @@ TEST_F(DirectorTest, ReplacingFromASceneCallbackReleasesTheOldSceneAfterwards) {
   EXPECT_EQ(nextEnters, 1);
   EXPECT_NE(d().getRunningScene(), nullptr);
   EXPECT_FALSE(nextFreed);
+  d().reset();  // the running scene's hooks write to this test's locals: free it while they live
+  EXPECT_TRUE(nextFreed);
 }
 
 TEST_F(DirectorTest, RunWithSceneEntersTheScene) {

@@ -373,7 +373,7 @@ TEST_F(HttpTest, AnAnswerWhoseOwnerWasFreedIsDroppedUnrun) {
       HttpRequest r;
       r.url = u;
       r.owner = node;
-      r.onResponse = [&ran, node, tag](HttpClient&, const HttpResponse&) {
+      r.onResponse = [&ran, node = node, tag = tag](HttpClient&, const HttpResponse&) {
         ran.push_back(std::string(tag) + ":" + std::to_string(node->getTag()));
       };
       c.send(std::move(r));

@@ -185,7 +185,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
       {"menu", 2, [this](GameScene&) { openMenuNow(); },
        [](GameScene& g) { g.tapMenuClose(nullptr); }},
       {"new-cat window", 2,
-       [this](GameScene& g) {
+       [](GameScene& g) {
          g.newNekoWinOpen = true;
          g.openNewNekoWin(3);
          run(kPopIn);
