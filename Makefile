@@ -61,5 +61,16 @@ format: deps
 format-check: deps
 	@$(CXX_SOURCES) | xargs -0 -r -n 32 -P 4 clang-format-14 --dry-run --Werror
 
+# clang-tidy (.clang-tidy) over every file the clang build compiles, four at a time; fails on any
+# finding (the whole output is kept in build/clang/tidy.log). About 25 CPU-minutes: not part of
+# CI, run it before a change lands.
+tidy: deps
+	@cmake --preset clang >/dev/null
+	@run-clang-tidy-14 -p build/clang -quiet -j 4 '^$(CURDIR)/(engine|game|server|tools|tests|bench|fuzz)/' \
+	  >build/clang/tidy.log 2>&1; rc=$$?; \
+	  sed 's/\x1b\[[0-9;]*m//g' build/clang/tidy.log | grep -v -E \
+	    '^clang-tidy-14 |^[0-9]+ warnings? generated\.$$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$$'; \
+	  exit $$rc
+
 clean:
 	rm -rf build

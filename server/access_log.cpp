@@ -77,7 +77,7 @@ void AccessLog::request(std::string_view method, std::string_view target, int st
   line += ' ';
   line += std::to_string(micros);
   line += "us\n";
-  append(std::move(line));
+  append(line);
 }
 
 void AccessLog::message(std::string_view text) {
@@ -85,7 +85,7 @@ void AccessLog::message(std::string_view text) {
   line += ' ';
   line += text;
   line += '\n';
-  append(std::move(line));
+  append(line);
   flush();  // the server's own lines are rare and someone may be waiting for them
 }
 
@@ -94,7 +94,7 @@ void AccessLog::raw(std::string_view text) {
   flush();
 }
 
-void AccessLog::append(std::string line) {
+void AccessLog::append(const std::string& line) {
   bool big = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -34,7 +34,7 @@ class AccessLog {
   static std::string timestamp();
 
  private:
-  void append(std::string line);
+  void append(const std::string& line);
   void run();
 
   std::FILE* out_;

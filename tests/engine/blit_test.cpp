@@ -16,7 +16,7 @@ using engine::blit::Tint;
 std::vector<uint32_t> randomPixels(std::mt19937& rng, int n) {
   std::vector<uint32_t> v(static_cast<size_t>(n));
   for (uint32_t& p : v) {
-    p = rng();
+    p = static_cast<uint32_t>(rng());
     // Runs of clear and solid pixels too, as pictures have.
     switch (rng() % 4) {
       case 0: p &= 0x00FFFFFFu; break;

@@ -133,7 +133,8 @@ Rgb meanColour(const Image& img, const json& box, double scale, double inner) {
     }
   }
   if (n == 0) return {};
-  return {sum.r / n, sum.g / n, sum.b / n};
+  const auto count = static_cast<double>(n);
+  return {sum.r / count, sum.g / count, sum.b / count};
 }
 
 // Pixels of a box within `tolerance` (per channel) of a colour.
@@ -166,7 +167,8 @@ Rgb pictureColour(const Image& img) {
     ++n;
   }
   if (n == 0) return {};
-  return {sum.r / n, sum.g / n, sum.b / n};
+  const auto count = static_cast<double>(n);
+  return {sum.r / count, sum.g / count, sum.b / count};
 }
 
 const json* findNode(const json& nodes, const std::string& key, const json& value) {

@@ -260,7 +260,7 @@ class CrashLoop : public driver_test::DriverRun {
       ADD_FAILURE() << "not in the game after " << commands_ << " commands (kill at " << killAt_ << "): " << answer.dump().substr(0, 300);
       return;
     }
-    const json st = answer["state"];
+    const json& st = answer["state"];
     // Each kind: the first gimmick, decoration and signboard not owned yet, and food.
     for (int i = 0; i < 6; ++i) {
       if (st["sikakeFlg"][i] == 0) {

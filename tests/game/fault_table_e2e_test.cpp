@@ -328,9 +328,8 @@ std::vector<Cell> allCells() {
 
 INSTANTIATE_TEST_SUITE_P(
     RequestsByFaults, FaultTable, ::testing::ValuesIn(allCells()),
-    [](const ::testing::TestParamInfo<Cell>& info) {
-      return std::string(reqName(info.param.req)) + "_" +
-             fault_test::faultName(info.param.fault);
+    [](const ::testing::TestParamInfo<Cell>& p) {
+      return std::string(reqName(p.param.req)) + "_" + fault_test::faultName(p.param.fault);
     });
 
 }  // namespace

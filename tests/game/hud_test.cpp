@@ -22,7 +22,7 @@ engine::Size pictureSize(const std::string& file) {
   const engine::ImageSize px =
       engine::imageFileSize(engine::Director::getInstance().files().fullPathForFilename(file));
   EXPECT_GT(px.width, 0) << file;
-  return {px.width / 2.0f, px.height / 2.0f};
+  return {static_cast<float>(px.width) / 2.0f, static_cast<float>(px.height) / 2.0f};
 }
 
 engine::Size textSize(const std::string& text) {

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Saved{"Hungry", {{"S0SIKAKE3", 1}, {"S0KUHUKU3", 0}}, 1, true, 0, "AnimeK03"},
         Saved{"ExactlyOneStillFed", {{"S0SIKAKE3", 1}, {"S0KUHUKU3", 1}}, 1, true, 1, "AnimeN03"},
         Saved{"OtherFlagValueIsNotOwned", {{"S0SIKAKE3", 2}}, 2, false, 100, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameWith, OwnedFlagAndFullnessAreSavedPerSlot) {
   GameScene* g = play();

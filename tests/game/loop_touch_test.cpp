@@ -14,7 +14,7 @@ using engine::TouchPhase;
 
 class Touch : public LoopRun {
  protected:
-  neko::GameScene* playOwning(std::vector<int> owned) {
+  neko::GameScene* playOwning(const std::vector<int>& owned) {
     std::map<std::string, engine::StoreValue> save;
     for (int i : owned) save["S0SIKAKE" + std::to_string(i)] = 1;
     neko::GameScene* g = play(save);

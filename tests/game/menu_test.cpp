@@ -16,8 +16,6 @@
 namespace windows_test {
 namespace {
 
-using engine::TouchPhase;
-
 std::vector<engine::Node*> contents(const GameScene& g) {
   return {g.menuShopMenu,    g.menuZukanMenu, g.soundSwitch,  g.menuTwitterMenu,
           g.menuOtherAppMenu, g.menuCloseMenu};

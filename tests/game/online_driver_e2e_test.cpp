@@ -18,7 +18,6 @@ namespace {
 
 using driver_test::byHandler;
 using driver_test::byMember;
-using driver_test::findNode;
 using driver_test::shown;
 using nlohmann::json;
 

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // overflows.
                       MoneyGain{"AboveTheCapKept", INT_MAX, 100, INT_MAX},
                       MoneyGain{"Price", 1000, -150, 850}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameWith, SetMoneySavesWithoutTouchingTheLabel) {
   GameScene* g = play({{"MONEY", 100}});

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Gain{"FractionDroppedWhenSaved", 1, 0, 10.75f, 1, 10.75f, 10, 10.75f / 150, false},
         Gain{"ReachesTheTop", 98, 145000, 1000, 99, 0, 146000, 1, true},
         Gain{"HugeGainStopsAtTheTop", 1, 0, 1e7f, 99, 1e7f - 5604750, 146000, 1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   GameScene* g = play();
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Owned{"DecorationsAndSignboard", {1, 1, 0, 0, 0, 0}, {1, 0, 0}, 65},
                       Owned{"DecorationsReplaceNothing", {0, 0, 0, 0, 0, 1}, {}, 40},
                       Owned{"Everything", {1, 1, 1, 1, 1, 1}, {1, 1, 1}, 355}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace progress_test

@@ -40,7 +40,7 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(b->getNormalImage(), tabImages[k]);
     EXPECT_EQ(b->getPressedImage(), tabImages[k]);
     EXPECT_EQ(b->getPosition(),
-              engine::Vec2(left + 77 + 92.0f * k, top + b->getContentSize().height / 2 - 20));
+              engine::Vec2(left + 77 + 92.0f * static_cast<float>(k), top + b->getContentSize().height / 2 - 20));
   }
 
   // Gimmick cards in two columns, rows 15 apart below the top row.
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2000000, "S0SOUSYOKU5"},
         Purchase{"MiddleSignboard", &GameScene::tapKanban, &GameScene::tapKanban2, 2, 1, 300000,
                  "S0KANBAN1"}),
-    [](const ::testing::TestParamInfo<Purchase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Purchase>& p) { return std::string(p.param.name); });
 
 TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   GameScene* g = play({{"MONEY", 299}});
@@ -382,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, FoodPack,
                                            FoodCase{"NearlyFull", 95, 99},
                                            FoodCase{"Full", 99, 99},
                                            FoodCase{"AboveTheCap", 150, 150}),
-                         [](const ::testing::TestParamInfo<FoodCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FoodCase>& p) {
+                           return std::string(p.param.name);
                          });
 
 TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {

@@ -169,7 +169,7 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
   curve.push_back({gameTime, rssKb(pid)});
   double nextSample = 600;
   while (gameTime < total) {
-    const unsigned r = rng() % 100;
+    const auto r = static_cast<unsigned>(rng() % 100);
     if (r < 30) {
       const std::vector<std::pair<std::string, json>> buttons = shownButtons(nodes());
       if (!buttons.empty()) {
@@ -179,8 +179,8 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
         ++taps;
       }
     } else if (r < 40) {
-      const unsigned x = rng() % 480;
-      const unsigned y = rng() % 960;
+      const auto x = static_cast<unsigned>(rng() % 480);
+      const auto y = static_cast<unsigned>(rng() % 960);
       send(json{{"cmd", "tap"}, {"x", x}, {"y", y}});
       history_.push_back("board " + std::to_string(x) + "," + std::to_string(y));
       ++boardTaps;

@@ -138,7 +138,7 @@ void makeGame1(Ctx& ctx) {
   // The foundation below the last row: stones.
   c.fill(rect(0, 520, 440, 40), vgradient(520, rgb(0x5d5a6e), 560, rgb(0x3f3c4f)));
   for (int i = 0; i < 11; ++i) {
-    float x = 40.0f * static_cast<float>(i) + (i % 2 ? 0.0f : 0.0f);
+    float x = 40.0f * static_cast<float>(i);
     c.outlined(rect(x + 2, 523, 36, 15, 4), rgb(0x77748a), rgb(0x2e2b3b), 1.0f);
     c.outlined(rect(x + 22, 541, 36, 15, 4), rgb(0x6a677d), rgb(0x2e2b3b), 1.0f);
   }

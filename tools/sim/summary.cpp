@@ -120,7 +120,7 @@ bool readPlayers(const std::string& folder, std::vector<Player>& players, std::s
   return true;
 }
 
-std::optional<double> percentile(std::vector<std::optional<double>> values, double p) {
+std::optional<double> percentile(const std::vector<std::optional<double>>& values, double p) {
   if (values.empty()) return std::nullopt;
   constexpr double kNever = std::numeric_limits<double>::infinity();
   std::vector<double> v;

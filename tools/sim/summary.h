@@ -31,7 +31,7 @@ bool readPlayers(const std::string& folder, std::vector<Player>& players, std::s
 // The p-th percentile (0..1) by linear interpolation between the order statistics (the
 // common "type 7"); a value that is not there (a milestone not reached) counts as later than
 // every other, so a percentile that falls on or next to one is not there either.
-std::optional<double> percentile(std::vector<std::optional<double>> values, double p);
+std::optional<double> percentile(const std::vector<std::optional<double>>& values, double p);
 
 struct Milestone {
   const char* key;    // JSON key: "level_10", "all_kinds", "all_items"

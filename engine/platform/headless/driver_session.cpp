@@ -294,7 +294,7 @@ ojson DriverSession::events() {
   EventRecorder& recorder = Director::getInstance().recorder();
   const uint64_t dropped = recorder.dropped();
   ojson list = ojson::array();
-  for (auto& e : recorder.take()) list.push_back(ojson(std::move(e)));
+  for (const auto& e : recorder.take()) list.push_back(ojson(e));
   ojson answer{{"ok", true}, {"events", std::move(list)}};
   // Only a record that outgrew its bound says how many of its oldest events it lost.
   if (dropped > 0) answer["dropped"] = dropped;
