@@ -42,7 +42,7 @@ class BenchGame {
     if (mkdtemp(tmpl.data()) == nullptr) return;
     root_ = tmpl;
 
-    engine::HeadlessOptions options;
+    engine::LaunchOptions options;
     options.assetDir = NEKO_ASSET_DIR;
     options.dataDir = (root_ / "data").string();
     options.seed = seed;

@@ -9,11 +9,11 @@
 #include "engine/core/action.h"
 #include "engine/core/action_manager.h"
 #include "engine/core/armature.h"
+#include "engine/core/capture.h"
 #include "engine/core/font_cache.h"
 #include "engine/core/node.h"
 #include "engine/core/renderer.h"
 #include "engine/services/audio.h"
-#include "engine/services/capture.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
@@ -43,7 +43,7 @@ struct Director::Impl {
   // Knows no host class until the platform gives the bridge that has one.
   std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge("");
   ArmatureLibrary armatures;
-  FontCache fonts;
+  std::unique_ptr<FontCache> fonts;
   TouchDispatcher touches;
   ActionManager actions;
   ScreenCapture captures;
@@ -70,7 +70,13 @@ Director& Director::getInstance() {
   return *instance;
 }
 
-Director::Director() : recorder_(std::make_unique<EventRecorder>()) {}
+namespace {
+// The services reach the director as their context (they sit below it and never name it).
+ServiceContext& directorAsContext() { return Director::getInstance(); }
+const bool kContextSet = (setServiceContextSource(&directorAsContext), true);
+}  // namespace
+
+Director::Director() : recorder_(std::make_unique<EventRecorder>()) { static_cast<void>(kContextSet); }
 
 Director::~Director() = default;
 
@@ -82,6 +88,7 @@ Director::Impl& Director::im() {
     }
     makingImpl_ = true;
     impl_ = std::make_unique<Impl>();
+    impl_->fonts = makeFonts_ != nullptr ? makeFonts_() : makeFontCacheWithoutFonts();
     makingImpl_ = false;
   }
   return *impl_;
@@ -113,7 +120,15 @@ Clock& Director::clock() { return im().clock; }
 JavaBridge& Director::java() { return *im().java; }
 EventRecorder& Director::recorder() { return *recorder_; }
 ScreenCapture& Director::captures() { return im().captures; }
-FontCache& Director::fonts() { return im().fonts; }
+FontCache& Director::fonts() { return *im().fonts; }
+
+void Director::setFontBackend(std::unique_ptr<FontCache> (*make)()) {
+  makeFonts_ = make;
+  // Services made before: their fonts are the new back end's from now on.
+  if (impl_ && make != nullptr) impl_->fonts = make();
+}
+
+void Director::setPictureDecoder(std::unique_ptr<PictureDecoder> decoder) { pictures_ = std::move(decoder); }
 
 void Director::setAudio(std::unique_ptr<AudioEngine> audio) {
   if (!audio) {
@@ -385,7 +400,6 @@ void Director::reset() {
   drawOnDemand_ = false;
   contentScale_ = 1;
   interval_ = 1.0 / 60;
-  displayStats_ = false;
   animating_ = true;
   frames_ = 0;
   now_ = 0;

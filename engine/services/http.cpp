@@ -10,8 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/core/director.h"
-#include "engine/core/node.h"
+#include "engine/services/context.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
@@ -82,8 +81,7 @@ struct HttpClient::Impl {
   // Main thread only: the closure of each request not yet delivered.
   struct Waiting {
     std::function<void(HttpClient&, const HttpResponse&)> onResponse;
-    bool owned = false;
-    std::weak_ptr<const void> owner;
+    CallbackOwner owner;
   };
 
   // Settings (main thread).
@@ -271,14 +269,11 @@ HttpClient::~HttpClient() = default;
 void HttpClient::send(HttpRequest request) {
   Impl& im = *impl_;
   const uint64_t seq = im.nextSeq++;
-  EventRecorder& rec = Director::getInstance().recorder();
+  EventRecorder& rec = serviceContext().recorder();
   if (rec.enabled()) rec.record("http", {{"url", request.url}, {"cookies", request.useCookies}});
   Impl::Waiting& waiting = im.waiting[seq];
   waiting.onResponse = std::move(request.onResponse);
-  if (request.owner != nullptr) {
-    waiting.owned = true;
-    waiting.owner = request.owner->lifetime();
-  }
+  waiting.owner = request.owner;
 
   if (!hasHttpScheme(request.url)) {
     HttpResponse r;
@@ -293,7 +288,7 @@ void HttpClient::send(HttpRequest request) {
   job.useCookies = request.useCookies;
   if (job.useCookies) {
     job.cookieFile = im.cookieFile.empty()
-                         ? Director::getInstance().files().getWritablePath() + "cookies.txt"
+                         ? serviceContext().files().getWritablePath() + "cookies.txt"
                          : im.cookieFile;
   }
   job.connectTimeoutMs = std::max(1L, toMillis(im.connectTimeout));
@@ -339,12 +334,12 @@ void HttpClient::deliverFinished() {
   if (done.empty()) return;
   std::sort(done.begin(), done.end(),
             [](const Impl::Finished& a, const Impl::Finished& b) { return a.seq < b.seq; });
-  EventRecorder& rec = Director::getInstance().recorder();
+  EventRecorder& rec = serviceContext().recorder();
   for (Impl::Finished& f : done) {
     auto it = im.waiting.find(f.seq);
     if (it == im.waiting.end()) continue;
     auto onResponse = std::move(it->second.onResponse);
-    const bool ownerGone = it->second.owned && it->second.owner.expired();
+    const bool ownerGone = it->second.owner.gone();
     im.waiting.erase(it);
     const HttpResponse& r = f.response;
     if (!r.succeeded) logLine(kTag, "GET " + r.url + " failed: " + r.error);

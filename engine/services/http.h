@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/owner.h"
+
 namespace engine {
 
 struct HttpResponse {
@@ -20,7 +22,6 @@ struct HttpResponse {
 };
 
 class HttpClient;
-class Node;
 struct HttpRequest {
   std::string url;
   // Uses the cookie file in the writable directory.
@@ -28,7 +29,7 @@ struct HttpRequest {
   std::function<void(HttpClient&, const HttpResponse&)> onResponse;
   // The node the closure belongs to (it may hold the node by a raw pointer): when the node
   // has been freed by the time the answer comes, the closure is dropped unrun.
-  Node* owner = nullptr;
+  CallbackOwner owner;
 };
 
 class HttpClient {

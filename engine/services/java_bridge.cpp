@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/director.h"
+#include "engine/services/context.h"
 #include "engine/services/events.h"
 #include "engine/services/log.h"
 
@@ -42,7 +42,7 @@ class HeadlessJavaBridge : public JavaBridge {
 
   void callStaticVoidMethod(const JavaMethod& method,
                             const std::vector<std::string>& args) override {
-    EventRecorder& rec = Director::getInstance().recorder();
+    EventRecorder& rec = serviceContext().recorder();
     if (rec.enabled()) rec.record("native", {{"method", method.methodName}, {"args", args}});
   }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The application object the engine drives: context attributes, launch, background and
+// The application object the engine drives: launch, background and
 // foreground. It holds no state of its own.
 #include <memory>
 
@@ -9,7 +9,6 @@ namespace neko {
 
 class GameApp : public engine::Application {
  public:
-  void initGLContextAttrs() override;
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;

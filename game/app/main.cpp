@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "engine/core/capture.h"
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/sdl/window.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<neko::GameApp> app = neko::createGameApp();
 
   neko::CommonItem& common = neko::CommonItem::sharedCommonItem();
-  engine::HeadlessOptions& options = line->options;
+  engine::LaunchOptions& options = line->options;
   if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
   if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
   // The game talks to a server only when given one: without --server every request fails

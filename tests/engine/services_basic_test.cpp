@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/director.h"
+#include "engine/core/director_internal.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
@@ -108,7 +109,7 @@ TEST(EventRecorder, RecordsOnlyWhenEnabledAndTakeClears) {
   rec.record("sound", {{"path", "a.ogg"}});
   EXPECT_TRUE(rec.take().empty());
   rec.enable(true);
-  Director::getInstance().setNow(12.5);
+  engine::DirectorInternal::setNow(12.5);
   rec.record("sound", {{"path", "a.ogg"}, {"type", "spoof"}});
   rec.record("audio_end", nlohmann::json::object());
   auto events = rec.take();
@@ -118,7 +119,7 @@ TEST(EventRecorder, RecordsOnlyWhenEnabledAndTakeClears) {
   EXPECT_DOUBLE_EQ(events[0]["t"].get<double>(), 12.5);
   EXPECT_EQ(events[1]["type"], "audio_end");
   EXPECT_TRUE(rec.take().empty());
-  Director::getInstance().setNow(0);
+  engine::DirectorInternal::setNow(0);
 }
 
 TEST(Log, RecordsALogEventWhenRecording) {

@@ -38,7 +38,7 @@ class LoopApp : public Application {
     ++launches;
     Director& d = Director::getInstance();
     d.setContentScaleFactor(2.0f);
-    d.getView()->setDesignResolutionSize(480, 960, ResolutionPolicy::FixedWidth);
+    d.getView()->setDesignResolutionSize(480, 960);
     auto scene = Scene::create();
     auto layer = Layer::create();
     TouchListener listener;

@@ -63,7 +63,7 @@ class GameRun : public ::testing::Test {
   }
 
   std::filesystem::path root_;
-  engine::HeadlessOptions options_;
+  engine::LaunchOptions options_;
   std::unique_ptr<neko::GameApp> app_;
 };
 

@@ -22,17 +22,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
+#include "engine/core/capture.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "engine/core/view.h"
 #include "engine/platform/desktop_host.h"
-#include "engine/platform/driver_host.h"
-#include "engine/platform/headless/node_report.h"
+#include "engine/driver/driver_host.h"
+#include "engine/driver/node_report.h"
+#include "engine/platform/sdl/backends.h"
 #include "engine/platform/sdl/control.h"
 #include "engine/platform/sdl/renderer.h"
-#include "engine/platform/setup.h"
+#include "engine/driver/setup.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
 #include "engine/services/image.h"
@@ -195,6 +197,7 @@ class WindowSession {
     aspect_ = frame.height / frame.width;
     area_ = SDL_Rect{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
     d_.setView(View::create(options_.title, frame));
+    installSdlBackends();
     std::string why;
     if (!prepareServices(options_.services, kTag, why)) {
       std::fprintf(stderr, "nekoyashiki: %s\n", why.c_str());
@@ -209,7 +212,6 @@ class WindowSession {
     d_.setJavaBridge(makeDesktopHost(std::move(host)));
     d_.setRenderer(renderer_.get());
 
-    app_.initGLContextAttrs();
     app_.applicationDidFinishLaunching();
     if (options_.afterLaunch) options_.afterLaunch();
 

@@ -1,4 +1,4 @@
-#include "engine/platform/setup.h"
+#include "engine/driver/setup.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-bool claimDataFolder(const HeadlessOptions& options, const std::string& logTag, std::string& why) {
+bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, std::string& why) {
   FileUtils& files = Director::getInstance().files();
   if (!options.dataDir.empty()) {
     std::error_code ec;
@@ -26,7 +26,7 @@ bool claimDataFolder(const HeadlessOptions& options, const std::string& logTag, 
   return files.claimWritablePath(&why);
 }
 
-bool prepareServices(const HeadlessOptions& options, const std::string& logTag, std::string& why) {
+bool prepareServices(const LaunchOptions& options, const std::string& logTag, std::string& why) {
   Director& d = Director::getInstance();
   FileUtils& files = d.files();
   if (!claimDataFolder(options, logTag, why)) return false;

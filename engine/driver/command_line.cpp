@@ -1,4 +1,4 @@
-// The headless platform's command line.
+// The command line of either platform.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/platform/headless.h"
-#include "engine/platform/headless/frames.h"
+#include "engine/driver/command_line.h"
+#include "engine/driver/frames.h"
 
 namespace engine {
 namespace {
