@@ -94,7 +94,7 @@ Armature::~Armature() {
   if (registered_) DirectorInternal::unregisterArmature(this);
 }
 
-void Armature::play(const std::string& movement, int /*durationTo*/, int loop) {
+void Armature::play(const std::string& movement, int loop) {
   if (data_ == nullptr) {
     logLine("Armature", "cannot play " + movement + ": armature " + name_ + " is unknown");
     return;

@@ -15,6 +15,7 @@ namespace engine {
 
 bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, std::string& why) {
   FileUtils& files = Director::getInstance().files();
+  files.setAppFolder(options.appFolder);
   if (!options.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);

@@ -26,7 +26,7 @@ bool GameApp::applicationDidFinishLaunching() {
   engine::Director& director = engine::Director::getInstance();
   if (director.getView() == nullptr) {
     director.setView(engine::View::create(
-        "nekoyashiki", {kDesignWidth * kContentScale, kDesignHeight * kContentScale}));
+        kGameName, {kDesignWidth * kContentScale, kDesignHeight * kContentScale}));
   }
   director.setAnimationInterval(1.0 / 60);
   director.setContentScaleFactor(kContentScale);

@@ -7,6 +7,9 @@
 
 namespace neko {
 
+// The game's name: its window's title and its folder under the desktop's data directory.
+inline constexpr const char* kGameName = "nekoyashiki";
+
 class GameApp : public engine::Application {
  public:
   bool applicationDidFinishLaunching() override;

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   engine::LaunchOptions& options = line->options;
   if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
   if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
+  options.appFolder = neko::kGameName;
   // The game talks to a server only when given one: without --server every request fails
   // at once (the game plays on without its online features), and headless runs stay
   // reproducible.
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     if (engine::windowAvailable(&why)) {
       engine::WindowOptions window;
       window.services = options;
+      window.title = neko::kGameName;
       window.flyerImage = neko::kFlyerImage;
       if (line->demo) window.afterLaunch = prepareDemoSave;
       neko::GameDriverHost host;

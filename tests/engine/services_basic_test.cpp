@@ -185,6 +185,7 @@ TEST(FileUtils, DefaultWritablePathFollowsXdg) {
   const std::string saved = oldXdg ? oldXdg : "";
   ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
   engine::FileUtils files;
+  files.setAppFolder("nekoyashiki");
   EXPECT_EQ(files.getWritablePath(), dir.string() + "/nekoyashiki/");
   EXPECT_TRUE(fs::is_directory(dir / "nekoyashiki"));
   if (oldXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
