@@ -1,4 +1,4 @@
-// Every engine test runs with the back ends a platform gives (SDL's fonts and picture
+// Every engine and game test runs with the back ends a platform gives (SDL's fonts and picture
 // decoder), as the game does: labels measure and pictures decode before any launch.
 #include <gtest/gtest.h>
 
