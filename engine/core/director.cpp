@@ -41,7 +41,7 @@ struct Director::Impl {
   HttpClient http;
   std::unique_ptr<AudioEngine> audio = makeRecordingAudio();
   // Knows no host class until the platform gives the bridge that has one.
-  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge("");
+  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge({});
   ArmatureLibrary armatures;
   std::unique_ptr<FontCache> fonts;
   TouchDispatcher touches;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/java_bridge.h"
+
 namespace engine {
 
 // The tallest visible height a headless run can draw, in points (two pixels a point).
@@ -21,7 +23,7 @@ struct LaunchOptions {
   std::optional<double> clock;   // device wall clock at start (none = system clock)
   float height = 960;            // visible height in points
   double httpTimeout = 15;       // whole-request timeout, seconds
-  std::string hostClassName;     // the Java host class the headless bridge answers for
+  JavaHost javaHost;             // the Java host the application calls (its own names)
   bool recordEvents = false;     // record events from launch on (set for the driver)
   size_t eventLimit = 0;         // events kept between two takes (0: no bound)
   bool eventsOff = false;        // record nothing, the driver included (--no-events)

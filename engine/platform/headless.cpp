@@ -53,7 +53,7 @@ bool launchHeadless(Application& app, const LaunchOptions& options, std::string*
   }
 
   d.setAudio(makeRecordingAudio());
-  d.setJavaBridge(makeHeadlessJavaBridge(options.hostClassName));
+  d.setJavaBridge(makeHeadlessJavaBridge(options.javaHost));
   // Frames are drawn only for screen captures, so game time runs as fast as ever.
   d.adoptRenderer(std::make_unique<OffscreenRenderer>());
   d.setDrawOnDemand(true);

@@ -23,6 +23,7 @@
 #include "engine/services/files.h"
 #include "engine/services/image.h"
 #include "engine/services/store.h"
+#include "game/app/java_host.h"
 #include "game/app/desktop_banner.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   neko::CommonItem& common = neko::CommonItem::sharedCommonItem();
   engine::LaunchOptions& options = line->options;
   if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
-  if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
+  options.javaHost = neko::gameJavaHost();
   options.appFolder = neko::kGameName;
   // The game talks to a server only when given one: without --server every request fails
   // at once (the game plays on without its online features), and headless runs stay

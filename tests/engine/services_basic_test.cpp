@@ -14,6 +14,7 @@
 #include "engine/services/java_bridge.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "tests/engine/test_java_host.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -193,7 +194,7 @@ TEST(FileUtils, DefaultWritablePathFollowsXdg) {
 }
 
 TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
-  auto java = engine::makeHeadlessJavaBridge("jp/example/neko/AppActivity");
+  auto java = engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
   bool attachedNow = true;
   EXPECT_TRUE(java->attachCurrentThread(attachedNow));
   EXPECT_FALSE(attachedNow);
@@ -230,7 +231,7 @@ TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
 }
 
 TEST(JavaBridge, CallsAreRecordedWithTheTextsUnchanged) {
-  auto java = engine::makeHeadlessJavaBridge("jp/example/neko/AppActivity");
+  auto java = engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
   Recording rec;
   engine::JavaMethod m;
   ASSERT_TRUE(java->getStaticMethodInfo(m, "jp/example/neko/AppActivity", "onOpenTweetDialog",

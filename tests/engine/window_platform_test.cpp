@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/window.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/store.h"
+#include "tests/engine/test_java_host.h"
 
 namespace engine::testing {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(WindowPlatformTest, InterstitialSendsTheGameAwayUntilItsTimeIsUpOrItIsCli
     SCOPED_TRACE(c.name);
     Director::getInstance().reset();
     LoopApp app;
-    options_.services.hostClassName = "jp/example/Host";
+    options_.services.javaHost = engine::testing::testJavaHost("jp/example/Host");
     options_.flyerImage = "wide.png";
     options_.flyerSeconds = c.seconds;
     int frames = 0;

@@ -11,6 +11,7 @@
 #include "engine/platform/headless.h"
 #include "engine/services/clock.h"
 #include "engine/services/store.h"
+#include "game/app/java_host.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
 #include "game/app/settings.h"
@@ -53,7 +54,7 @@ Session::Session(const SessionOptions& o, std::ostream& csv, std::function<void(
   options.serverUrl = server_.url();
   options.seed = o.seed;
   options.clock = o.startEpoch;
-  options.hostClassName = common.settings.hostActivityClass;
+  options.javaHost = neko::gameJavaHost();
   server_.publish(o.startEpoch);
   app_ = neko::createGameApp();
   engine::launchHeadless(*app_, options);

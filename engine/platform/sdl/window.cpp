@@ -206,7 +206,7 @@ class WindowSession {
     showSavingInTitle();
     d_.setAudio(makeSdlAudio());
     DesktopHostOptions host;
-    host.hostClassName = options_.services.hostClassName;
+    host.host = options_.services.javaHost;
     host.writableDir = d_.files().getWritablePath();
     host.showInterstitial = [this] { flyerAsked_ = true; };
     d_.setJavaBridge(makeDesktopHost(std::move(host)));
@@ -263,7 +263,7 @@ class WindowSession {
     d_.store().flush();
     d_.audio().end();
     // The desktop host calls back into this session: it goes with it.
-    d_.setJavaBridge(makeHeadlessJavaBridge(options_.services.hostClassName));
+    d_.setJavaBridge(makeHeadlessJavaBridge(options_.services.javaHost));
     logLine(kTag, "closing with " + std::to_string(renderer_->cachedPictures()) + " pictures (" +
                       std::to_string(renderer_->cachedPictureBytes() >> 20) + " MiB) and " +
                       std::to_string(renderer_->cachedTexts()) + " texts drawn from");
