@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/action.h"
+#include "engine/core/assert.h"
 #include "engine/core/action_manager.h"
 #include "engine/core/armature.h"
 #include "engine/core/capture.h"
@@ -149,6 +150,7 @@ void Director::setJavaBridge(std::unique_ptr<JavaBridge> java) {
 // --- per-frame registrations ----------------------------------------------------------
 
 void Director::scheduleNode(Node* node) {
+  NEKO_ASSERT(node != nullptr, "scheduleNode: the engine scheduled no node");
   if (node == nullptr || node->inScheduler_) return;
   node->inScheduler_ = true;
   im().scheduled.push_back(node);
@@ -164,6 +166,7 @@ void Director::unscheduleNode(Node* node) {
 }
 
 void Director::registerPlayingArmature(Armature* a) {
+  NEKO_ASSERT(a != nullptr, "registerPlayingArmature: no armature");
   if (a == nullptr) return;
   Impl& s = im();
   auto& list = s.playing;
@@ -174,6 +177,7 @@ void Director::registerPlayingArmature(Armature* a) {
 }
 
 void Director::armatureTimingChanged(Armature* a) {
+  NEKO_ASSERT(a != nullptr, "armatureTimingChanged: no armature");
   if (a == nullptr || !impl_) return;
   impl_->armaturesDue = std::min(impl_->armaturesDue, a->nextEventTime());
 }
@@ -186,6 +190,7 @@ void Director::unregisterArmature(Armature* a) {
 }
 
 void Director::releaseLater(std::unique_ptr<Node> node) {
+  NEKO_ASSERT(node != nullptr, "releaseLater: the engine released no node");
   if (!node) return;
   if (node->isRunning()) node->onExit();
   im().released.push_back(std::move(node));
