@@ -16,7 +16,7 @@ inline constexpr double kMaxHeadlessHeight = 8192;
 
 struct LaunchOptions {
   std::string dataDir;           // writable directory ("" = the application's default)
-  std::string appFolder;         // the default writable directory's name (the game's)
+  std::string appName;           // the application's: its data folder's name, its user agent
   std::string assetDir;          // asset root ("" = the build's asset folder)
   std::string serverUrl;         // game server base URL ("" = every request fails at once)
   std::optional<uint64_t> seed;  // random seed (none = self-seeding)

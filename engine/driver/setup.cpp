@@ -15,7 +15,7 @@ namespace engine {
 
 bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, std::string& why) {
   FileUtils& files = Director::getInstance().files();
-  files.setAppFolder(options.appFolder);
+  files.setAppFolder(options.appName);
   if (!options.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -45,6 +45,7 @@ bool prepareServices(const LaunchOptions& options, const std::string& logTag, st
   http.setConnectTimeout(5);
   http.setTimeout(options.httpTimeout);
   http.setCookieFile(writable + "cookies.txt");
+  http.setUserAgent(options.appName);
 
   if (options.seed) d.random().seed(*options.seed);
   if (options.clock) d.clock().set(*options.clock);

@@ -1,6 +1,7 @@
 #include "engine/services/http.h"
 
 #include <curl/curl.h>
+#include <errno.h>  // program_invocation_short_name
 
 #include <algorithm>
 #include <cctype>
@@ -62,6 +63,7 @@ struct HttpClient::Impl {
     std::string url;
     bool useCookies = false;
     std::string cookieFile;
+    std::string userAgent;
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
     size_t maxBody = 0;
@@ -89,6 +91,7 @@ struct HttpClient::Impl {
   double timeout = 15;
   size_t maxBody = 4u * 1024 * 1024;
   std::string cookieFile;
+  std::string userAgent = program_invocation_short_name;
   uint64_t nextSeq = 1;
   std::map<uint64_t, Waiting> waiting;
 
@@ -182,7 +185,7 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "nekoyashiki");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, t->job.userAgent.c_str());
     if (t->job.useCookies) {
       if (cookieShare) curl_easy_setopt(e, CURLOPT_SHARE, cookieShare);
       curl_easy_setopt(e, CURLOPT_COOKIEFILE, t->job.cookieFile.c_str());
@@ -286,6 +289,7 @@ void HttpClient::send(HttpRequest request) {
   job.seq = seq;
   job.url = std::move(request.url);
   job.useCookies = request.useCookies;
+  job.userAgent = im.userAgent;
   if (job.useCookies) {
     job.cookieFile = im.cookieFile.empty()
                          ? serviceContext().files().getWritablePath() + "cookies.txt"
@@ -319,6 +323,10 @@ void HttpClient::setTimeout(double seconds) {
 void HttpClient::setMaxBodyBytes(size_t bytes) { impl_->maxBody = bytes; }
 
 void HttpClient::setCookieFile(const std::string& path) { impl_->cookieFile = path; }
+
+void HttpClient::setUserAgent(std::string name) {
+  if (!name.empty()) impl_->userAgent = std::move(name);
+}
 
 void HttpClient::deliverFinished() {
   if (hold_) return;

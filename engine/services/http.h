@@ -47,6 +47,8 @@ class HttpClient {
   void setTimeout(double seconds);  // whole request
   void setMaxBodyBytes(size_t bytes);  // larger bodies fail; 4 MiB by default
   void setCookieFile(const std::string& path);
+  // The User-Agent requests carry: the application's name ("" keeps the program's name).
+  void setUserAgent(std::string name);
 
   // Main thread: runs the closures of the finished answers, in send order.
   void deliverFinished();

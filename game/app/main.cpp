@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   engine::LaunchOptions& options = line->options;
   if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
   options.javaHost = neko::gameJavaHost();
-  options.appFolder = neko::kGameName;
+  options.appName = neko::kGameName;
   // The game talks to a server only when given one: without --server every request fails
   // at once (the game plays on without its online features), and headless runs stay
   // reproducible.

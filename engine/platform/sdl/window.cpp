@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/window_session.h"
 
 
+#include <errno.h>  // program_invocation_short_name
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,7 +138,7 @@ int WindowSession::run() {
   installSdlBackends();
   std::string why;
   if (!prepareServices(options_.services, kTag, why)) {
-    std::fprintf(stderr, "nekoyashiki: %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     return 2;
   }
   showSavingInTitle();
@@ -311,7 +312,7 @@ int runWindow(Application& app, const WindowOptions& options) {
   std::string why;
   if (!claimDataFolder(options.services, kTag, why)) {
     // Before any window shows: the other game keeps the folder.
-    std::fprintf(stderr, "nekoyashiki: %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     code = 2;
   } else {
     WindowSession session(app, options);

@@ -52,13 +52,8 @@ SDL_Point WindowSession::windowPoint(Vec2 scene) const {
   const float s = visible.width > 0 ? static_cast<float>(area_.w) / visible.width : 1.0f;
   const float px = static_cast<float>(area_.x) + scene.x * s;
   const float py = static_cast<float>(area_.y) + (visible.height - scene.y) * s;
-  int ww = 0;
-  int wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  const Size out = outputSize();
-  const float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
-  const float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
-  return {static_cast<int>(std::lround(px / sx)), static_cast<int>(std::lround(py / sy))};
+  const Vec2 scale = pixelsPerPoint();
+  return {static_cast<int>(std::lround(px / scale.x)), static_cast<int>(std::lround(py / scale.y))};
 }
 
 void WindowSession::pushMouse(Uint32 type, SDL_Point at) const {

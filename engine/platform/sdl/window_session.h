@@ -103,15 +103,19 @@ class WindowSession {
   // A press that was going on when the game left the screen never ends on anything.
   void cancelTouches();
 
-  // Window coordinates (points) to pixels of the game's area.
-  Vec2 mousePixels(int x, int y) const {
+  // Drawable pixels per window point, across and down (1 where the window has no size).
+  Vec2 pixelsPerPoint() const {
     int ww = 0;
     int wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     const Size out = outputSize();
-    const float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
-    const float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
-    return inArea({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+    return {ww > 0 ? out.width / static_cast<float>(ww) : 1.0f, wh > 0 ? out.height / static_cast<float>(wh) : 1.0f};
+  }
+
+  // Window coordinates (points) to pixels of the game's area.
+  Vec2 mousePixels(int x, int y) const {
+    const Vec2 scale = pixelsPerPoint();
+    return inArea({static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y});
   }
 
   Vec2 inArea(Vec2 drawable) const {

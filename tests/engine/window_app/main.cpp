@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   Host host(counts);
   engine::WindowOptions window;
   window.services = line->options;
-  window.services.appFolder = "engine-window-app";
+  window.services.appName = "engine-window-app";
   window.title = "window app";
   window.control = line->control;
   window.host = &host;
