@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/action.h"
+#include "engine/core/assert.h"
 #include "engine/core/action_manager.h"
 #include "engine/core/director.h"
 #include "engine/core/director_internal.h"
@@ -71,6 +72,9 @@ void Node::attachChild(std::unique_ptr<Node> child, int z, int tag) {
     return;
   }
   Node* raw = child.get();
+  // A node has one owner: one that already has a parent (or is this node) was handed over
+  // twice.
+  NEKO_ASSERT(raw->parent_ == nullptr && raw != this, "addChild: the node is already in a tree");
   raw->parent_ = this;
   raw->z_ = z;
   if (tag != kNoTag) raw->tag_ = tag;
