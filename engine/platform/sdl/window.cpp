@@ -25,23 +25,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
-#include "engine/core/capture.h"
-#include "engine/core/director.h"
-#include "engine/core/node.h"
-#include "engine/core/sprite.h"
-#include "engine/core/touch.h"
-#include "engine/core/view.h"
 #include "engine/platform/desktop_host.h"
-#include "engine/driver/driver_host.h"
-#include "engine/driver/node_report.h"
 #include "engine/platform/sdl/backends.h"
-#include "engine/platform/sdl/control.h"
-#include "engine/platform/sdl/renderer.h"
 #include "engine/driver/setup.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
-#include "engine/services/image.h"
-#include "engine/services/java_bridge.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 
