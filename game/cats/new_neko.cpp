@@ -12,6 +12,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -20,10 +21,6 @@ namespace neko {
 namespace {
 
 constexpr const char* kFont = "Font/sikkoku.ttf";
-constexpr int kZBack = 45;
-constexpr int kZWin = 46;
-constexpr int kZPart = 47;
-constexpr int kZPict = 48;
 
 }  // namespace
 
@@ -36,13 +33,13 @@ void GameScene::makeNewNekoWin() {
   back->setScale(2);
   back->setVisible(false);
   back->setName("newNekoBack");
-  newNekoBack = addChild(std::move(back), kZBack);
+  newNekoBack = addChild(std::move(back), z::kNewNekoBack);
 
   auto win = engine::Sprite::create("back/Zukan/ZWindow.png");
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("newNekoWin");
-  newNekoWin = addChild(std::move(win), kZWin);
+  newNekoWin = addChild(std::move(win), z::kNewNekoWin);
   const engine::Vec2 at = newNekoWin->getPosition();
   const engine::Size size = newNekoWin->getContentSize();
 
@@ -50,13 +47,13 @@ void GameScene::makeNewNekoWin() {
   rare->setPosition(w / 2, at.y + 20);
   rare->setVisible(false);
   rare->setName("newNekoRarePict");
-  newNekoRarePict = addChild(std::move(rare), kZPart);
+  newNekoRarePict = addChild(std::move(rare), z::kNewNekoPart);
 
   auto pict = engine::Sprite::create();
   pict->setPosition(w / 2, at.y + 20);
   pict->setVisible(false);
   pict->setName("newNekoPict");
-  newNekoPict = addChild(std::move(pict), kZPict);
+  newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
   auto close = engine::MenuItemImage::create(
       "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
@@ -71,15 +68,15 @@ void GameScene::makeNewNekoWin() {
   name->setPosition(w / 2, at.y - size.height / 2 + 75 + closeH / 2 + 15);
   name->setVisible(false);
   name->setName("newNekoNameLabel");
-  newNekoNameLabel = addChild(std::move(name), kZPart);
+  newNekoNameLabel = addChild(std::move(name), z::kNewNekoPart);
 
-  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), kZPart);
+  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
       [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
   tweet->setPosition(w / 2 + size.width / 4 - 20, closeAt.y);
-  newNekoTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), kZPict);
+  newNekoTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
 }
 
 void GameScene::openNewNekoWin(int kind) {
@@ -124,7 +121,7 @@ void GameScene::closeNewNekoWin() {
 }
 
 void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
-  if (tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked(kWaitAllButNewNeko)) return;
   tapLock = true;
 
   int next = -1;

@@ -8,6 +8,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
+#include "game/progress/tutorial_steps.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -185,7 +186,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
                                     act::moveTo(walkTime, target),
                                     act::call([this, neko, kind] { moveNeko(neko, kind); })));
       // The tour waits for this scare (its step 17), then shows its next page.
-      if (tutorialFlg && tutorialStep == 17) {
+      if (tutorialFlg && tutorialStep == tour::kSecondVisitor) {
         tutorialStep += 1;
         runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([this] {
                                   openTutorialWin();

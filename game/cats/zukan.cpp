@@ -8,6 +8,8 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -17,11 +19,6 @@ namespace {
 
 constexpr const char* kFont = "Font/sikkoku.ttf";
 constexpr int kZukanEntries = 6;
-constexpr int kZWin = 19;
-constexpr int kZFrame = 20;
-constexpr int kZButton = 20;
-constexpr int kZPart = 21;
-constexpr int kZNekoPict = 22;
 
 // The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
 void setEntryVisible(GameScene& g, size_t e, bool visible) {
@@ -45,7 +42,7 @@ void GameScene::makeZukanWin() {
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("zukanWin");
-  zukanWin = addChild(std::move(win), kZWin);
+  zukanWin = addChild(std::move(win), z::kZukanWin);
   const engine::Vec2 at = zukanWin->getPosition();
   const engine::Size size = zukanWin->getContentSize();
 
@@ -57,7 +54,7 @@ void GameScene::makeZukanWin() {
     frame->setPosition(columnX[i % 2], rowY[i / 2]);
     frame->setVisible(false);
     frame->setName(indexed("zukanWaku", i));
-    zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), kZFrame);
+    zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), z::kZukanFrame);
     makeZukanItem(i);
   }
   zukanMaxPage = 4;
@@ -70,7 +67,7 @@ void GameScene::makeZukanWin() {
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
-  zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), kZButton);
+  zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
 
   auto page = engine::Label::createWithTTF("0" + zukanPageText, kFont, 25);
   page->setTextColor(engine::Color3B::black());
@@ -78,21 +75,21 @@ void GameScene::makeZukanWin() {
                     closeAt.y + closeSize.height / 2 + 15 + page->getContentSize().height / 2);
   page->setVisible(false);
   page->setName("zukanPageLabel");
-  zukanPageLabel = addChild(std::move(page), kZPart);
+  zukanPageLabel = addChild(std::move(page), z::kZukanPart);
 
   auto prev = engine::MenuItemImage::create(
       "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png",
       [this](engine::Node* s) { tapZukanPrev(s); }, "tapZukanPrev");
   prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2,
                     closeAt.y);
-  zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), kZButton);
+  zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
 
   auto next = engine::MenuItemImage::create(
       "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
       [this](engine::Node* s) { tapZukanNext(s); }, "tapZukanNext");
   next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2,
                     closeAt.y);
-  zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), kZButton);
+  zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
 }
 
 void GameScene::makeZukanItem(int i) {
@@ -103,13 +100,13 @@ void GameScene::makeZukanItem(int i) {
   rare->setPosition(f.x - 43, f.y);
   rare->setVisible(false);
   rare->setName(indexed("zukanRarePict", i));
-  zukanRarePict[e] = addChild(std::move(rare), kZPart);
+  zukanRarePict[e] = addChild(std::move(rare), z::kZukanPart);
 
   auto neko = engine::Sprite::create();
   neko->setPosition(f.x - 43, f.y);
   neko->setVisible(false);
   neko->setName(indexed("zukanNekoPict", i));
-  zukanNekoPict[e] = addChild(std::move(neko), kZNekoPict);
+  zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
 
   auto name = engine::Label::createWithTTF("", kFont, 13);
   name->setTextColor(engine::Color3B::black());
@@ -117,7 +114,7 @@ void GameScene::makeZukanItem(int i) {
   name->setPosition(f.x - 5, f.y + 20);
   name->setVisible(false);
   name->setName(indexed("zukanNameLabel", i));
-  zukanNameLabel[e] = addChild(std::move(name), kZPart);
+  zukanNameLabel[e] = addChild(std::move(name), z::kZukanPart);
 
   auto stars = engine::Label::createWithTTF("", kFont, 13);
   stars->setTextColor(engine::Color3B::black());
@@ -125,7 +122,7 @@ void GameScene::makeZukanItem(int i) {
   stars->setPosition(f.x - 5, f.y - 20);
   stars->setVisible(false);
   stars->setName(indexed("zukanRareLabel", i));
-  zukanRareLabel[e] = addChild(std::move(stars), kZPart);
+  zukanRareLabel[e] = addChild(std::move(stars), z::kZukanPart);
 }
 
 void GameScene::chgZukanPage(int page) {
@@ -199,11 +196,11 @@ void GameScene::closeZukanWin() {
 
 void GameScene::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
-  if (tutorialFlg && tutorialStep != 8) {
+  if (tutorialFlg && tutorialStep != tour::kZukanButton) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   closeMenu();
   openZukanWin();
@@ -212,7 +209,7 @@ void GameScene::tapZukan(engine::Node* /*sender*/) {
 }
 
 void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   if (zukanPage > 1) {
     zukanPage -= 1;
@@ -223,7 +220,7 @@ void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
 }
 
 void GameScene::tapZukanNext(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   if (zukanPage < zukanMaxPage) {
     zukanPage += 1;
@@ -234,7 +231,7 @@ void GameScene::tapZukanNext(engine::Node* /*sender*/) {
 }
 
 void GameScene::tapZukanClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   closeZukanWin();
   openMenu();  // back to the menu window, over the same mask

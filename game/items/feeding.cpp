@@ -10,6 +10,8 @@
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -41,7 +43,7 @@ void GameScene::makeEsaWin() {
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("esaWin");
-  esaWin = addChild(std::move(win), 14);
+  esaWin = addChild(std::move(win), z::kEsaWin);
   const engine::Vec2 at = esaWin->getPosition();
   const engine::Size size = esaWin->getContentSize();
 
@@ -49,14 +51,14 @@ void GameScene::makeEsaWin() {
   pict->setPosition(w / 2, at.y + 50);
   pict->setVisible(false);
   pict->setName("esaPict");
-  esaPict = addChild(std::move(pict), 15);
+  esaPict = addChild(std::move(pict), z::kEsaParts);
 
   auto frame = engine::Sprite::create("back/Esa/Esa1.png");
   frame->setAnchorPoint(kMiddleLeft);
   frame->setPosition(w / 2 - 75, at.y - 62);
   frame->setVisible(false);
   frame->setName("esaMeter1");
-  esaMeter1 = addChild(std::move(frame), 15);
+  esaMeter1 = addChild(std::move(frame), z::kEsaParts);
 
   auto fill = engine::Sprite::create("back/Esa/Esa2.png");
   fill->setAnchorPoint(kMiddleLeft);
@@ -64,17 +66,17 @@ void GameScene::makeEsaWin() {
   fill->setScale(1, 1);
   fill->setVisible(false);
   fill->setName("esaMeter2");
-  esaMeter2 = addChild(std::move(fill), 16);
+  esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
   const float buttonY = at.y - size.height / 2 + 75;
   esaYesMenu = addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
                                       [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES",
                                       {w / 2 - size.width / 4 + 20, buttonY}, "esaYesMenu"),
-                        15);
+                        z::kEsaParts);
   esaNoMenu = addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
                                      [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO",
                                      {w / 2 + size.width / 4 - 20, buttonY}, "esaNoMenu"),
-                       15);
+                       z::kEsaParts);
 }
 
 void GameScene::makeNoEsaWin() {
@@ -84,14 +86,14 @@ void GameScene::makeNoEsaWin() {
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("noEsaWin");
-  noEsaWin = addChild(std::move(win), 36);
+  noEsaWin = addChild(std::move(win), z::kNoEsaWin);
 
   const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
   noEsaCloseMenu = addChild(
       oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
                     [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
                     {w / 2, buttonY}, "noEsaCloseMenu"),
-      37);
+      z::kNoEsaClose);
 }
 
 void GameScene::addManpukuMeters() {
@@ -109,21 +111,21 @@ void GameScene::addManpukuMeters() {
     frame->setAnchorPoint(kMiddleLeft);
     frame->setPosition(m.x - g.width / 2, m.y + g.height / 2 + 20);
     const engine::Vec2 at = frame->getPosition();
-    addChild(std::move(frame), 10, kTagMeterFrame + i);
+    addChild(std::move(frame), z::kMeterFrame, kTagMeterFrame + i);
 
     auto fill = engine::Sprite::create("back/Meter2.png");
     fill->setAnchorPoint(kMiddleLeft);
     fill->setPosition(at.x + 1.5f, at.y + 0.5f);
     fill->setScale(sikakeFull[slot] / 100, 1);
-    addChild(std::move(fill), 11, kTagMeterFill + i);
+    addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
   }
 
   // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
   // are owned, and the touch's end is its next tap.
-  if (tutorialFlg && tutorialWaitFlg && tutorialStep == 21) {
+  if (tutorialFlg && tutorialWaitFlg && tutorialStep == tour::kManpukuButton) {
     if (tutorialMask != nullptr) tutorialMask->setVisible(false);
     closeTutorialWin();
-    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(10);
+    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(z::kHud);
     tutorialWaitFlg = true;
     tutorialStep += 1;
   }
@@ -173,7 +175,7 @@ void GameScene::closeNoEsaWin() {
 }
 
 void GameScene::tapEsaYES(engine::Node* /*sender*/) {
-  if ((tutorialFlg && tutorialStep != 27) || newNekoWinOpen || tapLock || busyFlg) return;
+  if ((tutorialFlg && tutorialStep != tour::kFoodWindow) || tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
 
   // No food (a negative saved count counts as none).
@@ -211,7 +213,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
 }
 
 void GameScene::tapEsaNO(engine::Node* /*sender*/) {
-  if (tutorialFlg || newNekoWinOpen || tapLock || busyFlg) return;
+  if (tutorialFlg || tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
   closeEsaWin();
   windowOpen = false;
@@ -221,7 +223,7 @@ void GameScene::tapEsaNO(engine::Node* /*sender*/) {
 }
 
 void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg) return;
+  if (tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
   closeNoEsaWin();
   windowOpen = false;

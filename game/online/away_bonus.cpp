@@ -11,6 +11,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -18,8 +19,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kZWin = 40;
-constexpr int kZParts = 41;
 constexpr double kPeriod = 600;  // ten minutes
 constexpr int kMaxPeriods = 30;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
@@ -44,17 +43,17 @@ void GameScene::makeForeMWin() {
   win->setPosition(w / 2, c);
   win->setVisible(false);
   win->setName("foreMWin");
-  foreMWin = addChild(std::move(win), kZWin);
+  foreMWin = addChild(std::move(win), z::kForeMWin);
 
-  foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), kZParts);
-  foreMMoneyLabel = addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), kZParts);
+  foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), z::kForeMParts);
+  foreMMoneyLabel = addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), z::kForeMParts);
 
   const float bottom = foreMWin->getPositionY() - foreMWin->getContentSize().height / 2;
   foreMCloseBtn = addChild(
       oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
                     [this](engine::Node* s) { tapForeMGetClose(s); }, "tapForeMGetClose",
                     {w / 2, bottom + 75}, "foreMCloseBtn"),
-      kZParts);
+      z::kForeMParts);
 }
 
 void GameScene::payAwayBonus() {
@@ -100,7 +99,7 @@ bool GameScene::windowUnderForeM() const {
 }
 
 void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   foreMWin->stopAllActions();
   foreMWin->setVisible(false);

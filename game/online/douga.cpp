@@ -20,6 +20,7 @@
 #include "game/online/native_launcher.h"
 #include "game/online/server_date.h"
 #include "game/online/server_request.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -27,10 +28,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kZDougaWin = 38;
-constexpr int kZDougaParts = 39;
-constexpr int kZNoDataWin = 43;
-constexpr int kZNoDataClose = 44;
 constexpr int kTweetFood = 10;
 
 // A reward's timer starts: its stamp is the server's date and time of the reward-flow
@@ -51,7 +48,7 @@ void GameScene::makeDougaWin() {
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("dougaWin");
-  dougaWin = addChild(std::move(win), kZDougaWin);
+  dougaWin = addChild(std::move(win), z::kDougaWin);
   const engine::Size size = dougaWin->getContentSize();
   const float top = dougaWin->getPositionY() + size.height / 2;
   const float bottom = dougaWin->getPositionY() - size.height / 2;
@@ -63,7 +60,7 @@ void GameScene::makeDougaWin() {
     label->setPosition(w / 2, top - 95 - 60 * static_cast<float>(i));
     label->setVisible(false);
     label->setName("dougaText[" + std::to_string(i) + "]");
-    dougaText[i] = addChild(std::move(label), kZDougaParts);
+    dougaText[i] = addChild(std::move(label), z::kDougaParts);
   }
 
   const float buttonY = bottom + 75;
@@ -71,12 +68,12 @@ void GameScene::makeDougaWin() {
                                        "back/Menu/Shop/Sonota/Yes_Push.png",
                                        [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes",
                                        {w / 2 - size.width / 4 + 20, buttonY}, "dougaYesBtn"),
-                         kZDougaParts);
+                         z::kDougaParts);
   dougaNoBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/No.png",
                                       "back/Menu/Shop/Sonota/No_Push.png",
                                       [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo",
                                       {w / 2 + size.width / 4 - 20, buttonY}, "dougaNoBtn"),
-                        kZDougaParts);
+                        z::kDougaParts);
 }
 
 void GameScene::makeNoDataWin() {
@@ -86,7 +83,7 @@ void GameScene::makeNoDataWin() {
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("noDataWin");
-  noDataWin = addChild(std::move(win), kZNoDataWin);
+  noDataWin = addChild(std::move(win), z::kNoDataWin);
 
   const float bottom = noDataWin->getPositionY() - noDataWin->getContentSize().height / 2;
   auto close = engine::MenuItemImage::create(
@@ -94,7 +91,7 @@ void GameScene::makeNoDataWin() {
       "tapNoDataWin");
   close->setAnchorPoint({0.5f, 0});
   close->setPosition(w / 2, bottom + 40);
-  noDataCloseBtn = addChild(oneButtonMenu(std::move(close), "noDataCloseBtn"), kZNoDataClose);
+  noDataCloseBtn = addChild(oneButtonMenu(std::move(close), "noDataCloseBtn"), z::kNoDataClose);
 }
 
 void GameScene::openDougaWin() {
@@ -115,7 +112,7 @@ void GameScene::closeDougaWin() {
 }
 
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   soundPlay("sound/Button.ogg");
   closeDougaWin();
@@ -125,7 +122,7 @@ void GameScene::tapDougaNo(engine::Node* /*sender*/) {
 
 // One date request however often Yes is pressed: the flow runs until it ends.
 void GameScene::tapDougaYes(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || dougaPlaying || busyFlg) return;
+  if (tapBlocked(kWaitAllButTapLock)) return;
   dougaPlaying = true;
   execGetHttpRequestGetDate2();
   soundPlay("sound/Button.ogg");

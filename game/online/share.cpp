@@ -33,7 +33,7 @@ void GameScene::tapTwitter(engine::Node* /*sender*/) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
 
   engine::Director& director = engine::Director::getInstance();
@@ -56,7 +56,7 @@ void GameScene::tapTwitter(engine::Node* /*sender*/) {
 
 void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
   // The button exists only on the new-cat window, so newNekoWinOpen is set here.
-  if (tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked(kWaitAllButNewNeko)) return;
   busyFlg = true;
   soundPlay("sound/Button.ogg");
   newNekoTweetText =
@@ -81,7 +81,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   if (newReleaseFlg) {
     // The player has now seen the maker's newest app.

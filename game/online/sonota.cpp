@@ -12,6 +12,8 @@
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
 #include "game/progress/shop_layout.h"
+#include "game/progress/shop_tabs.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -19,10 +21,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kZItem = 26;
-constexpr int kZCover = 28;
-constexpr int kZTimeLabel = 29;
-constexpr int kZNg = 30;
 constexpr int kItems = 6;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 
@@ -58,7 +56,7 @@ void GameScene::makeSonotaItems() {
   for (size_t i = 0; i < sonotaItem.size(); ++i) {
     const engine::Vec2 at = places[i];
     menus[i]->getChildren().at(0)->setPosition(at);
-    sonotaItem[i] = addChild(std::move(menus[i]), kZItem);
+    sonotaItem[i] = addChild(std::move(menus[i]), z::kShopCard);
     if (i < 1 || i > 4) continue;
 
     auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 13);
@@ -67,20 +65,20 @@ void GameScene::makeSonotaItems() {
     label->setPosition(at.x + sizes[i].width / 2 - 25, at.y - 18);
     label->setVisible(false);
     label->setName(indexed("sonotaTimeLabel", i));
-    sonotaTimeLabel[i] = addChild(std::move(label), kZTimeLabel);
+    sonotaTimeLabel[i] = addChild(std::move(label), z::kSonotaTime);
 
     auto cover = engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png");
     cover->setPosition(at);
     cover->setVisible(false);
     cover->setName(indexed("sonotaCover", i));
-    sonotaCover[i] = addChild(std::move(cover), kZCover);
+    sonotaCover[i] = addChild(std::move(cover), z::kSonotaCover);
 
     auto ng = engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) +
                                      "_NG.png");
     ng->setPosition(at);
     ng->setVisible(false);
     ng->setName(indexed("sonotaNg", i));
-    sonotaNg[i] = addChild(std::move(ng), kZNg);
+    sonotaNg[i] = addChild(std::move(ng), z::kSonotaNg);
   }
 }
 
@@ -133,7 +131,7 @@ void GameScene::tapSonota1(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
   tapLock = true;
   closeShopMenu();
-  openBuyWin(3, 0);
+  openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
   soundPlay("sound/Button.ogg");
   tapLock = false;
 }

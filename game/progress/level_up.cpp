@@ -12,6 +12,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/random.h"
 #include "game/online/native_launcher.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -20,9 +21,6 @@ namespace neko {
 namespace {
 
 constexpr const char* kFont = "Font/sikkoku.ttf";
-constexpr int kZLevelUp = 34;
-constexpr int kZLevelUpParts = 35;
-constexpr int kZKamihubuki = 5000;
 constexpr int kKamihubukiPerLevelUp = 100;
 
 // A uniform value in [0, 1) from one 32-bit draw.
@@ -47,7 +45,7 @@ void GameScene::makeLevelUpWin() {
   anime->setPosition(w / 2, winCenterY);
   anime->setVisible(false);
   anime->setName("levelUpAnime");
-  levelUpAnime = addChild(std::move(anime), kZLevelUp);
+  levelUpAnime = addChild(std::move(anime), z::kLevelUp);
 
   const float half = levelUpAnime->getContentSize().height / 2;
   const float top = levelUpAnime->getPositionY() + half;
@@ -61,14 +59,14 @@ void GameScene::makeLevelUpWin() {
     label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
     label->setVisible(false);
     label->setName("levelUpLabel[" + std::to_string(i) + "]");
-    levelUpLabel[i] = addChild(std::move(label), kZLevelUpParts);
+    levelUpLabel[i] = addChild(std::move(label), z::kLevelUpParts);
   }
 
   levelUpCloseMenu = addChild(
       oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
                     [this](engine::Node* sender) { tapLevelUpClose(sender); },
                     "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
-      kZLevelUpParts);
+      z::kLevelUpParts);
 }
 
 void GameScene::openPendingLevelUp() {
@@ -98,7 +96,7 @@ void GameScene::openLevelUp() {
 }
 
 void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg) return;
+  if (tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
 
   levelUpAnime->stopAllActions();  // a close during the pop-in must not show the parts again
@@ -133,7 +131,7 @@ void GameScene::createKamihubuki() {
   auto piece = engine::Armature::create(colour.armature);
   piece->play(colour.movement);
   piece->setPosition(startX, visibleSize.height + 50);
-  engine::Armature* p = addChild(std::move(piece), kZKamihubuki);
+  engine::Armature* p = addChild(std::move(piece), z::kKamihubuki);
   p->runAction(engine::act::sequence(engine::act::delay(wait),
                                      engine::act::moveTo(fallTime, {endX, -50}),
                                      engine::act::removeSelf()));
@@ -147,7 +145,7 @@ void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noY
   auto label = engine::Label::createWithTTF(text, kFont, 20);
   label->setTextColor(engine::Color3B::red());
   label->setPosition(x, y);
-  engine::Label* l = addChild(std::move(label), 12);
+  engine::Label* l = addChild(std::move(label), z::kNumber);
   l->runAction(engine::act::sequence(
       engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
       engine::act::removeSelf()));

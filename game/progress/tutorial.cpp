@@ -18,6 +18,8 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -25,14 +27,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kMaskZ = 50;
-constexpr int kWinZ = 51;
-constexpr int kSankakuZ = 52;
-constexpr int kYajirusiZ = 56;
-constexpr int kLiftedZ = 53;      // a control lifted above the tour's mask
-constexpr int kExpBarLiftedZ = 54;
-constexpr int kHudZ = 10;
-constexpr int kSikakeZ = 7;
 
 constexpr double kPopIn = 0.1;       // the page scales in
 constexpr double kPageSettle = 0.5;  // then stands this long before it takes a tap
@@ -70,18 +64,18 @@ float halfArrowHeight(const GameScene& scene) {
 // the mask covers it, and the arrow at it.
 void showPointer(GameScene& scene) {
   switch (scene.tutorialStep) {
-    case 5:  // the EXP bar
-      setZ(scene.expBarFrame, kLiftedZ);
-      setZ(scene.expBar, kExpBarLiftedZ);
+    case tour::kExpBar:  // the EXP bar
+      setZ(scene.expBarFrame, z::kTourLifted);
+      setZ(scene.expBar, z::kTourLiftedExpBar);
       if (scene.expBar != nullptr) {
         scene.dispTutoYajirusi(scene.expBar->getPositionX() + 113,
                                scene.expBar->getPositionY() + halfArrowHeight(scene), 0);
       }
       return;
-    case 6:  // the menu button
-      setZ(scene.expBarFrame, kHudZ);
-      setZ(scene.expBar, kHudZ);
-      setZ(scene.menuBtnMenu, kLiftedZ);
+    case tour::kMenuButton:  // the menu button
+      setZ(scene.expBarFrame, z::kHud);
+      setZ(scene.expBar, z::kHud);
+      setZ(scene.menuBtnMenu, z::kTourLifted);
       if (scene.menuBack != nullptr) {
         scene.dispTutoYajirusi(91,
                                scene.menuBack->getPositionY() +
@@ -90,25 +84,25 @@ void showPointer(GameScene& scene) {
                                0);
       }
       return;
-    case 8:  // the menu's encyclopedia button
+    case tour::kZukanButton:  // the menu's encyclopedia button
       hide(scene.tutorialMask);
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapZukan", false));
       return;
-    case 10:  // the menu's shop button
+    case tour::kShopButton:  // the menu's shop button
       hide(scene.tutorialMask);
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapShop", false));
       return;
-    case 14:  // the shop's first gimmick
+    case tour::kGimmickCard:  // the shop's first gimmick
       hide(scene.tutorialMask);
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapSikake1", false));
       return;
-    case 21:  // the full-stomach button
-      setZ(scene.manpukuBtn, kLiftedZ);
+    case tour::kManpukuButton:  // the full-stomach button
+      setZ(scene.manpukuBtn, z::kTourLifted);
       scene.dispTutoYajirusiOver(scene.manpukuBtn);
       return;
-    case 26: {  // the gimmick bought at step 15
+    case tour::kGimmickTouch: {  // the gimmick bought at tour::kBuy
       engine::Node* gimmick = scene.getChildByTag(kTagSikake);
-      setZ(gimmick, kLiftedZ);
+      setZ(gimmick, z::kTourLifted);
       scene.dispTutoYajirusiUnder(gimmick);
       return;
     }
@@ -126,19 +120,19 @@ void GameScene::makeTutorial() {
   mask->setPosition(w / 2, visibleSize.height / 2);
   mask->setVisible(false);
   mask->setName("tutorialMask");
-  tutorialMask = addChild(std::move(mask), kMaskZ);
+  tutorialMask = addChild(std::move(mask), z::kTutorialMask);
 
   auto win = engine::Sprite::create("back/Tutorial/Tutorial0.png");
   win->setPosition(w / 2, winCenterY);
   win->setVisible(false);
   win->setName("tutorialWin");
-  tutorialWin = addChild(std::move(win), kWinZ);
+  tutorialWin = addChild(std::move(win), z::kTutorialWin);
 
   auto sankaku = engine::Armature::create("Sankaku");
   sankaku->play("Sankaku");
   sankaku->setVisible(false);
   sankaku->setName("tutorialSankaku");
-  tutorialSankaku = addChild(std::move(sankaku), kSankakuZ);
+  tutorialSankaku = addChild(std::move(sankaku), z::kTutorialSankaku);
   placeSankaku(*this);
 
   auto yajirusi = engine::Armature::create("Yajirusi");
@@ -146,7 +140,7 @@ void GameScene::makeTutorial() {
   yajirusi->setPosition(w / 2, winCenterY);
   yajirusi->setVisible(false);
   yajirusi->setName("tutorialYajirusi");
-  tutorialYajirusi = addChild(std::move(yajirusi), kYajirusiZ);
+  tutorialYajirusi = addChild(std::move(yajirusi), z::kTutorialYajirusi);
 }
 
 void GameScene::openTutorialWin() {
@@ -245,12 +239,12 @@ void GameScene::mainTutorial() {
 
   switch (tutorialStep) {
     // A: the next page.
-    case 0:
-    case 1:
-    case 11:
-    case 19:
-    case 23:
-    case 28:
+    case tour::kWelcomePage:
+    case tour::kHousePage:
+    case tour::kShopPage:
+    case tour::kScarePage:
+    case tour::kMetersPage:
+    case tour::kLastPage:
       closeTutorialWin();
       later(kNextPage, [this] {
         tutorialStep += 1;
@@ -259,9 +253,9 @@ void GameScene::mainTutorial() {
       return;
 
     // B: the next page with a pointer.
-    case 4:
-    case 5:
-    case 20:
+    case tour::kExpPage:
+    case tour::kExpBar:
+    case tour::kManpukuPage:
       closeTutorialWin();
       later(kNextPage, [this] {
         openTutorialWin();
@@ -271,10 +265,10 @@ void GameScene::mainTutorial() {
       return;
 
     // C: no page, only the next step's pointer.
-    case 7:
-    case 9:
-    case 13:
-    case 25:
+    case tour::kMenuPage:
+    case tour::kZukanDonePage:
+    case tour::kGimmickPage:
+    case tour::kFeedPage:
       closeTutorialWin();
       later(kNextPage, [this] {
         tutorialStep += 1;
@@ -282,49 +276,49 @@ void GameScene::mainTutorial() {
       });
       return;
 
-    case 2:  // the first scripted visitor
+    case tour::kFirstVisitorPage:  // the first scripted visitor
       hide(tutorialMask);
       closeTutorialWin();
       tutorial3();
-      tutorialStep = 3;
+      tutorialStep = tour::kFirstVisitor;
       return;
 
-    case 12:  // the money gift
+    case tour::kMoneyGift:  // the money gift
       closeTutorialWin();
       addMoney(kMoneyGift);
       soundPlay("sound/Money.ogg");
       later(kGiftPage, [this] {
         openTutorialWin();
-        tutorialStep = 13;
+        tutorialStep = tour::kGimmickPage;
       });
       return;
 
-    case 16:  // the second scripted visitor, for the new gimmick to scare
+    case tour::kNewGimmickPage:  // the second scripted visitor, for the new gimmick to scare
       hide(tutorialMask);
       closeTutorialWin();
-      setZ(getChildByTag(kTagSikake), kSikakeZ);
+      setZ(getChildByTag(kTagSikake), z::kSikake);
       tutorial3();
-      tutorialStep = 17;
+      tutorialStep = tour::kSecondVisitor;
       return;
 
-    case 22:  // the fullness meters were seen: take them away
+    case tour::kMeters:  // the fullness meters were seen: take them away
       removeManpukuMeters();
       tutorialNextPageIn(kNextPage);  // step 23
       return;
 
-    case 24:  // the food gift
+    case tour::kFoodGift:  // the food gift
       closeTutorialWin();
       esaCnt = std::min(esaCnt + kFoodGift, kMaxFood);
       setEsaCnt();
       if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
       soundPlay("sound/Powerup.ogg");
       later(kNextPage, [this] {
-        tutorialStep = 25;
+        tutorialStep = tour::kFeedPage;
         openTutorialWin();
       });
       return;
 
-    case 29: {  // the end: stored as done, and the visitors come
+    case tour::kEnd: {  // the end: stored as done, and the visitors come
       closeTutorialWin();
       hide(tutorialMask);
       tutorialFlg = false;
@@ -345,7 +339,7 @@ void GameScene::mainTutorial() {
 void GameScene::tutorialBuyStep() {
   // Only the purchase the tour asked for (the buy window opens during the tour at step 15
   // only).
-  if (!tutorialFlg || tutorialStep != 15) return;
+  if (!tutorialFlg || tutorialStep != tour::kBuy) return;
   namespace act = engine::act;
   hide(tutorialMask);
   hide(winMask);
@@ -353,12 +347,12 @@ void GameScene::tutorialBuyStep() {
   hideTutoYajirusi();
   runAction(act::sequence(act::delay(kAfterPurchase), act::call([this] {
                             engine::Node* gimmick = getChildByTag(kTagSikake);
-                            setZ(gimmick, kLiftedZ);
+                            setZ(gimmick, z::kTourLifted);
                             dispTutoYajirusiUnder(gimmick);
                             openTutorialWin();
                           })));
   tutorialWaitFlg = false;
-  tutorialStep = 16;
+  tutorialStep = tour::kNewGimmickPage;
 }
 
 }  // namespace neko

@@ -69,6 +69,23 @@ class GameScene : public engine::Layer {
   void onExit() override;
   void update(float dt) override;
 
+  // What a handler waits out before it acts, as a mask of the shared flags: the new-cat
+  // window on show (newNekoWinOpen), another handler running (tapLock), a request or capture
+  // pending (busyFlg), a reward flow running (dougaPlaying). Most handlers wait for all four;
+  // the windows of a purchase, a level-up or feeding leave the reward flow out, the new-cat
+  // window's own buttons leave that window out, and the reward's yes button and spawning
+  // leave tapLock out (scene/touch.cpp).
+  static constexpr unsigned kWaitNewNeko = 1u << 0;
+  static constexpr unsigned kWaitTapLock = 1u << 1;
+  static constexpr unsigned kWaitBusy = 1u << 2;
+  static constexpr unsigned kWaitDouga = 1u << 3;
+  static constexpr unsigned kWaitAll = kWaitNewNeko | kWaitTapLock | kWaitBusy | kWaitDouga;
+  static constexpr unsigned kWaitAllButDouga = kWaitAll & ~kWaitDouga;
+  static constexpr unsigned kWaitAllButNewNeko = kWaitAll & ~kWaitNewNeko;
+  static constexpr unsigned kWaitAllButTapLock = kWaitAll & ~kWaitTapLock;
+  // True while one of the flags in `waits` is set.
+  bool tapBlocked(unsigned waits = kWaitAll) const;
+
   // Touch handlers, registered at creation (scene/touch.cpp).
   void onTouchesBegan(const std::vector<engine::Touch*>& touches);
   void onTouchesMoved(const std::vector<engine::Touch*>& touches);

@@ -4,6 +4,8 @@
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "game/online/native_launcher.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -16,10 +18,16 @@ bool touches(const engine::Node* node, const engine::Touch* touch) {
 
 }  // namespace
 
+bool GameScene::tapBlocked(unsigned waits) const {
+  const auto waitsFor = [waits](unsigned flag) { return (waits & flag) != 0; };
+  return (waitsFor(kWaitNewNeko) && newNekoWinOpen) || (waitsFor(kWaitTapLock) && tapLock) ||
+         (waitsFor(kWaitBusy) && busyFlg) || (waitsFor(kWaitDouga) && dougaPlaying);
+}
+
 void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   // During the tour only its full-stomach step lets a touch through.
-  if (tutorialFlg && !(tutorialStep == 21 && tutorialWaitFlg)) return;
-  if (manpukuPush || windowOpen || newNekoWinOpen || busyFlg || dougaPlaying) return;
+  if (tutorialFlg && !(tutorialStep == tour::kManpukuButton && tutorialWaitFlg)) return;
+  if (manpukuPush || windowOpen || tapBlocked(kWaitAllButTapLock)) return;
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr || !touches(manpukuBtn, touch)) continue;
@@ -37,14 +45,14 @@ void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& /*touchList*/)
 
 void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
   if (tutorialFlg) {
-    if (tutorialStep == 26) {
+    if (tutorialStep == tour::kGimmickTouch) {
       engine::Node* gimmick = getChildByTag(kTagSikake);
       for (const engine::Touch* touch : touchList) {
         if (touch == nullptr || !touches(gimmick, touch)) continue;
         windowOpen = true;
         hideTutoYajirusi();
         if (tutorialMask != nullptr) tutorialMask->setVisible(false);
-        gimmick->setLocalZOrder(7);
+        gimmick->setLocalZOrder(z::kSikake);
         openEsaWin(0);
         soundPlay("sound/Button.ogg");
         tutorialStep += 1;
@@ -57,7 +65,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     return;
   }
 
-  if (busyFlg || dougaPlaying) return;
+  if (tapBlocked(kWaitBusy | kWaitDouga)) return;
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
@@ -79,7 +87,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     removeManpukuMeters();
     return;
   }
-  if (newNekoWinOpen || tapLock) return;
+  if (tapBlocked(kWaitNewNeko | kWaitTapLock)) return;
   tapLock = true;
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
