@@ -12,6 +12,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
+#include "game/data/assets.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
@@ -20,7 +21,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
 
 }  // namespace
 
@@ -56,13 +56,13 @@ void GameScene::makeNewNekoWin() {
   newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
   auto close = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapNewNekoClose(s); }, "tapNewNekoClose");
   close->setPosition(w / 2 - size.width / 4 + 20, at.y - size.height / 2 + 75);
   const engine::Vec2 closeAt = close->getPosition();
   const float closeH = close->getContentSize().height;
 
-  auto name = engine::Label::createWithTTF("", kFont, 25);
+  auto name = engine::Label::createWithTTF("", asset::kFont, 25);
   name->setTextColor(engine::Color3B::white());
   name->setAnchorPoint({0.5f, 0});
   name->setPosition(w / 2, at.y - size.height / 2 + 75 + closeH / 2 + 15);
@@ -91,7 +91,7 @@ void GameScene::openNewNekoWin(int kind) {
 
   newNekoPict->setTexture("back/Zukan/Neko/Zukan_1" + std::to_string(kind) + ".png");
   newNekoPict->setScale(2);
-  newNekoRarePict->setTexture("back/Zukan/rare" + std::to_string(nekoRare[k]) + ".png");
+  newNekoRarePict->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[k]) + ".png");
   newNekoRarePict->setScale(2);
   newNekoNameLabel->setString(nekoName[k]);
 
@@ -107,7 +107,7 @@ void GameScene::openNewNekoWin(int kind) {
   // A reward video has the sound to itself.
   if (!dougaPlaying) {
     if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-    soundPlay("sound/New.ogg");
+    soundPlay(asset::kSoundNew);
   }
 }
 
@@ -143,7 +143,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
     if (!windowOpen && levelUpPending) {
       openPendingLevelUp();
     } else if (soundOn()) {
-      engine::Director::getInstance().audio().playBackgroundMusic("sound/main.ogg", true);
+      engine::Director::getInstance().audio().playBackgroundMusic(asset::kMusic, true);
     }
   }
 
@@ -154,7 +154,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
                                       tutorialStep += 1;
                                     })));
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

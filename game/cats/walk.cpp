@@ -8,6 +8,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
+#include "game/data/assets.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/game_scene.h"
 
@@ -146,7 +147,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
     if (auto* gimmick = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
       gimmick->play("AnimeS" + gimmickNo);
       std::string& sound = sikakeSoundPath[i];
-      if (sound.empty()) sound = "sound/sikake0" + std::to_string(slot) + soundExt;
+      if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + soundExt;
       if (!dougaPlaying) soundPlay(sound);
       sikakeFull[i] -= sikakeFullCost[i];
       if (sikakeFull[i] < 1) sikakeFull[i] = 0;
@@ -158,7 +159,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
           if (auto* g = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
             g->play("AnimeK" + gimmickNo);
           }
-          if (!dougaPlaying) soundPlay("sound/Gu1.ogg");
+          if (!dougaPlaying) soundPlay(asset::kSoundGu1);
         })));
       }
     }
@@ -169,7 +170,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
     const std::string* after = &walkMovementName(pose, sikakeAfterDir[i], kind);
     auto startle = act::call([this, neko, startled] {
       neko->play(*startled);
-      if (!dougaPlaying) soundPlay("sound/Kya.ogg");
+      if (!dougaPlaying) soundPlay(asset::kSoundKya);
     });
     if (dash) {
       neko->runAction(act::sequence(
@@ -216,7 +217,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
                          uketukeSprite->getPositionY() + size.height, 0);
       }
       addMoney(entryPrice);  // saturates at the money cap and saves
-      if (!dougaPlaying) soundPlay("sound/Money.ogg");
+      if (!dougaPlaying) soundPlay(asset::kSoundMoney);
     })));
     const std::string* scared = &walkMovementName(kPoseBibiri, changeDir, kind);
     neko->runAction(act::sequence(act::delay(kStopTime),

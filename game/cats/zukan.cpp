@@ -8,6 +8,7 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/data/assets.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -17,7 +18,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
 constexpr int kZukanEntries = 6;
 
 // The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
@@ -62,14 +62,14 @@ void GameScene::makeZukanWin() {
   zukanPage = 1;
 
   auto close = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapZukanClose(s); }, "tapZukanClose");
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
   zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
 
-  auto page = engine::Label::createWithTTF("0" + zukanPageText, kFont, 25);
+  auto page = engine::Label::createWithTTF("0" + zukanPageText, asset::kFont, 25);
   page->setTextColor(engine::Color3B::black());
   page->setPosition(w / 2,
                     closeAt.y + closeSize.height / 2 + 15 + page->getContentSize().height / 2);
@@ -108,7 +108,7 @@ void GameScene::makeZukanItem(int i) {
   neko->setName(indexed("zukanNekoPict", i));
   zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
 
-  auto name = engine::Label::createWithTTF("", kFont, 13);
+  auto name = engine::Label::createWithTTF("", asset::kFont, 13);
   name->setTextColor(engine::Color3B::black());
   name->setAnchorPoint({0, 0.5f});
   name->setPosition(f.x - 5, f.y + 20);
@@ -116,7 +116,7 @@ void GameScene::makeZukanItem(int i) {
   name->setName(indexed("zukanNameLabel", i));
   zukanNameLabel[e] = addChild(std::move(name), z::kZukanPart);
 
-  auto stars = engine::Label::createWithTTF("", kFont, 13);
+  auto stars = engine::Label::createWithTTF("", asset::kFont, 13);
   stars->setTextColor(engine::Color3B::black());
   stars->setAnchorPoint({0, 0.5f});
   stars->setPosition(f.x - 5, f.y - 20);
@@ -142,7 +142,7 @@ void GameScene::chgZukanPage(int page) {
     if (on != 0) {
       zukanNameLabel[e]->setString(nekoName[kind]);
       zukanRareLabel[e]->setString(getRareStr(nekoRare[kind]));
-      zukanRarePict[e]->setTexture("back/Zukan/rare" + std::to_string(nekoRare[kind]) + ".png");
+      zukanRarePict[e]->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[kind]) + ".png");
     } else {
       zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
     }
@@ -204,7 +204,7 @@ void GameScene::tapZukan(engine::Node* /*sender*/) {
   tapLock = true;
   closeMenu();
   openZukanWin();
-  soundPlay("sound/page.ogg");
+  soundPlay(asset::kSoundPage);
   tapLock = false;
 }
 
@@ -214,7 +214,7 @@ void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
   if (zukanPage > 1) {
     zukanPage -= 1;
     chgZukanDisp(zukanPage);
-    soundPlay("sound/page.ogg");
+    soundPlay(asset::kSoundPage);
   }
   tapLock = false;
 }
@@ -225,7 +225,7 @@ void GameScene::tapZukanNext(engine::Node* /*sender*/) {
   if (zukanPage < zukanMaxPage) {
     zukanPage += 1;
     chgZukanDisp(zukanPage);
-    soundPlay("sound/page.ogg");
+    soundPlay(asset::kSoundPage);
   }
   tapLock = false;
 }
@@ -240,7 +240,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
     tutorialNextPageIn(0.3);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -90,7 +91,7 @@ void GameScene::makeNoEsaWin() {
 
   const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
   noEsaCloseMenu = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
                     {w / 2, buttonY}, "noEsaCloseMenu"),
       z::kNoEsaClose);
@@ -133,7 +134,7 @@ void GameScene::addManpukuMeters() {
 
 void GameScene::removeManpukuMeters() {
   manpukuPush = false;
-  if (manpukuBtn != nullptr) manpukuBtn->setTexture("back/ButtonManpuku.png");
+  if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);
   for (int i = 0; i < kSikakeSlots; ++i) removeMeter(*this, i);
 }
 
@@ -182,7 +183,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   if (esaCnt <= 0) {
     closeEsaWin();
     popInWindow(noEsaWin, winMask, [this] { noEsaCloseMenu->setVisible(true); });
-    soundPlay("sound/Button.ogg");
+    soundPlay(asset::kSoundButton);
     tapLock = false;
     return;  // windowOpen stays set: the no-food window is open
   }
@@ -198,7 +199,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     figure->play("AnimeN" + std::to_string(stageNo) + std::to_string(j));
   }
   closeEsaWin();
-  soundPlay("sound/Powerup.ogg");
+  soundPlay(asset::kSoundPowerup);
 
   // Back on the board: windowOpen clears before a level-up that waited opens, so the
   // level-up window keeps it set while it stands (the same in the two closes below).
@@ -208,7 +209,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     // The tour's feeding step: its next page 2 s from now.
     tutorialNextPageIn(2.0);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -218,7 +219,7 @@ void GameScene::tapEsaNO(engine::Node* /*sender*/) {
   closeEsaWin();
   windowOpen = false;
   openPendingLevelUp();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -228,7 +229,7 @@ void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
   closeNoEsaWin();
   windowOpen = false;
   openPendingLevelUp();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -24,7 +25,7 @@ constexpr int kMaxPeriods = 30;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 
 std::unique_ptr<engine::Label> bonusLabel(const std::string& name, float x, float y) {
-  auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 25);
+  auto label = engine::Label::createWithTTF("", asset::kFont, 25);
   label->setTextColor(engine::Color3B::white());
   label->setAnchorPoint(kMiddleRight);
   label->setPosition(x, y);
@@ -50,7 +51,7 @@ void GameScene::makeForeMWin() {
 
   const float bottom = foreMWin->getPositionY() - foreMWin->getContentSize().height / 2;
   foreMCloseBtn = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* s) { tapForeMGetClose(s); }, "tapForeMGetClose",
                     {w / 2, bottom + 75}, "foreMCloseBtn"),
       z::kForeMParts);
@@ -76,7 +77,7 @@ void GameScene::payAwayBonus() {
   }
   addMoney(amount);
   foreMMoneyLabel->setString(std::to_string(amount));
-  soundPlay("sound/Money.ogg");
+  soundPlay(asset::kSoundMoney);
 
   // Over another window (the shop, the menu, a level-up) that window keeps the mask and
   // windowOpen when this one closes. A second bonus while the window stands only refreshes it.

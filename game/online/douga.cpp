@@ -16,6 +16,7 @@
 #include "engine/services/image.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/online/date_timers.h"
 #include "game/online/native_launcher.h"
 #include "game/online/server_date.h"
@@ -55,7 +56,7 @@ void GameScene::makeDougaWin() {
 
   // Three lines, each its own label.
   for (size_t i = 0; i < dougaText.size(); ++i) {
-    auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 20);
+    auto label = engine::Label::createWithTTF("", asset::kFont, 20);
     label->setTextColor(engine::Color3B::white());
     label->setPosition(w / 2, top - 95 - 60 * static_cast<float>(i));
     label->setVisible(false);
@@ -114,7 +115,7 @@ void GameScene::closeDougaWin() {
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
   if (tapBlocked()) return;
   tapLock = true;
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   closeDougaWin();
   openShopMenu();
   tapLock = false;
@@ -125,7 +126,7 @@ void GameScene::tapDougaYes(engine::Node* /*sender*/) {
   if (tapBlocked(kWaitAllButTapLock)) return;
   dougaPlaying = true;
   execGetHttpRequestGetDate2();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
 }
 
 void GameScene::execGetHttpRequestGetDate2() {
@@ -163,8 +164,8 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
   const std::string path =
       engine::Director::getInstance().files().getWritablePath() + "zumiro3.png";
   engine::Image picture;
-  const bool loaded = picture.load("back/Twitter.png");
-  soundPlay("sound/Button.ogg");
+  const bool loaded = picture.load(asset::kTweetPicture);
+  soundPlay(asset::kSoundButton);
   if (!loaded || !picture.saveToPNG(path, false)) {
     // The confirmation window stays open; Yes may be tried again.
     engine::logLine("online", "tweet picture not saved to " + path + "; no tweet");

@@ -10,6 +10,7 @@
 #include "engine/services/image.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
 #include "game/scene/game_scene.h"
@@ -39,8 +40,8 @@ void GameScene::tapTwitter(engine::Node* /*sender*/) {
   engine::Director& director = engine::Director::getInstance();
   const std::string path = director.files().getWritablePath() + "zumiro1.png";
   engine::Image picture;
-  const bool loaded = picture.load("back/Twitter.png");
-  soundPlay("sound/Button.ogg");
+  const bool loaded = picture.load(asset::kTweetPicture);
+  soundPlay(asset::kSoundButton);
   if (!loaded || !picture.saveToPNG(path, false)) {
     engine::logLine("game", "tweet picture not saved to " + path + "; no tweet");
     tapLock = false;
@@ -58,7 +59,7 @@ void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
   // The button exists only on the new-cat window, so newNekoWinOpen is set here.
   if (tapBlocked(kWaitAllButNewNeko)) return;
   busyFlg = true;
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   newNekoTweetText =
       std::string("新しい猫がやってきた！\n\n") + kHashTags + tweetUrlText + "\nHP→" + homeUrl();
   // The callback dies with the scene.
@@ -91,7 +92,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     store.setIntegerForKey("APPCNT", newReleaseCnt);
     store.flush();
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   NativeLauncher::openURL(homeUrl());
   tapLock = false;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
 #include "game/progress/shop_layout.h"
@@ -59,7 +60,7 @@ void GameScene::makeSonotaItems() {
     sonotaItem[i] = addChild(std::move(menus[i]), z::kShopCard);
     if (i < 1 || i > 4) continue;
 
-    auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 13);
+    auto label = engine::Label::createWithTTF("", asset::kFont, 13);
     label->setTextColor(engine::Color3B::red());
     label->setAnchorPoint(kMiddleRight);
     label->setPosition(at.x + sizes[i].width / 2 - 25, at.y - 18);
@@ -132,7 +133,7 @@ void GameScene::tapSonota1(engine::Node* /*sender*/) {
   tapLock = true;
   closeShopMenu();
   openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -166,7 +167,7 @@ void askReward(GameScene& g, size_t item) {
   const Reward& reward = kRewards[item - 1];
   for (size_t i = 0; i < g.dougaText.size(); ++i) g.dougaText[i]->setString(reward.lines[i]);
   g.openDougaWin();
-  g.soundPlay("sound/Button.ogg");
+  g.soundPlay(asset::kSoundButton);
   g.tapLock = false;
 }
 
@@ -192,7 +193,7 @@ void GameScene::tapSonota6(engine::Node* /*sender*/) {
 
   closeShopMenu();
   backToBoardFromMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

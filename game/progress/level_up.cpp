@@ -11,6 +11,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/random.h"
+#include "game/data/assets.h"
 #include "game/online/native_launcher.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -20,7 +21,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
 constexpr int kKamihubukiPerLevelUp = 100;
 
 // A uniform value in [0, 1) from one 32-bit draw.
@@ -54,7 +54,7 @@ void GameScene::makeLevelUpWin() {
   const float rightX = leftX + 150;
   const float rowY[3] = {top - 210, top - 285, top - 360};
   for (size_t i = 0; i < levelUpLabel.size(); ++i) {
-    auto label = engine::Label::createWithTTF("", kFont, 25);
+    auto label = engine::Label::createWithTTF("", asset::kFont, 25);
     label->setTextColor(engine::Color3B::white());
     label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
     label->setVisible(false);
@@ -63,7 +63,7 @@ void GameScene::makeLevelUpWin() {
   }
 
   levelUpCloseMenu = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* sender) { tapLevelUpClose(sender); },
                     "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
       z::kLevelUpParts);
@@ -91,7 +91,7 @@ void GameScene::openLevelUp() {
   });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-  soundPlay("sound/Levelup.ogg");
+  soundPlay(asset::kSoundLevelup);
   for (int i = 0; i < kKamihubukiPerLevelUp; ++i) createKamihubuki();
 }
 
@@ -108,9 +108,9 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
 
   engine::AudioEngine& audio = engine::Director::getInstance().audio();
   if (soundOn() && !audio.isBackgroundMusicPlaying()) {
-    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.playBackgroundMusic(asset::kMusic, true);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 
   // A level reached while this window stood waits for it like for any other window, and
@@ -142,7 +142,7 @@ void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noY
   text += std::to_string(value);
   if (noYen == 0) text += "円";
 
-  auto label = engine::Label::createWithTTF(text, kFont, 20);
+  auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
   label->setTextColor(engine::Color3B::red());
   label->setPosition(x, y);
   engine::Label* l = addChild(std::move(label), z::kNumber);

@@ -10,6 +10,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
@@ -94,7 +95,7 @@ void GameScene::makeMenuWin() {
   newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
 
   auto close = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapMenuClose(s); }, "tapMenuClose");
   close->setPosition(w / 2, soundAt.y - soundSize.height / 2 - 30 -
                                 close->getContentSize().height / 2);
@@ -146,7 +147,7 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
     menuBtnMenu->setLocalZOrder(z::kHud);
     tutorialNextPageIn(0.3);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -159,7 +160,7 @@ void GameScene::tapMenuClose(engine::Node* /*sender*/) {
   tapLock = true;
   closeMenu();
   backToBoardFromMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -187,11 +188,11 @@ void GameScene::switchSound() {
     soundSwitch->setTexture(kSoundOn);
     common.soundFlg = 0;
     audio.setBackgroundMusicVolume(0.7f);
-    audio.preloadBackgroundMusic("sound/main.ogg");
-    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.preloadBackgroundMusic(asset::kMusic);
+    audio.playBackgroundMusic(asset::kMusic, true);
     audio.setEffectsVolume(1.0f);
-    audio.preloadEffect("sound/Button.ogg");
-    soundPlay("sound/Button.ogg");
+    audio.preloadEffect(asset::kSoundButton);
+    soundPlay(asset::kSoundButton);
   }
 
   engine::KeyValueStore& store = director.store();

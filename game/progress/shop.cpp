@@ -9,6 +9,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
+#include "game/data/assets.h"
 #include "game/progress/shop_layout.h"
 #include "game/progress/shop_tabs.h"
 #include "game/progress/tutorial_steps.h"
@@ -96,7 +97,7 @@ void GameScene::makeShopWin() {
   }
 
   shopCloseMenu = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
                     {w / 2, bottom + 120}, "shopCloseMenu"),
       z::kShopClose);
@@ -160,7 +161,7 @@ void GameScene::tapShop(engine::Node* /*sender*/) {
     hideTutoYajirusi();
     tutorialNextPageIn(0.3);
   }
-  soundPlay("sound/page.ogg");
+  soundPlay(asset::kSoundPage);
   tapLock = false;
 }
 
@@ -177,7 +178,7 @@ void selectTab(GameScene& g, ShopKind kind) {
   g.shopItemVisible(false);
   g.shopTab = static_cast<int>(kind);
   g.openShopMenu();
-  g.soundPlay("sound/page.ogg");
+  g.soundPlay(asset::kSoundPage);
   g.tapLock = false;
 }
 
@@ -197,7 +198,7 @@ void GameScene::tapShopClose(engine::Node* /*sender*/) {
   tapLock = true;
   closeShopMenu();
   openMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -215,7 +216,7 @@ void GameScene::tapShopItem(int kind, int index) {
   tapLock = true;
   closeShopMenu();
   openBuyWin(kind, index);
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -242,7 +243,7 @@ void GameScene::tapSikake1(engine::Node* /*sender*/) {
     hideTutoYajirusi();
     tutorialStep += 1;
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

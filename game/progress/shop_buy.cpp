@@ -8,6 +8,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
+#include "game/data/assets.h"
 #include "game/progress/shop_tabs.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -56,7 +57,7 @@ void GameScene::makeNoMoneyWin() {
   const float buttonY =
       noMoneyWin->getPositionY() - noMoneyWin->getContentSize().height / 2 + 75;
   noMoneyCloseMenu = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* s) { tapNoMoneyClose(s); }, "tapNoMoneyClose",
                     {w / 2, buttonY}, "noMoneyCloseMenu"),
       z::kNoMoneyClose);
@@ -113,7 +114,7 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
                        moneyLabel->getPositionY() + moneyLabel->getContentSize().height / 2, 0);
     }
     setPlusExpPoint();
-    soundPlay("sound/Money.ogg");
+    soundPlay(asset::kSoundMoney);
     closeBuyWin();
   }
 
@@ -122,7 +123,7 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   } else {
     openShopMenu();  // after a refusal the shop lies open beneath the no-money window
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -131,7 +132,7 @@ void GameScene::tapNotBuy(engine::Node* /*sender*/) {
   tapLock = true;
   closeBuyWin();
   openShopMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -147,7 +148,7 @@ void GameScene::tapNoMoneyClose(engine::Node* /*sender*/) {
   tapLock = true;
   closeNoMoneyWin();
   openShopMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -170,7 +171,7 @@ void GameScene::closeTutorialWin() {
   hide(tutorialSankaku);
   hide(tutorialYajirusi);
   tutorialWaitFlg = false;
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tutorialPage += 1;
 }
 
@@ -286,7 +287,7 @@ void GameScene::mainTutorial() {
     case tour::kMoneyGift:  // the money gift
       closeTutorialWin();
       addMoney(kMoneyGift);
-      soundPlay("sound/Money.ogg");
+      soundPlay(asset::kSoundMoney);
       later(kGiftPage, [this] {
         openTutorialWin();
         tutorialStep = tour::kGimmickPage;
@@ -311,7 +312,7 @@ void GameScene::mainTutorial() {
       esaCnt = std::min(esaCnt + kFoodGift, kMaxFood);
       setEsaCnt();
       if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
-      soundPlay("sound/Powerup.ogg");
+      soundPlay(asset::kSoundPowerup);
       later(kNextPage, [this] {
         tutorialStep = tour::kFeedPage;
         openTutorialWin();

@@ -1,5 +1,6 @@
 // The game scene's creation: the first-run step, the saved state, the stage parameters,
 // the animation preload, the touch listener, the build and the house layout, in that order.
+#include "game/data/assets.h"
 #include "game/scene/game_scene.h"
 
 #include <algorithm>
@@ -214,8 +215,8 @@ bool GameScene::init() {
   if (common.soundFlg == 0) {
     engine::AudioEngine& audio = director.audio();
     audio.setBackgroundMusicVolume(1.0f);
-    audio.preloadBackgroundMusic("sound/main.ogg");
-    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.preloadBackgroundMusic(asset::kMusic);
+    audio.playBackgroundMusic(asset::kMusic, true);
     audio.setEffectsVolume(1.0f);
   }
 

@@ -7,6 +7,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -16,7 +17,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
 constexpr float kHudFontSize = 18;
 constexpr engine::Vec2 kMiddleLeft{0, 0.5f};
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
@@ -24,7 +24,7 @@ constexpr engine::Vec2 kMiddleTop{0.5f, 1};
 constexpr engine::Vec2 kMiddleBottom{0.5f, 0};
 
 std::unique_ptr<engine::Label> hudLabel(const std::string& text, engine::Vec2 anchor) {
-  std::unique_ptr<engine::Label> label = engine::Label::createWithTTF(text, kFont, kHudFontSize);
+  std::unique_ptr<engine::Label> label = engine::Label::createWithTTF(text, asset::kFont, kHudFontSize);
   label->setTextColor(engine::Color3B::white());
   label->setAnchorPoint(anchor);
   return label;
@@ -80,7 +80,7 @@ void GameScene::makeHud() {
   menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
 
   // 2. The full-stomach button (touches reach it through the scene's handlers).
-  auto manpuku = engine::Sprite::create("back/ButtonManpuku.png");
+  auto manpuku = engine::Sprite::create(asset::kButtonManpuku);
   manpuku->setPosition(itemPos.x + itemW / 2 + 15 + manpuku->getContentSize().width / 2, barY);
   manpuku->setName("manpukuBtn");
   manpukuBtn = addChild(std::move(manpuku), z::kHud);

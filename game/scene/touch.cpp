@@ -3,6 +3,7 @@
 // handlers and never come here.
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "game/data/assets.h"
 #include "game/online/native_launcher.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
@@ -32,8 +33,8 @@ void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr || !touches(manpukuBtn, touch)) continue;
     manpukuPush = true;
-    manpukuBtn->setTexture("back/ButtonManpuku_Push.png");
-    if (!tutorialFlg) soundPlay("sound/Button.ogg");
+    manpukuBtn->setTexture(asset::kButtonManpukuPush);
+    if (!tutorialFlg) soundPlay(asset::kSoundButton);
     addManpukuMeters();
     // One hold shows one set of meters, however many fingers are on the button.
     return;
@@ -54,7 +55,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
         if (tutorialMask != nullptr) tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(z::kSikake);
         openEsaWin(0);
-        soundPlay("sound/Button.ogg");
+        soundPlay(asset::kSoundButton);
         tutorialStep += 1;
         return;
       }
@@ -71,7 +72,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     if (touch == nullptr) continue;
     if (bannerSprite != nullptr && bannerSprite->isVisible() && touches(bannerSprite, touch) &&
         !newNekoWinOpen) {
-      soundPlay("sound/Button.ogg");
+      soundPlay(asset::kSoundButton);
       NativeLauncher::openURL(bannerLinkUrl);
       return;
     }
@@ -94,7 +95,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     for (int j = 0; j < kSikakeSlots; ++j) {
       if (!touches(getChildByTag(kTagSikake + j), touch)) continue;
       openEsaWin(j);
-      soundPlay("sound/Button.ogg");
+      soundPlay(asset::kSoundButton);
       tapLock = false;
       return;
     }
