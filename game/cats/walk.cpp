@@ -6,6 +6,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
+#include "engine/core/assert.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "game/data/assets.h"
@@ -42,6 +43,7 @@ constexpr const char* kPoses[] = {"Normal", "Bibiri", "Bikkuri"};
 }  // namespace
 
 const std::string& GameScene::walkMovementName(int pose, int dir, int kind) {
+  NEKO_ASSERT(pose >= kPoseNormal && pose <= kPoseBikkuri, "a walk pose is one of the three");
   // Direction codes 0..3, anything else (no text) last.
   const int d = dir >= kDirUp && dir <= kDirLeft ? dir : 4;
   auto build = [](int p, int dc, int k) {
@@ -62,10 +64,6 @@ const std::string& GameScene::walkMovementName(int pose, int dir, int kind) {
   if (name.empty()) name = build(pose, dir, kind);
   return name;
 }
-
-namespace {
-
-}  // namespace
 
 void GameScene::moveNeko(engine::Armature* neko, int kind) {
   if (neko == nullptr) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -192,7 +193,8 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
   setEsaCnt();
 
-  const int j = esaSikakeNo;  // set by openEsaWin, always a slot
+  const int j = esaSikakeNo;
+  NEKO_ASSERT(j >= 0 && j < kSikakeSlots, "the food window opens through openEsaWin, for a slot");
   sikakeFull[static_cast<size_t>(j)] = 100;
   setKuhukuInfo(j, 100);
   if (auto* figure = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + j))) {

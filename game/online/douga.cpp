@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/action.h"
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -206,8 +207,7 @@ void GameScene::closeEndCardAfter() {
       startDateTimer(*this, kCooldownTimers[2]);
       break;
     default:
-      engine::logLine("online", "closeEndCardAfter: no flyer of kind " +
-                                    std::to_string(sonotaKind));
+      NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter");
       break;
   }
   engine::Director::getInstance().store().flush();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -160,6 +161,7 @@ bool rewardRefused(const GameScene& g, size_t item) {
 
 // Item 1..4 asks for the reward of kind item - 1.
 void askReward(GameScene& g, size_t item) {
+  NEKO_ASSERT(item >= 1 && item <= 4, "the rewards are items 1..4");
   if (rewardRefused(g, item)) return;
   g.tapLock = true;
   g.sonotaKind = static_cast<int>(item) - 1;

@@ -4,6 +4,7 @@
 // over the open shop instead.
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
@@ -99,14 +100,15 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   }
   tapLock = true;
 
-  const ShopTab& tab = *findShopTab(buyKind);
-  const int price = tab.price(*this, static_cast<size_t>(buyIndex));
+  const ShopTab* tab = findShopTab(buyKind);
+  NEKO_ASSERT(tab != nullptr, "an item on sale has a tab");
+  const int price = tab->price(*this, static_cast<size_t>(buyIndex));
 
   if (money < price) {
     closeBuyWin();
     popInWindow(noMoneyWin, winMask, [this] { noMoneyCloseMenu->setVisible(true); });
   } else {
-    tab.bought(*this, buyIndex);
+    tab->bought(*this, buyIndex);
     money -= price;
     setMoney();
     if (moneyLabel != nullptr) {
