@@ -233,8 +233,7 @@ bool GameScene::init() {
 
   // 15. The first server requests, none waiting for another: the maker's app count, the
   // banner chain (the menu waits for it), the tweets' store links, and whether the shop
-  // offers the review item while it is unused.
-  bannerDone = false;
+  // offers the review item while it is unused. bannerDone is still false from construction.
   execGetHttpRequestGetNewRelease();
   execGetHttpRequestGetBannerURL();
   execGetHttpRequestGetTweetURL();

@@ -5,9 +5,9 @@
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
-//   cats/     catalogue and rarity, visitor spawning, the walk
-//   items/    gimmicks and hunger, reception, feeding
-//   progress/ money, EXP and level, sound
+//   cats/     catalogue and rarity, visitor spawning, the walk, encyclopedia, new-cat window
+//   items/    gimmicks and hunger, decorations and signboards, reception, feeding
+//   progress/ money, EXP and level, shop, menu and sound, the first-run tour
 //   online/   server requests, server dates and rewards, sharing
 #include <array>
 #include <map>
