@@ -20,6 +20,7 @@
 #include "engine/core/node.h"
 #include "engine/core/types.h"
 #include "game/data/cell.h"
+#include "game/data/limits.h"
 
 namespace engine {
 class Armature;
@@ -33,23 +34,6 @@ struct Touch;
 }  // namespace engine
 
 namespace neko {
-
-inline constexpr int kNekoKinds = 20;    // cat kinds
-inline constexpr int kNekoSlots = 10;    // visitor slots (node tags 0..9)
-inline constexpr int kSikakeSlots = 6;   // gimmick slots per house
-inline constexpr int kSousyokuKinds = 6; // decorations per house
-inline constexpr int kKanbanKinds = 3;   // signboards per house
-inline constexpr int kStages = 3;        // per-house tables are sized for three houses
-inline constexpr int kMaxLevel = 99;     // reputation level 1..99
-inline constexpr int kMaxFood = 99;      // food items held at most
-inline constexpr int kExpTableSize = 98; // entry L-1 = EXP to leave level L
-
-// Node tags the game looks nodes up by.
-inline constexpr int kTagSikake = 1000;      // + gimmick slot
-inline constexpr int kTagMeterFrame = 2000;  // + gimmick slot
-inline constexpr int kTagMeterFill = 2100;   // + gimmick slot
-inline constexpr int kTagBanner = 999;
-inline constexpr int kTagKanban = 5000;
 
 class GameScene : public engine::Layer {
  public:
