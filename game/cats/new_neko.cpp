@@ -35,24 +35,16 @@ void GameScene::makeNewNekoWin() {
   back->setName("newNekoBack");
   newNekoBack = addChild(std::move(back), z::kNewNekoBack);
 
-  auto win = engine::Sprite::create("back/Zukan/ZWindow.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("newNekoWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"), {w / 2, winCenterY},
+                          "newNekoWin");
   newNekoWin = addChild(std::move(win), z::kNewNekoWin);
   const engine::Vec2 at = newNekoWin->getPosition();
   const engine::Size size = newNekoWin->getContentSize();
 
-  auto rare = engine::Sprite::create();
-  rare->setPosition(w / 2, at.y + 20);
-  rare->setVisible(false);
-  rare->setName("newNekoRarePict");
+  auto rare = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoRarePict");
   newNekoRarePict = addChild(std::move(rare), z::kNewNekoPart);
 
-  auto pict = engine::Sprite::create();
-  pict->setPosition(w / 2, at.y + 20);
-  pict->setVisible(false);
-  pict->setName("newNekoPict");
+  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoPict");
   newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
   auto close = engine::MenuItemImage::create(

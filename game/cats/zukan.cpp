@@ -38,10 +38,8 @@ std::string indexed(const char* member, int i) {
 void GameScene::makeZukanWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Zukan/ZBack.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("zukanWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY},
+                          "zukanWin");
   zukanWin = addChild(std::move(win), z::kZukanWin);
   const engine::Vec2 at = zukanWin->getPosition();
   const engine::Size size = zukanWin->getContentSize();
@@ -50,10 +48,8 @@ void GameScene::makeZukanWin() {
   const float row0 = at.y + size.height / 2 - 80 - 55;
   const float rowY[3] = {row0, row0 - 115.5f, row0 - 231};
   for (int i = 0; i < kZukanEntries; ++i) {
-    auto frame = engine::Sprite::create("back/Zukan/Waku.png");
-    frame->setPosition(columnX[i % 2], rowY[i / 2]);
-    frame->setVisible(false);
-    frame->setName(indexed("zukanWaku", i));
+    auto frame = hiddenSprite(engine::Sprite::create("back/Zukan/Waku.png"),
+                              {columnX[i % 2], rowY[i / 2]}, indexed("zukanWaku", i));
     zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), z::kZukanFrame);
     makeZukanItem(i);
   }
@@ -96,16 +92,10 @@ void GameScene::makeZukanItem(int i) {
   const auto e = static_cast<size_t>(i);
   const engine::Vec2 f = zukanWaku[e]->getPosition();
 
-  auto rare = engine::Sprite::create();
-  rare->setPosition(f.x - 43, f.y);
-  rare->setVisible(false);
-  rare->setName(indexed("zukanRarePict", i));
+  auto rare = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanRarePict", i));
   zukanRarePict[e] = addChild(std::move(rare), z::kZukanPart);
 
-  auto neko = engine::Sprite::create();
-  neko->setPosition(f.x - 43, f.y);
-  neko->setVisible(false);
-  neko->setName(indexed("zukanNekoPict", i));
+  auto neko = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanNekoPict", i));
   zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
 
   auto name = engine::Label::createWithTTF("", asset::kFont, 13);

@@ -41,18 +41,13 @@ void GameScene::setEsaCnt() {
 void GameScene::makeEsaWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Esa/EsaWindow.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("esaWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY},
+                          "esaWin");
   esaWin = addChild(std::move(win), z::kEsaWin);
   const engine::Vec2 at = esaWin->getPosition();
   const engine::Size size = esaWin->getContentSize();
 
-  auto pict = engine::Sprite::create();
-  pict->setPosition(w / 2, at.y + 50);
-  pict->setVisible(false);
-  pict->setName("esaPict");
+  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 50}, "esaPict");
   esaPict = addChild(std::move(pict), z::kEsaParts);
 
   auto frame = engine::Sprite::create("back/Esa/Esa1.png");
@@ -84,10 +79,8 @@ void GameScene::makeEsaWin() {
 void GameScene::makeNoEsaWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/NoEsa.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("noEsaWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY},
+                          "noEsaWin");
   noEsaWin = addChild(std::move(win), z::kNoEsaWin);
 
   const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;

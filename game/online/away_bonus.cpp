@@ -40,10 +40,7 @@ void GameScene::makeForeMWin() {
   const float w = visibleSize.width;
   const float c = winCenterY;
 
-  auto win = engine::Sprite::create("back/NWindow.png");
-  win->setPosition(w / 2, c);
-  win->setVisible(false);
-  win->setName("foreMWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/NWindow.png"), {w / 2, c}, "foreMWin");
   foreMWin = addChild(std::move(win), z::kForeMWin);
 
   foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), z::kForeMParts);

@@ -46,10 +46,8 @@ void startDateTimer(GameScene& g, const DateTimer& t) {
 void GameScene::makeDougaWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("dougaWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png"),
+                          {w / 2, winCenterY}, "dougaWin");
   dougaWin = addChild(std::move(win), z::kDougaWin);
   const engine::Size size = dougaWin->getContentSize();
   const float top = dougaWin->getPositionY() + size.height / 2;
@@ -81,10 +79,8 @@ void GameScene::makeDougaWin() {
 void GameScene::makeNoDataWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/DougaSippai.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("noDataWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"), {w / 2, winCenterY},
+                          "noDataWin");
   noDataWin = addChild(std::move(win), z::kNoDataWin);
 
   const float bottom = noDataWin->getPositionY() - noDataWin->getContentSize().height / 2;

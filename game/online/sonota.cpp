@@ -69,17 +69,13 @@ void GameScene::makeSonotaItems() {
     label->setName(indexed("sonotaTimeLabel", i));
     sonotaTimeLabel[i] = addChild(std::move(label), z::kSonotaTime);
 
-    auto cover = engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png");
-    cover->setPosition(at);
-    cover->setVisible(false);
-    cover->setName(indexed("sonotaCover", i));
+    auto cover = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png"), at,
+                              indexed("sonotaCover", i));
     sonotaCover[i] = addChild(std::move(cover), z::kSonotaCover);
 
-    auto ng = engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) +
-                                     "_NG.png");
-    ng->setPosition(at);
-    ng->setVisible(false);
-    ng->setName(indexed("sonotaNg", i));
+    auto ng = hiddenSprite(
+        engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png"), at,
+        indexed("sonotaNg", i));
     sonotaNg[i] = addChild(std::move(ng), z::kSonotaNg);
   }
 }

@@ -42,10 +42,8 @@ void GameScene::makeMenuWin() {
   const float w = visibleSize.width;
   const float h = visibleSize.height;
 
-  auto win = engine::Sprite::create("back/Menu/WindowMenu.png");
-  win->setPosition(w / 2, bottomMargin + (h - bottomMargin - 110) / 2);
-  win->setVisible(false);
-  win->setName("menuWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/WindowMenu.png"),
+                          {w / 2, bottomMargin + (h - bottomMargin - 110) / 2}, "menuWin");
   menuWin = addChild(std::move(win), z::kMenuWin);
   const float winTop = menuWin->getPositionY() + menuWin->getContentSize().height / 2;
 
@@ -88,10 +86,9 @@ void GameScene::makeMenuWin() {
   const engine::Vec2 otherAt = other->getPosition();
   menuOtherAppMenu = addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), z::kMenuButton);
 
-  auto badge = engine::Sprite::create("back/Menu/New.png");
-  badge->setPosition(otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2);
-  badge->setVisible(false);
-  badge->setName("newReleaseBadge");
+  auto badge = hiddenSprite(engine::Sprite::create("back/Menu/New.png"),
+                            {otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2},
+                            "newReleaseBadge");
   newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
 
   auto close = engine::MenuItemImage::create(

@@ -43,10 +43,8 @@ void GameScene::makeShopWin() {
   }
 
   const float w = visibleSize.width;
-  auto win = engine::Sprite::create("back/Menu/Shop/WindowShop.png");
-  win->setPosition(w / 2, winCenterY - 25);
-  win->setVisible(false);
-  win->setName("shopWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/WindowShop.png"),
+                          {w / 2, winCenterY - 25}, "shopWin");
   shopWin = addChild(std::move(win), z::kShopWin);
   const engine::Vec2 at = shopWin->getPosition();
   const engine::Size size = shopWin->getContentSize();
@@ -88,10 +86,8 @@ void GameScene::makeShopWin() {
     for (size_t i = 0; i < items.size(); ++i) {
       menus[i]->getChildren().at(0)->setPosition(places[i]);
       items[i] = addChild(std::move(menus[i]), z::kShopCard);
-      auto stamp = engine::Sprite::create("back/Menu/Shop/Sumi.png");
-      stamp->setPosition(places[i]);
-      stamp->setVisible(false);
-      stamp->setName(indexed(tab.sumiMember, i));
+      auto stamp = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sumi.png"), places[i],
+                                indexed(tab.sumiMember, i));
       sumi[i] = addChild(std::move(stamp), z::kShopSumi);
     }
   }

@@ -20,17 +20,13 @@ namespace neko {
 void GameScene::makeBuyWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Menu/Shop/Buy.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("buyWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY},
+                          "buyWin");
   buyWin = addChild(std::move(win), z::kBuyWin);
   const engine::Size size = buyWin->getContentSize();
 
-  auto pict = engine::Sprite::create();
-  pict->setPosition(w / 2, buyWin->getPositionY() + 20);
-  pict->setVisible(false);
-  pict->setName("buyPict");
+  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, buyWin->getPositionY() + 20},
+                           "buyPict");
   buyPict = addChild(std::move(pict), z::kBuyParts);
 
   const float buttonY = buyWin->getPositionY() - size.height / 2 + 75;
@@ -49,10 +45,8 @@ void GameScene::makeBuyWin() {
 void GameScene::makeNoMoneyWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/NoOkane.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("noMoneyWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/NoOkane.png"), {w / 2, winCenterY},
+                          "noMoneyWin");
   noMoneyWin = addChild(std::move(win), z::kNoMoneyWin);
 
   const float buttonY =

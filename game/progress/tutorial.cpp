@@ -37,16 +37,12 @@ void placeSankaku(GameScene& scene) {
 void GameScene::makeTutorial() {
   const float w = visibleSize.width;
 
-  auto mask = engine::Sprite::create("back/Tutorial/Mask.png");
-  mask->setPosition(w / 2, visibleSize.height / 2);
-  mask->setVisible(false);
-  mask->setName("tutorialMask");
+  auto mask = hiddenSprite(engine::Sprite::create("back/Tutorial/Mask.png"),
+                           {w / 2, visibleSize.height / 2}, "tutorialMask");
   tutorialMask = addChild(std::move(mask), z::kTutorialMask);
 
-  auto win = engine::Sprite::create("back/Tutorial/Tutorial0.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("tutorialWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Tutorial/Tutorial0.png"),
+                          {w / 2, winCenterY}, "tutorialWin");
   tutorialWin = addChild(std::move(win), z::kTutorialWin);
 
   auto sankaku = engine::Armature::create("Sankaku");

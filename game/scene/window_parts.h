@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/menu.h"
+#include "engine/core/sprite.h"
 #include "engine/core/types.h"
 
 namespace neko {
@@ -19,6 +20,10 @@ std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std
                                             engine::MenuItemImage::Handler handler,
                                             std::string handlerName, engine::Vec2 at,
                                             const std::string& name);
+
+// `sprite` hidden at `at`, named for the driver: a window or a part it shows later.
+std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite, engine::Vec2 at,
+                                             const std::string& name);
 
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
