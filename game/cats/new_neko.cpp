@@ -50,7 +50,8 @@ void GameScene::makeNewNekoWin() {
   auto close = engine::MenuItemImage::create(
       asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapNewNekoClose(s); }, "tapNewNekoClose");
-  close->setPosition(w / 2 - size.width / 4 + 20, at.y - size.height / 2 + 75);
+  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
+  close->setPosition(x[0], at.y - size.height / 2 + 75);
   const engine::Vec2 closeAt = close->getPosition();
   const float closeH = close->getContentSize().height;
 
@@ -67,7 +68,7 @@ void GameScene::makeNewNekoWin() {
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
       [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
-  tweet->setPosition(w / 2 + size.width / 4 - 20, closeAt.y);
+  tweet->setPosition(x[1], closeAt.y);
   newNekoTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
 }
 

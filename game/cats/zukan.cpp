@@ -44,7 +44,7 @@ void GameScene::makeZukanWin() {
   const engine::Vec2 at = zukanWin->getPosition();
   const engine::Size size = zukanWin->getContentSize();
 
-  const float columnX[2] = {at.x - size.width / 4 + 20, at.x + size.width / 4 - 20};
+  const std::array<float, 2> columnX = sideBySideX(at.x, size.width);
   const float row0 = at.y + size.height / 2 - 80 - 55;
   const float rowY[3] = {row0, row0 - 115.5f, row0 - 231};
   for (int i = 0; i < kZukanEntries; ++i) {

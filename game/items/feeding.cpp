@@ -66,13 +66,14 @@ void GameScene::makeEsaWin() {
   esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
   const float buttonY = at.y - size.height / 2 + 75;
+  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
   esaYesMenu = addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
                                       [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES",
-                                      {w / 2 - size.width / 4 + 20, buttonY}, "esaYesMenu"),
+                                      {x[0], buttonY}, "esaYesMenu"),
                         z::kEsaParts);
   esaNoMenu = addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
                                      [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO",
-                                     {w / 2 + size.width / 4 - 20, buttonY}, "esaNoMenu"),
+                                     {x[1], buttonY}, "esaNoMenu"),
                        z::kEsaParts);
 }
 

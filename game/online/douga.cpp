@@ -64,15 +64,16 @@ void GameScene::makeDougaWin() {
   }
 
   const float buttonY = bottom + 75;
+  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
   dougaYesBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/Yes.png",
                                        "back/Menu/Shop/Sonota/Yes_Push.png",
                                        [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes",
-                                       {w / 2 - size.width / 4 + 20, buttonY}, "dougaYesBtn"),
+                                       {x[0], buttonY}, "dougaYesBtn"),
                          z::kDougaParts);
   dougaNoBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/No.png",
                                       "back/Menu/Shop/Sonota/No_Push.png",
                                       [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo",
-                                      {w / 2 + size.width / 4 - 20, buttonY}, "dougaNoBtn"),
+                                      {x[1], buttonY}, "dougaNoBtn"),
                         z::kDougaParts);
 }
 

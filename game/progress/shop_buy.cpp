@@ -30,15 +30,16 @@ void GameScene::makeBuyWin() {
   buyPict = addChild(std::move(pict), z::kBuyParts);
 
   const float buttonY = buyWin->getPositionY() - size.height / 2 + 75;
+  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
   buyYesMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKau.png",
                                       "back/Menu/Shop/ButtonKau_Push.png",
                                       [this](engine::Node* s) { tapBuy(s); }, "tapBuy",
-                                      {w / 2 - size.width / 4 + 20, buttonY}, "buyYesMenu"),
+                                      {x[0], buttonY}, "buyYesMenu"),
                         z::kBuyParts);
   buyNoMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKawanai.png",
                                      "back/Menu/Shop/ButtonKawanai_Push.png",
                                      [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy",
-                                     {w / 2 + size.width / 4 - 20, buttonY}, "buyNoMenu"),
+                                     {x[1], buttonY}, "buyNoMenu"),
                        z::kBuyParts);
 }
 
