@@ -16,32 +16,32 @@ inline constexpr int kShopKinds = 4;
 struct ShopTab {
   using Tap = void (GameScene::*)(engine::Node*);
 
-  ShopKind kind;
-  const char* tabImage;  // one picture for the normal and the pressed tab
-  const char* tabHandler;
-  Tap tapTab;
+  ShopKind kind = ShopKind::Sikake;
+  const char* tabImage = nullptr;  // one picture for the normal and the pressed tab
+  const char* tabHandler = nullptr;
+  Tap tapTab = nullptr;
 
   // The item cards, "<cardImage><stage><item>.png", handled by cardTaps[item] and named
   // "<cardHandler><item + 1>"; the driver knows them as cardMember[item] and their stamps as
   // sumiMember[item]. The other items' cards are built by makeSonotaItems (cardImage null).
-  const char* cardImage;
-  const char* cardHandler;
-  const char* cardMember;
-  const char* sumiMember;
-  std::span<const Tap> cardTaps;
-  bool twoColumns;
-  std::span<engine::Menu*> (*cards)(GameScene&);
-  std::span<engine::Sprite*> (*sumi)(GameScene&);
+  const char* cardImage = nullptr;
+  const char* cardHandler = nullptr;
+  const char* cardMember = nullptr;
+  const char* sumiMember = nullptr;
+  std::span<const Tap> cardTaps{};
+  bool twoColumns = true;
+  std::span<engine::Menu*> (*cards)(GameScene&) = nullptr;
+  std::span<engine::Sprite*> (*sumi)(GameScene&) = nullptr;
 
   // The owned flags and their saved keys (none for the other items).
-  std::span<int> (*owned)(GameScene&);
-  int (GameScene::*getInfo)(int);
-  void (GameScene::*setInfo)(int);
+  std::span<int> (*owned)(GameScene&) = nullptr;
+  int (GameScene::*getInfo)(int) = nullptr;
+  void (GameScene::*setInfo)(int) = nullptr;
 
-  int onSale;  // items 0..onSale-1 are sold through the buy window
-  int (*price)(const GameScene&, size_t item);
-  // What buying item does once it is paid for: the saved flag and the item in the house.
-  void (*bought)(GameScene&, int item);
+  int onSale = 0;  // items 0..onSale-1 are sold through the buy window
+  int (*price)(const GameScene&, size_t item) = nullptr;
+  // What buying `item` does once it is paid for: the saved flag and the item in the house.
+  void (*bought)(GameScene&, int item) = nullptr;
 };
 
 // The row of a kind's tab; nullptr for a number that is no kind.
