@@ -13,8 +13,6 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
-#include "engine/services/files.h"
-#include "engine/services/image.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
@@ -22,6 +20,7 @@
 #include "game/online/native_launcher.h"
 #include "game/online/server_date.h"
 #include "game/online/server_request.h"
+#include "game/online/tweet_picture.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
@@ -159,14 +158,9 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
     return;
   }
 
-  const std::string path =
-      engine::Director::getInstance().files().getWritablePath() + "zumiro3.png";
-  engine::Image picture;
-  const bool loaded = picture.load(asset::kTweetPicture);
-  soundPlay(asset::kSoundButton);
-  if (!loaded || !picture.saveToPNG(path, false)) {
+  const std::string path = copyTweetPicture(*this, "zumiro3.png", "online");
+  if (path.empty()) {
     // The confirmation window stays open; Yes may be tried again.
-    engine::logLine("online", "tweet picture not saved to " + path + "; no tweet");
     dougaPlaying = false;
     return;
   }

@@ -13,6 +13,7 @@
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
+#include "game/online/tweet_picture.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -24,6 +25,18 @@ constexpr const char* kHashTags = " #ズミロ #トヴァヌ";
 const std::string& homeUrl() { return CommonItem::sharedCommonItem().homeUrl; }
 
 }  // namespace
+
+std::string copyTweetPicture(GameScene& scene, const std::string& fileName, const char* logTag) {
+  const std::string path = engine::Director::getInstance().files().getWritablePath() + fileName;
+  engine::Image picture;
+  const bool loaded = picture.load(asset::kTweetPicture);
+  scene.soundPlay(asset::kSoundButton);
+  if (!loaded || !picture.saveToPNG(path, false)) {
+    engine::logLine(logTag, "tweet picture not saved to " + path + "; no tweet");
+    return "";
+  }
+  return path;
+}
 
 std::string GameScene::menuTweetText() const {
   return std::string(kHashTags) + "\n" + tweetUrlText + "\nHP→" + homeUrl();
@@ -37,13 +50,8 @@ void GameScene::tapTwitter(engine::Node* /*sender*/) {
   if (tapBlocked()) return;
   tapLock = true;
 
-  engine::Director& director = engine::Director::getInstance();
-  const std::string path = director.files().getWritablePath() + "zumiro1.png";
-  engine::Image picture;
-  const bool loaded = picture.load(asset::kTweetPicture);
-  soundPlay(asset::kSoundButton);
-  if (!loaded || !picture.saveToPNG(path, false)) {
-    engine::logLine("game", "tweet picture not saved to " + path + "; no tweet");
+  const std::string path = copyTweetPicture(*this, "zumiro1.png", "game");
+  if (path.empty()) {
     tapLock = false;
     return;
   }
