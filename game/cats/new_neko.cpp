@@ -39,7 +39,6 @@ void GameScene::makeNewNekoWin() {
                           "newNekoWin");
   newNekoWin = addChild(std::move(win), z::kNewNekoWin);
   const engine::Vec2 at = newNekoWin->getPosition();
-  const engine::Size size = newNekoWin->getContentSize();
 
   auto rare = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoRarePict");
   newNekoRarePict = addChild(std::move(rare), z::kNewNekoPart);
@@ -50,26 +49,27 @@ void GameScene::makeNewNekoWin() {
   auto close = engine::MenuItemImage::create(
       asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapNewNekoClose(s); }, "tapNewNekoClose");
-  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
-  close->setPosition(x[0], at.y - size.height / 2 + 75);
-  const engine::Vec2 closeAt = close->getPosition();
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*newNekoWin);
+  close->setPosition(buttons[0]);
   const float closeH = close->getContentSize().height;
 
   auto name = engine::Label::createWithTTF("", asset::kFont, 25);
   name->setTextColor(engine::Color3B::white());
   name->setAnchorPoint({0.5f, 0});
-  name->setPosition(w / 2, at.y - size.height / 2 + 75 + closeH / 2 + 15);
+  name->setPosition(w / 2, buttons[0].y + closeH / 2 + 15);
   name->setVisible(false);
   name->setName("newNekoNameLabel");
   newNekoNameLabel = addChild(std::move(name), z::kNewNekoPart);
 
-  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
+  newNekoCloseMenu =
+      addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
       [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
-  tweet->setPosition(x[1], closeAt.y);
-  newNekoTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
+  tweet->setPosition(buttons[1]);
+  newNekoTwitterMenu =
+      addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
 }
 
 void GameScene::openNewNekoWin(int kind) {

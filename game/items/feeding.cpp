@@ -45,7 +45,6 @@ void GameScene::makeEsaWin() {
                           "esaWin");
   esaWin = addChild(std::move(win), z::kEsaWin);
   const engine::Vec2 at = esaWin->getPosition();
-  const engine::Size size = esaWin->getContentSize();
 
   auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 50}, "esaPict");
   esaPict = addChild(std::move(pict), z::kEsaParts);
@@ -65,15 +64,14 @@ void GameScene::makeEsaWin() {
   fill->setName("esaMeter2");
   esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
-  const float buttonY = at.y - size.height / 2 + 75;
-  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*esaWin);
   esaYesMenu = addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
                                       [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES",
-                                      {x[0], buttonY}, "esaYesMenu"),
+                                      buttons[0], "esaYesMenu"),
                         z::kEsaParts);
   esaNoMenu = addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
                                      [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO",
-                                     {x[1], buttonY}, "esaNoMenu"),
+                                     buttons[1], "esaNoMenu"),
                        z::kEsaParts);
 }
 

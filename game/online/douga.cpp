@@ -50,7 +50,6 @@ void GameScene::makeDougaWin() {
   dougaWin = addChild(std::move(win), z::kDougaWin);
   const engine::Size size = dougaWin->getContentSize();
   const float top = dougaWin->getPositionY() + size.height / 2;
-  const float bottom = dougaWin->getPositionY() - size.height / 2;
 
   // Three lines, each its own label.
   for (size_t i = 0; i < dougaText.size(); ++i) {
@@ -62,17 +61,16 @@ void GameScene::makeDougaWin() {
     dougaText[i] = addChild(std::move(label), z::kDougaParts);
   }
 
-  const float buttonY = bottom + 75;
-  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*dougaWin);
   dougaYesBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/Yes.png",
                                        "back/Menu/Shop/Sonota/Yes_Push.png",
                                        [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes",
-                                       {x[0], buttonY}, "dougaYesBtn"),
+                                       buttons[0], "dougaYesBtn"),
                          z::kDougaParts);
   dougaNoBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/No.png",
                                       "back/Menu/Shop/Sonota/No_Push.png",
                                       [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo",
-                                      {x[1], buttonY}, "dougaNoBtn"),
+                                      buttons[1], "dougaNoBtn"),
                         z::kDougaParts);
 }
 

@@ -23,23 +23,21 @@ void GameScene::makeBuyWin() {
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY},
                           "buyWin");
   buyWin = addChild(std::move(win), z::kBuyWin);
-  const engine::Size size = buyWin->getContentSize();
 
   auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, buyWin->getPositionY() + 20},
                            "buyPict");
   buyPict = addChild(std::move(pict), z::kBuyParts);
 
-  const float buttonY = buyWin->getPositionY() - size.height / 2 + 75;
-  const std::array<float, 2> x = sideBySideX(w / 2, size.width);
+  const std::array<engine::Vec2, 2> at = buttonPairAt(*buyWin);
   buyYesMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKau.png",
                                       "back/Menu/Shop/ButtonKau_Push.png",
                                       [this](engine::Node* s) { tapBuy(s); }, "tapBuy",
-                                      {x[0], buttonY}, "buyYesMenu"),
+                                      at[0], "buyYesMenu"),
                         z::kBuyParts);
   buyNoMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKawanai.png",
                                      "back/Menu/Shop/ButtonKawanai_Push.png",
                                      [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy",
-                                     {x[1], buttonY}, "buyNoMenu"),
+                                     at[1], "buyNoMenu"),
                        z::kBuyParts);
 }
 

@@ -33,6 +33,13 @@ inline std::array<float, 2> sideBySideX(float centreX, float width) {
   return {centreX - side, centreX + side};
 }
 
+// Where a window's two buttons stand: side by side, 75 over its bottom edge.
+inline std::array<engine::Vec2, 2> buttonPairAt(const engine::Node& win) {
+  const float y = win.getPositionY() - win.getContentSize().height / 2 + 75;
+  const std::array<float, 2> x = sideBySideX(win.getPositionX(), win.getContentSize().width);
+  return {engine::Vec2{x[0], y}, engine::Vec2{x[1], y}};
+}
+
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
 void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown);
