@@ -132,7 +132,8 @@ void GameScene::chgZukanPage(int page) {
     if (on != 0) {
       zukanNameLabel[e]->setString(nekoName[kind]);
       zukanRareLabel[e]->setString(getRareStr(nekoRare[kind]));
-      zukanRarePict[e]->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[kind]) + ".png");
+      zukanRarePict[e]->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[kind]) +
+                                   ".png");
     } else {
       zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
     }

@@ -39,7 +39,9 @@ void GameScene::makeShopWin() {
     const ShopTab& tab = *findShopTab(kind);
     if (tab.owned == nullptr) continue;
     const std::span<int> owned = tab.owned(*this);
-    for (size_t i = 0; i < owned.size(); ++i) owned[i] = (this->*tab.getInfo)(static_cast<int>(i));
+    for (size_t i = 0; i < owned.size(); ++i) {
+      owned[i] = (this->*tab.getInfo)(static_cast<int>(i));
+    }
   }
 
   const float w = visibleSize.width;
@@ -107,7 +109,8 @@ void GameScene::openShopMenu() {
   show(shopCloseMenu, true);
   for (size_t k = 0; k < shopTabMenu.size(); ++k) {
     show(shopTabMenu[k], true);
-    shopTabMenu[k]->setLocalZOrder(static_cast<int>(k) == shopTab ? z::kShopTabSelected : z::kShopTab);
+    const bool selected = static_cast<int>(k) == shopTab;
+    shopTabMenu[k]->setLocalZOrder(selected ? z::kShopTabSelected : z::kShopTab);
   }
   shopItemVisible(true);
 }
@@ -205,8 +208,8 @@ void GameScene::tapShopItem(int kind, int index) {
     return;
   }
   const std::span<int> flags = tab->owned(*this);
-  const bool owned =
-      index >= 0 && static_cast<size_t>(index) < flags.size() && flags[static_cast<size_t>(index)] == 1;
+  const auto slot = static_cast<size_t>(index);
+  const bool owned = index >= 0 && slot < flags.size() && flags[slot] == 1;
   // A sold item does nothing, not even a sound.
   if (owned || shopButtonsBlocked()) return;
   tapLock = true;

@@ -24,7 +24,8 @@ constexpr engine::Vec2 kMiddleTop{0.5f, 1};
 constexpr engine::Vec2 kMiddleBottom{0.5f, 0};
 
 std::unique_ptr<engine::Label> hudLabel(const std::string& text, engine::Vec2 anchor) {
-  std::unique_ptr<engine::Label> label = engine::Label::createWithTTF(text, asset::kFont, kHudFontSize);
+  std::unique_ptr<engine::Label> label =
+      engine::Label::createWithTTF(text, asset::kFont, kHudFontSize);
   label->setTextColor(engine::Color3B::white());
   label->setAnchorPoint(anchor);
   return label;

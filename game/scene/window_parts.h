@@ -23,8 +23,8 @@ std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std
                                             const std::string& name);
 
 // `sprite` hidden at `at`, named for the driver: a window or a part it shows later.
-std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite, engine::Vec2 at,
-                                             const std::string& name);
+std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite,
+                                             engine::Vec2 at, const std::string& name);
 
 // Two things side by side in a window: a quarter of its width, less 20, left and right of
 // its centre line.
