@@ -32,8 +32,8 @@ constexpr int kMoneyGift = 200;
 constexpr int kFoodGift = 5;
 constexpr int kRaikyakuCntAfterTour = 200;
 
-void setZ(engine::Node* n, int z) {
-  if (n != nullptr) n->setLocalZOrder(z);
+void setZ(engine::Node* n, int order) {
+  if (n != nullptr) n->setLocalZOrder(order);
 }
 
 float halfArrowHeight(const GameScene& scene) {
