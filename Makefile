@@ -62,7 +62,7 @@ format-check: deps
 	@$(CXX_SOURCES) | xargs -0 -r -n 32 -P 4 clang-format-14 --dry-run --Werror
 
 # clang-tidy (.clang-tidy) over every file the clang build compiles, four at a time; fails on any
-# finding (the whole output is kept in build/clang/tidy.log). About 25 CPU-minutes: not part of
+# finding (the whole output is kept in build/clang/tidy.log). About 20 CPU-minutes: not part of
 # CI, run it before a change lands.
 tidy: deps
 	@cmake --preset clang >/dev/null
