@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "engine/core/armature_data.h"
+#include "engine/core/director.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  engine::Director::getInstance();  // the services log through it
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto armatures = engine::parseArmatureFile(text, "fuzz");
   if (!armatures) return 0;

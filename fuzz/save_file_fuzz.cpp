@@ -10,11 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/director.h"
 #include "engine/services/store.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  engine::Director::getInstance();  // the services log through it
   static const fs::path dir = [] {
     std::string tmpl = (fs::temp_directory_path() / "neko_save_fuzz_XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) __builtin_trap();
