@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/services/http.h"
 #include "fuzz/fuzz_game.h"
@@ -23,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   response.status = (static_cast<long>(data[1]) << 8) | data[2];
   response.body.assign(data + 3, data + size);
   engine::Director& d = engine::Director::getInstance();
-  d.beginCallbacks();
-  game->responceGetDate(d.http(), (data[0] & 2) != 0 ? nullptr : &response);
-  d.endCallbacks();
+  {
+    const engine::CallbackScope callbacks;
+    game->responceGetDate(d.http(), (data[0] & 2) != 0 ? nullptr : &response);
+  }
   d.mainLoop(1.0 / 60);
   return 0;
 }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/headless/driver_session.h"
+#include "engine/driver/driver_session.h"
 #include "fuzz/fuzz_game.h"
 #include "game/app/game_driver_host.h"
 

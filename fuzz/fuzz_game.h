@@ -22,7 +22,7 @@ inline neko::GameApp& launchGame() {
   if (app) return *app;
   std::string folder = (std::filesystem::temp_directory_path() / "neko_fuzz_XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) std::abort();
-  engine::HeadlessOptions options;
+  engine::LaunchOptions options;
   options.dataDir = folder;
   options.assetDir = NEKO_ASSET_DIR;
   options.seed = 1;

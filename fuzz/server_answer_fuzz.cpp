@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
 #include "engine/services/http.h"
@@ -83,61 +84,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   engine::Director& d = engine::Director::getInstance();
   engine::HttpClient& http = d.http();
-  d.beginCallbacks();
-  switch (which) {
-    case 0:
-      response.url = "getNewRelease.php?osid=1&aid=12";
-      game->newReleaseCnt = 0;
-      game->responceGetNewRelease(http, given);
-      check(game->newReleaseCnt >= 0);
-      break;
-    case 1:
-      response.url = "getBannerURL.php?osid=1&aid=12";
-      game->bannerDone = false;
-      game->responceGetBannerURL(http, given);
-      // The chain ends at once unless both URLs came; then it waits for the image.
-      check(game->bannerDone == !(answered && !game->bannerImgUrl.empty() &&
-                                  !game->bannerLinkUrl.empty()));
-      break;
-    case 2:
-      response.url = game->bannerImgUrl;
-      game->bannerDone = false;
-      game->responceGetBannerIMG(http, given);
-      check(game->bannerDone);
-      check(bannersInScene(*game) == (game->bannerSprite != nullptr ? 1 : 0));
-      break;
-    case 3:
-      response.url = "getTweetURL.php?osid=1&aid=12";
-      game->tweetUrlText.clear();
-      game->responceGetTweetURL(http, given);
-      check(neko::validUtf8(game->tweetUrlText));
-      break;
-    case 4:
-      response.url = "getRevFlg.php?aid=12";
-      game->onHttpRequestCompletedGetRevFlg(http, given);
-      check(game->reviewDone == ((given != nullptr && response.succeeded && body == "1") ? 0 : 1));
-      break;
-    default: {
-      // The reward flow as Yes leaves it: the confirmation window open, the flow waiting.
-      response.url = "getDate.php";
-      if (game->shopWin != nullptr && game->shopWin->isVisible()) game->closeShopMenu();
-      game->sonotaKind = rewardKind;
-      game->openDougaWin();
-      game->dougaPlaying = true;
-      game->responceGetDate2(http, given);
-      break;
+  {
+    const engine::CallbackScope callbacks;
+    switch (which) {
+      case 0:
+        response.url = "getNewRelease.php?osid=1&aid=12";
+        game->newReleaseCnt = 0;
+        game->responceGetNewRelease(http, given);
+        check(game->newReleaseCnt >= 0);
+        break;
+      case 1:
+        response.url = "getBannerURL.php?osid=1&aid=12";
+        game->bannerDone = false;
+        game->responceGetBannerURL(http, given);
+        // The chain ends at once unless both URLs came; then it waits for the image.
+        check(game->bannerDone == !(answered && !game->bannerImgUrl.empty() &&
+                                    !game->bannerLinkUrl.empty()));
+        break;
+      case 2:
+        response.url = game->bannerImgUrl;
+        game->bannerDone = false;
+        game->responceGetBannerIMG(http, given);
+        check(game->bannerDone);
+        check(bannersInScene(*game) == (game->bannerSprite != nullptr ? 1 : 0));
+        break;
+      case 3:
+        response.url = "getTweetURL.php?osid=1&aid=12";
+        game->tweetUrlText.clear();
+        game->responceGetTweetURL(http, given);
+        check(neko::validUtf8(game->tweetUrlText));
+        break;
+      case 4:
+        response.url = "getRevFlg.php?aid=12";
+        game->onHttpRequestCompletedGetRevFlg(http, given);
+        check(game->reviewDone ==
+              ((given != nullptr && response.succeeded && body == "1") ? 0 : 1));
+        break;
+      default: {
+        // The reward flow as Yes leaves it: the confirmation window open, the flow waiting.
+        response.url = "getDate.php";
+        if (game->shopWin != nullptr && game->shopWin->isVisible()) game->closeShopMenu();
+        game->sonotaKind = rewardKind;
+        game->openDougaWin();
+        game->dougaPlaying = true;
+        game->responceGetDate2(http, given);
+        break;
+      }
     }
   }
-  d.endCallbacks();
   d.mainLoop(1.0 / 60);
 
   if (which == 5) {
     // The flow ends: the failure picture is closed, or the food tweet's reward comes a
     // second later.
     if (game->noDataWin->isVisible()) {
-      d.beginCallbacks();
+      const engine::CallbackScope callbacks;
       game->tapNoDataWin(nullptr);
-      d.endCallbacks();
     }
     d.mainLoop(1.1);
     check(!game->dougaPlaying);

@@ -47,7 +47,7 @@ engine::Scene* freshScene() {
   Director& d = Director::getInstance();
   d.reset();
   auto view = View::create("bench", Size(960, 1920));
-  view->setDesignResolutionSize(480, 960, ResolutionPolicy::FixedWidth);
+  view->setDesignResolutionSize(480, 960);
   d.setView(std::move(view));
   auto scene = Scene::create();
   Scene* raw = scene.get();

@@ -10,8 +10,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
-#include "engine/platform/driver_host.h"
-#include "engine/platform/headless/driver_session.h"
+#include "engine/driver/driver_host.h"
+#include "engine/driver/driver_session.h"
 #include "engine/services/store.h"
 
 namespace {

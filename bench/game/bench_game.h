@@ -17,6 +17,7 @@
 #include "engine/core/node.h"
 #include "engine/platform/headless.h"
 #include "engine/services/store.h"
+#include "game/app/java_host.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
 #include "game/data/common_item.h"
@@ -42,12 +43,12 @@ class BenchGame {
     if (mkdtemp(tmpl.data()) == nullptr) return;
     root_ = tmpl;
 
-    engine::HeadlessOptions options;
+    engine::LaunchOptions options;
     options.assetDir = NEKO_ASSET_DIR;
     options.dataDir = (root_ / "data").string();
     options.seed = seed;
     options.clock = 1'700'000'000;
-    options.hostClassName = common.settings.hostActivityClass;
+    options.javaHost = neko::gameJavaHost();
     app_ = neko::createGameApp();
     engine::launchHeadless(*app_, options);
 

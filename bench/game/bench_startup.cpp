@@ -31,7 +31,7 @@ void startupToFirstGameFrame(benchmark::State& state, bool fresh) {
     state.PauseTiming();
     engine::Director::getInstance().reset();
     neko::CommonItem::sharedCommonItem().resetFlags();
-    engine::HeadlessOptions options;
+    engine::LaunchOptions options;
     options.assetDir = NEKO_ASSET_DIR;
     options.dataDir = (root / ("data" + std::to_string(fresh ? run++ : 0))).string();
     options.seed = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/core/action_manager.h"
 #include "engine/core/director.h"
+#include "engine/core/director_internal.h"
 #include "engine/core/node.h"
 #include "engine/services/log.h"
 
@@ -155,7 +156,7 @@ bool CallBase::advanceTo(double until) {
   if (done_) return true;
   if (!reached(start_, until)) return false;
   done_ = true;
-  Director::getInstance().setNow(start_);
+  DirectorInternal::setNow(start_);
   run();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/services/log.h"
@@ -92,6 +93,8 @@ void ActionManager::updateNew(double until) {
 }
 
 void ActionManager::pass(double until, size_t from) {
+  // Only the director's frame advances the actions, once at a time.
+  NEKO_ASSERT(!updating_, "a frame's actions were asked to advance again from inside them");
   if (updating_) {
     logLine("ActionManager", "a frame's actions were asked to advance again from inside them");
     return;

@@ -5,9 +5,8 @@
 namespace engine {
 
 namespace {
-// The one application of the process and the context attributes it asked for.
+// The one application of the process.
 Application* gApplication = nullptr;
-GLContextAttrs gContextAttrs;
 }  // namespace
 
 Application::Application() {
@@ -20,9 +19,5 @@ Application::~Application() {
 }
 
 Application* Application::getInstance() { return gApplication; }
-
-void Application::setGLContextAttrs(GLContextAttrs attrs) { gContextAttrs = attrs; }
-
-GLContextAttrs Application::getGLContextAttrs() { return gContextAttrs; }
 
 }  // namespace engine

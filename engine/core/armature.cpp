@@ -8,6 +8,7 @@
 #include "engine/core/action.h"
 #include "engine/core/armature_data.h"
 #include "engine/core/director.h"
+#include "engine/core/director_internal.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 
@@ -90,10 +91,10 @@ Armature::Armature() {
 }
 
 Armature::~Armature() {
-  if (registered_) Director::getInstance().unregisterArmature(this);
+  if (registered_) DirectorInternal::unregisterArmature(this);
 }
 
-void Armature::play(const std::string& movement, int /*durationTo*/, int loop) {
+void Armature::play(const std::string& movement, int loop) {
   if (data_ == nullptr) {
     logLine("Armature", "cannot play " + movement + ": armature " + name_ + " is unknown");
     return;
@@ -114,9 +115,9 @@ void Armature::play(const std::string& movement, int /*durationTo*/, int loop) {
   playing_ = true;
   if (isRunning() && !registered_) {
     registered_ = true;
-    d.registerPlayingArmature(this);
+    DirectorInternal::registerPlayingArmature(this);
   } else if (registered_) {
-    d.armatureTimingChanged(this);
+    DirectorInternal::armatureTimingChanged(this);
   }
 }
 
@@ -151,7 +152,7 @@ void Armature::onEnter() {
   movementStart_ += d.now() - pausedAt_;  // the movement waited while outside the scene
   if (!registered_) {
     registered_ = true;
-    d.registerPlayingArmature(this);
+    DirectorInternal::registerPlayingArmature(this);
   }
 }
 
@@ -161,12 +162,11 @@ void Armature::onExit() {
   pausedAt_ = d.now();
   if (registered_) {
     registered_ = false;
-    d.unregisterArmature(this);
+    DirectorInternal::unregisterArmature(this);
   }
 }
 
 void Armature::advanceTo(double until) {
-  Director& d = Director::getInstance();
   bool firedEmpty = false;
   while (playing_ && isRunning()) {
     double boundary = 0;
@@ -184,7 +184,7 @@ void Armature::advanceTo(double until) {
     const MovementEventType type =
         loop_ ? MovementEventType::LoopComplete : MovementEventType::Complete;
     if (!loop_) playing_ = false;  // it holds its last frame
-    d.setNow(boundary);
+    DirectorInternal::setNow(boundary);
     if (onMovement_) {
       // The callback may set another callback, or none: keep this one alive while it runs,
       // and put it back only when it set nothing.
@@ -199,7 +199,7 @@ void Armature::advanceTo(double until) {
   }
   if (!playing_ && registered_) {
     registered_ = false;
-    d.unregisterArmature(this);
+    DirectorInternal::unregisterArmature(this);
   }
 }
 

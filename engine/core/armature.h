@@ -15,7 +15,8 @@ namespace engine {
 struct ArmatureData;
 struct MovementData;
 
-enum class MovementEventType { Start, Complete, LoopComplete };
+// A movement played once ends with Complete; a looping one raises LoopComplete each round.
+enum class MovementEventType { Complete, LoopComplete };
 
 class Armature : public Node {
  public:
@@ -29,9 +30,8 @@ class Armature : public Node {
   NodeType type() const override { return NodeType::Armature; }
 
   const std::string& getArmatureName() const { return name_; }
-  // Plays a movement. durationTo and loop of -1 mean the movement's own settings;
-  // loop 0 plays once, loop 1 loops.
-  void play(const std::string& movement, int durationTo = -1, int loop = -1);
+  // Plays a movement. loop -1 means the movement's own setting; 0 plays once, 1 loops.
+  void play(const std::string& movement, int loop = -1);
   const std::string& getCurrentMovementID() const { return movement_; }
   // The description of the current movement (nullptr before any plays).
   const MovementData* getCurrentMovement() const { return movementData_; }

@@ -7,13 +7,14 @@
 #include <limits>
 
 #include "engine/core/action.h"
+#include "engine/core/assert.h"
 #include "engine/core/action_manager.h"
 #include "engine/core/armature.h"
+#include "engine/core/capture.h"
 #include "engine/core/font_cache.h"
 #include "engine/core/node.h"
 #include "engine/core/renderer.h"
 #include "engine/services/audio.h"
-#include "engine/services/capture.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
@@ -41,9 +42,9 @@ struct Director::Impl {
   HttpClient http;
   std::unique_ptr<AudioEngine> audio = makeRecordingAudio();
   // Knows no host class until the platform gives the bridge that has one.
-  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge("");
+  std::unique_ptr<JavaBridge> java = makeHeadlessJavaBridge({});
   ArmatureLibrary armatures;
-  FontCache fonts;
+  std::unique_ptr<FontCache> fonts;
   TouchDispatcher touches;
   ActionManager actions;
   ScreenCapture captures;
@@ -70,7 +71,13 @@ Director& Director::getInstance() {
   return *instance;
 }
 
-Director::Director() : recorder_(std::make_unique<EventRecorder>()) {}
+namespace {
+// The services reach the director as their context (they sit below it and never name it).
+ServiceContext& directorAsContext() { return Director::getInstance(); }
+const bool kContextSet = (setServiceContextSource(&directorAsContext), true);
+}  // namespace
+
+Director::Director() : recorder_(std::make_unique<EventRecorder>()) { static_cast<void>(kContextSet); }
 
 Director::~Director() = default;
 
@@ -82,6 +89,7 @@ Director::Impl& Director::im() {
     }
     makingImpl_ = true;
     impl_ = std::make_unique<Impl>();
+    impl_->fonts = makeFonts_ != nullptr ? makeFonts_() : makeFontCacheWithoutFonts();
     makingImpl_ = false;
   }
   return *impl_;
@@ -113,7 +121,15 @@ Clock& Director::clock() { return im().clock; }
 JavaBridge& Director::java() { return *im().java; }
 EventRecorder& Director::recorder() { return *recorder_; }
 ScreenCapture& Director::captures() { return im().captures; }
-FontCache& Director::fonts() { return im().fonts; }
+FontCache& Director::fonts() { return *im().fonts; }
+
+void Director::setFontBackend(std::unique_ptr<FontCache> (*make)()) {
+  makeFonts_ = make;
+  // Services made before: their fonts are the new back end's from now on.
+  if (impl_ && make != nullptr) impl_->fonts = make();
+}
+
+void Director::setPictureDecoder(std::unique_ptr<PictureDecoder> decoder) { pictures_ = std::move(decoder); }
 
 void Director::setAudio(std::unique_ptr<AudioEngine> audio) {
   if (!audio) {
@@ -134,6 +150,7 @@ void Director::setJavaBridge(std::unique_ptr<JavaBridge> java) {
 // --- per-frame registrations ----------------------------------------------------------
 
 void Director::scheduleNode(Node* node) {
+  NEKO_ASSERT(node != nullptr, "scheduleNode: the engine scheduled no node");
   if (node == nullptr || node->inScheduler_) return;
   node->inScheduler_ = true;
   im().scheduled.push_back(node);
@@ -149,6 +166,7 @@ void Director::unscheduleNode(Node* node) {
 }
 
 void Director::registerPlayingArmature(Armature* a) {
+  NEKO_ASSERT(a != nullptr, "registerPlayingArmature: no armature");
   if (a == nullptr) return;
   Impl& s = im();
   auto& list = s.playing;
@@ -159,6 +177,7 @@ void Director::registerPlayingArmature(Armature* a) {
 }
 
 void Director::armatureTimingChanged(Armature* a) {
+  NEKO_ASSERT(a != nullptr, "armatureTimingChanged: no armature");
   if (a == nullptr || !impl_) return;
   impl_->armaturesDue = std::min(impl_->armaturesDue, a->nextEventTime());
 }
@@ -171,6 +190,7 @@ void Director::unregisterArmature(Armature* a) {
 }
 
 void Director::releaseLater(std::unique_ptr<Node> node) {
+  NEKO_ASSERT(node != nullptr, "releaseLater: the engine released no node");
   if (!node) return;
   if (node->isRunning()) node->onExit();
   im().released.push_back(std::move(node));
@@ -385,7 +405,6 @@ void Director::reset() {
   drawOnDemand_ = false;
   contentScale_ = 1;
   interval_ = 1.0 / 60;
-  displayStats_ = false;
   animating_ = true;
   frames_ = 0;
   now_ = 0;

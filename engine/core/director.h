@@ -13,6 +13,7 @@
 #include "engine/core/touch.h"
 #include "engine/core/types.h"
 #include "engine/core/view.h"
+#include "engine/services/context.h"
 
 namespace engine {
 
@@ -31,8 +32,12 @@ class EventRecorder;
 class Renderer;
 class ScreenCapture;
 class FontCache;
+struct DirectorInternal;
+class CallbackScope;
 
-class Director {
+// The director is also the services' context (services/context.h): their files, recorder,
+// game moment and picture decoder.
+class Director final : public ServiceContext {
  public:
   static Director& getInstance();
 
@@ -40,13 +45,10 @@ class Director {
   View* getView() const { return view_.get(); }
   void setView(std::unique_ptr<View> view);
   Size getVisibleSize() const;
-  Vec2 getVisibleOrigin() const { return {0, 0}; }
   void setContentScaleFactor(float s) { contentScale_ = s; }
   float getContentScaleFactor() const { return contentScale_; }
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
-  void setDisplayStats(bool on) { displayStats_ = on; }
-  bool isDisplayStats() const { return displayStats_; }
 
   // --- loop -------------------------------------------------------------------
   void stopAnimation() { animating_ = false; }
@@ -60,7 +62,7 @@ class Director {
   double getGameTime() const { return time_; }
   // The moment on the continuous game clock: inside an action callback, the callback's exact
   // moment; elsewhere the end of the last frame.
-  double now() const { return now_; }
+  double now() const override { return now_; }
 
   // --- scenes -----------------------------------------------------------------
   void runWithScene(std::unique_ptr<Scene> scene);
@@ -76,15 +78,25 @@ class Director {
   KeyValueStore& store();
   HttpClient& http();
   AudioEngine& audio();
-  FileUtils& files();
+  FileUtils& files() override;
   Random& random();
   Clock& clock();
   JavaBridge& java();
-  EventRecorder& recorder();
+  EventRecorder& recorder() override;
   ScreenCapture& captures();
+
+  FontCache& fonts();
+  // The last node id handed out (0: none yet); it moves whenever a node is made.
+  uint64_t lastNodeId() const { return nextNodeId_ - 1; }
 
   // Platform set-up (before launch): replace a service with the platform's own.
   void setAudio(std::unique_ptr<AudioEngine> audio);
+  // The back ends the platform gives once for the process's life (kept across reset()): the
+  // maker of the font cache (the director's fonts are made with it) and the picture decoder.
+  void setFontBackend(std::unique_ptr<FontCache> (*make)());
+  bool hasFontBackend() const { return makeFonts_ != nullptr; }
+  void setPictureDecoder(std::unique_ptr<PictureDecoder> decoder);
+  const PictureDecoder* pictureDecoder() const override { return pictures_.get(); }
   void setJavaBridge(std::unique_ptr<JavaBridge> java);
   void setRenderer(Renderer* renderer) { renderer_ = renderer; }
   // Gives the director a renderer to keep until reset() (the headless platform's).
@@ -100,35 +112,24 @@ class Director {
   // first, until one acts on it. Runs between frames. Returns whether a layer acted.
   bool keyBack();
 
-  // Engine internals.
-  void setNow(double t) { now_ = t; }
-  void releaseLater(std::unique_ptr<Node> node);
-  void registerPlayingArmature(class Armature* a);
-  void unregisterArmature(class Armature* a);
-  // A playing armature's next movement event moved (a new movement began).
-  void armatureTimingChanged(class Armature* a);
-  FontCache& fonts();
-  // A node id never handed out before in this process.
-  uint64_t newNodeId() { return nextNodeId_++; }
-  // The last id handed out (0: none yet); it moves whenever a node is made.
-  uint64_t lastNodeId() const { return nextNodeId_ - 1; }
-  // Per-frame calls of a running node that has an update or callbacks scheduled.
-  void scheduleNode(Node* node);
-  void unscheduleNode(Node* node);
-  // Marks a stretch in which game callbacks run outside a frame (a touch delivered by the
-  // driver): a scene replacement and node releases asked meanwhile wait for its end, and the
-  // store's flushes asked meanwhile are one commit at its end (as those of a frame are).
-  void beginCallbacks();
-  void endCallbacks();
-  // Whether the services exist (they are made on first use).
-  bool hasServices() const { return impl_ != nullptr; }
+
   // Tears everything down (scene, services); used at process end and by tests. Node ids keep
   // counting up.
   void reset();
 
  private:
+  friend struct DirectorInternal;  // the engine's own parts: director_internal.h
+  friend class CallbackScope;
   Director();
   ~Director();
+  void releaseLater(std::unique_ptr<Node> node);
+  void registerPlayingArmature(class Armature* a);
+  void unregisterArmature(class Armature* a);
+  void armatureTimingChanged(class Armature* a);
+  void scheduleNode(Node* node);
+  void unscheduleNode(Node* node);
+  void beginCallbacks();
+  void endCallbacks();
   struct Impl;
   Impl& im();
   void settle();
@@ -136,6 +137,8 @@ class Director {
   void freeReleased();
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<EventRecorder> recorder_;
+  std::unique_ptr<FontCache> (*makeFonts_)() = nullptr;
+  std::unique_ptr<PictureDecoder> pictures_;
   bool makingImpl_ = false;
   int busy_ = 0;
   uint64_t nextNodeId_ = 1;
@@ -158,7 +161,6 @@ class Director {
   bool drawOnDemand_ = false;
   float contentScale_ = 1;
   double interval_ = 1.0 / 60;
-  bool displayStats_ = false;
   bool animating_ = true;
   uint64_t frames_ = 0;
   double now_ = 0;

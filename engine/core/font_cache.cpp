@@ -1,67 +1,24 @@
 #include "engine/core/font_cache.h"
 
-#include <SDL_ttf.h>
-
-#include <algorithm>
-
 #include "engine/services/log.h"
 
 namespace engine {
-
-FontCache::~FontCache() {
-  for (auto& [key, font] : fonts_) {
-    if (font != nullptr) TTF_CloseFont(static_cast<TTF_Font*>(font));
-  }
-  if (ready_) TTF_Quit();
-}
-
-void* FontCache::open(const std::string& fontPath, int pixelSize) {
-  if (auto it = fonts_.find(KeyView{fontPath, pixelSize}); it != fonts_.end()) return it->second;
-  if (!initTried_) {
-    initTried_ = true;
-    ready_ = TTF_Init() == 0;
-    if (!ready_) logLine("Font", std::string("the font library did not start: ") + TTF_GetError());
-  }
-  TTF_Font* font = ready_ ? TTF_OpenFont(fontPath.c_str(), pixelSize) : nullptr;
-  if (font == nullptr && ready_) {
-    logLine("Font", "cannot open font " + fontPath + ": " + TTF_GetError());
-  }
-  fonts_.emplace(Key{fontPath, pixelSize}, font);  // a failure is kept too, so it is logged once
-  return font;
-}
 
 void FontCache::logOnce(const std::string& key, const std::string& text) {
   if (logged_.insert(key).second) logLine("Font", text);
 }
 
-Size FontCache::measurePixels(const std::string& fontPath, int pixelSize, const std::string& text) {
-  auto* font = static_cast<TTF_Font*>(open(fontPath, pixelSize));
-  if (font == nullptr) return {};
-  int widest = 0;
-  int lines = 0;
-  int lineHeight = 0;
-  size_t begin = 0;
-  std::string& line = line_;
-  while (true) {
-    const size_t end = text.find('\n', begin);
-    // A single line is measured where it stands; lines of more are copied out one by one.
-    const bool whole = begin == 0 && end == std::string::npos;
-    if (!whole) line.assign(text, begin, end == std::string::npos ? std::string::npos : end - begin);
-    const std::string& part = whole ? text : line;
-    int w = 0;
-    int h = 0;
-    if (!part.empty() && TTF_SizeUTF8(font, part.c_str(), &w, &h) != 0) {
-      logLine("Font", std::string("cannot measure text: ") + TTF_GetError());
-      w = 0;
-    }
-    widest = std::max(widest, w);
-    if (lines == 0) lineHeight = part.empty() ? TTF_FontHeight(font) : h;
-    ++lines;
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  const int height = lines == 1 ? lineHeight : lines * TTF_FontLineSkip(font);
-  return {static_cast<float>(widest), static_cast<float>(height)};
-}
+namespace {
+
+class NoFonts final : public FontCache {
+ public:
+  Size measurePixels(const std::string&, int, const std::string&) override { return {}; }
+  size_t openFonts() const override { return 0; }
+  void* open(const std::string&, int) override { return nullptr; }
+};
+
+}  // namespace
+
+std::unique_ptr<FontCache> makeFontCacheWithoutFonts() { return std::make_unique<NoFonts>(); }
 
 }  // namespace engine

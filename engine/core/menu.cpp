@@ -1,6 +1,7 @@
 #include "engine/core/menu.h"
 
 #include "engine/core/director.h"
+#include "engine/core/director_internal.h"
 #include "engine/core/image_source.h"
 #include "engine/core/touch.h"
 
@@ -22,7 +23,7 @@ MenuItemImage::MenuItemImage() { setDefaultAnchor({0.5f, 0.5f}); }
 
 MenuItemImage::~MenuItemImage() {
   Director& d = Director::getInstance();
-  if (d.hasServices()) d.touches().forgetItem(this);
+  if (DirectorInternal::hasServices()) d.touches().forgetItem(this);
 }
 
 void MenuItemImage::onExit() {
@@ -50,7 +51,7 @@ Menu::Menu() {
 
 Menu::~Menu() {
   Director& d = Director::getInstance();
-  if (d.hasServices()) d.touches().removeMenu(this);
+  if (DirectorInternal::hasServices()) d.touches().removeMenu(this);
 }
 
 void Menu::onEnter() {

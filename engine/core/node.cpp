@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/core/action.h"
+#include "engine/core/assert.h"
 #include "engine/core/action_manager.h"
 #include "engine/core/director.h"
+#include "engine/core/director_internal.h"
 #include "engine/core/touch.h"
 #include "engine/services/log.h"
 
@@ -44,15 +46,15 @@ Rect boxOf(Vec2 c0, Vec2 c1) {
 
 std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
 
-Node::Node() : id_(Director::getInstance().newNodeId()) {}
+Node::Node() : id_(DirectorInternal::newNodeId()) {}
 
 Node::~Node() {
   Director& d = Director::getInstance();
-  if (d.hasServices()) {
+  if (DirectorInternal::hasServices()) {
     if (actionCount_ > 0) d.actions().removeAllFor(this);
     if (hasTouchListener_) d.touches().removeListenersFor(this);
   }
-  if (inScheduler_) d.unscheduleNode(this);
+  if (inScheduler_) DirectorInternal::unscheduleNode(this);
   // The children go with owned_; they no longer have a parent to report to.
   for (auto& child : owned_) child->parent_ = nullptr;
 }
@@ -70,6 +72,9 @@ void Node::attachChild(std::unique_ptr<Node> child, int z, int tag) {
     return;
   }
   Node* raw = child.get();
+  // A node has one owner: one that already has a parent (or is this node) was handed over
+  // twice.
+  NEKO_ASSERT(raw->parent_ == nullptr && raw != this, "addChild: the node is already in a tree");
   raw->parent_ = this;
   raw->z_ = z;
   if (tag != kNoTag) raw->tag_ = tag;
@@ -128,7 +133,7 @@ void Node::removeFromParent() {
 void Node::removeChild(Node* child) {
   if (child == nullptr) return;
   std::unique_ptr<Node> gone = detachChild(child);
-  if (gone) Director::getInstance().releaseLater(std::move(gone));
+  if (gone) DirectorInternal::releaseLater(std::move(gone));
 }
 
 void Node::removeChildByTag(int tag) {
@@ -144,11 +149,10 @@ void Node::removeAllChildren() {
   owned_.clear();
   children_.clear();
   childrenDirty_ = false;
-  Director& d = Director::getInstance();
   for (auto& c : gone) {
     if (c->running_) c->onExit();
     c->parent_ = nullptr;
-    d.releaseLater(std::move(c));
+    DirectorInternal::releaseLater(std::move(c));
   }
 }
 
@@ -208,7 +212,7 @@ size_t Node::getNumberOfRunningActions() const { return actionCount_; }
 
 void Node::scheduleUpdate() {
   updateScheduled_ = true;
-  if (running_) Director::getInstance().scheduleNode(this);
+  if (running_) DirectorInternal::scheduleNode(this);
 }
 
 void Node::schedule(std::function<void(float)> fn) {
@@ -217,7 +221,7 @@ void Node::schedule(std::function<void(float)> fn) {
     return;
   }
   callbacks_.push_back(std::move(fn));
-  if (running_) Director::getInstance().scheduleNode(this);
+  if (running_) DirectorInternal::scheduleNode(this);
 }
 
 void Node::unscheduleAllCallbacks() {
@@ -228,7 +232,7 @@ void Node::unscheduleAllCallbacks() {
   } else {
     callbacks_.clear();
   }
-  if (inScheduler_) Director::getInstance().unscheduleNode(this);
+  if (inScheduler_) DirectorInternal::unscheduleNode(this);
 }
 
 void Node::runScheduled(float dt) {
@@ -252,7 +256,7 @@ void Node::onEnter() {
   running_ = true;
   Director& d = Director::getInstance();
   if (actionCount_ > 0) d.actions().targetEntered(this);
-  if (wantsFrames()) d.scheduleNode(this);
+  if (wantsFrames()) DirectorInternal::scheduleNode(this);
   // A copy: an entering child may add or remove nodes of this node.
   const std::vector<Node*> kids = getChildren();
   for (Node* c : kids) {
@@ -264,7 +268,7 @@ void Node::onExit() {
   running_ = false;
   Director& d = Director::getInstance();
   if (actionCount_ > 0) d.actions().targetExited(this);
-  if (inScheduler_) d.unscheduleNode(this);
+  if (inScheduler_) DirectorInternal::unscheduleNode(this);
   const std::vector<Node*> kids = getChildren();
   for (Node* c : kids) {
     if (c->parent_ == this && c->running_) c->onExit();

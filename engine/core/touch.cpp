@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
 #include "engine/core/node.h"
@@ -130,8 +131,7 @@ void TouchDispatcher::deliverQueued() {
 
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& touches) {
   if (touches.empty()) return;
-  Director& d = Director::getInstance();
-  d.beginCallbacks();
+  const CallbackScope callbacks;
   ++depth_;
   // Our own copy: the pointers handed to listeners stay valid whatever the callbacks do.
   std::vector<Touch> own = touches;
@@ -199,7 +199,6 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& touch
   if (!unclaimed.empty() && phase != TouchPhase::Cancelled) deliverToListeners(phase, unclaimed);
 
   if (--depth_ == 0) compact();
-  d.endCallbacks();
 }
 
 void TouchDispatcher::deliverToListeners(TouchPhase phase, const std::vector<Touch*>& touches) {

@@ -10,22 +10,17 @@ std::unique_ptr<View> View::create(const std::string& title, Size frameSizePixel
   return std::make_unique<View>(title, frameSizePixels);
 }
 
-void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+void View::setDesignResolutionSize(float width, float height) {
   if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
     logLine("View", "ignored a design resolution that is not a positive size");
     return;
   }
   design_ = {width, height};
-  policy_ = policy;
 }
 
 Size View::getVisibleSize() const {
   if (!(design_.width > 0)) return frame_;  // no design resolution yet: the frame itself
   if (!(frame_.width > 0) || !(frame_.height > 0)) return design_;
-  switch (policy_) {
-    case ResolutionPolicy::FixedWidth:
-      break;
-  }
   return {design_.width, design_.width * frame_.height / frame_.width};
 }
 

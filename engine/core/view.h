@@ -7,11 +7,6 @@
 
 namespace engine {
 
-enum class ResolutionPolicy {
-  // The design width always spans the frame's width; the visible height follows the aspect.
-  FixedWidth,
-};
-
 class View {
  public:
   // A view over a frame of the given pixel size.
@@ -21,9 +16,10 @@ class View {
   const std::string& getTitle() const { return title_; }
   Size getFrameSize() const { return frame_; }
   void setFrameSize(Size s) { frame_ = s; }
-  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+  // The design width always spans the frame's width; the visible height follows the aspect.
+  void setDesignResolutionSize(float width, float height);
   Size getDesignResolutionSize() const { return design_; }
-  // The design area that is visible: with FixedWidth, (design width, width * frame h / frame w).
+  // The design area that is visible: (design width, width * frame h / frame w).
   Size getVisibleSize() const;
   // Converts a frame location (pixels, origin top-left) to scene points (origin bottom-left).
   Vec2 convertToScene(Vec2 framePoint) const;
@@ -32,7 +28,6 @@ class View {
   std::string title_;
   Size frame_;
   Size design_;
-  ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
 };
 
 }  // namespace engine

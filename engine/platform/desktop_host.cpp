@@ -126,7 +126,7 @@ bool DesktopHost::attachCurrentThread(bool& attachedNow) {
 
 bool DesktopHost::lookupStaticMethod(JavaMethod& out, const std::string& className,
                                      const std::string& methodName, const std::string& signature) {
-  if (className.empty() || className != options_.hostClassName || !isHostMethod(methodName, signature)) {
+  if (!options_.host.offers(className, methodName, signature)) {
     return false;
   }
   out = JavaMethod{className, methodName, signature};
@@ -135,11 +135,12 @@ bool DesktopHost::lookupStaticMethod(JavaMethod& out, const std::string& classNa
 
 void DesktopHost::callStaticVoidMethod(const JavaMethod& method, const std::vector<std::string>& args) {
   Director::getInstance().recorder().record("native", {{"method", method.methodName}, {"args", args}});
-  if (method.methodName == "onOpenURL" && args.size() == 1) {
+  const JavaHost& host = options_.host;
+  if (method.methodName == host.openUrl.name && args.size() == 1) {
     openUrl(args[0]);
-  } else if (method.methodName == "onOpenTweetDialog" && args.size() == 2) {
+  } else if (method.methodName == host.share.name && args.size() == 2) {
     shareTweet(args[0], args[1]);
-  } else if (method.methodName == "onLaunchInterstitial" && args.empty()) {
+  } else if (method.methodName == host.interstitial.name && args.empty()) {
     if (options_.showInterstitial) {
       options_.showInterstitial();
     } else {

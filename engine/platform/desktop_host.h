@@ -1,14 +1,15 @@
 #pragma once
-// The desktop's answer to the host activity's three static methods, for the window:
-// - "onOpenURL": the link opens in the desktop's browser through `xdg-open`, started with
+// The desktop's answer to the host activity's three kinds of static method (the application
+// names them in its JavaHost), for the window:
+// - open a link: the link opens in the desktop's browser through `xdg-open`, started with
 //   posix_spawn (no shell: the URL is one argument, never parsed). Only http and https links
 //   with a host are opened; anything else (file:, javascript:, control characters) is refused
 //   with a log line: the banner's link comes from the server.
-// - "onOpenTweetDialog": the text and the picture are kept in share/ of the writable
+// - share: the text and the picture are kept in share/ of the writable
 //   directory as tweet-NNNN.txt and tweet-NNNN.png (numbers go on from the highest there and
 //   never overwrite), and the web tweet composer opens with the text, the same way. The log
 //   says where the picture is, to attach by hand.
-// - "onLaunchInterstitial": hands over to the window, which stands its flyer (see window.h).
+// - interstitial: hands over to the window, which stands its flyer (see window.h).
 // Every call is also recorded as a "native" event, as the headless host records it.
 #include <sys/types.h>
 
@@ -23,7 +24,7 @@
 namespace engine {
 
 struct DesktopHostOptions {
-  std::string hostClassName;  // the class the game's calls name (a setting)
+  JavaHost host;              // the host class and methods the application calls
   std::string writableDir;    // share/ is made here
   std::string opener = "xdg-open";  // found on PATH
   // The web tweet composer; the URL-encoded text is appended.

@@ -13,11 +13,12 @@
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
-#include "engine/platform/driver_host.h"
-#include "engine/platform/headless/driver_session.h"
-#include "engine/platform/headless/frames.h"
+#include "engine/driver/driver_host.h"
+#include "engine/driver/driver_session.h"
+#include "engine/driver/frames.h"
 #include "engine/platform/headless/offscreen.h"
-#include "engine/platform/setup.h"
+#include "engine/driver/setup.h"
+#include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
@@ -30,7 +31,7 @@
 
 namespace engine {
 
-bool launchHeadless(Application& app, const HeadlessOptions& options, std::string* why) {
+bool launchHeadless(Application& app, const LaunchOptions& options, std::string* why) {
   Director& d = Director::getInstance();
   std::string inUse;
   if (!claimDataFolder(options, "headless", inUse)) {
@@ -41,6 +42,7 @@ bool launchHeadless(Application& app, const HeadlessOptions& options, std::strin
   d.recorder().silence(options.eventsOff);
   if (options.recordEvents) d.recorder().enable(true);
 
+  installSdlBackends();
   // 960 pixels across for the 480-point design width: the visible height in points is half
   // the frame's pixel height.
   d.setView(View::create("", Size(960, 2 * options.height)));
@@ -51,12 +53,11 @@ bool launchHeadless(Application& app, const HeadlessOptions& options, std::strin
   }
 
   d.setAudio(makeRecordingAudio());
-  d.setJavaBridge(makeHeadlessJavaBridge(options.hostClassName));
+  d.setJavaBridge(makeHeadlessJavaBridge(options.javaHost));
   // Frames are drawn only for screen captures, so game time runs as fast as ever.
   d.adoptRenderer(std::make_unique<OffscreenRenderer>());
   d.setDrawOnDemand(true);
 
-  app.initGLContextAttrs();
   app.applicationDidFinishLaunching();
   return true;
 }

@@ -28,7 +28,5 @@ class AudioEngine {
 
 // Plays nothing; keeps the state a player would hear and records each call as an event.
 std::unique_ptr<AudioEngine> makeRecordingAudio();
-// Plays through SDL_mixer (falls back to recording when no audio device opens).
-std::unique_ptr<AudioEngine> makeSdlAudio();
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/core/director.h"
+#include "engine/services/context.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ uint32_t lengthAt(const std::vector<uint8_t>& bytes, size_t at) {
 void EventRecorder::record(std::string_view type, nlohmann::json fields) {
   if (!on_) return;
   nlohmann::json ev = nlohmann::json::object();
-  ev["t"] = Director::getInstance().now();
+  ev["t"] = serviceContext().now();
   ev["type"] = type;
   if (fields.is_object()) {
     for (auto& [k, v] : fields.items()) {

@@ -1,5 +1,6 @@
 #include "engine/services/files.h"
 
+#include <errno.h>  // program_invocation_short_name
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -32,13 +33,15 @@ bool isRegularFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-std::string defaultWritablePath() {
+// The application's folder under the data directory: the name it gave, else the program's.
+std::string defaultWritablePath(const std::string& appFolder) {
+  const std::string folder = withSlash(appFolder.empty() ? program_invocation_short_name : appFolder);
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return withSlash(xdg) + "nekoyashiki/";
+  if (xdg && *xdg == '/') return withSlash(xdg) + folder;
   const char* home = std::getenv("HOME");
-  if (home && *home) return withSlash(home) + ".local/share/nekoyashiki/";
+  if (home && *home) return withSlash(home) + ".local/share/" + folder;
   // No home at all: fall back to the working directory rather than the filesystem root.
-  return withSlash(fs::current_path().string()) + "nekoyashiki/";
+  return withSlash(fs::current_path().string()) + folder;
 }
 
 }  // namespace
@@ -169,7 +172,7 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& relat
 }
 
 std::string FileUtils::getWritablePath() const {
-  const std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+  const std::string dir = writable_.empty() ? defaultWritablePath(appFolder_) : writable_;
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) logLine("FileUtils", "cannot create the writable directory " + dir + ": " + ec.message());

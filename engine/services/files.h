@@ -27,10 +27,12 @@ class FileUtils {
   bool isFileExist(const std::string& relative) const;
   std::optional<std::vector<uint8_t>> readFile(const std::string& relative) const;
 
-  // The writable directory; its path ends with a separator. Default: under the XDG data
-  // directory ($XDG_DATA_HOME or ~/.local/share)/nekoyashiki/. Created on demand.
+  // The writable directory; its path ends with a separator. Default: the application's
+  // folder under the XDG data directory ($XDG_DATA_HOME or ~/.local/share). Created on demand.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& dir);
+  // The name of that default folder (the application's; unset: the program's name).
+  void setAppFolder(std::string name) { appFolder_ = std::move(name); }
 
   // Claims the writable directory for this process: an advisory lock on its lock file
   // (kLockFileName), held until this object goes (the director's reset) or the next claim.
@@ -53,6 +55,7 @@ class FileUtils {
   };
   std::vector<std::string> searchPaths_;
   std::string writable_;
+  std::string appFolder_;
   int lockFd_ = -1;           // the lock file, while it is held
   std::string lockedDir_;     // the folder it claims
   // Picture sizes by full path, kept while the file is unchanged.

@@ -1,6 +1,7 @@
 #include "engine/services/http.h"
 
 #include <curl/curl.h>
+#include <errno.h>  // program_invocation_short_name
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/core/director.h"
-#include "engine/core/node.h"
+#include "engine/services/context.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
@@ -63,6 +63,7 @@ struct HttpClient::Impl {
     std::string url;
     bool useCookies = false;
     std::string cookieFile;
+    std::string userAgent;
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
     size_t maxBody = 0;
@@ -82,8 +83,7 @@ struct HttpClient::Impl {
   // Main thread only: the closure of each request not yet delivered.
   struct Waiting {
     std::function<void(HttpClient&, const HttpResponse&)> onResponse;
-    bool owned = false;
-    std::weak_ptr<const void> owner;
+    CallbackOwner owner;
   };
 
   // Settings (main thread).
@@ -91,6 +91,7 @@ struct HttpClient::Impl {
   double timeout = 15;
   size_t maxBody = 4u * 1024 * 1024;
   std::string cookieFile;
+  std::string userAgent = program_invocation_short_name;
   uint64_t nextSeq = 1;
   std::map<uint64_t, Waiting> waiting;
 
@@ -184,7 +185,7 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "nekoyashiki");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, t->job.userAgent.c_str());
     if (t->job.useCookies) {
       if (cookieShare) curl_easy_setopt(e, CURLOPT_SHARE, cookieShare);
       curl_easy_setopt(e, CURLOPT_COOKIEFILE, t->job.cookieFile.c_str());
@@ -271,14 +272,11 @@ HttpClient::~HttpClient() = default;
 void HttpClient::send(HttpRequest request) {
   Impl& im = *impl_;
   const uint64_t seq = im.nextSeq++;
-  EventRecorder& rec = Director::getInstance().recorder();
+  EventRecorder& rec = serviceContext().recorder();
   if (rec.enabled()) rec.record("http", {{"url", request.url}, {"cookies", request.useCookies}});
   Impl::Waiting& waiting = im.waiting[seq];
   waiting.onResponse = std::move(request.onResponse);
-  if (request.owner != nullptr) {
-    waiting.owned = true;
-    waiting.owner = request.owner->lifetime();
-  }
+  waiting.owner = request.owner;
 
   if (!hasHttpScheme(request.url)) {
     HttpResponse r;
@@ -291,9 +289,10 @@ void HttpClient::send(HttpRequest request) {
   job.seq = seq;
   job.url = std::move(request.url);
   job.useCookies = request.useCookies;
+  job.userAgent = im.userAgent;
   if (job.useCookies) {
     job.cookieFile = im.cookieFile.empty()
-                         ? Director::getInstance().files().getWritablePath() + "cookies.txt"
+                         ? serviceContext().files().getWritablePath() + "cookies.txt"
                          : im.cookieFile;
   }
   job.connectTimeoutMs = std::max(1L, toMillis(im.connectTimeout));
@@ -325,6 +324,10 @@ void HttpClient::setMaxBodyBytes(size_t bytes) { impl_->maxBody = bytes; }
 
 void HttpClient::setCookieFile(const std::string& path) { impl_->cookieFile = path; }
 
+void HttpClient::setUserAgent(std::string name) {
+  if (!name.empty()) impl_->userAgent = std::move(name);
+}
+
 void HttpClient::deliverFinished() {
   if (hold_) return;
   Impl& im = *impl_;
@@ -339,12 +342,12 @@ void HttpClient::deliverFinished() {
   if (done.empty()) return;
   std::sort(done.begin(), done.end(),
             [](const Impl::Finished& a, const Impl::Finished& b) { return a.seq < b.seq; });
-  EventRecorder& rec = Director::getInstance().recorder();
+  EventRecorder& rec = serviceContext().recorder();
   for (Impl::Finished& f : done) {
     auto it = im.waiting.find(f.seq);
     if (it == im.waiting.end()) continue;
     auto onResponse = std::move(it->second.onResponse);
-    const bool ownerGone = it->second.owned && it->second.owner.expired();
+    const bool ownerGone = it->second.owner.gone();
     im.waiting.erase(it);
     const HttpResponse& r = f.response;
     if (!r.succeeded) logLine(kTag, "GET " + r.url + " failed: " + r.error);

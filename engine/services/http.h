@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/owner.h"
+
 namespace engine {
 
 struct HttpResponse {
@@ -20,7 +22,6 @@ struct HttpResponse {
 };
 
 class HttpClient;
-class Node;
 struct HttpRequest {
   std::string url;
   // Uses the cookie file in the writable directory.
@@ -28,7 +29,7 @@ struct HttpRequest {
   std::function<void(HttpClient&, const HttpResponse&)> onResponse;
   // The node the closure belongs to (it may hold the node by a raw pointer): when the node
   // has been freed by the time the answer comes, the closure is dropped unrun.
-  Node* owner = nullptr;
+  CallbackOwner owner;
 };
 
 class HttpClient {
@@ -46,6 +47,8 @@ class HttpClient {
   void setTimeout(double seconds);  // whole request
   void setMaxBodyBytes(size_t bytes);  // larger bodies fail; 4 MiB by default
   void setCookieFile(const std::string& path);
+  // The User-Agent requests carry: the application's name ("" keeps the program's name).
+  void setUserAgent(std::string name);
 
   // Main thread: runs the closures of the finished answers, in send order.
   void deliverFinished();

@@ -1,7 +1,5 @@
 #include "engine/services/image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <cstdio>
@@ -10,8 +8,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/core/director.h"
-#include "engine/services/capture.h"
+#include "engine/services/context.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 
@@ -32,18 +29,11 @@ bool isJpeg(const uint8_t* bytes, size_t n) {
 }
 
 // The formats pictures come in: PNG (every asset), and JPEG (a banner may be one), each
-// decoded by its own loader. Any other bytes are refused: SDL_image's general loader guesses
-// among a dozen decoders by content whatever type it is told (its SVG decoder leaks on
-// malformed input). Closes `rw`.
-SDL_Surface* decodePicture(SDL_RWops* rw, const uint8_t* bytes, size_t n) {
-  SDL_Surface* s = nullptr;
-  if (isPng(bytes, n)) {
-    s = IMG_LoadPNG_RW(rw);
-  } else if (isJpeg(bytes, n)) {
-    s = IMG_LoadJPG_RW(rw);
-  }
-  SDL_RWclose(rw);
-  return s;
+// decoded by the platform's decoder. Any other bytes are refused before it sees them.
+bool decodePicture(const uint8_t* bytes, size_t n, int& w, int& h, std::vector<uint8_t>& rgba) {
+  if (!isPng(bytes, n) && !isJpeg(bytes, n)) return false;
+  const PictureDecoder* decoder = serviceContext().pictureDecoder();
+  return decoder != nullptr && decoder->decode(bytes, n, w, h, rgba);
 }
 
 // Width and height from a PNG header, or false.
@@ -58,35 +48,15 @@ bool pngHeaderSize(const uint8_t* bytes, size_t n, int& w, int& h) {
   return true;
 }
 
-// Converts a decoded surface to tightly packed RGBA bytes.
-bool surfaceToRgba(SDL_Surface* s, int& w, int& h, std::vector<uint8_t>& out) {
-  if (!s) return false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return false;
-  w = rgba->w;
-  h = rgba->h;
-  out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
-                src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                static_cast<size_t>(w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return true;
-}
-
 }  // namespace
 
 bool Image::load(const std::string& file) {
-  const std::string full = Director::getInstance().files().fullPathForFilename(file);
+  const std::string full = serviceContext().files().fullPathForFilename(file);
   if (full.empty()) {
     logLine(kTag, "no such image: " + file);
     return false;
   }
-  auto bytes = Director::getInstance().files().readFile(full);
+  auto bytes = serviceContext().files().readFile(full);
   if (!bytes) return false;
   if (!loadFromMemory(*bytes)) {
     logLine(kTag, "cannot decode " + full);
@@ -104,13 +74,9 @@ bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) {
     logLine(kTag, "refused a " + std::to_string(pw) + "x" + std::to_string(ph) + " picture");
     return false;
   }
-  if (!isPng(bytes.data(), bytes.size()) && !isJpeg(bytes.data(), bytes.size())) return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return false;
-  SDL_Surface* s = decodePicture(rw, bytes.data(), bytes.size());
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
-  if (!surfaceToRgba(s, w, h, rgba)) return false;
+  if (!decodePicture(bytes.data(), bytes.size(), w, h, rgba)) return false;
   w_ = w;
   h_ = h;
   rgba_ = std::move(rgba);
@@ -195,11 +161,17 @@ ImageSize readImageSize(const std::string& full) {
     std::fclose(f);
   } else {
     std::fclose(f);
-    // A JPEG: SDL_image decodes it once. Nothing else is a picture.
-    SDL_RWops* rw = jpeg ? SDL_RWFromFile(full.c_str(), "rb") : nullptr;
-    if (SDL_Surface* s = rw ? decodePicture(rw, sig, got) : nullptr) {
-      size = {s->w, s->h};
-      SDL_FreeSurface(s);
+    // A JPEG: decoded once. Nothing else is a picture.
+    std::error_code ec;
+    const auto length = jpeg ? fs::file_size(full, ec) : 0;
+    if (jpeg && !ec && length <= static_cast<uintmax_t>(std::numeric_limits<int>::max())) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(length));
+      FILE* in = std::fopen(full.c_str(), "rb");
+      const bool read = in != nullptr && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+      if (in != nullptr) std::fclose(in);
+      int w = 0, h = 0;
+      std::vector<uint8_t> rgba;
+      if (read && decodePicture(bytes.data(), bytes.size(), w, h, rgba)) size = {w, h};
     }
   }
   if (size.width <= 0 || size.height <= 0) return {};
@@ -209,7 +181,7 @@ ImageSize readImageSize(const std::string& full) {
 }  // namespace
 
 ImageSize imageFileSize(const std::string& file) {
-  FileUtils& files = Director::getInstance().files();
+  FileUtils& files = serviceContext().files();
   const std::string full = files.fullPathForFilename(file);
   if (full.empty()) return {};
   std::error_code ec;
@@ -227,18 +199,6 @@ ImageSize imageFileSize(const std::string& file) {
   // Only readable files are remembered, so a file that appears or is mended later is seen.
   if (!ec) files.imageSizes_[full] = {modified, size.width, size.height};
   return size;
-}
-
-void captureScreen(std::function<void(bool, const std::string&)> cb, const std::string& fileName,
-                   Node* owner) {
-  Director& d = Director::getInstance();
-  std::string full;
-  if (fileName.empty()) {
-    logLine(kTag, "a screen capture without a file name fails");
-  } else {
-    full = fileName.front() == '/' ? fileName : d.files().getWritablePath() + fileName;
-  }
-  d.captures().request(std::move(full), std::move(cb), owner);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Image files and screen capture.
+// Image files: decoded by the platform's picture decoder (see context.h), written as PNG.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,13 +30,5 @@ class Image {
 // Pixel size of an image file without decoding it (0, 0 when unreadable). Cached.
 struct ImageSize { int width = 0; int height = 0; };
 ImageSize imageFileSize(const std::string& file);
-
-class Node;
-
-// Captures the screen to fileName in the writable directory; cb(success, fullPath) runs on
-// the main thread after the next frame is drawn. With an owner, cb is dropped unrun when
-// that node has been freed by then.
-void captureScreen(std::function<void(bool, const std::string&)> cb, const std::string& fileName,
-                   Node* owner = nullptr);
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include "engine/services/java_bridge.h"
 
-#include <array>
-
-#include "engine/core/director.h"
+#include "engine/services/context.h"
 #include "engine/services/events.h"
 #include "engine/services/log.h"
 
@@ -10,21 +8,9 @@ namespace engine {
 
 namespace {
 
-struct HostMethod {
-  const char* name;
-  const char* signature;
-};
-
-// The static methods the host activity offers the game.
-constexpr std::array<HostMethod, 3> kHostMethods{{
-    {"onOpenURL", "(Ljava/lang/String;)V"},
-    {"onOpenTweetDialog", "(Ljava/lang/String;Ljava/lang/String;)V"},
-    {"onLaunchInterstitial", "()V"},
-}};
-
 class HeadlessJavaBridge : public JavaBridge {
  public:
-  explicit HeadlessJavaBridge(std::string hostClass) : hostClass_(std::move(hostClass)) {}
+  explicit HeadlessJavaBridge(JavaHost host) : host_(std::move(host)) {}
 
   // The headless process runs the game on its one main thread, which counts as attached.
   bool attachCurrentThread(bool& attachedNow) override {
@@ -35,19 +21,19 @@ class HeadlessJavaBridge : public JavaBridge {
 
   bool lookupStaticMethod(JavaMethod& out, const std::string& className,
                           const std::string& methodName, const std::string& signature) override {
-    if (className.empty() || className != hostClass_ || !isHostMethod(methodName, signature)) return false;
+    if (!host_.offers(className, methodName, signature)) return false;
     out = JavaMethod{className, methodName, signature};
     return true;
   }
 
   void callStaticVoidMethod(const JavaMethod& method,
                             const std::vector<std::string>& args) override {
-    EventRecorder& rec = Director::getInstance().recorder();
+    EventRecorder& rec = serviceContext().recorder();
     if (rec.enabled()) rec.record("native", {{"method", method.methodName}, {"args", args}});
   }
 
  private:
-  std::string hostClass_;
+  JavaHost host_;
 };
 
 }  // namespace
@@ -64,15 +50,17 @@ bool JavaBridge::getStaticMethodInfo(JavaMethod& out, const std::string& classNa
   return false;
 }
 
-bool isHostMethod(const std::string& methodName, const std::string& signature) {
-  for (const HostMethod& m : kHostMethods) {
-    if (methodName == m.name && signature == m.signature) return true;
+bool JavaHost::offers(const std::string& cls, const std::string& methodName,
+                      const std::string& signature) const {
+  if (cls.empty() || cls != className) return false;
+  for (const HostMethod* m : {&openUrl, &share, &interstitial}) {
+    if (!m->name.empty() && methodName == m->name && signature == m->signature) return true;
   }
   return false;
 }
 
-std::unique_ptr<JavaBridge> makeHeadlessJavaBridge(std::string hostClassName) {
-  return std::make_unique<HeadlessJavaBridge>(std::move(hostClassName));
+std::unique_ptr<JavaBridge> makeHeadlessJavaBridge(JavaHost host) {
+  return std::make_unique<HeadlessJavaBridge>(std::move(host));
 }
 
 }  // namespace engine

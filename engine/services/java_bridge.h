@@ -1,8 +1,8 @@
 #pragma once
 // The bridge to the host's Java side: the process's virtual machine and a static-method
-// lookup. Three answer it: the headless host here (knows the three host methods and records
-// each call), the JNI bridge of a phone build (java_bridge_jni.h) and the desktop window's
-// host (engine/platform/desktop_host.h).
+// lookup. Three answer it: the headless host here (offers the host's methods the application
+// names and records each call), the JNI bridge of a phone build (java_bridge_jni.h: any
+// static method) and the desktop window's host (engine/platform/desktop_host.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,16 +32,28 @@ class JavaBridge {
                                     const std::vector<std::string>& args) = 0;
 };
 
-// Whether (methodName, signature) is one of the host activity's three static methods:
-// "onOpenURL" (a text), "onOpenTweetDialog" (two texts) and "onLaunchInterstitial".
-bool isHostMethod(const std::string& methodName, const std::string& signature);
+// A static method of the Java host: its name and JNI signature.
+struct HostMethod {
+  std::string name;
+  std::string signature;
+};
+
+// The Java host the application calls, as the application names it: its class and its static
+// methods of the three kinds a desktop answers.
+struct JavaHost {
+  std::string className;    // slash-separated; "" = no host
+  HostMethod openUrl;       // one text: a link to open
+  HostMethod share;         // two texts: a message and a picture's path to share
+  HostMethod interstitial;  // no argument: an advertisement over the application
+  // Whether (className, methodName, signature) is one of its methods.
+  bool offers(const std::string& cls, const std::string& methodName, const std::string& signature) const;
+};
 
 // The log line of a failed getStaticMethodInfo, the same for every bridge.
 void logMissingStaticMethod(const std::string& className, const std::string& methodName,
                             const std::string& signature);
 
-// The headless host: a class holding "onOpenURL", "onOpenTweetDialog" and
-// "onLaunchInterstitial"; each call is recorded as a "native" event.
-std::unique_ptr<JavaBridge> makeHeadlessJavaBridge(std::string hostClassName);
+// The headless host: offers the host's methods; each call is recorded as a "native" event.
+std::unique_ptr<JavaBridge> makeHeadlessJavaBridge(JavaHost host);
 
 }  // namespace engine

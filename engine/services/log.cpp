@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/director.h"
+#include "engine/services/context.h"
 #include "engine/services/events.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ namespace engine {
 void logLine(std::string_view tag, std::string_view text) {
   std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
                static_cast<int>(text.size()), text.data());
-  EventRecorder& rec = Director::getInstance().recorder();
+  EventRecorder& rec = serviceContext().recorder();
   if (rec.enabled()) {
     rec.record("log", {{"tag", std::string(tag)}, {"text", std::string(text)}});
   }

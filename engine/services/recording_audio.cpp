@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/director.h"
+#include "engine/services/context.h"
 #include "engine/services/events.h"
 
 namespace engine {
@@ -11,10 +11,10 @@ namespace engine {
 namespace {
 
 // Whether calls are recorded: their fields are built only then.
-bool recording() { return Director::getInstance().recorder().enabled(); }
+bool recording() { return serviceContext().recorder().enabled(); }
 
 void record(const char* type, nlohmann::json fields) {
-  Director::getInstance().recorder().record(type, std::move(fields));
+  serviceContext().recorder().record(type, std::move(fields));
 }
 
 // Volumes live in [0, 1]; anything else (NaN included) is clamped.

@@ -22,28 +22,15 @@ std::unique_ptr<GameApp> createGameApp() {
   return std::make_unique<GameApp>();
 }
 
-void GameApp::initGLContextAttrs() {
-  engine::GLContextAttrs attrs;
-  attrs.redBits = 8;
-  attrs.greenBits = 8;
-  attrs.blueBits = 8;
-  attrs.alphaBits = 8;
-  attrs.depthBits = 24;
-  attrs.stencilBits = 8;
-  setGLContextAttrs(attrs);
-}
-
 bool GameApp::applicationDidFinishLaunching() {
   engine::Director& director = engine::Director::getInstance();
   if (director.getView() == nullptr) {
     director.setView(engine::View::create(
-        "My Game", {kDesignWidth * kContentScale, kDesignHeight * kContentScale}));
+        kGameName, {kDesignWidth * kContentScale, kDesignHeight * kContentScale}));
   }
-  director.setDisplayStats(false);
   director.setAnimationInterval(1.0 / 60);
   director.setContentScaleFactor(kContentScale);
-  director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                              engine::ResolutionPolicy::FixedWidth);
+  director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight);
 
   CommonItem& common = CommonItem::sharedCommonItem();
   common.firstDateFlg = 1;

@@ -1,5 +1,5 @@
 #pragma once
-// The application object the engine drives: context attributes, launch, background and
+// The application object the engine drives: launch, background and
 // foreground. It holds no state of its own.
 #include <memory>
 
@@ -7,9 +7,11 @@
 
 namespace neko {
 
+// The game's name: its window's title and its folder under the desktop's data directory.
+inline constexpr const char* kGameName = "nekoyashiki";
+
 class GameApp : public engine::Application {
  public:
-  void initGLContextAttrs() override;
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;

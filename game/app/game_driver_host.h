@@ -1,7 +1,7 @@
 #pragma once
 // What the headless driver sees of the game: the running scene's name and members, and the
 // shared object's flags.
-#include "engine/platform/driver_host.h"
+#include "engine/driver/driver_host.h"
 
 namespace neko {
 

@@ -34,7 +34,7 @@ bool LogoScene::init() {
 
   std::unique_ptr<engine::Armature> logo = engine::Armature::create("Rogo");
   logo->setName("logoArmature");
-  logo->play("Rogo", -1, -1);
+  logo->play("Rogo", -1);
   logo->setScale(1.5f);
   logo->setMovementEventCallback(
       [this](engine::Armature*, engine::MovementEventType, const std::string&) { handOver(); });

@@ -16,12 +16,14 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "engine/core/capture.h"
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/services/files.h"
 #include "engine/services/image.h"
 #include "engine/services/store.h"
+#include "game/app/java_host.h"
 #include "game/app/desktop_banner.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
@@ -125,9 +127,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<neko::GameApp> app = neko::createGameApp();
 
   neko::CommonItem& common = neko::CommonItem::sharedCommonItem();
-  engine::HeadlessOptions& options = line->options;
+  engine::LaunchOptions& options = line->options;
   if (options.assetDir.empty()) options.assetDir = NEKO_DEFAULT_ASSET_DIR;
-  if (options.hostClassName.empty()) options.hostClassName = common.settings.hostActivityClass;
+  options.javaHost = neko::gameJavaHost();
+  options.appName = neko::kGameName;
   // The game talks to a server only when given one: without --server every request fails
   // at once (the game plays on without its online features), and headless runs stay
   // reproducible.
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
     if (engine::windowAvailable(&why)) {
       engine::WindowOptions window;
       window.services = options;
+      window.title = neko::kGameName;
       window.flyerImage = neko::kFlyerImage;
       if (line->demo) window.afterLaunch = prepareDemoSave;
       neko::GameDriverHost host;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/action.h"
+#include "engine/core/capture.h"
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
 #include "engine/services/files.h"

@@ -82,7 +82,7 @@ TEST_F(ArmatureTest, NonLoopingMovementCompletesOnceAtItsEndAndHolds) {
   const double start = d().now();
   Armature* a = make("Rogo");
   EXPECT_EQ(a->getContentSize(), Size(300, 120));
-  a->play("Rogo", -1, -1);
+  a->play("Rogo", -1);
   EXPECT_EQ(a->getCurrentMovementID(), "Rogo");
   EXPECT_TRUE(a->isPlaying());
   frames(119);
@@ -115,13 +115,13 @@ TEST_F(ArmatureTest, LoopingMovementEndsEveryRoundAtExactMultiples) {
 TEST_F(ArmatureTest, LoopArgumentOverridesTheMovementsOwnSetting) {
   d().armatures().addFile("Rogo/Rogo.ExportJson");
   Armature* once = make("Rogo");
-  once->play("Walk", -1, 0);
+  once->play("Walk", 0);
   frames(120);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].type, MovementEventType::Complete);
   events.clear();
   Armature* looping = make("Rogo");
-  looping->play("Rogo", -1, 1);
+  looping->play("Rogo", 1);
   frames(240);
   EXPECT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].type, MovementEventType::LoopComplete);

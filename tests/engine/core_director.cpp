@@ -68,7 +68,7 @@ TEST_F(DirectorTest, VisibleHeightFollowsTheFramesAspectWithAFixedWidth) {
                         {{640, 960}, 720}, {{480, 640}, 640}};
   for (const Case& c : cases) {
     auto view = View::create("v", c.frame);
-    view->setDesignResolutionSize(480, 960, ResolutionPolicy::FixedWidth);
+    view->setDesignResolutionSize(480, 960);
     d().setView(std::move(view));
     EXPECT_FLOAT_EQ(d().getVisibleSize().width, 480) << c.frame.width << "x" << c.frame.height;
     EXPECT_NEAR(d().getVisibleSize().height, c.height, 1e-3) << c.frame.width << "x" << c.frame.height;

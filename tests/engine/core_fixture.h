@@ -22,7 +22,7 @@ class CoreTest : public ::testing::Test {
   void SetUp() override {
     Director::getInstance().reset();
     auto view = View::create("test", Size(960, 1920));
-    view->setDesignResolutionSize(480, 960, ResolutionPolicy::FixedWidth);
+    view->setDesignResolutionSize(480, 960);
     d().setView(std::move(view));
     d().setContentScaleFactor(2.0f);
     auto scene = Scene::create();

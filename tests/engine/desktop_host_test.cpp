@@ -18,6 +18,7 @@
 #include "engine/core/director.h"
 #include "engine/platform/desktop_host.h"
 #include "engine/services/events.h"
+#include "tests/engine/test_java_host.h"
 
 namespace engine::testing {
 namespace {
@@ -58,7 +59,7 @@ class DesktopHostTest : public ::testing::Test {
     Director::getInstance().recorder().take();
 
     DesktopHostOptions options;
-    options.hostClassName = kHost;
+    options.host = engine::testing::testJavaHost(kHost);
     options.writableDir = (dir_ / "data").string();
     options.showInterstitial = [this] { ++interstitials_; };
     host_ = makeDesktopHost(std::move(options));

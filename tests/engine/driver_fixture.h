@@ -23,7 +23,7 @@
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "engine/core/view.h"
-#include "engine/platform/driver_host.h"
+#include "engine/driver/driver_host.h"
 #include "engine/platform/headless.h"
 #include "engine/services/clock.h"
 #include "engine/services/http.h"
@@ -54,7 +54,7 @@ class TestApp : public engine::Application {
   bool applicationDidFinishLaunching() override {
     auto& d = engine::Director::getInstance();
     d.setContentScaleFactor(2);
-    d.getView()->setDesignResolutionSize(480, 960, engine::ResolutionPolicy::FixedWidth);
+    d.getView()->setDesignResolutionSize(480, 960);
     auto scene = engine::Scene::create();
 
     auto h = engine::Node::create();
@@ -214,7 +214,7 @@ class DriverTest : public ::testing::Test {
   nlohmann::json state() { return ask({{"cmd", "state"}})["state"]; }
 
   std::filesystem::path root_;
-  engine::HeadlessOptions options_;
+  engine::LaunchOptions options_;
   TestApp app_;
   TestHost host_{app_};
 };

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/capture.h"
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
 #include "engine/services/image.h"

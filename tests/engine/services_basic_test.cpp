@@ -7,12 +7,14 @@
 #include <set>
 
 #include "engine/core/director.h"
+#include "engine/core/director_internal.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "tests/engine/test_java_host.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -108,7 +110,7 @@ TEST(EventRecorder, RecordsOnlyWhenEnabledAndTakeClears) {
   rec.record("sound", {{"path", "a.ogg"}});
   EXPECT_TRUE(rec.take().empty());
   rec.enable(true);
-  Director::getInstance().setNow(12.5);
+  engine::DirectorInternal::setNow(12.5);
   rec.record("sound", {{"path", "a.ogg"}, {"type", "spoof"}});
   rec.record("audio_end", nlohmann::json::object());
   auto events = rec.take();
@@ -118,7 +120,7 @@ TEST(EventRecorder, RecordsOnlyWhenEnabledAndTakeClears) {
   EXPECT_DOUBLE_EQ(events[0]["t"].get<double>(), 12.5);
   EXPECT_EQ(events[1]["type"], "audio_end");
   EXPECT_TRUE(rec.take().empty());
-  Director::getInstance().setNow(0);
+  engine::DirectorInternal::setNow(0);
 }
 
 TEST(Log, RecordsALogEventWhenRecording) {
@@ -184,6 +186,7 @@ TEST(FileUtils, DefaultWritablePathFollowsXdg) {
   const std::string saved = oldXdg ? oldXdg : "";
   ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
   engine::FileUtils files;
+  files.setAppFolder("nekoyashiki");
   EXPECT_EQ(files.getWritablePath(), dir.string() + "/nekoyashiki/");
   EXPECT_TRUE(fs::is_directory(dir / "nekoyashiki"));
   if (oldXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
@@ -191,7 +194,7 @@ TEST(FileUtils, DefaultWritablePathFollowsXdg) {
 }
 
 TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
-  auto java = engine::makeHeadlessJavaBridge("jp/example/neko/AppActivity");
+  auto java = engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
   bool attachedNow = true;
   EXPECT_TRUE(java->attachCurrentThread(attachedNow));
   EXPECT_FALSE(attachedNow);
@@ -228,7 +231,7 @@ TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
 }
 
 TEST(JavaBridge, CallsAreRecordedWithTheTextsUnchanged) {
-  auto java = engine::makeHeadlessJavaBridge("jp/example/neko/AppActivity");
+  auto java = engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
   Recording rec;
   engine::JavaMethod m;
   ASSERT_TRUE(java->getStaticMethodInfo(m, "jp/example/neko/AppActivity", "onOpenTweetDialog",

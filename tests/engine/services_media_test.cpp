@@ -14,8 +14,9 @@
 
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
+#include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
-#include "engine/services/capture.h"
+#include "engine/core/capture.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/image.h"

@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/window.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/store.h"
+#include "tests/engine/test_java_host.h"
 
 namespace engine::testing {
 namespace {
@@ -38,7 +39,7 @@ class LoopApp : public Application {
     ++launches;
     Director& d = Director::getInstance();
     d.setContentScaleFactor(2.0f);
-    d.getView()->setDesignResolutionSize(480, 960, ResolutionPolicy::FixedWidth);
+    d.getView()->setDesignResolutionSize(480, 960);
     auto scene = Scene::create();
     auto layer = Layer::create();
     TouchListener listener;
@@ -257,7 +258,7 @@ TEST_F(WindowPlatformTest, InterstitialSendsTheGameAwayUntilItsTimeIsUpOrItIsCli
     SCOPED_TRACE(c.name);
     Director::getInstance().reset();
     LoopApp app;
-    options_.services.hostClassName = "jp/example/Host";
+    options_.services.javaHost = engine::testing::testJavaHost("jp/example/Host");
     options_.flyerImage = "wide.png";
     options_.flyerSeconds = c.seconds;
     int frames = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/armature.h"
+#include "engine/core/capture.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"

@@ -3,6 +3,7 @@
 // an action's writes then keeps the whole action or none of it, never half.
 #include <gtest/gtest.h>
 
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
 #include "engine/services/store.h"
@@ -45,9 +46,10 @@ TEST_F(SaveBatch, ALevelUpInACallbackIsOneCommitOfLevelAndExp) {
   ASSERT_NE(g, nullptr);
   engine::Director& d = engine::Director::getInstance();
   const uint64_t before = d.store().commits();
-  d.beginCallbacks();
-  g->addExpPoint(1000);
-  d.endCallbacks();
+  {
+    const engine::CallbackScope callbacks;
+    g->addExpPoint(1000);
+  }
   ASSERT_GE(g->hyobanLevel, 2);
   EXPECT_EQ(d.store().commits(), before + 1);
   EXPECT_EQ(onDisk("HYOBAN"), g->hyobanLevel);

@@ -12,6 +12,7 @@
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
 #include "engine/services/store.h"
+#include "game/app/java_host.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
 #include "game/data/common_item.h"
@@ -31,7 +32,7 @@ class GameRun : public ::testing::Test {
     options_.dataDir = (root_ / "data").string();
     options_.seed = 1;
     options_.clock = 1'700'000'000;
-    options_.hostClassName = neko::CommonItem::sharedCommonItem().settings.hostActivityClass;
+    options_.javaHost = neko::gameJavaHost();
   }
 
   void TearDown() override {
@@ -63,7 +64,7 @@ class GameRun : public ::testing::Test {
   }
 
   std::filesystem::path root_;
-  engine::HeadlessOptions options_;
+  engine::LaunchOptions options_;
   std::unique_ptr<neko::GameApp> app_;
 };
 

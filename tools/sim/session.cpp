@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <ostream>
 
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
 #include "engine/services/clock.h"
 #include "engine/services/store.h"
+#include "game/app/java_host.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
 #include "game/app/settings.h"
@@ -24,14 +26,6 @@ constexpr double kFrame = 1.0 / 60;
 // Visitors are counted from the slot the next one takes (0..9, in turn): looked at every
 // minute in front, when at most six can have come.
 constexpr double kSampleSeconds = 60;
-
-// The lifecycle calls outside a frame, as the driver makes them.
-struct Callbacks {
-  Callbacks() { engine::Director::getInstance().beginCallbacks(); }
-  ~Callbacks() { engine::Director::getInstance().endCallbacks(); }
-  Callbacks(const Callbacks&) = delete;
-  Callbacks& operator=(const Callbacks&) = delete;
-};
 
 }  // namespace
 
@@ -54,13 +48,13 @@ Session::Session(const SessionOptions& o, std::ostream& csv, std::function<void(
                                std::filesystem::copy_options::overwrite_existing, ec);
   }
 
-  engine::HeadlessOptions options;
+  engine::LaunchOptions options;
   options.assetDir = o.assetDir;
   options.dataDir = o.dataDir;
   options.serverUrl = server_.url();
   options.seed = o.seed;
   options.clock = o.startEpoch;
-  options.hostClassName = common.settings.hostActivityClass;
+  options.javaHost = neko::gameJavaHost();
   server_.publish(o.startEpoch);
   app_ = neko::createGameApp();
   engine::launchHeadless(*app_, options);
@@ -134,7 +128,8 @@ void Session::leave() {
   if (!front_) return;
   sample();
   front_ = false;
-  Callbacks c;
+  // The lifecycle call outside a frame, as the driver makes it.
+  const engine::CallbackScope c;
   app_->applicationDidEnterBackground();
 }
 
@@ -143,7 +138,8 @@ void Session::comeBack() {
   front_ = true;
   nextSample_ = elapsed() + kSampleSeconds;
   server_.publish(now());
-  Callbacks c;
+  // The lifecycle call outside a frame, as the driver makes it.
+  const engine::CallbackScope c;
   app_->applicationWillEnterForeground();
 }
 

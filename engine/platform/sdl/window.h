@@ -23,8 +23,8 @@ class DriverHost;
 struct WindowOptions {
   // Data directory, assets, seed, device clock, HTTP timeout and Java host class, as the
   // command line gives them to either platform.
-  HeadlessOptions services;
-  std::string title = "nekoyashiki";
+  LaunchOptions services;
+  std::string title;  // the application's name
   // Window size in screen points; the frame is the window's drawable size in pixels. A size
   // larger than the screen's usable area shrinks to the largest that fits, same shape.
   int width = 480;

@@ -189,7 +189,7 @@ class JniBridgeTest : public ::testing::Test {
 
   void TearDown() override {
     Director& d = Director::getInstance();
-    d.setJavaBridge(engine::makeHeadlessJavaBridge(""));
+    d.setJavaBridge(engine::makeHeadlessJavaBridge({}));
     d.recorder().take();
     d.recorder().enable(false);
     if (machine() != nullptr) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/director.h"
+#include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"

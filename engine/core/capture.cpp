@@ -1,11 +1,13 @@
-#include "engine/services/capture.h"
+#include "engine/core/capture.h"
 
 #include <utility>
 
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/core/renderer.h"
 #include "engine/services/events.h"
+#include "engine/services/files.h"
 #include "engine/services/image.h"
 #include "engine/services/log.h"
 
@@ -38,10 +40,21 @@ void ScreenCapture::afterFrame(Renderer* renderer) {
       continue;
     }
     // A scene replacement asked by the closure waits until the closures are done.
-    d.beginCallbacks();
+    const CallbackScope callbacks;
     r.cb(ok, r.fullPath);
-    d.endCallbacks();
   }
+}
+
+void captureScreen(std::function<void(bool, const std::string&)> cb, const std::string& fileName,
+                   Node* owner) {
+  Director& d = Director::getInstance();
+  std::string full;
+  if (fileName.empty()) {
+    logLine("Image", "a screen capture without a file name fails");
+  } else {
+    full = fileName.front() == '/' ? fileName : d.files().getWritablePath() + fileName;
+  }
+  d.captures().request(std::move(full), std::move(cb), owner);
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
-// The headless platform's command line.
+// The command line of either platform.
+#include <errno.h>  // program_invocation_short_name
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,8 +9,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/platform/headless.h"
-#include "engine/platform/headless/frames.h"
+#include "engine/driver/command_line.h"
+#include "engine/driver/frames.h"
 
 namespace engine {
 namespace {
@@ -18,13 +20,14 @@ namespace {
 constexpr size_t kDefaultEventLimit = 100'000;
 constexpr uint64_t kMaxEventLimit = 100'000'000;
 
+// The program's name is the first word of both texts.
 constexpr const char* kUsage =
-    "usage: nekoyashiki [--headless] [--driver] [--demo] [--data DIR] [--assets DIR] "
+    " [--headless] [--driver] [--demo] [--data DIR] [--assets DIR] "
     "[--server URL] [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] "
     "[--events-max N] [--no-events] [--control] [--help]";
 
 constexpr const char* kHelp =
-    "usage: nekoyashiki [options]\n"
+    " [options]\n"
     "Plays in a desktop window when a display is available, else runs headless.\n"
     "\n"
     "  --headless        no window: fixed 1/60-s frames, nothing shown\n"
@@ -67,7 +70,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
   CommandLine cl;
   size_t eventLimit = kDefaultEventLimit;
   auto fail = [](const std::string& why) -> std::optional<CommandLine> {
-    std::fprintf(stderr, "nekoyashiki: %s\n%s\n", why.c_str(), kUsage);
+    std::fprintf(stderr, "%s: %s\nusage: %s%s\n", program_invocation_short_name, why.c_str(),
+                 program_invocation_short_name, kUsage);
     return std::nullopt;
   };
   for (int i = 1; i < argc; ++i) {
@@ -166,6 +170,9 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
   return cl;
 }
 
-const char* commandLineHelp() { return kHelp; }
+const char* commandLineHelp() {
+  static const std::string help = std::string("usage: ") + program_invocation_short_name + kHelp;
+  return help.c_str();
+}
 
 }  // namespace engine

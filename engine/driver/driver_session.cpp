@@ -1,4 +1,4 @@
-#include "engine/platform/headless/driver_session.h"
+#include "engine/driver/driver_session.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/callback_scope.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/core/renderer.h"
 #include "engine/core/touch.h"
-#include "engine/platform/driver_host.h"
-#include "engine/platform/headless/frames.h"
-#include "engine/platform/headless/node_report.h"
+#include "engine/driver/driver_host.h"
+#include "engine/driver/frames.h"
+#include "engine/driver/node_report.h"
 #include "engine/services/clock.h"
 #include "engine/services/events.h"
 #include "engine/services/http.h"
@@ -35,14 +36,6 @@ struct CommandError : std::runtime_error {
 };
 
 ojson okAnswer() { return ojson{{"ok", true}}; }
-
-// Game callbacks run outside a frame for as long as this lives.
-struct CallbackStretch {
-  CallbackStretch() { Director::getInstance().beginCallbacks(); }
-  ~CallbackStretch() { Director::getInstance().endCallbacks(); }
-  CallbackStretch(const CallbackStretch&) = delete;
-  CallbackStretch& operator=(const CallbackStretch&) = delete;
-};
 
 const json& field(const json& c, const char* key) {
   auto it = c.find(key);
@@ -248,7 +241,7 @@ ojson DriverSession::tap(const json& c) {
 ojson DriverSession::background() {
   if (!background_) {
     background_ = true;
-    CallbackStretch stretch;
+    const CallbackScope stretch;
     app_.applicationDidEnterBackground();
   }
   return okAnswer();
@@ -257,7 +250,7 @@ ojson DriverSession::background() {
 ojson DriverSession::foreground() {
   if (background_) {
     background_ = false;
-    CallbackStretch stretch;
+    const CallbackScope stretch;
     app_.applicationWillEnterForeground();
   }
   return okAnswer();

@@ -1,4 +1,4 @@
-#include "engine/platform/setup.h"
+#include "engine/driver/setup.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,8 +13,9 @@
 
 namespace engine {
 
-bool claimDataFolder(const HeadlessOptions& options, const std::string& logTag, std::string& why) {
+bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, std::string& why) {
   FileUtils& files = Director::getInstance().files();
+  files.setAppFolder(options.appName);
   if (!options.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -26,7 +27,7 @@ bool claimDataFolder(const HeadlessOptions& options, const std::string& logTag, 
   return files.claimWritablePath(&why);
 }
 
-bool prepareServices(const HeadlessOptions& options, const std::string& logTag, std::string& why) {
+bool prepareServices(const LaunchOptions& options, const std::string& logTag, std::string& why) {
   Director& d = Director::getInstance();
   FileUtils& files = d.files();
   if (!claimDataFolder(options, logTag, why)) return false;
@@ -44,6 +45,7 @@ bool prepareServices(const HeadlessOptions& options, const std::string& logTag, 
   http.setConnectTimeout(5);
   http.setTimeout(options.httpTimeout);
   http.setCookieFile(writable + "cookies.txt");
+  http.setUserAgent(options.appName);
 
   if (options.seed) d.random().seed(*options.seed);
   if (options.clock) d.clock().set(*options.clock);

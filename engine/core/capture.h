@@ -35,4 +35,10 @@ class ScreenCapture {
   std::vector<Request> queue_;
 };
 
+// Captures the screen to fileName in the writable directory; cb(success, fullPath) runs on
+// the main thread after the next frame is drawn. With an owner, cb is dropped unrun when
+// that node has been freed by then.
+void captureScreen(std::function<void(bool, const std::string&)> cb, const std::string& fileName,
+                   Node* owner = nullptr);
+
 }  // namespace engine

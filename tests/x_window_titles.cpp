@@ -1,4 +1,4 @@
-#include "x_window_titles.h"
+#include "tests/x_window_titles.h"
 
 #include <X11/Xlib.h>
 

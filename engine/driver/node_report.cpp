@@ -1,4 +1,4 @@
-#include "engine/platform/headless/node_report.h"
+#include "engine/driver/node_report.h"
 
 #include <charconv>
 #include <system_error>
