@@ -4,6 +4,13 @@
 #include <string_view>
 
 #include "engine/core/armature_data.h"
+#include "engine/core/director.h"
+
+// The services log through the engine that holds them: the director, made here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Director::getInstance();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

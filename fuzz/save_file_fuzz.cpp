@@ -10,9 +10,16 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/director.h"
 #include "engine/services/store.h"
 
 namespace fs = std::filesystem;
+
+// The services log through the engine that holds them: the director, made here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Director::getInstance();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {
