@@ -2,14 +2,14 @@
 
 #include "engine/core/sprite.h"
 #include "game/app/game_driver_host.h"
+#include "game/data/assets.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
 namespace {
-constexpr const char* kBannerImage = "back/DesktopBanner.png";
 // Over the bottom bar (9 to 11), under the mask every window brings (13).
-constexpr int kBannerZ = 12;
 }  // namespace
 
 void DesktopBanner::update() {
@@ -17,7 +17,7 @@ void DesktopBanner::update() {
   if (game == nullptr || game == placedOn_) return;
   placedOn_ = game;
   if (!(game->bottomMargin > 0)) return;
-  auto banner = engine::Sprite::create(kBannerImage);
+  auto banner = engine::Sprite::create(asset::kDesktopBanner);
   if (banner == nullptr) return;
   const float h = banner->getContentSize().height;
   if (!(h > 0)) return;
@@ -25,7 +25,7 @@ void DesktopBanner::update() {
   banner->setPosition(game->visibleSize.width / 2, 0);
   banner->setScale(game->bottomMargin / h);
   banner->setName("desktopBanner");
-  game->addChild(std::move(banner), kBannerZ);
+  game->addChild(std::move(banner), z::kDesktopBanner);
 }
 
 }  // namespace neko

@@ -12,6 +12,8 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
+#include "game/data/assets.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -19,11 +21,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
-constexpr int kZBack = 45;
-constexpr int kZWin = 46;
-constexpr int kZPart = 47;
-constexpr int kZPict = 48;
 
 }  // namespace
 
@@ -36,50 +33,43 @@ void GameScene::makeNewNekoWin() {
   back->setScale(2);
   back->setVisible(false);
   back->setName("newNekoBack");
-  newNekoBack = addChild(std::move(back), kZBack);
+  newNekoBack = addChild(std::move(back), z::kNewNekoBack);
 
-  auto win = engine::Sprite::create("back/Zukan/ZWindow.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("newNekoWin");
-  newNekoWin = addChild(std::move(win), kZWin);
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"), {w / 2, winCenterY},
+                          "newNekoWin");
+  newNekoWin = addChild(std::move(win), z::kNewNekoWin);
   const engine::Vec2 at = newNekoWin->getPosition();
-  const engine::Size size = newNekoWin->getContentSize();
 
-  auto rare = engine::Sprite::create();
-  rare->setPosition(w / 2, at.y + 20);
-  rare->setVisible(false);
-  rare->setName("newNekoRarePict");
-  newNekoRarePict = addChild(std::move(rare), kZPart);
+  auto rare = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoRarePict");
+  newNekoRarePict = addChild(std::move(rare), z::kNewNekoPart);
 
-  auto pict = engine::Sprite::create();
-  pict->setPosition(w / 2, at.y + 20);
-  pict->setVisible(false);
-  pict->setName("newNekoPict");
-  newNekoPict = addChild(std::move(pict), kZPict);
+  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoPict");
+  newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
   auto close = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapNewNekoClose(s); }, "tapNewNekoClose");
-  close->setPosition(w / 2 - size.width / 4 + 20, at.y - size.height / 2 + 75);
-  const engine::Vec2 closeAt = close->getPosition();
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*newNekoWin);
+  close->setPosition(buttons[0]);
   const float closeH = close->getContentSize().height;
 
-  auto name = engine::Label::createWithTTF("", kFont, 25);
+  auto name = engine::Label::createWithTTF("", asset::kFont, 25);
   name->setTextColor(engine::Color3B::white());
   name->setAnchorPoint({0.5f, 0});
-  name->setPosition(w / 2, at.y - size.height / 2 + 75 + closeH / 2 + 15);
+  name->setPosition(w / 2, buttons[0].y + closeH / 2 + 15);
   name->setVisible(false);
   name->setName("newNekoNameLabel");
-  newNekoNameLabel = addChild(std::move(name), kZPart);
+  newNekoNameLabel = addChild(std::move(name), z::kNewNekoPart);
 
-  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), kZPart);
+  newNekoCloseMenu =
+      addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
       [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
-  tweet->setPosition(w / 2 + size.width / 4 - 20, closeAt.y);
-  newNekoTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), kZPict);
+  tweet->setPosition(buttons[1]);
+  newNekoTwitterMenu =
+      addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
 }
 
 void GameScene::openNewNekoWin(int kind) {
@@ -94,7 +84,7 @@ void GameScene::openNewNekoWin(int kind) {
 
   newNekoPict->setTexture("back/Zukan/Neko/Zukan_1" + std::to_string(kind) + ".png");
   newNekoPict->setScale(2);
-  newNekoRarePict->setTexture("back/Zukan/rare" + std::to_string(nekoRare[k]) + ".png");
+  newNekoRarePict->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[k]) + ".png");
   newNekoRarePict->setScale(2);
   newNekoNameLabel->setString(nekoName[k]);
 
@@ -110,7 +100,7 @@ void GameScene::openNewNekoWin(int kind) {
   // A reward video has the sound to itself.
   if (!dougaPlaying) {
     if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-    soundPlay("sound/New.ogg");
+    soundPlay(asset::kSoundNew);
   }
 }
 
@@ -124,7 +114,7 @@ void GameScene::closeNewNekoWin() {
 }
 
 void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
-  if (tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked(kWaitAllButNewNeko)) return;
   tapLock = true;
 
   int next = -1;
@@ -146,7 +136,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
     if (!windowOpen && levelUpPending) {
       openPendingLevelUp();
     } else if (soundOn()) {
-      engine::Director::getInstance().audio().playBackgroundMusic("sound/main.ogg", true);
+      engine::Director::getInstance().audio().playBackgroundMusic(asset::kMusic, true);
     }
   }
 
@@ -157,7 +147,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
                                       tutorialStep += 1;
                                     })));
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

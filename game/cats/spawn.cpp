@@ -3,17 +3,15 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "engine/core/assert.h"
 #include "engine/services/log.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
-namespace {
-constexpr int kVisitorZ = 5;
-}  // namespace
-
 void GameScene::makeNekoUser(bool force) {
-  if (tutorialFlg || newNekoWinOpen || busyFlg || dougaPlaying) return;
+  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
   if (raikyakuCnt < raikyakuSpd && !force) {
     raikyakuCnt += 1;
     return;
@@ -45,8 +43,9 @@ void GameScene::spawnNeko(int k) {
   cat->play("Normal_Right_" + std::to_string(k));
   cat->setPosition(getPos(-1, 12));
   // Slots cycle 0..9; the slot is the visitor's tag.
+  NEKO_ASSERT(nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots, "the slots cycle 0..9");
   const int slot = (nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots) ? nekoSlotNo : 0;
-  engine::Armature* neko = addChild(std::move(cat), kVisitorZ, slot);
+  engine::Armature* neko = addChild(std::move(cat), z::kVisitor, slot);
   nekoSikakeExp[static_cast<size_t>(slot)] = 0;
   nekoSlotNo = slot <= 8 ? slot + 1 : 0;
   moveNeko(neko, k);

@@ -6,8 +6,11 @@
 
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
+#include "engine/core/assert.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
+#include "game/data/assets.h"
+#include "game/progress/tutorial_steps.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -40,6 +43,7 @@ constexpr const char* kPoses[] = {"Normal", "Bibiri", "Bikkuri"};
 }  // namespace
 
 const std::string& GameScene::walkMovementName(int pose, int dir, int kind) {
+  NEKO_ASSERT(pose >= kPoseNormal && pose <= kPoseBikkuri, "a walk pose is one of the three");
   // Direction codes 0..3, anything else (no text) last.
   const int d = dir >= kDirUp && dir <= kDirLeft ? dir : 4;
   auto build = [](int p, int dc, int k) {
@@ -60,10 +64,6 @@ const std::string& GameScene::walkMovementName(int pose, int dir, int kind) {
   if (name.empty()) name = build(pose, dir, kind);
   return name;
 }
-
-namespace {
-
-}  // namespace
 
 void GameScene::moveNeko(engine::Armature* neko, int kind) {
   if (neko == nullptr) return;
@@ -145,7 +145,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
     if (auto* gimmick = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
       gimmick->play("AnimeS" + gimmickNo);
       std::string& sound = sikakeSoundPath[i];
-      if (sound.empty()) sound = "sound/sikake0" + std::to_string(slot) + soundExt;
+      if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + soundExt;
       if (!dougaPlaying) soundPlay(sound);
       sikakeFull[i] -= sikakeFullCost[i];
       if (sikakeFull[i] < 1) sikakeFull[i] = 0;
@@ -157,7 +157,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
           if (auto* g = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
             g->play("AnimeK" + gimmickNo);
           }
-          if (!dougaPlaying) soundPlay("sound/Gu1.ogg");
+          if (!dougaPlaying) soundPlay(asset::kSoundGu1);
         })));
       }
     }
@@ -168,7 +168,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
     const std::string* after = &walkMovementName(pose, sikakeAfterDir[i], kind);
     auto startle = act::call([this, neko, startled] {
       neko->play(*startled);
-      if (!dougaPlaying) soundPlay("sound/Kya.ogg");
+      if (!dougaPlaying) soundPlay(asset::kSoundKya);
     });
     if (dash) {
       neko->runAction(act::sequence(
@@ -185,7 +185,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
                                     act::moveTo(walkTime, target),
                                     act::call([this, neko, kind] { moveNeko(neko, kind); })));
       // The tour waits for this scare (its step 17), then shows its next page.
-      if (tutorialFlg && tutorialStep == 17) {
+      if (tutorialFlg && tutorialStep == tour::kSecondVisitor) {
         tutorialStep += 1;
         runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([this] {
                                   openTutorialWin();
@@ -215,7 +215,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
                          uketukeSprite->getPositionY() + size.height, 0);
       }
       addMoney(entryPrice);  // saturates at the money cap and saves
-      if (!dougaPlaying) soundPlay("sound/Money.ogg");
+      if (!dougaPlaying) soundPlay(asset::kSoundMoney);
     })));
     const std::string* scared = &walkMovementName(kPoseBibiri, changeDir, kind);
     neko->runAction(act::sequence(act::delay(kStopTime),

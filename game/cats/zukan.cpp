@@ -8,6 +8,9 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/data/assets.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -15,13 +18,7 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
 constexpr int kZukanEntries = 6;
-constexpr int kZWin = 19;
-constexpr int kZFrame = 20;
-constexpr int kZButton = 20;
-constexpr int kZPart = 21;
-constexpr int kZNekoPict = 22;
 
 // The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
 void setEntryVisible(GameScene& g, size_t e, bool visible) {
@@ -41,23 +38,19 @@ std::string indexed(const char* member, int i) {
 void GameScene::makeZukanWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Zukan/ZBack.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("zukanWin");
-  zukanWin = addChild(std::move(win), kZWin);
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY},
+                          "zukanWin");
+  zukanWin = addChild(std::move(win), z::kZukanWin);
   const engine::Vec2 at = zukanWin->getPosition();
   const engine::Size size = zukanWin->getContentSize();
 
-  const float columnX[2] = {at.x - size.width / 4 + 20, at.x + size.width / 4 - 20};
+  const std::array<float, 2> columnX = sideBySideX(at.x, size.width);
   const float row0 = at.y + size.height / 2 - 80 - 55;
   const float rowY[3] = {row0, row0 - 115.5f, row0 - 231};
   for (int i = 0; i < kZukanEntries; ++i) {
-    auto frame = engine::Sprite::create("back/Zukan/Waku.png");
-    frame->setPosition(columnX[i % 2], rowY[i / 2]);
-    frame->setVisible(false);
-    frame->setName(indexed("zukanWaku", i));
-    zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), kZFrame);
+    auto frame = hiddenSprite(engine::Sprite::create("back/Zukan/Waku.png"),
+                              {columnX[i % 2], rowY[i / 2]}, indexed("zukanWaku", i));
+    zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), z::kZukanFrame);
     makeZukanItem(i);
   }
   zukanMaxPage = 4;
@@ -65,67 +58,61 @@ void GameScene::makeZukanWin() {
   zukanPage = 1;
 
   auto close = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapZukanClose(s); }, "tapZukanClose");
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
-  zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), kZButton);
+  zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
 
-  auto page = engine::Label::createWithTTF("0" + zukanPageText, kFont, 25);
+  auto page = engine::Label::createWithTTF("0" + zukanPageText, asset::kFont, 25);
   page->setTextColor(engine::Color3B::black());
   page->setPosition(w / 2,
                     closeAt.y + closeSize.height / 2 + 15 + page->getContentSize().height / 2);
   page->setVisible(false);
   page->setName("zukanPageLabel");
-  zukanPageLabel = addChild(std::move(page), kZPart);
+  zukanPageLabel = addChild(std::move(page), z::kZukanPart);
 
   auto prev = engine::MenuItemImage::create(
       "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png",
       [this](engine::Node* s) { tapZukanPrev(s); }, "tapZukanPrev");
   prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2,
                     closeAt.y);
-  zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), kZButton);
+  zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
 
   auto next = engine::MenuItemImage::create(
       "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
       [this](engine::Node* s) { tapZukanNext(s); }, "tapZukanNext");
   next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2,
                     closeAt.y);
-  zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), kZButton);
+  zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
 }
 
 void GameScene::makeZukanItem(int i) {
   const auto e = static_cast<size_t>(i);
   const engine::Vec2 f = zukanWaku[e]->getPosition();
 
-  auto rare = engine::Sprite::create();
-  rare->setPosition(f.x - 43, f.y);
-  rare->setVisible(false);
-  rare->setName(indexed("zukanRarePict", i));
-  zukanRarePict[e] = addChild(std::move(rare), kZPart);
+  auto rare = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanRarePict", i));
+  zukanRarePict[e] = addChild(std::move(rare), z::kZukanPart);
 
-  auto neko = engine::Sprite::create();
-  neko->setPosition(f.x - 43, f.y);
-  neko->setVisible(false);
-  neko->setName(indexed("zukanNekoPict", i));
-  zukanNekoPict[e] = addChild(std::move(neko), kZNekoPict);
+  auto neko = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanNekoPict", i));
+  zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
 
-  auto name = engine::Label::createWithTTF("", kFont, 13);
+  auto name = engine::Label::createWithTTF("", asset::kFont, 13);
   name->setTextColor(engine::Color3B::black());
   name->setAnchorPoint({0, 0.5f});
   name->setPosition(f.x - 5, f.y + 20);
   name->setVisible(false);
   name->setName(indexed("zukanNameLabel", i));
-  zukanNameLabel[e] = addChild(std::move(name), kZPart);
+  zukanNameLabel[e] = addChild(std::move(name), z::kZukanPart);
 
-  auto stars = engine::Label::createWithTTF("", kFont, 13);
+  auto stars = engine::Label::createWithTTF("", asset::kFont, 13);
   stars->setTextColor(engine::Color3B::black());
   stars->setAnchorPoint({0, 0.5f});
   stars->setPosition(f.x - 5, f.y - 20);
   stars->setVisible(false);
   stars->setName(indexed("zukanRareLabel", i));
-  zukanRareLabel[e] = addChild(std::move(stars), kZPart);
+  zukanRareLabel[e] = addChild(std::move(stars), z::kZukanPart);
 }
 
 void GameScene::chgZukanPage(int page) {
@@ -145,7 +132,8 @@ void GameScene::chgZukanPage(int page) {
     if (on != 0) {
       zukanNameLabel[e]->setString(nekoName[kind]);
       zukanRareLabel[e]->setString(getRareStr(nekoRare[kind]));
-      zukanRarePict[e]->setTexture("back/Zukan/rare" + std::to_string(nekoRare[kind]) + ".png");
+      zukanRarePict[e]->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[kind]) +
+                                   ".png");
     } else {
       zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
     }
@@ -199,42 +187,42 @@ void GameScene::closeZukanWin() {
 
 void GameScene::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
-  if (tutorialFlg && tutorialStep != 8) {
+  if (tutorialFlg && tutorialStep != tour::kZukanButton) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   closeMenu();
   openZukanWin();
-  soundPlay("sound/page.ogg");
+  soundPlay(asset::kSoundPage);
   tapLock = false;
 }
 
 void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   if (zukanPage > 1) {
     zukanPage -= 1;
     chgZukanDisp(zukanPage);
-    soundPlay("sound/page.ogg");
+    soundPlay(asset::kSoundPage);
   }
   tapLock = false;
 }
 
 void GameScene::tapZukanNext(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   if (zukanPage < zukanMaxPage) {
     zukanPage += 1;
     chgZukanDisp(zukanPage);
-    soundPlay("sound/page.ogg");
+    soundPlay(asset::kSoundPage);
   }
   tapLock = false;
 }
 
 void GameScene::tapZukanClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   closeZukanWin();
   openMenu();  // back to the menu window, over the same mask
@@ -243,7 +231,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
     tutorialNextPageIn(0.3);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

@@ -4,12 +4,16 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -37,26 +41,20 @@ void GameScene::setEsaCnt() {
 void GameScene::makeEsaWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Esa/EsaWindow.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("esaWin");
-  esaWin = addChild(std::move(win), 14);
+  auto win = hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY},
+                          "esaWin");
+  esaWin = addChild(std::move(win), z::kEsaWin);
   const engine::Vec2 at = esaWin->getPosition();
-  const engine::Size size = esaWin->getContentSize();
 
-  auto pict = engine::Sprite::create();
-  pict->setPosition(w / 2, at.y + 50);
-  pict->setVisible(false);
-  pict->setName("esaPict");
-  esaPict = addChild(std::move(pict), 15);
+  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 50}, "esaPict");
+  esaPict = addChild(std::move(pict), z::kEsaParts);
 
   auto frame = engine::Sprite::create("back/Esa/Esa1.png");
   frame->setAnchorPoint(kMiddleLeft);
   frame->setPosition(w / 2 - 75, at.y - 62);
   frame->setVisible(false);
   frame->setName("esaMeter1");
-  esaMeter1 = addChild(std::move(frame), 15);
+  esaMeter1 = addChild(std::move(frame), z::kEsaParts);
 
   auto fill = engine::Sprite::create("back/Esa/Esa2.png");
   fill->setAnchorPoint(kMiddleLeft);
@@ -64,34 +62,32 @@ void GameScene::makeEsaWin() {
   fill->setScale(1, 1);
   fill->setVisible(false);
   fill->setName("esaMeter2");
-  esaMeter2 = addChild(std::move(fill), 16);
+  esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
-  const float buttonY = at.y - size.height / 2 + 75;
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*esaWin);
   esaYesMenu = addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
                                       [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES",
-                                      {w / 2 - size.width / 4 + 20, buttonY}, "esaYesMenu"),
-                        15);
+                                      buttons[0], "esaYesMenu"),
+                        z::kEsaParts);
   esaNoMenu = addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
                                      [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO",
-                                     {w / 2 + size.width / 4 - 20, buttonY}, "esaNoMenu"),
-                       15);
+                                     buttons[1], "esaNoMenu"),
+                       z::kEsaParts);
 }
 
 void GameScene::makeNoEsaWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/NoEsa.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("noEsaWin");
-  noEsaWin = addChild(std::move(win), 36);
+  auto win = hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY},
+                          "noEsaWin");
+  noEsaWin = addChild(std::move(win), z::kNoEsaWin);
 
   const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
   noEsaCloseMenu = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
                     {w / 2, buttonY}, "noEsaCloseMenu"),
-      37);
+      z::kNoEsaClose);
 }
 
 void GameScene::addManpukuMeters() {
@@ -109,21 +105,21 @@ void GameScene::addManpukuMeters() {
     frame->setAnchorPoint(kMiddleLeft);
     frame->setPosition(m.x - g.width / 2, m.y + g.height / 2 + 20);
     const engine::Vec2 at = frame->getPosition();
-    addChild(std::move(frame), 10, kTagMeterFrame + i);
+    addChild(std::move(frame), z::kMeterFrame, kTagMeterFrame + i);
 
     auto fill = engine::Sprite::create("back/Meter2.png");
     fill->setAnchorPoint(kMiddleLeft);
     fill->setPosition(at.x + 1.5f, at.y + 0.5f);
     fill->setScale(sikakeFull[slot] / 100, 1);
-    addChild(std::move(fill), 11, kTagMeterFill + i);
+    addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
   }
 
   // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
   // are owned, and the touch's end is its next tap.
-  if (tutorialFlg && tutorialWaitFlg && tutorialStep == 21) {
+  if (tutorialFlg && tutorialWaitFlg && tutorialStep == tour::kManpukuButton) {
     if (tutorialMask != nullptr) tutorialMask->setVisible(false);
     closeTutorialWin();
-    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(10);
+    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(z::kHud);
     tutorialWaitFlg = true;
     tutorialStep += 1;
   }
@@ -131,7 +127,7 @@ void GameScene::addManpukuMeters() {
 
 void GameScene::removeManpukuMeters() {
   manpukuPush = false;
-  if (manpukuBtn != nullptr) manpukuBtn->setTexture("back/ButtonManpuku.png");
+  if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);
   for (int i = 0; i < kSikakeSlots; ++i) removeMeter(*this, i);
 }
 
@@ -173,14 +169,14 @@ void GameScene::closeNoEsaWin() {
 }
 
 void GameScene::tapEsaYES(engine::Node* /*sender*/) {
-  if ((tutorialFlg && tutorialStep != 27) || newNekoWinOpen || tapLock || busyFlg) return;
+  if ((tutorialFlg && tutorialStep != tour::kFoodWindow) || tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
 
   // No food (a negative saved count counts as none).
   if (esaCnt <= 0) {
     closeEsaWin();
     popInWindow(noEsaWin, winMask, [this] { noEsaCloseMenu->setVisible(true); });
-    soundPlay("sound/Button.ogg");
+    soundPlay(asset::kSoundButton);
     tapLock = false;
     return;  // windowOpen stays set: the no-food window is open
   }
@@ -189,14 +185,15 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
   setEsaCnt();
 
-  const int j = esaSikakeNo;  // set by openEsaWin, always a slot
+  const int j = esaSikakeNo;
+  NEKO_ASSERT(j >= 0 && j < kSikakeSlots, "the food window opens through openEsaWin, for a slot");
   sikakeFull[static_cast<size_t>(j)] = 100;
   setKuhukuInfo(j, 100);
   if (auto* figure = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + j))) {
     figure->play("AnimeN" + std::to_string(stageNo) + std::to_string(j));
   }
   closeEsaWin();
-  soundPlay("sound/Powerup.ogg");
+  soundPlay(asset::kSoundPowerup);
 
   // Back on the board: windowOpen clears before a level-up that waited opens, so the
   // level-up window keeps it set while it stands (the same in the two closes below).
@@ -206,27 +203,27 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     // The tour's feeding step: its next page 2 s from now.
     tutorialNextPageIn(2.0);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
 void GameScene::tapEsaNO(engine::Node* /*sender*/) {
-  if (tutorialFlg || newNekoWinOpen || tapLock || busyFlg) return;
+  if (tutorialFlg || tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
   closeEsaWin();
   windowOpen = false;
   openPendingLevelUp();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
 void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg) return;
+  if (tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
   closeNoEsaWin();
   windowOpen = false;
   openPendingLevelUp();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

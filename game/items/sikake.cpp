@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -86,7 +87,7 @@ void GameScene::makeSikake(int i, float x, float y) {
   auto figure = engine::Armature::create("Shikake" + suffix);
   figure->play((hungry ? "AnimeK" : "AnimeN") + suffix);
   figure->setPosition(x, y);
-  addChild(std::move(figure), 7, kTagSikake + i);
+  addChild(std::move(figure), z::kSikake, kTagSikake + i);
 }
 
 }  // namespace neko

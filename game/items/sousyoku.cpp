@@ -8,13 +8,13 @@
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
 namespace {
 
-constexpr int kZSousyoku = 4;
 constexpr engine::Vec2 kLeftBottom{0, 0};
 
 bool validIndex(int i, int count, const char* what) {
@@ -69,7 +69,7 @@ void GameScene::makeSousyoku(int i, int column, int row) {
                                       std::to_string(i) + ".png");
   piece->setAnchorPoint(kLeftBottom);
   piece->setPosition(getPosLeftBottom(column, row));
-  addChild(std::move(piece), kZSousyoku);
+  addChild(std::move(piece), z::kSousyoku);
 }
 
 void GameScene::makeKanban(int column, int row) {
@@ -87,7 +87,7 @@ void GameScene::makeKanban(int column, int row) {
                                       ".png");
   board->setAnchorPoint(kLeftBottom);
   board->setPosition(getPosLeftBottom(column, row));
-  addChild(std::move(board), kZSousyoku, kTagKanban);
+  addChild(std::move(board), z::kSousyoku, kTagKanban);
 }
 
 }  // namespace neko

@@ -10,7 +10,9 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -18,14 +20,12 @@ namespace neko {
 
 namespace {
 
-constexpr int kZWin = 40;
-constexpr int kZParts = 41;
 constexpr double kPeriod = 600;  // ten minutes
 constexpr int kMaxPeriods = 30;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 
 std::unique_ptr<engine::Label> bonusLabel(const std::string& name, float x, float y) {
-  auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 25);
+  auto label = engine::Label::createWithTTF("", asset::kFont, 25);
   label->setTextColor(engine::Color3B::white());
   label->setAnchorPoint(kMiddleRight);
   label->setPosition(x, y);
@@ -40,21 +40,18 @@ void GameScene::makeForeMWin() {
   const float w = visibleSize.width;
   const float c = winCenterY;
 
-  auto win = engine::Sprite::create("back/NWindow.png");
-  win->setPosition(w / 2, c);
-  win->setVisible(false);
-  win->setName("foreMWin");
-  foreMWin = addChild(std::move(win), kZWin);
+  auto win = hiddenSprite(engine::Sprite::create("back/NWindow.png"), {w / 2, c}, "foreMWin");
+  foreMWin = addChild(std::move(win), z::kForeMWin);
 
-  foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), kZParts);
-  foreMMoneyLabel = addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), kZParts);
+  foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), z::kForeMParts);
+  foreMMoneyLabel = addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), z::kForeMParts);
 
   const float bottom = foreMWin->getPositionY() - foreMWin->getContentSize().height / 2;
   foreMCloseBtn = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* s) { tapForeMGetClose(s); }, "tapForeMGetClose",
                     {w / 2, bottom + 75}, "foreMCloseBtn"),
-      kZParts);
+      z::kForeMParts);
 }
 
 void GameScene::payAwayBonus() {
@@ -77,7 +74,7 @@ void GameScene::payAwayBonus() {
   }
   addMoney(amount);
   foreMMoneyLabel->setString(std::to_string(amount));
-  soundPlay("sound/Money.ogg");
+  soundPlay(asset::kSoundMoney);
 
   // Over another window (the shop, the menu, a level-up) that window keeps the mask and
   // windowOpen when this one closes. A second bonus while the window stands only refreshes it.
@@ -100,7 +97,7 @@ bool GameScene::windowUnderForeM() const {
 }
 
 void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   foreMWin->stopAllActions();
   foreMWin->setVisible(false);

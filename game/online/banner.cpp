@@ -9,13 +9,10 @@
 #include "engine/services/http.h"
 #include "engine/services/log.h"
 #include "game/online/server_request.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
-
-namespace {
-constexpr int kBannerZ = 33;
-}  // namespace
 
 void GameScene::execGetHttpRequestGetBannerURL() {
   sendServerRequest(*this, serverRequestUrl("getBannerURL.php?osid=1&aid=12"), false,
@@ -70,7 +67,7 @@ void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
                       visibleSize.height - banner->getContentSize().height / 2);
   banner->setVisible(visible);
   banner->setName("bannerSprite");
-  bannerSprite = addChild(std::move(banner), kBannerZ, kTagBanner);
+  bannerSprite = addChild(std::move(banner), z::kBanner, kTagBanner);
   bannerDone = true;
 }
 

@@ -1,12 +1,12 @@
 // The boost indicators: the visitor speed-up and the rare-cat boost, shown while each runs,
 // standing just above the bottom bar's right end.
 #include "engine/core/sprite.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
 namespace {
-constexpr int kBoostIconZ = 8;
 constexpr float kGap = 8;
 }  // namespace
 
@@ -21,7 +21,7 @@ void GameScene::makeBoostIcons() {
   rare->setPosition(visibleSize.width - 15 - rareSize.width / 2, y);
   rare->setVisible(false);
   rare->setName("rareUpIcon");
-  rareUpIcon = addChild(std::move(rare), kBoostIconZ);
+  rareUpIcon = addChild(std::move(rare), z::kBoostIcon);
 
   auto speed = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota01.png");
   const engine::Size speedSize = speed->getContentSize();
@@ -29,7 +29,7 @@ void GameScene::makeBoostIcons() {
                      y);
   speed->setVisible(false);
   speed->setName("speedUpIcon");
-  speedUpIcon = addChild(std::move(speed), kBoostIconZ);
+  speedUpIcon = addChild(std::move(speed), z::kBoostIcon);
 }
 
 }  // namespace neko

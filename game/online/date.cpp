@@ -12,6 +12,7 @@
 #include "engine/services/http.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/online/date_timers.h"
 #include "game/online/server_date.h"
@@ -73,7 +74,7 @@ void GameScene::payPresent() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (store.getIntegerForKey("PRESENT", 0) != 1) return;
   addMoney(kPresent);
-  soundPlay("sound/Money.ogg");
+  soundPlay(asset::kSoundMoney);
   store.setIntegerForKey("PRESENT", 0);
   store.flush();
 }

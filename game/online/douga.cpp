@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "engine/core/action.h"
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
-#include "engine/services/files.h"
-#include "engine/services/image.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/online/date_timers.h"
 #include "game/online/native_launcher.h"
 #include "game/online/server_date.h"
 #include "game/online/server_request.h"
+#include "game/online/tweet_picture.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -27,10 +29,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kZDougaWin = 38;
-constexpr int kZDougaParts = 39;
-constexpr int kZNoDataWin = 43;
-constexpr int kZNoDataClose = 44;
 constexpr int kTweetFood = 10;
 
 // A reward's timer starts: its stamp is the server's date and time of the reward-flow
@@ -47,46 +45,41 @@ void startDateTimer(GameScene& g, const DateTimer& t) {
 void GameScene::makeDougaWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("dougaWin");
-  dougaWin = addChild(std::move(win), kZDougaWin);
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png"),
+                          {w / 2, winCenterY}, "dougaWin");
+  dougaWin = addChild(std::move(win), z::kDougaWin);
   const engine::Size size = dougaWin->getContentSize();
   const float top = dougaWin->getPositionY() + size.height / 2;
-  const float bottom = dougaWin->getPositionY() - size.height / 2;
 
   // Three lines, each its own label.
   for (size_t i = 0; i < dougaText.size(); ++i) {
-    auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 20);
+    auto label = engine::Label::createWithTTF("", asset::kFont, 20);
     label->setTextColor(engine::Color3B::white());
     label->setPosition(w / 2, top - 95 - 60 * static_cast<float>(i));
     label->setVisible(false);
     label->setName("dougaText[" + std::to_string(i) + "]");
-    dougaText[i] = addChild(std::move(label), kZDougaParts);
+    dougaText[i] = addChild(std::move(label), z::kDougaParts);
   }
 
-  const float buttonY = bottom + 75;
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*dougaWin);
   dougaYesBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/Yes.png",
                                        "back/Menu/Shop/Sonota/Yes_Push.png",
                                        [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes",
-                                       {w / 2 - size.width / 4 + 20, buttonY}, "dougaYesBtn"),
-                         kZDougaParts);
+                                       buttons[0], "dougaYesBtn"),
+                         z::kDougaParts);
   dougaNoBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/No.png",
                                       "back/Menu/Shop/Sonota/No_Push.png",
                                       [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo",
-                                      {w / 2 + size.width / 4 - 20, buttonY}, "dougaNoBtn"),
-                        kZDougaParts);
+                                      buttons[1], "dougaNoBtn"),
+                        z::kDougaParts);
 }
 
 void GameScene::makeNoDataWin() {
   const float w = visibleSize.width;
 
-  auto win = engine::Sprite::create("back/DougaSippai.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("noDataWin");
-  noDataWin = addChild(std::move(win), kZNoDataWin);
+  auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"), {w / 2, winCenterY},
+                          "noDataWin");
+  noDataWin = addChild(std::move(win), z::kNoDataWin);
 
   const float bottom = noDataWin->getPositionY() - noDataWin->getContentSize().height / 2;
   auto close = engine::MenuItemImage::create(
@@ -94,7 +87,7 @@ void GameScene::makeNoDataWin() {
       "tapNoDataWin");
   close->setAnchorPoint({0.5f, 0});
   close->setPosition(w / 2, bottom + 40);
-  noDataCloseBtn = addChild(oneButtonMenu(std::move(close), "noDataCloseBtn"), kZNoDataClose);
+  noDataCloseBtn = addChild(oneButtonMenu(std::move(close), "noDataCloseBtn"), z::kNoDataClose);
 }
 
 void GameScene::openDougaWin() {
@@ -115,9 +108,9 @@ void GameScene::closeDougaWin() {
 }
 
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   closeDougaWin();
   openShopMenu();
   tapLock = false;
@@ -125,10 +118,10 @@ void GameScene::tapDougaNo(engine::Node* /*sender*/) {
 
 // One date request however often Yes is pressed: the flow runs until it ends.
 void GameScene::tapDougaYes(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || dougaPlaying || busyFlg) return;
+  if (tapBlocked(kWaitAllButTapLock)) return;
   dougaPlaying = true;
   execGetHttpRequestGetDate2();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
 }
 
 void GameScene::execGetHttpRequestGetDate2() {
@@ -163,14 +156,9 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
     return;
   }
 
-  const std::string path =
-      engine::Director::getInstance().files().getWritablePath() + "zumiro3.png";
-  engine::Image picture;
-  const bool loaded = picture.load("back/Twitter.png");
-  soundPlay("sound/Button.ogg");
-  if (!loaded || !picture.saveToPNG(path, false)) {
+  const std::string path = copyTweetPicture(*this, "zumiro3.png", "online");
+  if (path.empty()) {
     // The confirmation window stays open; Yes may be tried again.
-    engine::logLine("online", "tweet picture not saved to " + path + "; no tweet");
     dougaPlaying = false;
     return;
   }
@@ -208,8 +196,7 @@ void GameScene::closeEndCardAfter() {
       startDateTimer(*this, kCooldownTimers[2]);
       break;
     default:
-      engine::logLine("online", "closeEndCardAfter: no flyer of kind " +
-                                    std::to_string(sonotaKind));
+      NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter");
       break;
   }
   engine::Director::getInstance().store().flush();

@@ -11,8 +11,10 @@
 #include "engine/services/image.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
+#include "game/online/tweet_picture.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -25,6 +27,18 @@ const std::string& homeUrl() { return CommonItem::sharedCommonItem().homeUrl; }
 
 }  // namespace
 
+std::string copyTweetPicture(GameScene& scene, const std::string& fileName, const char* logTag) {
+  const std::string path = engine::Director::getInstance().files().getWritablePath() + fileName;
+  engine::Image picture;
+  const bool loaded = picture.load(asset::kTweetPicture);
+  scene.soundPlay(asset::kSoundButton);
+  if (!loaded || !picture.saveToPNG(path, false)) {
+    engine::logLine(logTag, "tweet picture not saved to " + path + "; no tweet");
+    return "";
+  }
+  return path;
+}
+
 std::string GameScene::menuTweetText() const {
   return std::string(kHashTags) + "\n" + tweetUrlText + "\nHP→" + homeUrl();
 }
@@ -34,16 +48,11 @@ void GameScene::tapTwitter(engine::Node* /*sender*/) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
 
-  engine::Director& director = engine::Director::getInstance();
-  const std::string path = director.files().getWritablePath() + "zumiro1.png";
-  engine::Image picture;
-  const bool loaded = picture.load("back/Twitter.png");
-  soundPlay("sound/Button.ogg");
-  if (!loaded || !picture.saveToPNG(path, false)) {
-    engine::logLine("game", "tweet picture not saved to " + path + "; no tweet");
+  const std::string path = copyTweetPicture(*this, "zumiro1.png", "game");
+  if (path.empty()) {
     tapLock = false;
     return;
   }
@@ -57,9 +66,9 @@ void GameScene::tapTwitter(engine::Node* /*sender*/) {
 
 void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
   // The button exists only on the new-cat window, so newNekoWinOpen is set here.
-  if (tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked(kWaitAllButNewNeko)) return;
   busyFlg = true;
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   newNekoTweetText =
       std::string("新しい猫がやってきた！\n\n") + kHashTags + tweetUrlText + "\nHP→" + homeUrl();
   // The callback dies with the scene.
@@ -82,7 +91,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   if (newReleaseFlg) {
     // The player has now seen the maker's newest app.
@@ -92,7 +101,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     store.setIntegerForKey("APPCNT", newReleaseCnt);
     store.flush();
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   NativeLauncher::openURL(homeUrl());
   tapLock = false;
 }

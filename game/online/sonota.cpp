@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
 #include "game/progress/shop_layout.h"
+#include "game/progress/shop_tabs.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -19,10 +23,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kZItem = 26;
-constexpr int kZCover = 28;
-constexpr int kZTimeLabel = 29;
-constexpr int kZNg = 30;
 constexpr int kItems = 6;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 
@@ -58,29 +58,25 @@ void GameScene::makeSonotaItems() {
   for (size_t i = 0; i < sonotaItem.size(); ++i) {
     const engine::Vec2 at = places[i];
     menus[i]->getChildren().at(0)->setPosition(at);
-    sonotaItem[i] = addChild(std::move(menus[i]), kZItem);
+    sonotaItem[i] = addChild(std::move(menus[i]), z::kShopCard);
     if (i < 1 || i > 4) continue;
 
-    auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 13);
+    auto label = engine::Label::createWithTTF("", asset::kFont, 13);
     label->setTextColor(engine::Color3B::red());
     label->setAnchorPoint(kMiddleRight);
     label->setPosition(at.x + sizes[i].width / 2 - 25, at.y - 18);
     label->setVisible(false);
     label->setName(indexed("sonotaTimeLabel", i));
-    sonotaTimeLabel[i] = addChild(std::move(label), kZTimeLabel);
+    sonotaTimeLabel[i] = addChild(std::move(label), z::kSonotaTime);
 
-    auto cover = engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png");
-    cover->setPosition(at);
-    cover->setVisible(false);
-    cover->setName(indexed("sonotaCover", i));
-    sonotaCover[i] = addChild(std::move(cover), kZCover);
+    auto cover = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png"), at,
+                              indexed("sonotaCover", i));
+    sonotaCover[i] = addChild(std::move(cover), z::kSonotaCover);
 
-    auto ng = engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) +
-                                     "_NG.png");
-    ng->setPosition(at);
-    ng->setVisible(false);
-    ng->setName(indexed("sonotaNg", i));
-    sonotaNg[i] = addChild(std::move(ng), kZNg);
+    auto ng = hiddenSprite(
+        engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png"), at,
+        indexed("sonotaNg", i));
+    sonotaNg[i] = addChild(std::move(ng), z::kSonotaNg);
   }
 }
 
@@ -133,8 +129,8 @@ void GameScene::tapSonota1(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
   tapLock = true;
   closeShopMenu();
-  openBuyWin(3, 0);
-  soundPlay("sound/Button.ogg");
+  openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -161,6 +157,7 @@ bool rewardRefused(const GameScene& g, size_t item) {
 
 // Item 1..4 asks for the reward of kind item - 1.
 void askReward(GameScene& g, size_t item) {
+  NEKO_ASSERT(item >= 1 && item <= 4, "the rewards are items 1..4");
   if (rewardRefused(g, item)) return;
   g.tapLock = true;
   g.sonotaKind = static_cast<int>(item) - 1;
@@ -168,7 +165,7 @@ void askReward(GameScene& g, size_t item) {
   const Reward& reward = kRewards[item - 1];
   for (size_t i = 0; i < g.dougaText.size(); ++i) g.dougaText[i]->setString(reward.lines[i]);
   g.openDougaWin();
-  g.soundPlay("sound/Button.ogg");
+  g.soundPlay(asset::kSoundButton);
   g.tapLock = false;
 }
 
@@ -194,7 +191,7 @@ void GameScene::tapSonota6(engine::Node* /*sender*/) {
 
   closeShopMenu();
   backToBoardFromMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 

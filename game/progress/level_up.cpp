@@ -11,7 +11,9 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/random.h"
+#include "game/data/assets.h"
 #include "game/online/native_launcher.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -19,10 +21,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
-constexpr int kZLevelUp = 34;
-constexpr int kZLevelUpParts = 35;
-constexpr int kZKamihubuki = 5000;
 constexpr int kKamihubukiPerLevelUp = 100;
 
 // A uniform value in [0, 1) from one 32-bit draw.
@@ -47,7 +45,7 @@ void GameScene::makeLevelUpWin() {
   anime->setPosition(w / 2, winCenterY);
   anime->setVisible(false);
   anime->setName("levelUpAnime");
-  levelUpAnime = addChild(std::move(anime), kZLevelUp);
+  levelUpAnime = addChild(std::move(anime), z::kLevelUp);
 
   const float half = levelUpAnime->getContentSize().height / 2;
   const float top = levelUpAnime->getPositionY() + half;
@@ -56,19 +54,19 @@ void GameScene::makeLevelUpWin() {
   const float rightX = leftX + 150;
   const float rowY[3] = {top - 210, top - 285, top - 360};
   for (size_t i = 0; i < levelUpLabel.size(); ++i) {
-    auto label = engine::Label::createWithTTF("", kFont, 25);
+    auto label = engine::Label::createWithTTF("", asset::kFont, 25);
     label->setTextColor(engine::Color3B::white());
     label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
     label->setVisible(false);
     label->setName("levelUpLabel[" + std::to_string(i) + "]");
-    levelUpLabel[i] = addChild(std::move(label), kZLevelUpParts);
+    levelUpLabel[i] = addChild(std::move(label), z::kLevelUpParts);
   }
 
   levelUpCloseMenu = addChild(
-      oneButtonMenu("back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
                     [this](engine::Node* sender) { tapLevelUpClose(sender); },
                     "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
-      kZLevelUpParts);
+      z::kLevelUpParts);
 }
 
 void GameScene::openPendingLevelUp() {
@@ -93,12 +91,12 @@ void GameScene::openLevelUp() {
   });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-  soundPlay("sound/Levelup.ogg");
+  soundPlay(asset::kSoundLevelup);
   for (int i = 0; i < kKamihubukiPerLevelUp; ++i) createKamihubuki();
 }
 
 void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
-  if (newNekoWinOpen || tapLock || busyFlg) return;
+  if (tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
 
   levelUpAnime->stopAllActions();  // a close during the pop-in must not show the parts again
@@ -110,9 +108,9 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
 
   engine::AudioEngine& audio = engine::Director::getInstance().audio();
   if (soundOn() && !audio.isBackgroundMusicPlaying()) {
-    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.playBackgroundMusic(asset::kMusic, true);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 
   // A level reached while this window stood waits for it like for any other window, and
@@ -133,7 +131,7 @@ void GameScene::createKamihubuki() {
   auto piece = engine::Armature::create(colour.armature);
   piece->play(colour.movement);
   piece->setPosition(startX, visibleSize.height + 50);
-  engine::Armature* p = addChild(std::move(piece), kZKamihubuki);
+  engine::Armature* p = addChild(std::move(piece), z::kKamihubuki);
   p->runAction(engine::act::sequence(engine::act::delay(wait),
                                      engine::act::moveTo(fallTime, {endX, -50}),
                                      engine::act::removeSelf()));
@@ -144,10 +142,10 @@ void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noY
   text += std::to_string(value);
   if (noYen == 0) text += "円";
 
-  auto label = engine::Label::createWithTTF(text, kFont, 20);
+  auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
   label->setTextColor(engine::Color3B::red());
   label->setPosition(x, y);
-  engine::Label* l = addChild(std::move(label), 12);
+  engine::Label* l = addChild(std::move(label), z::kNumber);
   l->runAction(engine::act::sequence(
       engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
       engine::act::removeSelf()));

@@ -10,7 +10,10 @@
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -18,9 +21,6 @@ namespace neko {
 
 namespace {
 
-constexpr int kZWin = 17;
-constexpr int kZButton = 18;
-constexpr int kZBadge = 30;
 constexpr const char* kSoundOn = "back/Menu/ButtonSound_On.png";
 constexpr const char* kSoundOff = "back/Menu/ButtonSound_Off.png";
 
@@ -42,11 +42,9 @@ void GameScene::makeMenuWin() {
   const float w = visibleSize.width;
   const float h = visibleSize.height;
 
-  auto win = engine::Sprite::create("back/Menu/WindowMenu.png");
-  win->setPosition(w / 2, bottomMargin + (h - bottomMargin - 110) / 2);
-  win->setVisible(false);
-  win->setName("menuWin");
-  menuWin = addChild(std::move(win), kZWin);
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/WindowMenu.png"),
+                          {w / 2, bottomMargin + (h - bottomMargin - 110) / 2}, "menuWin");
+  menuWin = addChild(std::move(win), z::kMenuWin);
   const float winTop = menuWin->getPositionY() + menuWin->getContentSize().height / 2;
 
   auto shop = engine::MenuItemImage::create(
@@ -55,7 +53,7 @@ void GameScene::makeMenuWin() {
   const float shopH = shop->getContentSize().height;
   shop->setPosition(w / 2, winTop - 60 - shopH / 2);
   const float shopBottom = shop->getPositionY() - shopH / 2;
-  menuShopMenu = addChild(oneButtonMenu(std::move(shop), "menuShopMenu"), kZButton);
+  menuShopMenu = addChild(oneButtonMenu(std::move(shop), "menuShopMenu"), z::kMenuButton);
 
   auto zukan = engine::MenuItemImage::create(
       "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
@@ -63,14 +61,14 @@ void GameScene::makeMenuWin() {
   const float zukanH = zukan->getContentSize().height;
   zukan->setPosition(w / 2, shopBottom - zukanH / 2);
   const float zukanBottom = zukan->getPositionY() - zukanH / 2;
-  menuZukanMenu = addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), kZButton);
+  menuZukanMenu = addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), z::kMenuButton);
 
   auto sound = engine::Sprite::create(common.soundFlg == 1 ? kSoundOff : kSoundOn);
   const engine::Size soundSize = sound->getContentSize();
   sound->setPosition(w / 2, zukanBottom - 15 - soundSize.height / 2);
   sound->setVisible(false);
   sound->setName("soundSwitch");
-  soundSwitch = addChild(std::move(sound), kZButton);
+  soundSwitch = addChild(std::move(sound), z::kMenuButton);
   const engine::Vec2 soundAt = soundSwitch->getPosition();
 
   auto tweet = engine::MenuItemImage::create(
@@ -78,7 +76,7 @@ void GameScene::makeMenuWin() {
       [this](engine::Node* s) { tapTwitter(s); }, "tapTwitter");
   tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
                      soundAt.y);
-  menuTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), kZButton);
+  menuTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
 
   auto other = engine::MenuItemImage::create(
       "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
@@ -86,20 +84,19 @@ void GameScene::makeMenuWin() {
   const engine::Size otherSize = other->getContentSize();
   other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
   const engine::Vec2 otherAt = other->getPosition();
-  menuOtherAppMenu = addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), kZButton);
+  menuOtherAppMenu = addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), z::kMenuButton);
 
-  auto badge = engine::Sprite::create("back/Menu/New.png");
-  badge->setPosition(otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2);
-  badge->setVisible(false);
-  badge->setName("newReleaseBadge");
-  newReleaseBadge = addChild(std::move(badge), kZBadge);
+  auto badge = hiddenSprite(engine::Sprite::create("back/Menu/New.png"),
+                            {otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2},
+                            "newReleaseBadge");
+  newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
 
   auto close = engine::MenuItemImage::create(
-      "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png",
+      asset::kButtonClose, asset::kButtonClosePush,
       [this](engine::Node* s) { tapMenuClose(s); }, "tapMenuClose");
   close->setPosition(w / 2, soundAt.y - soundSize.height / 2 - 30 -
                                 close->getContentSize().height / 2);
-  menuCloseMenu = addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), kZButton);
+  menuCloseMenu = addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), z::kMenuButton);
 }
 
 void GameScene::openMenu() {
@@ -131,12 +128,12 @@ void GameScene::closeMenu() {
 
 void GameScene::tapMenu(engine::Node* /*sender*/) {
   // The tour takes the menu button only at its menu step.
-  if (tutorialFlg && tutorialStep != 6) {
+  if (tutorialFlg && tutorialStep != tour::kMenuButton) {
     mainTutorial();
     return;
   }
   // The menu waits for the banner request chain to end.
-  if (windowOpen || newNekoWinOpen || tapLock || busyFlg || dougaPlaying || !bannerDone) return;
+  if (windowOpen || tapBlocked() || !bannerDone) return;
   tapLock = true;
   windowOpen = true;
   openMenu();
@@ -144,10 +141,10 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
     // The tour's menu step: its page closes, the menu button goes back under the tour's
     // mask, and the next page opens over the menu 0.3 s later.
     closeTutorialWin();
-    menuBtnMenu->setLocalZOrder(10);
+    menuBtnMenu->setLocalZOrder(z::kHud);
     tutorialNextPageIn(0.3);
   }
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -156,11 +153,11 @@ void GameScene::tapMenuClose(engine::Node* /*sender*/) {
     mainTutorial();
     return;
   }
-  if (newNekoWinOpen || tapLock || busyFlg || dougaPlaying) return;
+  if (tapBlocked()) return;
   tapLock = true;
   closeMenu();
   backToBoardFromMenu();
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tapLock = false;
 }
 
@@ -188,11 +185,11 @@ void GameScene::switchSound() {
     soundSwitch->setTexture(kSoundOn);
     common.soundFlg = 0;
     audio.setBackgroundMusicVolume(0.7f);
-    audio.preloadBackgroundMusic("sound/main.ogg");
-    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.preloadBackgroundMusic(asset::kMusic);
+    audio.playBackgroundMusic(asset::kMusic, true);
     audio.setEffectsVolume(1.0f);
-    audio.preloadEffect("sound/Button.ogg");
-    soundPlay("sound/Button.ogg");
+    audio.preloadEffect(asset::kSoundButton);
+    soundPlay(asset::kSoundButton);
   }
 
   engine::KeyValueStore& store = director.store();

@@ -10,6 +10,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -119,7 +120,7 @@ void GameScene::addExpPoint(float amount) {
       levelUpPending = true;
     } else {
       openLevelUp();
-      if (manpukuBtn != nullptr) manpukuBtn->setTexture("back/ButtonManpuku.png");
+      if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);
     }
   }
 

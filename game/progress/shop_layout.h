@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/types.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -18,11 +19,7 @@ inline std::vector<engine::Vec2> shopCardPositions(engine::Vec2 window, engine::
   std::vector<engine::Vec2> out;
   out.reserve(cards.size());
   for (size_t i = 0; i < cards.size(); ++i) {
-    float x = window.x;
-    if (twoColumns) {
-      const float side = windowSize.width / 4 - 20;
-      x = i % 2 == 0 ? window.x - side : window.x + side;
-    }
+    const float x = twoColumns ? sideBySideX(window.x, windowSize.width)[i % 2] : window.x;
     float y = top - 80;
     if (i >= columns) {
       const size_t above = i - columns;

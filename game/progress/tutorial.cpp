@@ -1,23 +1,18 @@
-// The first-run tour: its nodes, the page window, the arrow, the scripted visitor, and the
-// step machine that reacts to the player's taps (mainTutorial). The hooks in the other
-// handlers (the menu, shop, encyclopedia, new-cat and food windows, the walk's scare, the
-// touch handlers) move the tour on at the steps that wait for their control.
+// The first-run tour's nodes: the mask, the page window with its "next" triangle, the arrow
+// at the control to use next, and the scripted visitor. The steps themselves are in
+// tutorial_steps.cpp.
 //
 // One rule holds the tour together: tutorialWaitFlg is set only by the page on show, once it
 // has finished opening. Closing a page cancels its opening, so a page closed while it is
 // still opening (the menu button at step 6 does not wait for the page) can never set the
 // flag later, during the next page's opening, and let one tap advance two steps.
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
-#include "engine/core/director.h"
-#include "engine/core/label.h"
-#include "engine/core/menu.h"
 #include "engine/core/sprite.h"
-#include "engine/services/store.h"
+#include "game/data/assets.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -25,32 +20,8 @@ namespace neko {
 
 namespace {
 
-constexpr int kMaskZ = 50;
-constexpr int kWinZ = 51;
-constexpr int kSankakuZ = 52;
-constexpr int kYajirusiZ = 56;
-constexpr int kLiftedZ = 53;      // a control lifted above the tour's mask
-constexpr int kExpBarLiftedZ = 54;
-constexpr int kHudZ = 10;
-constexpr int kSikakeZ = 7;
-
 constexpr double kPopIn = 0.1;       // the page scales in
 constexpr double kPageSettle = 0.5;  // then stands this long before it takes a tap
-constexpr double kNextPage = 0.5;    // reactions A, B and C wait this long
-constexpr double kGiftPage = 1.0;    // after the money gift
-constexpr double kAfterPurchase = 2.0;
-
-constexpr int kMoneyGift = 200;
-constexpr int kFoodGift = 5;
-constexpr int kRaikyakuCntAfterTour = 200;
-
-void hide(engine::Node* n) {
-  if (n != nullptr) n->setVisible(false);
-}
-
-void setZ(engine::Node* n, int z) {
-  if (n != nullptr) n->setLocalZOrder(z);
-}
 
 // The triangle stands 40 in from the page's right and bottom edges (the page's own size, not
 // its pop-in scale).
@@ -61,84 +32,24 @@ void placeSankaku(GameScene& scene) {
                                      scene.tutorialWin->getPositionY() - page.height / 2 + 40);
 }
 
-float halfArrowHeight(const GameScene& scene) {
-  return scene.tutorialYajirusi != nullptr ? scene.tutorialYajirusi->getContentSize().height / 2
-                                           : 0.0f;
-}
-
-// What a step shows when it begins: the control it waits for, lifted above the mask where
-// the mask covers it, and the arrow at it.
-void showPointer(GameScene& scene) {
-  switch (scene.tutorialStep) {
-    case 5:  // the EXP bar
-      setZ(scene.expBarFrame, kLiftedZ);
-      setZ(scene.expBar, kExpBarLiftedZ);
-      if (scene.expBar != nullptr) {
-        scene.dispTutoYajirusi(scene.expBar->getPositionX() + 113,
-                               scene.expBar->getPositionY() + halfArrowHeight(scene), 0);
-      }
-      return;
-    case 6:  // the menu button
-      setZ(scene.expBarFrame, kHudZ);
-      setZ(scene.expBar, kHudZ);
-      setZ(scene.menuBtnMenu, kLiftedZ);
-      if (scene.menuBack != nullptr) {
-        scene.dispTutoYajirusi(91,
-                               scene.menuBack->getPositionY() +
-                                   scene.menuBack->getContentSize().height / 2 +
-                                   halfArrowHeight(scene),
-                               0);
-      }
-      return;
-    case 8:  // the menu's encyclopedia button
-      hide(scene.tutorialMask);
-      scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapZukan", false));
-      return;
-    case 10:  // the menu's shop button
-      hide(scene.tutorialMask);
-      scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapShop", false));
-      return;
-    case 14:  // the shop's first gimmick
-      hide(scene.tutorialMask);
-      scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapSikake1", false));
-      return;
-    case 21:  // the full-stomach button
-      setZ(scene.manpukuBtn, kLiftedZ);
-      scene.dispTutoYajirusiOver(scene.manpukuBtn);
-      return;
-    case 26: {  // the gimmick bought at step 15
-      engine::Node* gimmick = scene.getChildByTag(kTagSikake);
-      setZ(gimmick, kLiftedZ);
-      scene.dispTutoYajirusiUnder(gimmick);
-      return;
-    }
-    default:
-      return;
-  }
-}
-
 }  // namespace
 
 void GameScene::makeTutorial() {
   const float w = visibleSize.width;
 
-  auto mask = engine::Sprite::create("back/Tutorial/Mask.png");
-  mask->setPosition(w / 2, visibleSize.height / 2);
-  mask->setVisible(false);
-  mask->setName("tutorialMask");
-  tutorialMask = addChild(std::move(mask), kMaskZ);
+  auto mask = hiddenSprite(engine::Sprite::create("back/Tutorial/Mask.png"),
+                           {w / 2, visibleSize.height / 2}, "tutorialMask");
+  tutorialMask = addChild(std::move(mask), z::kTutorialMask);
 
-  auto win = engine::Sprite::create("back/Tutorial/Tutorial0.png");
-  win->setPosition(w / 2, winCenterY);
-  win->setVisible(false);
-  win->setName("tutorialWin");
-  tutorialWin = addChild(std::move(win), kWinZ);
+  auto win = hiddenSprite(engine::Sprite::create("back/Tutorial/Tutorial0.png"),
+                          {w / 2, winCenterY}, "tutorialWin");
+  tutorialWin = addChild(std::move(win), z::kTutorialWin);
 
   auto sankaku = engine::Armature::create("Sankaku");
   sankaku->play("Sankaku");
   sankaku->setVisible(false);
   sankaku->setName("tutorialSankaku");
-  tutorialSankaku = addChild(std::move(sankaku), kSankakuZ);
+  tutorialSankaku = addChild(std::move(sankaku), z::kTutorialSankaku);
   placeSankaku(*this);
 
   auto yajirusi = engine::Armature::create("Yajirusi");
@@ -146,7 +57,7 @@ void GameScene::makeTutorial() {
   yajirusi->setPosition(w / 2, winCenterY);
   yajirusi->setVisible(false);
   yajirusi->setName("tutorialYajirusi");
-  tutorialYajirusi = addChild(std::move(yajirusi), kYajirusiZ);
+  tutorialYajirusi = addChild(std::move(yajirusi), z::kTutorialYajirusi);
 }
 
 void GameScene::openTutorialWin() {
@@ -173,18 +84,11 @@ void GameScene::closeTutorialWin() {
     tutorialWin->stopAllActions();
     tutorialWin->setVisible(false);
   }
-  hide(tutorialSankaku);
-  hide(tutorialYajirusi);
+  show(tutorialSankaku, false);
+  show(tutorialYajirusi, false);
   tutorialWaitFlg = false;
-  soundPlay("sound/Button.ogg");
+  soundPlay(asset::kSoundButton);
   tutorialPage += 1;
-}
-
-void GameScene::tutorialNextPageIn(double seconds) {
-  namespace act = engine::act;
-  runAction(act::sequence(act::delay(seconds), act::call([this] { openTutorialWin(); })));
-  tutorialWaitFlg = false;
-  tutorialStep += 1;
 }
 
 void GameScene::dispTutoYajirusi(float x, float y, int up) {
@@ -208,157 +112,8 @@ void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
                    box.minY() - tutorialYajirusi->getContentSize().height / 2, 1);
 }
 
-void GameScene::hideTutoYajirusi() { hide(tutorialYajirusi); }
+void GameScene::hideTutoYajirusi() { show(tutorialYajirusi, false); }
 
 void GameScene::tutorial3() { spawnNeko(0); }
-
-bool GameScene::saveBeyondTutorial() const {
-  engine::KeyValueStore& store = engine::Director::getInstance().store();
-  auto owned = [&](const std::string& key) { return store.getIntegerForKey(key, 0) == 1; };
-  const std::string stage = "S" + std::to_string(stageNo);
-  // The tour's two scripted visitors pay the level-1 fee; the gift comes on top.
-  const int tourMoney = kMoneyGift + 2 * getPrice(1);
-  if (store.getIntegerForKey("HYOBAN", 1) > 1) return true;
-  if (store.getIntegerForKey("MONEY", 0) > tourMoney) return true;
-  if (store.getIntegerForKey("ESA", 0) > kFoodGift) return true;
-  for (int i = 1; i < kSikakeSlots; ++i) {
-    if (owned(stage + "SIKAKE" + std::to_string(i))) return true;
-  }
-  for (int i = 0; i < kSousyokuKinds; ++i) {
-    if (owned(stage + "SOUSYOKU" + std::to_string(i))) return true;
-  }
-  for (int i = 0; i < kKanbanKinds; ++i) {
-    if (owned(stage + "KANBAN" + std::to_string(i))) return true;
-  }
-  for (int k = 1; k < kNekoKinds; ++k) {
-    if (owned("NEKOON" + std::to_string(k))) return true;
-  }
-  return false;
-}
-
-void GameScene::mainTutorial() {
-  if (!tutorialFlg || !tutorialWaitFlg) return;
-  namespace act = engine::act;
-  auto later = [this](double seconds, std::function<void()> fn) {
-    runAction(act::sequence(act::delay(seconds), act::call(std::move(fn))));
-  };
-
-  switch (tutorialStep) {
-    // A: the next page.
-    case 0:
-    case 1:
-    case 11:
-    case 19:
-    case 23:
-    case 28:
-      closeTutorialWin();
-      later(kNextPage, [this] {
-        tutorialStep += 1;
-        openTutorialWin();
-      });
-      return;
-
-    // B: the next page with a pointer.
-    case 4:
-    case 5:
-    case 20:
-      closeTutorialWin();
-      later(kNextPage, [this] {
-        openTutorialWin();
-        tutorialStep += 1;
-        showPointer(*this);
-      });
-      return;
-
-    // C: no page, only the next step's pointer.
-    case 7:
-    case 9:
-    case 13:
-    case 25:
-      closeTutorialWin();
-      later(kNextPage, [this] {
-        tutorialStep += 1;
-        showPointer(*this);
-      });
-      return;
-
-    case 2:  // the first scripted visitor
-      hide(tutorialMask);
-      closeTutorialWin();
-      tutorial3();
-      tutorialStep = 3;
-      return;
-
-    case 12:  // the money gift
-      closeTutorialWin();
-      addMoney(kMoneyGift);
-      soundPlay("sound/Money.ogg");
-      later(kGiftPage, [this] {
-        openTutorialWin();
-        tutorialStep = 13;
-      });
-      return;
-
-    case 16:  // the second scripted visitor, for the new gimmick to scare
-      hide(tutorialMask);
-      closeTutorialWin();
-      setZ(getChildByTag(kTagSikake), kSikakeZ);
-      tutorial3();
-      tutorialStep = 17;
-      return;
-
-    case 22:  // the fullness meters were seen: take them away
-      removeManpukuMeters();
-      tutorialNextPageIn(kNextPage);  // step 23
-      return;
-
-    case 24:  // the food gift
-      closeTutorialWin();
-      esaCnt = std::min(esaCnt + kFoodGift, kMaxFood);
-      setEsaCnt();
-      if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
-      soundPlay("sound/Powerup.ogg");
-      later(kNextPage, [this] {
-        tutorialStep = 25;
-        openTutorialWin();
-      });
-      return;
-
-    case 29: {  // the end: stored as done, and the visitors come
-      closeTutorialWin();
-      hide(tutorialMask);
-      tutorialFlg = false;
-      engine::KeyValueStore& store = engine::Director::getInstance().store();
-      store.setIntegerForKey("TUTORIAL", 1);
-      store.flush();
-      raikyakuCnt = kRaikyakuCntAfterTour;
-      return;
-    }
-
-    // Steps that wait for a control of their own (3, 6, 8, 10, 14, 15, 17, 21, 26, 27) and
-    // the scare's short wait (18) take no tap.
-    default:
-      return;
-  }
-}
-
-void GameScene::tutorialBuyStep() {
-  // Only the purchase the tour asked for (the buy window opens during the tour at step 15
-  // only).
-  if (!tutorialFlg || tutorialStep != 15) return;
-  namespace act = engine::act;
-  hide(tutorialMask);
-  hide(winMask);
-  windowOpen = false;
-  hideTutoYajirusi();
-  runAction(act::sequence(act::delay(kAfterPurchase), act::call([this] {
-                            engine::Node* gimmick = getChildByTag(kTagSikake);
-                            setZ(gimmick, kLiftedZ);
-                            dispTutoYajirusiUnder(gimmick);
-                            openTutorialWin();
-                          })));
-  tutorialWaitFlg = false;
-  tutorialStep = 16;
-}
 
 }  // namespace neko

@@ -8,6 +8,7 @@
 #include "engine/core/label.h"
 #include "engine/core/sprite.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr double kSpawnTick = 0.1;
 constexpr double kTourStart = 2.0;
-constexpr int kDataAnimeZ = 43;
 constexpr double kTimerEnd = 0.1;
 
 void hide(engine::Node* node) {
@@ -74,7 +74,7 @@ void GameScene::update(float dt) {
     anime->play("Data");
     anime->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     anime->setName("dataAnime");
-    dataAnime = addChild(std::move(anime), kDataAnimeZ);
+    dataAnime = addChild(std::move(anime), z::kDataAnime);
     execGetHttpRequestGetDate();
   }
 

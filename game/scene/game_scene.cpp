@@ -1,5 +1,6 @@
 // The game scene's creation: the first-run step, the saved state, the stage parameters,
 // the animation preload, the touch listener, the build and the house layout, in that order.
+#include "game/data/assets.h"
 #include "game/scene/game_scene.h"
 
 #include <algorithm>
@@ -40,6 +41,86 @@ std::vector<std::string> armatureFiles() {
   return files;
 }
 
+// The first start, or a start before the tour was finished: the tour's own items and
+// figures start from nothing.
+void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
+  // A "TUTORIAL" that does not read as a number (damaged, or written by something else)
+  // over a save with real progress: the tour's start below writes over it, so a copy of
+  // the save is kept first.
+  if (g.saveBeyondTutorial()) {
+    const std::string copy = store.keepCopy("before-tour");
+    engine::logLine("game", "the save holds progress but no finished tour; " +
+                                (copy.empty() ? std::string("no copy could be kept")
+                                              : "kept a copy as " + copy));
+  }
+  g.tutorialFlg = true;
+  g.money = 0;
+  g.setMoney();
+  store.setIntegerForKey("NEKOON0", 0);
+  store.flush();
+  store.setIntegerForKey("S" + std::to_string(g.stageNo) + "SIKAKE0", 0);
+  store.flush();
+  g.esaCnt = 0;
+  g.setEsaCnt();
+  g.expPoint = 0;
+  store.setIntegerForKey("EXP", 0);
+  store.flush();
+}
+
+// Prices, EXP, hunger and the food pack's price of house 0.
+void setHouse0Parameters(GameScene& g) {
+  g.sikakeFullCost = {20, 9, 15, 18, 10, 33};
+  g.sikakeExp = {10, 15, 20, 25, 30, 40};
+  g.sikakeHungryDelay = {2, 0.5f, 1, 1, 2, 3};
+  g.sikakePrice = {150, 4500, 20000, 150000, 600000, 1400000};
+  g.sousyokuExp = {5, 10, 15, 20, 25, 30};
+  g.sousyokuPrice = {300, 10000, 100000, 400000, 1000000, 2000000};
+  g.kanbanExp = {50, 150, 250};
+  g.kanbanPrice = {55000, 300000, 3000000};
+  g.sonotaPrice[0] = 500;
+}
+
+// The house layout of g's stage, copied from CommonItem, and the saved items placed on it.
+void placeHouse(GameScene& g, const CommonItem& common) {
+  const auto stage = static_cast<size_t>(g.stageNo);
+  const bool haveLayout = stage < common.rootList.size();
+  if (haveLayout) {
+    g.rootCell = common.rootList[stage];
+    g.rootCnt = static_cast<int>(g.rootCell.size());
+    g.turnCell = common.turnList[stage];
+    g.turnCnt = static_cast<int>(g.turnCell.size());
+    g.turnDir = common.turnDirList[stage];
+  }
+  g.setSikakePos();
+  for (int i = 0; i < kSikakeSlots; ++i) {
+    const auto slot = static_cast<size_t>(i);
+    if (haveLayout && slot < common.sikakeList[stage].size()) {
+      g.sikakeCell[slot] = common.sikakeList[stage][slot];
+      g.sikakeDir[slot] = common.sikakeDirList[stage][slot];
+      g.sikakeAfterDir[slot] = common.sikakeAfterDirList[stage][slot];
+    }
+    g.sikakeFlg[slot] = g.getSikakeInfo(i);
+    g.sikakeFull[slot] = g.getKuhukuInfo(i);
+    if (g.sikakeFlg[slot] == 1 && stage < g.sikakePos.size()) {
+      g.makeSikake(i, g.sikakePos[stage][slot].x, g.sikakePos[stage][slot].y);
+    }
+  }
+  g.setKanbanPos();
+  if (stage < g.kanbanCell.size()) g.makeKanban(g.kanbanCell[stage][0], g.kanbanCell[stage][1]);
+  if (haveLayout) {
+    g.dushCell = common.dushList[stage];
+    g.dushCnt = static_cast<int>(g.dushCell.size());
+    for (size_t i = 0; i < g.sousyokuCell.size() && i < common.sousyokuList[stage].size(); ++i) {
+      g.sousyokuCell[i] = common.sousyokuList[stage][i];
+      if (g.sousyokuFlg[i] == 1) {
+        for (const Cell& cell : g.sousyokuCell[i]) {
+          g.makeSousyoku(static_cast<int>(i), cell[0], cell[1]);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<engine::Scene> GameScene::createScene() {
@@ -70,29 +151,7 @@ bool GameScene::init() {
   tutorialFlg = false;
 
   // 3. First run: until the tour is finished every launch starts from nothing.
-  if (store.getIntegerForKey("TUTORIAL", 0) == 0) {
-    // A "TUTORIAL" that does not read as a number (damaged, or written by something else)
-    // over a save with real progress: the tour's start below writes over it, so a copy of
-    // the save is kept first.
-    if (saveBeyondTutorial()) {
-      const std::string copy = store.keepCopy("before-tour");
-      engine::logLine("game", "the save holds progress but no finished tour; " +
-                                  (copy.empty() ? std::string("no copy could be kept")
-                                                : "kept a copy as " + copy));
-    }
-    tutorialFlg = true;
-    money = 0;
-    setMoney();
-    store.setIntegerForKey("NEKOON0", 0);
-    store.flush();
-    store.setIntegerForKey("S" + std::to_string(stageNo) + "SIKAKE0", 0);
-    store.flush();
-    esaCnt = 0;
-    setEsaCnt();
-    expPoint = 0;
-    store.setIntegerForKey("EXP", 0);
-    store.flush();
-  }
+  if (store.getIntegerForKey("TUTORIAL", 0) == 0) startFirstRun(*this, store);
 
   // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
   // outside 1..99 is brought into range; every valid value is used as read.
@@ -109,17 +168,7 @@ bool GameScene::init() {
   soundExt = ".ogg";
 
   // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
-  if (stageNo == 0) {
-    sikakeFullCost = {20, 9, 15, 18, 10, 33};
-    sikakeExp = {10, 15, 20, 25, 30, 40};
-    sikakeHungryDelay = {2, 0.5f, 1, 1, 2, 3};
-    sikakePrice = {150, 4500, 20000, 150000, 600000, 1400000};
-    sousyokuExp = {5, 10, 15, 20, 25, 30};
-    sousyokuPrice = {300, 10000, 100000, 400000, 1000000, 2000000};
-    kanbanExp = {50, 150, 250};
-    kanbanPrice = {55000, 300000, 3000000};
-    sonotaPrice[0] = 500;
-  }
+  if (stageNo == 0) setHouse0Parameters(*this);
 
   // 6. Short screens have no room under the bottom bar.
   bottomMargin = visibleSize.height <= 640 ? 0.0f : 75.0f;
@@ -161,43 +210,7 @@ bool GameScene::init() {
   makeNewNekoWin();
 
   // 11. The house layout of this stage, and the saved items on it.
-  const auto stage = static_cast<size_t>(stageNo);
-  const bool haveLayout = stage < common.rootList.size();
-  if (haveLayout) {
-    rootCell = common.rootList[stage];
-    rootCnt = static_cast<int>(rootCell.size());
-    turnCell = common.turnList[stage];
-    turnCnt = static_cast<int>(turnCell.size());
-    turnDir = common.turnDirList[stage];
-  }
-  setSikakePos();
-  for (int i = 0; i < kSikakeSlots; ++i) {
-    const auto slot = static_cast<size_t>(i);
-    if (haveLayout && slot < common.sikakeList[stage].size()) {
-      sikakeCell[slot] = common.sikakeList[stage][slot];
-      sikakeDir[slot] = common.sikakeDirList[stage][slot];
-      sikakeAfterDir[slot] = common.sikakeAfterDirList[stage][slot];
-    }
-    sikakeFlg[slot] = getSikakeInfo(i);
-    sikakeFull[slot] = getKuhukuInfo(i);
-    if (sikakeFlg[slot] == 1 && stage < sikakePos.size()) {
-      makeSikake(i, sikakePos[stage][slot].x, sikakePos[stage][slot].y);
-    }
-  }
-  setKanbanPos();
-  if (stage < kanbanCell.size()) makeKanban(kanbanCell[stage][0], kanbanCell[stage][1]);
-  if (haveLayout) {
-    dushCell = common.dushList[stage];
-    dushCnt = static_cast<int>(dushCell.size());
-    for (size_t i = 0; i < sousyokuCell.size() && i < common.sousyokuList[stage].size(); ++i) {
-      sousyokuCell[i] = common.sousyokuList[stage][i];
-      if (sousyokuFlg[i] == 1) {
-        for (const Cell& cell : sousyokuCell[i]) {
-          makeSousyoku(static_cast<int>(i), cell[0], cell[1]);
-        }
-      }
-    }
-  }
+  placeHouse(*this, common);
 
   // 12. The reception; the tutorial hook; the EXP bonus of the owned items.
   makeUketuke();
@@ -214,8 +227,8 @@ bool GameScene::init() {
   if (common.soundFlg == 0) {
     engine::AudioEngine& audio = director.audio();
     audio.setBackgroundMusicVolume(1.0f);
-    audio.preloadBackgroundMusic("sound/main.ogg");
-    audio.playBackgroundMusic("sound/main.ogg", true);
+    audio.preloadBackgroundMusic(asset::kMusic);
+    audio.playBackgroundMusic(asset::kMusic, true);
     audio.setEffectsVolume(1.0f);
   }
 
@@ -232,8 +245,7 @@ bool GameScene::init() {
 
   // 15. The first server requests, none waiting for another: the maker's app count, the
   // banner chain (the menu waits for it), the tweets' store links, and whether the shop
-  // offers the review item while it is unused.
-  bannerDone = false;
+  // offers the review item while it is unused. bannerDone is still false from construction.
   execGetHttpRequestGetNewRelease();
   execGetHttpRequestGetBannerURL();
   execGetHttpRequestGetTweetURL();

@@ -5,9 +5,9 @@
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
-//   cats/     catalogue and rarity, visitor spawning, the walk
-//   items/    gimmicks and hunger, reception, feeding
-//   progress/ money, EXP and level, sound
+//   cats/     catalogue and rarity, visitor spawning, the walk, encyclopedia, new-cat window
+//   items/    gimmicks and hunger, decorations and signboards, reception, feeding
+//   progress/ money, EXP and level, shop, menu and sound, the first-run tour
 //   online/   server requests, server dates and rewards, sharing
 #include <array>
 #include <map>
@@ -20,6 +20,7 @@
 #include "engine/core/node.h"
 #include "engine/core/types.h"
 #include "game/data/cell.h"
+#include "game/data/limits.h"
 
 namespace engine {
 class Armature;
@@ -33,23 +34,6 @@ struct Touch;
 }  // namespace engine
 
 namespace neko {
-
-inline constexpr int kNekoKinds = 20;    // cat kinds
-inline constexpr int kNekoSlots = 10;    // visitor slots (node tags 0..9)
-inline constexpr int kSikakeSlots = 6;   // gimmick slots per house
-inline constexpr int kSousyokuKinds = 6; // decorations per house
-inline constexpr int kKanbanKinds = 3;   // signboards per house
-inline constexpr int kStages = 3;        // per-house tables are sized for three houses
-inline constexpr int kMaxLevel = 99;     // reputation level 1..99
-inline constexpr int kMaxFood = 99;      // food items held at most
-inline constexpr int kExpTableSize = 98; // entry L-1 = EXP to leave level L
-
-// Node tags the game looks nodes up by.
-inline constexpr int kTagSikake = 1000;      // + gimmick slot
-inline constexpr int kTagMeterFrame = 2000;  // + gimmick slot
-inline constexpr int kTagMeterFill = 2100;   // + gimmick slot
-inline constexpr int kTagBanner = 999;
-inline constexpr int kTagKanban = 5000;
 
 class GameScene : public engine::Layer {
  public:
@@ -68,6 +52,23 @@ class GameScene : public engine::Layer {
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
+
+  // What a handler waits out before it acts, as a mask of the shared flags: the new-cat
+  // window on show (newNekoWinOpen), another handler running (tapLock), a request or capture
+  // pending (busyFlg), a reward flow running (dougaPlaying). Most handlers wait for all four;
+  // the windows of a purchase, a level-up or feeding leave the reward flow out, the new-cat
+  // window's own buttons leave that window out, and the reward's yes button and spawning
+  // leave tapLock out (scene/touch.cpp).
+  static constexpr unsigned kWaitNewNeko = 1u << 0;
+  static constexpr unsigned kWaitTapLock = 1u << 1;
+  static constexpr unsigned kWaitBusy = 1u << 2;
+  static constexpr unsigned kWaitDouga = 1u << 3;
+  static constexpr unsigned kWaitAll = kWaitNewNeko | kWaitTapLock | kWaitBusy | kWaitDouga;
+  static constexpr unsigned kWaitAllButDouga = kWaitAll & ~kWaitDouga;
+  static constexpr unsigned kWaitAllButNewNeko = kWaitAll & ~kWaitNewNeko;
+  static constexpr unsigned kWaitAllButTapLock = kWaitAll & ~kWaitTapLock;
+  // True while one of the flags in `waits` is set.
+  bool tapBlocked(unsigned waits = kWaitAll) const;
 
   // Touch handlers, registered at creation (scene/touch.cpp).
   void onTouchesBegan(const std::vector<engine::Touch*>& touches);

@@ -7,7 +7,9 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
 
@@ -15,7 +17,6 @@ namespace neko {
 
 namespace {
 
-constexpr const char* kFont = "Font/sikkoku.ttf";
 constexpr float kHudFontSize = 18;
 constexpr engine::Vec2 kMiddleLeft{0, 0.5f};
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
@@ -23,7 +24,8 @@ constexpr engine::Vec2 kMiddleTop{0.5f, 1};
 constexpr engine::Vec2 kMiddleBottom{0.5f, 0};
 
 std::unique_ptr<engine::Label> hudLabel(const std::string& text, engine::Vec2 anchor) {
-  std::unique_ptr<engine::Label> label = engine::Label::createWithTTF(text, kFont, kHudFontSize);
+  std::unique_ptr<engine::Label> label =
+      engine::Label::createWithTTF(text, asset::kFont, kHudFontSize);
   label->setTextColor(engine::Color3B::white());
   label->setAnchorPoint(anchor);
   return label;
@@ -46,20 +48,20 @@ void GameScene::makeBackground() {
   auto mask = sprite("back/mask.png", {0.5f, 0.5f}, {w / 2, h / 2});
   mask->setVisible(false);
   mask->setName("winMask");
-  winMask = addChild(std::move(mask), 13);
+  winMask = addChild(std::move(mask), z::kWinMask);
 
-  addChild(sprite("back/gBack1.png", kMiddleTop, {w / 2, h + 115}), 1);
-  addChild(sprite("back/gBack2.png", kMiddleTop, {w / 2, gridTop - 25}), 2);
-  addChild(sprite("back/Game1.png", kMiddleBottom, {w / 2, gridTop - 560}), 3);
+  addChild(sprite("back/gBack1.png", kMiddleTop, {w / 2, h + 115}), z::kSky);
+  addChild(sprite("back/gBack2.png", kMiddleTop, {w / 2, gridTop - 25}), z::kWalls);
+  addChild(sprite("back/Game1.png", kMiddleBottom, {w / 2, gridTop - 560}), z::kBoard);
 
   const float gateY = gridTop - 560 + 40 + 18;
-  addChild(sprite("back/Gate.png", kMiddleBottom, {gridLeft + 20 + 2.5f, gateY}), 6);
-  addChild(sprite("back/Gate.png", kMiddleBottom, {gridLeft + 440 - 20 - 2.5f, gateY}), 6);
+  addChild(sprite("back/Gate.png", kMiddleBottom, {gridLeft + 20 + 2.5f, gateY}), z::kGate);
+  addChild(sprite("back/Gate.png", kMiddleBottom, {gridLeft + 440 - 20 - 2.5f, gateY}), z::kGate);
 
   auto bar = engine::Sprite::create("back/Menu/MenuBack.png");
   bar->setPosition(w / 2, bottomMargin + bar->getContentSize().height / 2);
   bar->setName("menuBack");
-  menuBack = addChild(std::move(bar), 9);
+  menuBack = addChild(std::move(bar), z::kMenuBar);
 }
 
 void GameScene::makeHud() {
@@ -75,14 +77,14 @@ void GameScene::makeHud() {
   item->setPosition(item->getContentSize().width / 2 + 15, barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;
-  menuBtnMenu = addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), 10);
+  menuBtnMenu = addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), z::kHud);
   menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
 
   // 2. The full-stomach button (touches reach it through the scene's handlers).
-  auto manpuku = engine::Sprite::create("back/ButtonManpuku.png");
+  auto manpuku = engine::Sprite::create(asset::kButtonManpuku);
   manpuku->setPosition(itemPos.x + itemW / 2 + 15 + manpuku->getContentSize().width / 2, barY);
   manpuku->setName("manpukuBtn");
-  manpukuBtn = addChild(std::move(manpuku), 10);
+  manpukuBtn = addChild(std::move(manpuku), z::kHud);
 
   // 3. The column of texts to the right of it.
   const float x = manpukuBtn->getPositionX() + manpukuBtn->getContentSize().width / 2 + 15;
@@ -92,31 +94,31 @@ void GameScene::makeHud() {
   auto moneyCaption = hudLabel("所持金", kMiddleLeft);
   moneyCaption->setPosition(
       x, barY + barSize.height / 2 - 15 - moneyCaption->getContentSize().height / 2);
-  const engine::Label* moneyCap = addChild(std::move(moneyCaption), 10);
+  const engine::Label* moneyCap = addChild(std::move(moneyCaption), z::kHud);
   const float moneyY = moneyCap->getPositionY();
 
   auto yen = hudLabel("円", kMiddleRight);
   yen->setPosition(w - 15, moneyY);
-  const engine::Label* yenLabel = addChild(std::move(yen), 10);
+  const engine::Label* yenLabel = addChild(std::move(yen), z::kHud);
 
   money = store.getIntegerForKey("MONEY", 0);
   auto moneyText = hudLabel(CommonItem::formatNumber(money), kMiddleRight);
   moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15,
                          moneyY);
   moneyText->setName("moneyLabel");
-  moneyLabel = addChild(std::move(moneyText), 10);
+  moneyLabel = addChild(std::move(moneyText), z::kHud);
 
   // 7.-8. Reputation level.
   auto levelCaption = hudLabel("評判レベル", kMiddleLeft);
   levelCaption->setPosition(x, moneyY - moneyCap->getContentSize().height / 2 - kGap -
                                    levelCaption->getContentSize().height / 2);
-  const engine::Label* levelCap = addChild(std::move(levelCaption), 10);
+  const engine::Label* levelCap = addChild(std::move(levelCaption), z::kHud);
   const float levelY = levelCap->getPositionY();
 
   auto levelText = hudLabel(std::to_string(hyobanLevel), kMiddleRight);
   levelText->setPosition(levelCap->getContentSize().width + x + 23, levelY);
   levelText->setName("levelLabel");
-  levelLabel = addChild(std::move(levelText), 10);
+  levelLabel = addChild(std::move(levelText), z::kHud);
 
   // 9.-10. The EXP bar: a frame and the fill, scaled to the share of the level done.
   auto frame = engine::Sprite::create("back/Bar1.png");
@@ -124,7 +126,7 @@ void GameScene::makeHud() {
   frame->setPosition(x, levelY - levelCap->getContentSize().height / 2 - kGap -
                             frame->getContentSize().height / 2);
   frame->setName("expBarFrame");
-  expBarFrame = addChild(std::move(frame), 10);
+  expBarFrame = addChild(std::move(frame), z::kHud);
 
   expPoint = static_cast<float>(store.getIntegerForKey("EXP", 0));
   auto bar = engine::Sprite::create("back/Bar2.png");
@@ -132,24 +134,24 @@ void GameScene::makeHud() {
   bar->setPosition(expBarFrame->getPositionX() + 3, expBarFrame->getPositionY());
   bar->setScale(expRatio(), 1);
   bar->setName("expBar");
-  expBar = addChild(std::move(bar), 11);
+  expBar = addChild(std::move(bar), z::kExpBarFill);
 
   // 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
   esaCnt = store.getIntegerForKey("ESA", 0);
   auto esaText = hudLabel(std::to_string(esaCnt), kMiddleRight);
   esaText->setPosition(w - 15, levelY);
   esaText->setName("esaLabel");
-  esaLabel = addChild(std::move(esaText), 10);
+  esaLabel = addChild(std::move(esaText), z::kHud);
 
   auto times = hudLabel("×", kMiddleRight);
   times->setPosition(w - 38, levelY);
-  const engine::Label* timesLabel = addChild(std::move(times), 10);
+  const engine::Label* timesLabel = addChild(std::move(times), z::kHud);
 
   auto icon = engine::Sprite::create("back/Esa1.png");
   icon->setPosition(timesLabel->getPositionX() - timesLabel->getContentSize().width / 2 - 15 -
                         icon->getContentSize().width / 2,
                     levelY);
-  addChild(std::move(icon), 10);
+  addChild(std::move(icon), z::kHud);
 }
 
 void GameScene::makeUketuke() {
@@ -159,7 +161,7 @@ void GameScene::makeUketuke() {
   reception->setAnchorPoint({0, 0});
   reception->setPosition(getPosLeftBottom(cell[0], cell[1]));
   reception->setName("uketukeSprite");
-  uketukeSprite = addChild(std::move(reception), 5);
+  uketukeSprite = addChild(std::move(reception), z::kReception);
 }
 
 }  // namespace neko

@@ -3,7 +3,10 @@
 // handlers and never come here.
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "game/data/assets.h"
 #include "game/online/native_launcher.h"
+#include "game/progress/tutorial_steps.h"
+#include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -16,16 +19,22 @@ bool touches(const engine::Node* node, const engine::Touch* touch) {
 
 }  // namespace
 
+bool GameScene::tapBlocked(unsigned waits) const {
+  const auto waitsFor = [waits](unsigned flag) { return (waits & flag) != 0; };
+  return (waitsFor(kWaitNewNeko) && newNekoWinOpen) || (waitsFor(kWaitTapLock) && tapLock) ||
+         (waitsFor(kWaitBusy) && busyFlg) || (waitsFor(kWaitDouga) && dougaPlaying);
+}
+
 void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   // During the tour only its full-stomach step lets a touch through.
-  if (tutorialFlg && !(tutorialStep == 21 && tutorialWaitFlg)) return;
-  if (manpukuPush || windowOpen || newNekoWinOpen || busyFlg || dougaPlaying) return;
+  if (tutorialFlg && !(tutorialStep == tour::kManpukuButton && tutorialWaitFlg)) return;
+  if (manpukuPush || windowOpen || tapBlocked(kWaitAllButTapLock)) return;
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr || !touches(manpukuBtn, touch)) continue;
     manpukuPush = true;
-    manpukuBtn->setTexture("back/ButtonManpuku_Push.png");
-    if (!tutorialFlg) soundPlay("sound/Button.ogg");
+    manpukuBtn->setTexture(asset::kButtonManpukuPush);
+    if (!tutorialFlg) soundPlay(asset::kSoundButton);
     addManpukuMeters();
     // One hold shows one set of meters, however many fingers are on the button.
     return;
@@ -37,16 +46,16 @@ void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& /*touchList*/)
 
 void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
   if (tutorialFlg) {
-    if (tutorialStep == 26) {
+    if (tutorialStep == tour::kGimmickTouch) {
       engine::Node* gimmick = getChildByTag(kTagSikake);
       for (const engine::Touch* touch : touchList) {
         if (touch == nullptr || !touches(gimmick, touch)) continue;
         windowOpen = true;
         hideTutoYajirusi();
         if (tutorialMask != nullptr) tutorialMask->setVisible(false);
-        gimmick->setLocalZOrder(7);
+        gimmick->setLocalZOrder(z::kSikake);
         openEsaWin(0);
-        soundPlay("sound/Button.ogg");
+        soundPlay(asset::kSoundButton);
         tutorialStep += 1;
         return;
       }
@@ -57,13 +66,13 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     return;
   }
 
-  if (busyFlg || dougaPlaying) return;
+  if (tapBlocked(kWaitBusy | kWaitDouga)) return;
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
     if (bannerSprite != nullptr && bannerSprite->isVisible() && touches(bannerSprite, touch) &&
         !newNekoWinOpen) {
-      soundPlay("sound/Button.ogg");
+      soundPlay(asset::kSoundButton);
       NativeLauncher::openURL(bannerLinkUrl);
       return;
     }
@@ -79,14 +88,14 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     removeManpukuMeters();
     return;
   }
-  if (newNekoWinOpen || tapLock) return;
+  if (tapBlocked(kWaitNewNeko | kWaitTapLock)) return;
   tapLock = true;
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
     for (int j = 0; j < kSikakeSlots; ++j) {
       if (!touches(getChildByTag(kTagSikake + j), touch)) continue;
       openEsaWin(j);
-      soundPlay("sound/Button.ogg");
+      soundPlay(asset::kSoundButton);
       tapLock = false;
       return;
     }

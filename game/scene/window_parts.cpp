@@ -26,6 +26,14 @@ std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std
   return oneButtonMenu(std::move(item), name);
 }
 
+std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite,
+                                             engine::Vec2 at, const std::string& name) {
+  sprite->setPosition(at);
+  sprite->setVisible(false);
+  sprite->setName(name);
+  return sprite;
+}
+
 void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown) {
   win->stopAllActions();
   win->setScale(0);

@@ -2,11 +2,13 @@
 // What the game's windows are built from: a button alone in a menu of its own, hidden until
 // its window shows it; the pop-in every window opens with; and the sound switch as the
 // windows read it.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/menu.h"
+#include "engine/core/sprite.h"
 #include "engine/core/types.h"
 
 namespace neko {
@@ -19,6 +21,24 @@ std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std
                                             engine::MenuItemImage::Handler handler,
                                             std::string handlerName, engine::Vec2 at,
                                             const std::string& name);
+
+// `sprite` hidden at `at`, named for the driver: a window or a part it shows later.
+std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite,
+                                             engine::Vec2 at, const std::string& name);
+
+// Two things side by side in a window: a quarter of its width, less 20, left and right of
+// its centre line.
+inline std::array<float, 2> sideBySideX(float centreX, float width) {
+  const float side = width / 4 - 20;
+  return {centreX - side, centreX + side};
+}
+
+// Where a window's two buttons stand: side by side, 75 over its bottom edge.
+inline std::array<engine::Vec2, 2> buttonPairAt(const engine::Node& win) {
+  const float y = win.getPositionY() - win.getContentSize().height / 2 + 75;
+  const std::array<float, 2> x = sideBySideX(win.getPositionX(), win.getContentSize().width);
+  return {engine::Vec2{x[0], y}, engine::Vec2{x[1], y}};
+}
 
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.

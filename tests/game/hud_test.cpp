@@ -1,5 +1,7 @@
-// The scene's fixed nodes at the positions the layout formulas give, for short, standard
-// and tall screens. Sizes come from the asset files and the font, not from the nodes.
+// The scene's fixed nodes on short, standard and tall screens: the board centred in the room
+// above the bottom bar, the bar on the bottom margin, and the HUD on the bar in its rows and
+// columns, inside the screen, no part over another, each at its depth. Sizes come from the
+// asset files and the font.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,6 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
-#include "engine/services/files.h"
-#include "engine/services/image.h"
 #include "startup_fixture.h"
 
 namespace startup_test {
@@ -18,16 +18,8 @@ namespace {
 
 using neko::GameScene;
 
-engine::Size pictureSize(const std::string& file) {
-  const engine::ImageSize px =
-      engine::imageFileSize(engine::Director::getInstance().files().fullPathForFilename(file));
-  EXPECT_GT(px.width, 0) << file;
-  return {px.width / 2.0f, px.height / 2.0f};
-}
-
-engine::Size textSize(const std::string& text) {
-  return engine::Label::createWithTTF(text, "Font/sikkoku.ttf", 18)->getContentSize();
-}
+constexpr float kW = 480;
+constexpr float kEps = 1e-3f;
 
 std::vector<engine::Sprite*> spritesOf(const GameScene& g, const std::string& file) {
   std::vector<engine::Sprite*> out;
@@ -46,117 +38,226 @@ engine::Label* labelOf(const GameScene& g, const std::string& text) {
   return nullptr;
 }
 
-void expectAt(const engine::Node* n, engine::Vec2 anchor, engine::Vec2 pos, int z,
-              const std::string& what) {
-  ASSERT_NE(n, nullptr) << what;
-  EXPECT_EQ(n->getAnchorPoint(), anchor) << what;
-  EXPECT_NEAR(n->getPositionX(), pos.x, 1e-3) << what;
-  EXPECT_NEAR(n->getPositionY(), pos.y, 1e-3) << what;
-  EXPECT_EQ(n->getLocalZOrder(), z) << what;
+engine::MenuItemImage* menuButton(const GameScene& g) {
+  if (g.menuBtnMenu == nullptr || g.menuBtnMenu->getChildren().size() != 1) return nullptr;
+  return dynamic_cast<engine::MenuItemImage*>(g.menuBtnMenu->getChildren()[0]);
+}
+
+float centreY(const engine::Rect& r) { return r.minY() + r.size.height / 2; }
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.minX() < b.maxX() - kEps && b.minX() < a.maxX() - kEps && a.minY() < b.maxY() - kEps &&
+         b.minY() < a.maxY() - kEps;
 }
 
 class Layout : public GameRun, public ::testing::WithParamInterface<float> {};
 
-TEST_P(Layout, NodesFollowTheFormulas) {
+TEST_P(Layout, TheBoardStandsCentredAboveTheBottomBar) {
   const float h = GetParam();
   GameScene* g = start(h);
   ASSERT_NE(g, nullptr);
-  constexpr float w = 480;
-  const float margin = h <= 640 ? 0 : 75;
-  const float top = h - (h - margin - 94 - 560) / 2;
-  const engine::Vec2 centre{0.5f, 0.5f}, midLeft{0, 0.5f}, midRight{1, 0.5f};
-
   ASSERT_FLOAT_EQ(g->visibleSize.height, h);
+
+  // Short screens have no room under the bar; the others keep 75 for the phone's banner.
+  const float margin = h <= 640 ? 0 : 75;
   EXPECT_FLOAT_EQ(g->bottomMargin, margin);
-  EXPECT_FLOAT_EQ(g->gridLeft, 20);
-  EXPECT_FLOAT_EQ(g->gridTop, top);
-  EXPECT_FLOAT_EQ(g->winCenterY, margin + (h - margin) / 2);
+  EXPECT_FLOAT_EQ(g->winCenterY, (margin + h) / 2) << "windows centre above the margin";
 
-  expectAt(g->winMask, centre, {w / 2, h / 2}, 13, "winMask");
-  EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_EQ(g->winMask->getImageFile(), "back/mask.png");
+  ASSERT_NE(g->menuBack, nullptr);
+  const engine::Rect bar = g->menuBack->getBoundingBoxInScene();
+  EXPECT_NEAR(bar.minY(), margin, kEps) << "the bar stands on the margin";
+  EXPECT_NEAR(bar.minX() + bar.maxX(), kW, kEps) << "the bar is centred";
 
-  const auto back1 = spritesOf(*g, "back/gBack1.png");
-  const auto back2 = spritesOf(*g, "back/gBack2.png");
+  // The board: 20 from either side, its top on the grid's top, centred in the room between
+  // a band of 94 over the margin and the screen's top.
   const auto board = spritesOf(*g, "back/Game1.png");
-  const auto gates = spritesOf(*g, "back/Gate.png");
-  ASSERT_EQ(back1.size(), 1u);
-  ASSERT_EQ(back2.size(), 1u);
   ASSERT_EQ(board.size(), 1u);
+  const engine::Rect b = board[0]->getBoundingBoxInScene();
+  EXPECT_FLOAT_EQ(g->gridLeft, 20);
+  EXPECT_NEAR(b.minX(), g->gridLeft, kEps);
+  EXPECT_NEAR(b.maxX(), kW - 20, kEps);
+  EXPECT_NEAR(b.maxY(), g->gridTop, kEps);
+  EXPECT_NEAR(b.minY() - (margin + 94), h - b.maxY(), kEps);
+  if (h - margin >= 94 + 560) {
+    EXPECT_LE(margin + 94, b.minY()) << "where there is room, the board clears the band";
+  }
+
+  // The walls start 25 under the board's top edge, the sky 115 above the screen's; both
+  // cover the screen's width.
+  const auto walls = spritesOf(*g, "back/gBack2.png");
+  const auto sky = spritesOf(*g, "back/gBack1.png");
+  ASSERT_EQ(walls.size(), 1u);
+  ASSERT_EQ(sky.size(), 1u);
+  EXPECT_NEAR(walls[0]->getBoundingBoxInScene().maxY(), g->gridTop - 25, kEps);
+  EXPECT_NEAR(sky[0]->getBoundingBoxInScene().maxY(), h + 115, kEps);
+  for (const engine::Sprite* s : {walls[0], sky[0]}) {
+    EXPECT_LE(s->getBoundingBoxInScene().minX(), 0);
+    EXPECT_GE(s->getBoundingBoxInScene().maxX(), kW);
+  }
+
+  // The two gates stand on one line, mirror images about the screen's centre, at the two
+  // ends of the route.
+  const auto gates = spritesOf(*g, "back/Gate.png");
   ASSERT_EQ(gates.size(), 2u);
-  expectAt(back1[0], {0.5f, 1}, {w / 2, h + 115}, 1, "gBack1");
-  expectAt(back2[0], {0.5f, 1}, {w / 2, top - 25}, 2, "gBack2");
-  expectAt(board[0], {0.5f, 0}, {w / 2, top - 560}, 3, "Game1");
-  expectAt(gates[0], {0.5f, 0}, {42.5f, top - 502}, 6, "entrance gate");
-  expectAt(gates[1], {0.5f, 0}, {437.5f, top - 502}, 6, "exit gate");
+  EXPECT_NEAR(gates[0]->getPositionX(), 42.5f, kEps);
+  EXPECT_NEAR(gates[0]->getPositionX() + gates[1]->getPositionX(), kW, kEps);
+  EXPECT_NEAR(gates[0]->getBoundingBoxInScene().minY(), g->gridTop - 502, kEps);
+  EXPECT_NEAR(gates[1]->getBoundingBoxInScene().minY(), gates[0]->getBoundingBoxInScene().minY(),
+              kEps);
 
-  const engine::Size barSize = pictureSize("back/Menu/MenuBack.png");
-  const float barY = margin + barSize.height / 2;
-  expectAt(g->menuBack, centre, {w / 2, barY}, 9, "menuBack");
-  // The bar's bottom edge lies on the margin.
-  EXPECT_NEAR(g->menuBack->getBoundingBox().minY(), margin, 1e-3);
+  // The reception stands on its cell, column 1 of row 12.
+  ASSERT_NE(g->uketukeSprite, nullptr);
+  EXPECT_EQ(g->uketukeSprite->getImageFile(), "Neko/Uketuke.png");
+  const engine::Rect desk = g->uketukeSprite->getBoundingBoxInScene();
+  EXPECT_NEAR(desk.minX(), 60, kEps);
+  EXPECT_NEAR(desk.minY(), g->gridTop - 540, kEps);
 
-  ASSERT_NE(g->menuBtnMenu, nullptr);
+  // The mask covers the whole screen and starts hidden.
+  ASSERT_NE(g->winMask, nullptr);
+  EXPECT_EQ(g->winMask->getImageFile(), "back/mask.png");
+  EXPECT_FALSE(g->winMask->isVisible());
+  const engine::Rect mask = g->winMask->getBoundingBoxInScene();
+  EXPECT_LE(mask.minX(), 0);
+  EXPECT_GE(mask.maxX(), kW);
+  EXPECT_LE(mask.minY(), 0);
+  EXPECT_GE(mask.maxY(), h);
+}
+
+TEST_P(Layout, TheHudLiesOnTheBarInRowsAndColumnsWithoutOverlap) {
+  const float h = GetParam();
+  GameScene* g = start(h);
+  ASSERT_NE(g, nullptr);
+  engine::MenuItemImage* menu = menuButton(*g);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->getNormalImage(), "back/ButtonMenu.png");
+  EXPECT_EQ(menu->getPressedImage(), "back/ButtonMenu_Push.png");
+  EXPECT_EQ(menu->getHandlerName(), "tapMenu");
   EXPECT_EQ(g->menuBtnMenu->getPosition(), (engine::Vec2{0, 0}));
-  EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), 10);
-  ASSERT_EQ(g->menuBtnMenu->getChildren().size(), 1u);
-  auto* item = dynamic_cast<engine::MenuItemImage*>(g->menuBtnMenu->getChildren()[0]);
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->getNormalImage(), "back/ButtonMenu.png");
-  EXPECT_EQ(item->getPressedImage(), "back/ButtonMenu_Push.png");
-  EXPECT_EQ(item->getHandlerName(), "tapMenu");
-  const engine::Size itemSize = pictureSize("back/ButtonMenu.png");
-  const float itemX = itemSize.width / 2 + 15;
-  EXPECT_NEAR(item->getPositionX(), itemX, 1e-3);
-  EXPECT_NEAR(item->getPositionY(), barY, 1e-3);
-
-  const engine::Size manpukuSize = pictureSize("back/ButtonManpuku.png");
-  const float manpukuX = itemX + itemSize.width / 2 + 15 + manpukuSize.width / 2;
-  expectAt(g->manpukuBtn, centre, {manpukuX, barY}, 10, "manpukuBtn");
   EXPECT_EQ(g->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
-
-  const float x = manpukuX + manpukuSize.width / 2 + 15;
-  const float gap = 8;
-  const engine::Size moneyCap = textSize("所持金");
-  const float moneyY = barY + barSize.height / 2 - 15 - moneyCap.height / 2;
-  expectAt(labelOf(*g, "所持金"), midLeft, {x, moneyY}, 10, "所持金");
-  expectAt(labelOf(*g, "円"), midRight, {w - 15, moneyY}, 10, "円");
-  expectAt(g->moneyLabel, midRight, {w - 15 - textSize("円").width - 15, moneyY}, 10,
-           "moneyLabel");
-
-  const engine::Size levelCap = textSize("評判レベル");
-  const float levelY = moneyY - moneyCap.height / 2 - gap - levelCap.height / 2;
-  expectAt(labelOf(*g, "評判レベル"), midLeft, {x, levelY}, 10, "評判レベル");
-  expectAt(g->levelLabel, midRight, {levelCap.width + x + 23, levelY}, 10, "levelLabel");
-
-  const engine::Size frameSize = pictureSize("back/Bar1.png");
-  const float frameY = levelY - levelCap.height / 2 - gap - frameSize.height / 2;
-  expectAt(g->expBarFrame, midLeft, {x, frameY}, 10, "expBarFrame");
-  expectAt(g->expBar, midLeft, {x + 3, frameY}, 11, "expBar");
   EXPECT_EQ(g->expBar->getImageFile(), "back/Bar2.png");
-
-  expectAt(g->esaLabel, midRight, {w - 15, levelY}, 10, "esaLabel");
-  expectAt(labelOf(*g, "×"), midRight, {w - 38, levelY}, 10, "×");
+  engine::Label* moneyCap = labelOf(*g, "所持金");
+  const engine::Label* yen = labelOf(*g, "円");
+  const engine::Label* levelCap = labelOf(*g, "評判レベル");
+  const engine::Label* times = labelOf(*g, "×");
   const auto icons = spritesOf(*g, "back/Esa1.png");
+  ASSERT_TRUE(moneyCap && yen && levelCap && times);
   ASSERT_EQ(icons.size(), 1u);
-  expectAt(icons[0], centre,
-           {w - 38 - textSize("×").width / 2 - 15 - pictureSize("back/Esa1.png").width / 2,
-            levelY},
-           10, "food icon");
 
-  for (engine::Label* l : {g->moneyLabel, g->levelLabel, g->esaLabel, labelOf(*g, "所持金")}) {
+  struct Part {
+    const char* what;
+    const engine::Node* node;
+  };
+  const std::vector<Part> parts = {
+      {"menu button", menu},        {"manpukuBtn", g->manpukuBtn}, {"所持金", moneyCap},
+      {"円", yen},                  {"moneyLabel", g->moneyLabel}, {"評判レベル", levelCap},
+      {"levelLabel", g->levelLabel}, {"expBarFrame", g->expBarFrame}, {"esaLabel", g->esaLabel},
+      {"×", times},                 {"food icon", icons[0]}};
+  const auto box = [](const engine::Node* n) { return n->getBoundingBoxInScene(); };
+
+  // Everything lies on the bar, inside the screen.
+  const engine::Rect bar = box(g->menuBack);
+  for (const Part& p : parts) {
+    const engine::Rect r = box(p.node);
+    EXPECT_GE(r.minX(), 0) << p.what;
+    EXPECT_LE(r.maxX(), kW) << p.what;
+    EXPECT_GE(r.minY(), bar.minY() - kEps) << p.what;
+    EXPECT_LE(r.maxY(), bar.maxY() + kEps) << p.what;
+  }
+  // No part stands over another; the EXP fill lies in its frame.
+  for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t j = i + 1; j < parts.size(); ++j) {
+      EXPECT_FALSE(overlap(box(parts[i].node), box(parts[j].node)))
+          << parts[i].what << " / " << parts[j].what;
+    }
+  }
+  const engine::Rect frame = box(g->expBarFrame);
+  const engine::Rect fill = box(g->expBar);
+  EXPECT_NEAR(fill.minX(), frame.minX() + 3, kEps);
+  EXPECT_NEAR(centreY(fill), centreY(frame), kEps);
+
+  // The two buttons sit on the bar's centre line, 15 from the left edge and 15 apart.
+  EXPECT_NEAR(box(menu).minX(), 15, kEps);
+  EXPECT_NEAR(box(g->manpukuBtn).minX() - box(menu).maxX(), 15, kEps);
+  EXPECT_NEAR(centreY(box(menu)), centreY(bar), kEps);
+  EXPECT_NEAR(centreY(box(g->manpukuBtn)), centreY(bar), kEps);
+
+  // The texts: one left edge 15 right of the full-stomach button, one right edge 15 from
+  // the screen's; three rows from 15 under the bar's top, 8 apart.
+  const float column = box(g->manpukuBtn).maxX() + 15;
+  for (const engine::Node* n : {static_cast<const engine::Node*>(moneyCap),
+                                static_cast<const engine::Node*>(levelCap),
+                                static_cast<const engine::Node*>(g->expBarFrame)}) {
+    EXPECT_NEAR(box(n).minX(), column, kEps);
+  }
+  EXPECT_NEAR(box(yen).maxX(), kW - 15, kEps);
+  EXPECT_NEAR(box(g->esaLabel).maxX(), kW - 15, kEps);
+  EXPECT_NEAR(bar.maxY() - box(moneyCap).maxY(), 15, kEps);
+  EXPECT_NEAR(box(moneyCap).minY() - box(levelCap).maxY(), 8, kEps);
+  EXPECT_NEAR(box(levelCap).minY() - frame.maxY(), 8, kEps);
+
+  // The money ends 15 before "円"; the level 23 after its caption; the food count, "×" and
+  // its icon share the level's row.
+  EXPECT_NEAR(box(yen).minX() - box(g->moneyLabel).maxX(), 15, kEps);
+  EXPECT_NEAR(box(g->levelLabel).maxX() - box(levelCap).maxX(), 23, kEps);
+  EXPECT_NEAR(box(times).maxX(), kW - 38, kEps);
+  for (const Part& p : parts) {
+    const engine::Rect r = box(p.node);
+    if (p.node == g->moneyLabel || p.node == yen) {
+      EXPECT_NEAR(centreY(r), centreY(box(moneyCap)), kEps) << p.what;
+    }
+    if (p.node == g->levelLabel || p.node == g->esaLabel || p.node == times ||
+        p.node == icons[0]) {
+      EXPECT_NEAR(centreY(r), centreY(box(levelCap)), kEps) << p.what;
+    }
+  }
+
+  for (const engine::Label* l : {g->moneyLabel, g->levelLabel, g->esaLabel, moneyCap}) {
     EXPECT_EQ(l->getFontFile(), "Font/sikkoku.ttf");
     EXPECT_FLOAT_EQ(l->getFontSize(), 18);
     EXPECT_EQ(l->getColor(), engine::Color3B::white());
   }
 
-  expectAt(g->uketukeSprite, {0, 0}, {60, top - 480 - 60}, 5, "uketukeSprite");
-  EXPECT_EQ(g->uketukeSprite->getImageFile(), "Neko/Uketuke.png");
-
   // Member nodes carry their member's name for the driver.
   EXPECT_EQ(g->moneyLabel->getName(), "moneyLabel");
   EXPECT_EQ(g->menuBack->getName(), "menuBack");
   EXPECT_EQ(g->uketukeSprite->getName(), "uketukeSprite");
+}
+
+// Depths: the house, then the bar and the HUD on it, then the mask the windows stand over.
+TEST_P(Layout, EachFixedNodeStandsAtItsDepth) {
+  GameScene* g = start(GetParam());
+  ASSERT_NE(g, nullptr);
+  struct Depth {
+    const char* what;
+    const engine::Node* node;
+    int z;
+  };
+  const std::vector<Depth> depths = {
+      {"gBack1", spritesOf(*g, "back/gBack1.png").at(0), 1},
+      {"gBack2", spritesOf(*g, "back/gBack2.png").at(0), 2},
+      {"Game1", spritesOf(*g, "back/Game1.png").at(0), 3},
+      {"uketukeSprite", g->uketukeSprite, 5},
+      {"entrance gate", spritesOf(*g, "back/Gate.png").at(0), 6},
+      {"exit gate", spritesOf(*g, "back/Gate.png").at(1), 6},
+      {"menuBack", g->menuBack, 9},
+      {"menuBtnMenu", g->menuBtnMenu, 10},
+      {"manpukuBtn", g->manpukuBtn, 10},
+      {"所持金", labelOf(*g, "所持金"), 10},
+      {"円", labelOf(*g, "円"), 10},
+      {"moneyLabel", g->moneyLabel, 10},
+      {"評判レベル", labelOf(*g, "評判レベル"), 10},
+      {"levelLabel", g->levelLabel, 10},
+      {"expBarFrame", g->expBarFrame, 10},
+      {"expBar", g->expBar, 11},
+      {"esaLabel", g->esaLabel, 10},
+      {"×", labelOf(*g, "×"), 10},
+      {"food icon", spritesOf(*g, "back/Esa1.png").at(0), 10},
+      {"winMask", g->winMask, 13},
+  };
+  for (const Depth& d : depths) {
+    ASSERT_NE(d.node, nullptr) << d.what;
+    EXPECT_EQ(d.node->getLocalZOrder(), d.z) << d.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, Layout, ::testing::Values(640.0f, 641.0f, 960.0f, 1136.0f),

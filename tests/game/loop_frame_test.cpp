@@ -178,7 +178,7 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
 
 TEST_F(Frame, CooldownsCountDownOnTheirLabelsAndEndByHidingLabelAndCover) {
   ASSERT_NE(play(), nullptr);
-  // The shop's labels and covers come with the shop; stand-ins take their place here.
+  // A stand-in label and cover for each case's item, so that no other item's node is in play.
   auto label = engine::Label::createWithTTF("", "Font/sikkoku.ttf", 20);
   engine::Label* timeLabel = game_->addChild(std::move(label), 30);
   engine::Sprite* cover = game_->addChild(engine::Sprite::create("back/mask.png"), 30);

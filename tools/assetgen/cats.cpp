@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/data/assets.h"
 #include "tools/assetgen/armature_doc.h"
 #include "tools/assetgen/cat_art.h"
 #include "tools/assetgen/catalog.h"
@@ -257,7 +258,7 @@ void makeRareBackdrops(Ctx& ctx) {
       float x = 40.0f + (static_cast<float>(i) - (static_cast<float>(s) - 1) / 2) * 11.0f;
       c.outlined(star(x, 70, 5, 2.2f, 5), rgb(0xffe066), pal::kInk, 0.8f);
     }
-    ctx.pack.png("back/Zukan/rare" + std::to_string(s) + ".png", c);
+    ctx.pack.png(neko::asset::kZukanRarePrefix + std::to_string(s) + ".png", c);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/data/assets.h"
 #include "tools/assetgen/catalog.h"
 #include "tools/assetgen/groups.h"
 #include "tools/assetgen/icons.h"
@@ -63,7 +64,7 @@ void makeDesktopBanner(Ctx& ctx) {
   ctx.fonts.draw(c, "z", 404, 30, z);
   z.size = 8;
   ctx.fonts.draw(c, "z", 398, 22, z);
-  ctx.pack.png("back/DesktopBanner.png", c);
+  ctx.pack.png(neko::asset::kDesktopBanner, c);
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ void makeHud(Ctx& ctx) {
   // Two 96 x 64 buttons at the bar's left leave the captions 228 points from x = 237.
   writeButton(ctx, "back/ButtonMenu.png", "back/ButtonMenu_Push.png", 96, 64, "メニュー",
               pal::kOrange, drawMenuLines, 16);
-  writeButton(ctx, "back/ButtonManpuku.png", "back/ButtonManpuku_Push.png", 96, 64, "まんぷく",
+  writeButton(ctx, neko::asset::kButtonManpuku, neko::asset::kButtonManpukuPush, 96, 64, "まんぷく",
               rgb(0x2f9c8f), drawBowl, 16);
 
   // EXP bar: the fill sits 3 points in from the frame's left end, centred in its height.

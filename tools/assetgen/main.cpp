@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/data/assets.h"
 #include "tools/assetgen/banner_art.h"
 #include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/groups.h"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     });
   }
   for (std::thread& t : workers) t.join();
-  pack.copy("Font/sikkoku.ttf", font);
+  pack.copy(neko::asset::kFont, font);
 
   if (!pack.finish()) {
     std::fprintf(stderr, "assetgen: the pack in %s is incomplete\n", out.c_str());

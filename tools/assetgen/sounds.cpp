@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/assets.h"
 #include "tools/assetgen/groups.h"
 #include "tools/assetgen/synth.h"
 
@@ -41,20 +42,25 @@ void effect(Ctx& ctx, const std::string& name, double seconds, const std::functi
   Synth s(kRate, seconds);
   play(s);
   s.normalize(0.8);
-  ctx.pack.ogg("sound/" + name, s.samples(), kRate);
+  ctx.pack.ogg(name, s.samples(), kRate);
+}
+
+// A gimmick's scare sound, by its slot.
+std::string sikakeSound(int slot) {
+  return neko::asset::kSoundSikakePrefix + std::to_string(slot) + ".ogg";
 }
 
 void makeSoundEffects(Ctx& ctx) {
-  effect(ctx, "Button.ogg", 0.14, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundButton, 0.14, [](Synth& s) {
     // A soft wooden pop with a bell on top.
     s.tone(0, 0.05, 900, 500, Wave::Sine, 0.5, kHit);
     s.bell(0.005, 0.13, hz(88), 0.45, 0.06);
   });
-  effect(ctx, "page.ogg", 0.22, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundPage, 0.22, [](Synth& s) {
     s.noise(0, 0.2, 0.8, Envelope{0.06, 0.06, 0.4, 0.08}, 4000, 900);
     s.tone(0.02, 0.12, 600, 950, Wave::Sine, 0.25, kBlip);
   });
-  effect(ctx, "Money.ogg", 0.7, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundMoney, 0.7, [](Synth& s) {
     // Coins into the till: a metallic clink, a second coin, and the till's bell ringing on.
     s.noise(0, 0.03, 0.5, kHit, 9000, 3500);
     s.bell(0, 0.12, 2637, 0.35, 0.04);
@@ -65,7 +71,7 @@ void makeSoundEffects(Ctx& ctx) {
     s.bell(0.14, 0.56, hz(95), 0.25, 0.14);
     s.bell(0.14, 0.56, hz(100), 0.1, 0.1);
   });
-  effect(ctx, "Levelup.ogg", 1.6, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundLevelup, 1.6, [](Synth& s) {
     // An upward arpeggio of bells, then a warm chord.
     const int notes[] = {72, 76, 79, 84, 88, 91};
     for (int i = 0; i < 6; ++i) {
@@ -76,7 +82,7 @@ void makeSoundEffects(Ctx& ctx) {
       s.tone(0.5, 1.05, hz(n), hz(n), Wave::Triangle, 0.16, Envelope{0.02, 0.15, 0.6, 0.5}, 5, 0.004);
     s.bell(0.5, 1.05, hz(96), 0.3, 0.4);
   });
-  effect(ctx, "Powerup.ogg", 0.95, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundPowerup, 0.95, [](Synth& s) {
     // Food: two gulps (a falling, throaty glug with a wet click), then a happy rising chime.
     for (double t : {0.0, 0.2}) {
       s.tone(t, 0.14, 380, 140, Wave::Sine, 0.7, Envelope{0.004, 0.04, 0.6, 0.05});
@@ -89,7 +95,7 @@ void makeSoundEffects(Ctx& ctx) {
       s.tone(0.42 + 0.07 * i, 0.1, hz(notes[i]), hz(notes[i]), Wave::Triangle, 0.1, kPluck);
     }
   });
-  effect(ctx, "New.ogg", 1.8, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundNew, 1.8, [](Synth& s) {
     // A little fanfare: three pick-ups, a jump, then a held chord with a sparkle.
     for (double start : {0.0, 0.13, 0.26}) {
       s.tone(start, 0.11, hz(79), hz(79), Wave::Square, 0.22, kPluck);
@@ -101,14 +107,14 @@ void makeSoundEffects(Ctx& ctx) {
       s.tone(0.95, 0.8, hz(n), hz(n), Wave::Triangle, 0.2, Envelope{0.01, 0.1, 0.7, 0.4}, 5, 0.005);
     for (int i = 0; i < 4; ++i) s.bell(0.95 + 0.07 * i, 0.6, hz(96 + 3 * i), 0.12, 0.2);
   });
-  effect(ctx, "Kya.ogg", 0.5, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundKya, 0.5, [](Synth& s) {
     // A startled cat: "nya!", a quick rise and a wobbling fall.
     s.tone(0, 0.1, 650, 1150, Wave::Triangle, 0.5, Envelope{0.01, 0.03, 0.9, 0.01});
     s.tone(0, 0.1, 1300, 2300, Wave::Sine, 0.15, Envelope{0.01, 0.03, 0.9, 0.01});
     s.tone(0.1, 0.36, 1150, 620, Wave::Triangle, 0.5, Envelope{0.001, 0.05, 0.8, 0.18}, 18, 0.03);
     s.tone(0.1, 0.36, 2300, 1240, Wave::Sine, 0.15, Envelope{0.001, 0.05, 0.7, 0.18}, 18, 0.03);
   });
-  effect(ctx, "Gu1.ogg", 0.9, [](Synth& s) {
+  effect(ctx, neko::asset::kSoundGu1, 0.9, [](Synth& s) {
     // A rumbling stomach.
     s.tone(0, 0.85, 70, 52, Wave::Square, 0.5, Envelope{0.05, 0.1, 0.8, 0.3});
     s.noise(0, 0.85, 0.6, Envelope{0.05, 0.1, 0.8, 0.3}, 260, 0);
@@ -116,32 +122,32 @@ void makeSoundEffects(Ctx& ctx) {
   });
 
   // One scare sound per gimmick slot.
-  effect(ctx, "sikake00.ogg", 0.8, [](Synth& s) {  // lantern: a long lick
+  effect(ctx, sikakeSound(0), 0.8, [](Synth& s) {  // lantern: a long lick
     sting(s, 1.0);
     s.tone(0, 0.75, 320, 110, Wave::Sine, 0.6, Envelope{0.01, 0.1, 0.8, 0.25}, 7, 0.06);
     s.tone(0, 0.75, 640, 220, Wave::Triangle, 0.2, Envelope{0.01, 0.1, 0.7, 0.25}, 7, 0.06);
   });
-  effect(ctx, "sikake01.ogg", 0.9, [](Synth& s) {  // wisp: a ghostly whistle
+  effect(ctx, sikakeSound(1), 0.9, [](Synth& s) {  // wisp: a ghostly whistle
     sting(s, 1.0);
     s.tone(0, 0.85, 700, 1500, Wave::Sine, 0.5, Envelope{0.15, 0.1, 0.8, 0.3}, 5, 0.03);
     s.noise(0, 0.85, 0.3, Envelope{0.2, 0.1, 0.7, 0.3}, 1800, 400);
   });
-  effect(ctx, "sikake02.ogg", 0.5, [](Synth& s) {  // umbrella: snaps open, then boings
+  effect(ctx, sikakeSound(2), 0.5, [](Synth& s) {  // umbrella: snaps open, then boings
     sting(s, 1.0);
     s.noise(0, 0.12, 0.7, Envelope{0.002, 0.05, 0.2, 0.05}, 7000, 1500);
     s.tone(0.08, 0.38, 180, 420, Wave::Sine, 0.6, Envelope{0.005, 0.05, 0.6, 0.2}, 9, 0.05);
   });
-  effect(ctx, "sikake03.ogg", 0.6, [](Synth& s) {  // skull: rattling bones
+  effect(ctx, sikakeSound(3), 0.6, [](Synth& s) {  // skull: rattling bones
     sting(s, 1.0);
     for (int i = 0; i < 10; ++i) s.noise(0.05 * i, 0.025, 0.8 - 0.05 * i, kHit, 6000, 1800);
     s.tone(0, 0.12, 120, 70, Wave::Sine, 0.5, kHit);
   });
-  effect(ctx, "sikake04.ogg", 1.1, [](Synth& s) {  // ghost: a wavering moan
+  effect(ctx, sikakeSound(4), 1.1, [](Synth& s) {  // ghost: a wavering moan
     sting(s, 1.0);
     s.tone(0, 1.05, 440, 392, Wave::Sine, 0.45, Envelope{0.25, 0.1, 0.8, 0.35}, 5, 0.02);
     s.tone(0, 1.05, 466, 415, Wave::Sine, 0.35, Envelope{0.25, 0.1, 0.8, 0.35}, 4, 0.02);
   });
-  effect(ctx, "sikake05.ogg", 0.7, [](Synth& s) {  // one eye: a sudden stab
+  effect(ctx, sikakeSound(5), 0.7, [](Synth& s) {  // one eye: a sudden stab
     sting(s, 1.0);
     for (double f : {110.0, 116.5, 164.8, 233.0})
       s.tone(0, 0.6, f, f * 0.97, Wave::Square, 0.25, Envelope{0.002, 0.1, 0.5, 0.3});
@@ -425,7 +431,7 @@ void makeMusic(Ctx& ctx) {
   const float k = peak > 0 ? 0.7f / peak : 1.0f;
   for (auto& s : side)
     for (float& v : s) v *= k;
-  ctx.pack.ogg("sound/main.ogg", side[0], side[1], kRate);
+  ctx.pack.ogg(neko::asset::kMusic, side[0], side[1], kRate);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/assets.h"
 #include "tools/assetgen/cat_art.h"
 #include "tools/assetgen/catalog.h"
 #include "tools/assetgen/gimmick_art.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int kCloseW = 120, kCloseH = 50;
 
 void makeCloseButtons(Ctx& ctx) {
-  writeButton(ctx, "back/Menu/ButtonClose.png", "back/Menu/ButtonClose_Push.png", kCloseW, kCloseH,
+  writeButton(ctx, neko::asset::kButtonClose, neko::asset::kButtonClosePush, kCloseW, kCloseH,
               "とじる", pal::kSlate);
   // The communication-failed notice's own close button ("Mask" is its pressed face).
   writeButton(ctx, "back/Close.png", "back/Close_Mask.png", kCloseW, kCloseH, "とじる", pal::kSlate);
@@ -195,7 +196,7 @@ void makeTweetPicture(Ctx& ctx) {
   title.outline = 3.5f;
   ctx.fonts.draw(c, "ねこやしき", 220, 54, title);
   ctx.fonts.draw(c, "ねこたちを おどろかせる おばけやしき", 220, 106, titleText(18));
-  ctx.pack.png("back/Twitter.png", c);
+  ctx.pack.png(neko::asset::kTweetPicture, c);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// The rows of the shop's tabs (see shop_tabs.h).
+#include "game/progress/shop_tabs.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/core/assert.h"
+#include "engine/core/label.h"
+
+namespace neko {
+
+namespace {
+
+using Tap = ShopTab::Tap;
+
+constexpr int kFoodPack = 10;  // food in one pack
+
+constexpr Tap kSikakeTaps[kSikakeSlots] = {&GameScene::tapSikake1, &GameScene::tapSikake2,
+                                           &GameScene::tapSikake3, &GameScene::tapSikake4,
+                                           &GameScene::tapSikake5, &GameScene::tapSikake6};
+constexpr Tap kKazariTaps[kSousyokuKinds] = {&GameScene::tapKazari1, &GameScene::tapKazari2,
+                                             &GameScene::tapKazari3, &GameScene::tapKazari4,
+                                             &GameScene::tapKazari5, &GameScene::tapKazari6};
+constexpr Tap kKanbanTaps[kKanbanKinds] = {&GameScene::tapKanban1, &GameScene::tapKanban2,
+                                           &GameScene::tapKanban3};
+
+void buySikake(GameScene& g, int item) {
+  const auto i = static_cast<size_t>(item);
+  const auto stage = static_cast<size_t>(g.stageNo);
+  g.sikakeFlg[i] = 1;
+  g.setSikakeInfo(item);
+  g.sikakeFull[i] = 100;
+  g.setKuhukuInfo(item, 100);
+  if (stage < g.sikakePos.size()) {
+    g.makeSikake(item, g.sikakePos[stage][i].x, g.sikakePos[stage][i].y);
+  }
+}
+
+void buySousyoku(GameScene& g, int item) {
+  const auto i = static_cast<size_t>(item);
+  g.sousyokuFlg[i] = 1;
+  g.setSousyokuInfo(item);
+  for (const Cell& cell : g.sousyokuCell[i]) g.makeSousyoku(item, cell[0], cell[1]);
+}
+
+void buyKanban(GameScene& g, int item) {
+  const auto stage = static_cast<size_t>(g.stageNo);
+  g.kanbanFlg[static_cast<size_t>(item)] = 1;
+  g.setKanbanInfo(item);
+  if (stage < g.kanbanCell.size()) g.makeKanban(g.kanbanCell[stage][0], g.kanbanCell[stage][1]);
+}
+
+// The food pack: ten more food, at most 99; a count already above that (an old save) is kept.
+void buyFoodPack(GameScene& g, int /*item*/) {
+  if (g.esaCnt < kMaxFood) g.esaCnt = std::min(g.esaCnt + kFoodPack, kMaxFood);
+  g.setEsaCnt();
+  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.esaCnt));
+}
+
+const std::array<ShopTab, kShopKinds> kTabs = {{
+    {.kind = ShopKind::Sikake,
+     .tabImage = "back/Menu/Shop/TabShikake.png",
+     .tabHandler = "tapSikake",
+     .tapTab = &GameScene::tapSikake,
+     .cardImage = "back/Menu/Shop/Shikake/BuyS",
+     .cardHandler = "tapSikake",
+     .cardMember = "sikakeItem",
+     .sumiMember = "sikakeSumi",
+     .cardTaps = kSikakeTaps,
+     .twoColumns = true,
+     .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.sikakeItem); },
+     .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.sikakeSumi); },
+     .owned = [](GameScene& g) { return std::span<int>(g.sikakeFlg); },
+     .getInfo = &GameScene::getSikakeInfo,
+     .setInfo = &GameScene::setSikakeInfo,
+     .onSale = kSikakeSlots,
+     .price = [](const GameScene& g, size_t i) { return g.sikakePrice[i]; },
+     .bought = buySikake},
+    {.kind = ShopKind::Sousyoku,
+     .tabImage = "back/Menu/Shop/TabKazari.png",
+     .tabHandler = "tapKazari",
+     .tapTab = &GameScene::tapKazari,
+     .cardImage = "back/Menu/Shop/Sousyoku/Buy",
+     .cardHandler = "tapKazari",
+     .cardMember = "sousyokuItem",
+     .sumiMember = "sousyokuSumi",
+     .cardTaps = kKazariTaps,
+     .twoColumns = true,
+     .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.sousyokuItem); },
+     .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.sousyokuSumi); },
+     .owned = [](GameScene& g) { return std::span<int>(g.sousyokuFlg); },
+     .getInfo = &GameScene::getSousyokuInfo,
+     .setInfo = &GameScene::setSousyokuInfo,
+     .onSale = kSousyokuKinds,
+     .price = [](const GameScene& g, size_t i) { return g.sousyokuPrice[i]; },
+     .bought = buySousyoku},
+    {.kind = ShopKind::Kanban,
+     .tabImage = "back/Menu/Shop/TabKanban.png",
+     .tabHandler = "tapKanban",
+     .tapTab = &GameScene::tapKanban,
+     .cardImage = "back/Menu/Shop/Kanban/Kanban",
+     .cardHandler = "tapKanban",
+     .cardMember = "kanbanItem",
+     .sumiMember = "kanbanSumi",
+     .cardTaps = kKanbanTaps,
+     .twoColumns = false,
+     .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.kanbanItem); },
+     .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.kanbanSumi); },
+     .owned = [](GameScene& g) { return std::span<int>(g.kanbanFlg); },
+     .getInfo = &GameScene::getKanbanInfo,
+     .setInfo = &GameScene::setKanbanInfo,
+     .onSale = kKanbanKinds,
+     .price = [](const GameScene& g, size_t i) { return g.kanbanPrice[i]; },
+     .bought = buyKanban},
+    // Of the other items only the food pack goes through the buy window; their cards and
+    // the other items' own flows are in online/sonota.cpp.
+    {.kind = ShopKind::Sonota,
+     .tabImage = "back/Menu/Shop/TabSonota.png",
+     .tabHandler = "tapSonota",
+     .tapTab = &GameScene::tapSonota,
+     .onSale = 1,
+     .price = [](const GameScene& g, size_t i) { return g.sonotaPrice[i]; },
+     .bought = buyFoodPack},
+}};
+
+}  // namespace
+
+const ShopTab* findShopTab(int kind) {
+  if (kind < 0 || kind >= kShopKinds) return nullptr;
+  const ShopTab& tab = kTabs[static_cast<size_t>(kind)];
+  NEKO_ASSERT(static_cast<int>(tab.kind) == kind, "the rows stand in the order of their kinds");
+  return &tab;
+}
+
+bool shopItemOnSale(int kind, int item) {
+  const ShopTab* tab = findShopTab(kind);
+  return tab != nullptr && item >= 0 && item < tab->onSale;
+}
+
+}  // namespace neko

@@ -1,0 +1,63 @@
+// The flags the handlers wait out. Most wait for all four (the new-cat window, another
+// handler, a request or capture, a reward flow); a few leave one out, and these cases pin
+// which: the buy window's button does not wait for a reward flow, the reward's yes button
+// does not wait for tapLock, and spawning does not either.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shop_fixture.h"
+
+namespace shop_test {
+namespace {
+
+struct Wait {
+  const char* flag;
+  bool GameScene::*member;
+  bool blocks;
+};
+
+TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
+  GameScene* g = play({{"MONEY", 150}});
+  ASSERT_NE(g, nullptr);
+  openShop(g);
+  g->tapSikake1(nullptr);
+  run(kPopIn);
+  ASSERT_TRUE(buyWindowShown(*g));
+
+  const Wait waits[] = {{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
+                        {"tapLock", &GameScene::tapLock, true},
+                        {"busyFlg", &GameScene::busyFlg, true},
+                        {"dougaPlaying", &GameScene::dougaPlaying, false}};
+  for (const Wait& w : waits) {
+    SCOPED_TRACE(w.flag);
+    g->*w.member = true;
+    g->tapBuy(nullptr);
+    g->*w.member = false;
+    EXPECT_EQ(g->sikakeFlg[0] == 1, !w.blocks);
+    EXPECT_EQ(g->money, w.blocks ? 150 : 0);
+  }
+}
+
+TEST_F(Shop, TheRewardsYesButtonWaitsForEveryFlagButTapLock) {
+  GameScene* g = play();
+  ASSERT_NE(g, nullptr);
+  g->sonotaKind = 0;
+  const Wait waits[] = {{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
+                        {"busyFlg", &GameScene::busyFlg, true},
+                        {"dougaPlaying", &GameScene::dougaPlaying, true},
+                        {"tapLock", &GameScene::tapLock, false}};
+  for (const Wait& w : waits) {
+    SCOPED_TRACE(w.flag);
+    allEvents();
+    g->*w.member = true;
+    g->tapDougaYes(nullptr);
+    // The yes button's sound says the flow started.
+    EXPECT_EQ(sounds().empty(), w.blocks);
+    g->*w.member = false;
+    g->dougaPlaying = false;
+  }
+}
+
+}  // namespace
+}  // namespace shop_test
