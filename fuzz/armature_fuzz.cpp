@@ -6,8 +6,13 @@
 #include "engine/core/armature_data.h"
 #include "engine/core/director.h"
 
+// The services log through the engine that holds them: the director, made here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Director::getInstance();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Director::getInstance();  // the services log through it
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto armatures = engine::parseArmatureFile(text, "fuzz");
   if (!armatures) return 0;

@@ -15,8 +15,13 @@
 
 namespace fs = std::filesystem;
 
+// The services log through the engine that holds them: the director, made here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Director::getInstance();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Director::getInstance();  // the services log through it
   static const fs::path dir = [] {
     std::string tmpl = (fs::temp_directory_path() / "neko_save_fuzz_XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) __builtin_trap();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -222,7 +223,9 @@ class XvfbWindowFixture : public ::testing::Test {
     return ":" + *number;
   }
 
-  bool startGame(const std::string& display) {
+  // The program runs as "nobody" when `unprivileged` and the tests run as root (root may
+  // write every file, a player may not).
+  bool startGame(const std::string& display, bool unprivileged = false) {
     int toGame[2];
     int fromGame[2];
     if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0) return false;
@@ -240,6 +243,10 @@ class XvfbWindowFixture : public ::testing::Test {
       ::unsetenv("SDL_VIDEODRIVER");
       ::unsetenv("WAYLAND_DISPLAY");
       ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (unprivileged && ::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        ::_exit(126);
+      }
       std::vector<std::string> args{name_, "--data", data, "--control"};
       args.insert(args.end(), args_.begin(), args_.end());
       std::vector<char*> argv;

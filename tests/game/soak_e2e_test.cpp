@@ -263,6 +263,9 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
     if (gameTime >= nextSample) {
       curve.push_back({gameTime, rssKb(pid)});
       nextSample += total > 7200 ? 3600 : 600;
+      // A long soak tells how far it got as it goes (a run cut short still has its curve).
+      std::fprintf(stderr, "soak at %.0f s of game time: VmRSS %ld kB, stuck %d, probes %d\n",
+                   gameTime, curve.back().second, stuck, probes);
     }
   }
   curve.push_back({gameTime, rssKb(pid)});

@@ -6,8 +6,12 @@
 // is, the HUD's text where the money is, the food window where it opens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/services/image.h"
 #include "engine/services/store.h"
+#include "tests/x_window_titles.h"
 #include "tests/xvfb_window.h"
 
 namespace engine::testing {
@@ -16,6 +20,39 @@ namespace {
 class GameWindowXvfbTest : public XvfbWindowFixture {
  public:
   GameWindowXvfbTest() : XvfbWindowFixture(NEKO_GAME_BINARY, "nekoyashiki") {}
+
+ protected:
+  // A player's save: the tour done, every cat kind met, one gimmick, some food.
+  bool prepareSave() {
+    KeyValueStore store;
+    if (!store.open((dir_ / "data" / "save.sqlite").string())) return false;
+    store.setIntegerForKey("TUTORIAL", 1);
+    store.setIntegerForKey("MONEY", 12345);
+    store.setIntegerForKey("ESA", 3);
+    store.setIntegerForKey("S0SIKAKE0", 1);
+    // Every kind already met: no new-cat window comes up over the board.
+    for (int k = 0; k < 20; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
+    return store.flush();
+  }
+
+  // The title of the game's window as the X server has it ("" when no window is named so).
+  static std::string gameWindowTitle(const std::string& display) {
+    for (const std::string& t : xWindowTitles(display)) {
+      if (t.rfind("nekoyashiki", 0) == 0) return t;
+    }
+    return "";
+  }
+
+  // Waits until the game's window title is `want`; the last title seen otherwise.
+  static std::string waitTitle(const std::string& display, const std::string& want, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    std::string seen = gameWindowTitle(display);
+    while (seen != want && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      seen = gameWindowTitle(display);
+    }
+    return seen;
+  }
 };
 
 TEST_F(GameWindowXvfbTest, PlaysInARealWindow) {
@@ -24,17 +61,7 @@ TEST_F(GameWindowXvfbTest, PlaysInARealWindow) {
     if (std::getenv("CI") != nullptr) FAIL() << "Xvfb is missing: scripts/install-deps installs xvfb";
     GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
   }
-  {
-    KeyValueStore store;
-    ASSERT_TRUE(store.open((dir_ / "data" / "save.sqlite").string()));
-    store.setIntegerForKey("TUTORIAL", 1);
-    store.setIntegerForKey("MONEY", 12345);
-    store.setIntegerForKey("ESA", 3);
-    store.setIntegerForKey("S0SIKAKE0", 1);
-    // Every kind already met: no new-cat window comes up over the board.
-    for (int k = 0; k < 20; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
-    store.flush();
-  }
+  ASSERT_TRUE(prepareSave());
   const std::string display = startXvfb(xvfb);
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   ASSERT_TRUE(startGame(display));
@@ -43,6 +70,8 @@ TEST_F(GameWindowXvfbTest, PlaysInARealWindow) {
   ASSERT_TRUE(waitState([](const json& s) {
     return s.value("scene", "") == "game" && s["state"].value("busyFlg", true) == false;
   }, 120)) << "the game scene never came";
+  // A save that is written: the title is the game's name alone.
+  EXPECT_EQ(gameWindowTitle(display), "nekoyashiki");
   const json nodes = ask({{"cmd", "nodes"}})["nodes"];
   const json* board = findNode(nodes, "image", "back/Game1.png");
   const json* money = findNode(nodes, "member", "moneyLabel");
@@ -101,6 +130,50 @@ TEST_F(GameWindowXvfbTest, PlaysInARealWindow) {
   EXPECT_EQ(f12.width(), before.width());
   KeyValueStore store;
   ASSERT_TRUE(store.open((dir_ / "data" / "save.sqlite").string()));
+  EXPECT_GT(store.getDoubleForKey("BEFOREFOREGROUND", 0), 1e9);
+}
+
+// A save the player may read but not write is played as it stands, and the window's title
+// says that progress is not being saved for as long as that lasts: once the save can be
+// written, the next save writes it and the warning goes.
+TEST_F(GameWindowXvfbTest, TheTitleWarnsWhileTheSaveCannotBeWritten) {
+  const std::string xvfb = findXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+  ASSERT_TRUE(prepareSave());
+  const fs::path data = dir_ / "data";
+  const fs::path save = data / "save.sqlite";
+  ASSERT_FALSE(fs::exists(save.string() + "-wal"));
+  ::chmod(dir_.c_str(), 0755);
+  ::chmod(data.c_str(), 0555);
+  ::chmod(save.c_str(), 0444);
+  const std::string display = startXvfb(xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  ASSERT_TRUE(startGame(display, true));
+  ASSERT_TRUE(waitState([](const json& s) {
+    return s.value("scene", "") == "game" && s["state"].value("busyFlg", true) == false;
+  }, 120)) << "the game scene never came";
+  // The save, loaded (and what visitors paid since), not a new player's first run.
+  const json state = ask({{"cmd", "state"}})["state"];
+  EXPECT_GE(state.value("money", 0), 12345);
+  EXPECT_EQ(state.value("tutorialFlg", true), false);
+
+  const std::string warning = "nekoyashiki (progress is not being saved)";
+  EXPECT_EQ(waitTitle(display, warning, 10), warning);
+
+  // The folder and the file become the player's: the next fee's save writes them.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(save.c_str(), 65534, 65534), 0);
+  }
+  ::chmod(data.c_str(), 0755);
+  ::chmod(save.c_str(), 0644);
+  EXPECT_EQ(waitTitle(display, "nekoyashiki", 60), "nekoyashiki");
+
+  EXPECT_EQ(ask({{"cmd", "quit"}}).value("ok", false), true);
+  EXPECT_EQ(game_.waitExit(60), std::optional<int>(0));
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(save.string()));
+  EXPECT_GT(store.getIntegerForKey("MONEY", 0), 12345);  // the fees paid, saved
   EXPECT_GT(store.getDoubleForKey("BEFOREFOREGROUND", 0), 1e9);
 }
 
