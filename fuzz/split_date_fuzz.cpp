@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const long long start = expectedMoment(stampDate, stampTime);
     const long long since = static_cast<long long>(now) - start;
-    if (since < 0 || since >= length) {
+    if (since < 0 || static_cast<double>(since) >= length) {
       check(left == 0);
     } else {
       check(left == length - static_cast<double>(since));
