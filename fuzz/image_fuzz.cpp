@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Image image;
   if (image.loadFromMemory(bytes)) {
     // A decoded picture holds exactly its pixels.
-    if (image.pixels().size() != static_cast<size_t>(image.width()) * image.height() * 4) __builtin_trap();
+    if (image.pixels().size() != static_cast<size_t>(image.width()) * image.height() * 4)
+      __builtin_trap();
   }
   auto sprite = engine::Sprite::createWithImageData(bytes);
   return 0;

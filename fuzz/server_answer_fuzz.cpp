@@ -8,10 +8,10 @@
 // Each answer finds the scene as its request would have left it (the banner chain started,
 // the tweet links emptied, the reward flow waiting) and the checks after it are the rules
 // every answer must keep, whatever the server sent.
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +56,8 @@ void check(bool ok) {
 // The scene holds at most one banner, the one bannerSprite names.
 int bannersInScene(const neko::GameScene& game) {
   int n = 0;
-  for (const engine::Node* child : game.getChildren()) if (child->getTag() == neko::kTagBanner) ++n;
+  for (const engine::Node* child : game.getChildren())
+    if (child->getTag() == neko::kTagBanner) ++n;
   return n;
 }
 
@@ -98,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game->bannerDone = false;
         game->responceGetBannerURL(http, given);
         // The chain ends at once unless both URLs came; then it waits for the image.
-        check(game->bannerDone == !(answered && !game->bannerImgUrl.empty() &&
-                                    !game->bannerLinkUrl.empty()));
+        check(game->bannerDone ==
+              !(answered && !game->bannerImgUrl.empty() && !game->bannerLinkUrl.empty()));
         break;
       case 2:
         response.url = game->bannerImgUrl;

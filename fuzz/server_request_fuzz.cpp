@@ -61,8 +61,8 @@ bool appAnswer(const std::string& text) {
   for (const auto& [aid, app] : config()->apps) {
     if (text == std::to_string(app.releaseCount) || text == std::to_string(app.reviewFlag) ||
         text == app.tweetIos + "|" + app.tweetAndroid ||
-        (app.banner && text == kListenUrl + "banner/" + app.banner->name + ".png|" +
-                                   app.banner->link)) {
+        (app.banner &&
+         text == kListenUrl + "banner/" + app.banner->name + ".png|" + app.banner->link)) {
       return true;
     }
   }

@@ -63,8 +63,8 @@ std::string AccessLog::escaped(std::string_view text) {
   return out;
 }
 
-void AccessLog::request(std::string_view method, std::string_view target, int status,
-                        size_t bytes, long long micros) {
+void AccessLog::request(std::string_view method, std::string_view target, int status, size_t bytes,
+                        long long micros) {
   std::string line = timestamp();
   line += ' ';
   line += escaped(method.substr(0, 32));

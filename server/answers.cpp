@@ -199,8 +199,7 @@ Answer answerRequest(const RequestLine& request, const std::shared_ptr<const Con
       a.keep = config;
       return a;
     }
-    case Route::kNone:
-      break;
+    case Route::kNone: break;
   }
   return plain(404, "not found");
 }

@@ -137,8 +137,8 @@ AppEntry readApp(const json& entry, const std::string& where, const std::filesys
   onlyKeys(entry, where, {"release_count", "banner", "tweet", "review"});
   AppEntry app;
   if (!entry.contains("release_count")) fail(where + ": \"release_count\" is missing");
-  app.releaseCount = integerField(entry.at("release_count"), where + ".release_count", 0,
-                                  2147483647);
+  app.releaseCount =
+      integerField(entry.at("release_count"), where + ".release_count", 0, 2147483647);
   if (entry.contains("banner") && !entry.at("banner").is_null()) {
     readBanner(entry.at("banner"), where + ".banner", base, app, config);
   }
@@ -187,7 +187,8 @@ std::shared_ptr<const Config> loadConfig(const std::string& path, std::string& e
     }
     if (root.contains("utc_offset")) {
       const json& v = root.at("utc_offset");
-      std::optional<int> offset = v.is_string() ? parseUtcOffset(v.get<std::string>()) : std::nullopt;
+      std::optional<int> offset =
+          v.is_string() ? parseUtcOffset(v.get<std::string>()) : std::nullopt;
       if (!offset) fail("config.utc_offset must be a fixed offset such as \"+09:00\" or \"Z\"");
       config->utcOffsetSeconds = *offset;
     }

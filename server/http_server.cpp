@@ -1,9 +1,9 @@
 #include "server/http_server.h"
 
 #include <list>
-#include <utility>  // before Asio: its coroutine header needs std::exchange
 #include <optional>
 #include <thread>
+#include <utility>  // before Asio: its coroutine header needs std::exchange
 #include <vector>
 
 #include <boost/asio.hpp>
@@ -109,9 +109,9 @@ class Session : public std::enable_shared_from_this<Session> {
     reading_ = false;
     if (ec == http::error::header_limit || ec == http::error::body_limit ||
         ec == http::error::buffer_overflow) {
-      return refuse(ec == http::error::body_limit ? 413 : 431,
-                    ec == http::error::body_limit ? "payload too large"
-                                                  : "request header fields too large");
+      return refuse(
+          ec == http::error::body_limit ? 413 : 431,
+          ec == http::error::body_limit ? "payload too large" : "request header fields too large");
     }
     if (ec) {
       // A clean end, a timeout, or bytes that are not HTTP: a client that sent part of a
@@ -171,9 +171,8 @@ class Session : public std::enable_shared_from_this<Session> {
     res_.keep_alive(keepAlive);
     keepAlive_ = keepAlive;
     stream_.expires_after(server_.limits.writeTimeout);
-    http::async_write(stream_, res_, [me = shared_from_this()](beast::error_code ec, size_t) {
-      me->onWrite(ec);
-    });
+    http::async_write(stream_, res_,
+                      [me = shared_from_this()](beast::error_code ec, size_t) { me->onWrite(ec); });
   }
 
   void refuse(int status, const char* why) {
@@ -226,9 +225,8 @@ class Session : public std::enable_shared_from_this<Session> {
 void HttpServer::Impl::accept() {
   if (stopping.load()) return;
   asio::io_context& loop = *loops[nextLoop++ % loops.size()];
-  acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket s) {
-    onAccept(ec, std::move(s));
-  });
+  acceptor->async_accept(
+      loop, [this](beast::error_code ec, tcp::socket s) { onAccept(ec, std::move(s)); });
 }
 
 void HttpServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
@@ -292,7 +290,7 @@ bool HttpServer::listen(const std::string& host, unsigned short port, std::strin
   }
   const tcp::endpoint bound = a.local_endpoint(ec);
   const std::string shown = bound.address().is_v6() ? "[" + bound.address().to_string() + "]"
-                                                     : bound.address().to_string();
+                                                    : bound.address().to_string();
   impl_->url = "http://" + shown + ":" + std::to_string(bound.port()) + "/";
   return true;
 }

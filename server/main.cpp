@@ -21,7 +21,8 @@ constexpr const char* kHelp =
     "usage: nekoyashiki-server [--config FILE] [--listen HOST:PORT] [--clock \"YYYYMMDD|HHMMSS\"]\n"
     "                          [--threads N] [--max-connections N]\n"
     "\n"
-    "  --config FILE        the JSON config (default: " NEKO_SERVER_DEFAULT_CONFIG ")\n"
+    "  --config FILE        the JSON config (default: " NEKO_SERVER_DEFAULT_CONFIG
+    ")\n"
     "  --listen HOST:PORT   address to listen on (default 127.0.0.1:8080; port 0 takes a free\n"
     "                       port; an IPv6 host goes in brackets: [::1]:8080)\n"
     "  --clock STAMP        answer this date and time for ever (tests, demos); default: the\n"

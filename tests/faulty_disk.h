@@ -18,9 +18,7 @@ struct Faults {
   std::atomic<int> writeError{SQLITE_FULL};
   std::atomic<long long> writes{0};  // write calls seen
 
-  void heal() {
-    writeBudget = -1;
-  }
+  void heal() { writeBudget = -1; }
 };
 
 inline Faults& faults() {
@@ -69,9 +67,7 @@ inline int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
 inline int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
   return real(f)->pMethods->xTruncate(real(f), s);
 }
-inline int xSync(sqlite3_file* f, int flags) {
-  return real(f)->pMethods->xSync(real(f), flags);
-}
+inline int xSync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
 inline int xFileSize(sqlite3_file* f, sqlite3_int64* s) {
   return real(f)->pMethods->xFileSize(real(f), s);
 }
@@ -103,11 +99,25 @@ inline int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) {
 }
 
 inline const sqlite3_io_methods* methods() {
-  static const sqlite3_io_methods m = {
-      3,         xClose,   xRead,       xWrite,      xTruncate,   xSync,
-      xFileSize, xLock,    xUnlock,     xCheckReservedLock,       xFileControl,
-      xSectorSize,         xDeviceCharacteristics,   xShmMap,     xShmLock,
-      xShmBarrier,         xShmUnmap,   xFetch,      xUnfetch};
+  static const sqlite3_io_methods m = {3,
+                                       xClose,
+                                       xRead,
+                                       xWrite,
+                                       xTruncate,
+                                       xSync,
+                                       xFileSize,
+                                       xLock,
+                                       xUnlock,
+                                       xCheckReservedLock,
+                                       xFileControl,
+                                       xSectorSize,
+                                       xDeviceCharacteristics,
+                                       xShmMap,
+                                       xShmLock,
+                                       xShmBarrier,
+                                       xShmUnmap,
+                                       xFetch,
+                                       xUnfetch};
   return &m;
 }
 
@@ -119,7 +129,9 @@ inline int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags
   f->pMethods = file->real->pMethods ? methods() : nullptr;
   return rc;
 }
-inline int xDelete(sqlite3_vfs*, const char* n, int s) { return realVfs()->xDelete(realVfs(), n, s); }
+inline int xDelete(sqlite3_vfs*, const char* n, int s) {
+  return realVfs()->xDelete(realVfs(), n, s);
+}
 inline int xAccess(sqlite3_vfs*, const char* n, int fl, int* o) {
   return realVfs()->xAccess(realVfs(), n, fl, o);
 }
@@ -132,7 +144,9 @@ inline void (*xDlSym(sqlite3_vfs*, void* h, const char* s))(void) {
   return realVfs()->xDlSym(realVfs(), h, s);
 }
 inline void xDlClose(sqlite3_vfs*, void* h) { realVfs()->xDlClose(realVfs(), h); }
-inline int xRandomness(sqlite3_vfs*, int n, char* o) { return realVfs()->xRandomness(realVfs(), n, o); }
+inline int xRandomness(sqlite3_vfs*, int n, char* o) {
+  return realVfs()->xRandomness(realVfs(), n, o);
+}
 inline int xSleep(sqlite3_vfs*, int us) { return realVfs()->xSleep(realVfs(), us); }
 inline int xCurrentTime(sqlite3_vfs*, double* t) { return realVfs()->xCurrentTime(realVfs(), t); }
 inline int xGetLastError(sqlite3_vfs*, int n, char* m) {

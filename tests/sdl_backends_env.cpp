@@ -11,6 +11,7 @@ class SdlBackends : public ::testing::Environment {
   void SetUp() override { engine::installSdlBackends(); }
 };
 
-const ::testing::Environment* const kBackends = ::testing::AddGlobalTestEnvironment(new SdlBackends);
+const ::testing::Environment* const kBackends =
+    ::testing::AddGlobalTestEnvironment(new SdlBackends);
 
 }  // namespace

@@ -78,7 +78,8 @@ struct Child {
         pending.erase(0, nl + 1);
         return line;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
       if (left <= 0) return std::nullopt;
       pollfd p{out, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -136,11 +137,15 @@ inline Rgb meanColour(const Image& img, const json& box, double scale, double in
 }
 
 // Pixels of a box within `tolerance` (per channel) of a colour.
-inline int pixelsNear(const Image& img, const json& box, double scale, const json& colour, int tolerance) {
+inline int pixelsNear(const Image& img, const json& box, double scale, const json& colour,
+                      int tolerance) {
   const int x0 = std::max(0, static_cast<int>(box[0].get<double>() * scale));
-  const int x1 = std::min(img.width(), static_cast<int>((box[0].get<double>() + box[2].get<double>()) * scale));
-  const int y0 = std::max(0, static_cast<int>(img.height() - (box[1].get<double>() + box[3].get<double>()) * scale));
-  const int y1 = std::min(img.height(), static_cast<int>(img.height() - box[1].get<double>() * scale));
+  const int x1 = std::min(img.width(),
+                          static_cast<int>((box[0].get<double>() + box[2].get<double>()) * scale));
+  const int y0 = std::max(
+      0, static_cast<int>(img.height() - (box[1].get<double>() + box[3].get<double>()) * scale));
+  const int y1 =
+      std::min(img.height(), static_cast<int>(img.height() - box[1].get<double>() * scale));
   int n = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
@@ -307,6 +312,5 @@ class XvfbWindowFixture : public ::testing::Test {
   std::string name_;
   std::vector<std::string> args_;  // after --data DIR --control
 };
-
 
 }  // namespace engine::testing

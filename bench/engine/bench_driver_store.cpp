@@ -49,9 +49,9 @@ void BM_DriverStoreAnswer(benchmark::State& state) {
     bytes = line.size();
     benchmark::DoNotOptimize(bytes);
   }
-  state.counters["ns_per_key"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * keys,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * keys,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes"] = static_cast<double>(bytes);
   d.reset();
 }
@@ -70,9 +70,9 @@ void BM_DriverStoreAnswerByLookup(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(all.dump().size());
   }
-  state.counters["ns_per_key"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * keys,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * keys,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DriverStoreAnswerByLookup)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 

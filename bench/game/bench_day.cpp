@@ -45,7 +45,8 @@ void BM_OneDayOfPlay(benchmark::State& state) {
     state.PauseTiming();
     {
       bench_game::Save save = {{"MONEY", 5000}, {"ESA", 100000}};
-      for (int i = 0; i < neko::kSikakeSlots; ++i) save.push_back({"S0SIKAKE" + std::to_string(i), 1});
+      for (int i = 0; i < neko::kSikakeSlots; ++i)
+        save.push_back({"S0SIKAKE" + std::to_string(i), 1});
       bench_game::BenchGame bench(save, 13);
       neko::GameScene* game = bench.game();
       if (game == nullptr) {
@@ -67,7 +68,8 @@ void BM_OneDayOfPlay(benchmark::State& state) {
         frames += engine::runFor(kHour);
         events += static_cast<double>(recorder.take().size());
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         slowestHour = std::max(slowestHour, ms);
         if (hour == 0) {
           firstHour = ms;

@@ -22,11 +22,13 @@ constexpr int kHeight = 1920;
 
 // The drawing benchmarks' scene and renderer: two gimmicks owned, `visitors` visitors spread
 // along the route. Null (the benchmark told why) when something did not start.
-std::unique_ptr<engine::SdlRenderer> prepare(benchmark::State& state, BenchGame& bench, int visitors,
-                                             double gap) {
-  std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
+std::unique_ptr<engine::SdlRenderer> prepare(benchmark::State& state, BenchGame& bench,
+                                             int visitors, double gap) {
+  std::unique_ptr<engine::SdlRenderer> renderer =
+      engine::SdlRenderer::createOffscreen(kWidth, kHeight);
   if (bench.game() == nullptr || !renderer) {
-    state.SkipWithError(bench.game() == nullptr ? "the game scene did not start" : "no software renderer");
+    state.SkipWithError(bench.game() == nullptr ? "the game scene did not start"
+                                                : "no software renderer");
     return nullptr;
   }
   if (!bench.fillVisitors(visitors, gap)) {

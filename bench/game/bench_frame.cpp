@@ -20,8 +20,8 @@
 namespace {
 
 using bench_game::BenchGame;
-using bench_game::Save;
 using bench_game::kFrame;
+using bench_game::Save;
 
 // Measures single frames; every `topUpEvery` frames the load is restored with the timer off.
 template <class TopUp>
@@ -34,7 +34,7 @@ void measureFrames(benchmark::State& state, TopUp topUp) {
     if ((i + 1) % kTopUpEvery == 0) topUp();
   }
   int sinceTopUp = 0;
-  uint64_t allocations = 0;     // in every measured frame
+  uint64_t allocations = 0;        // in every measured frame
   uint64_t steadyAllocations = 0;  // in frames that made no node
   uint64_t buildingFrames = 0;
   for (auto _ : state) {
@@ -59,7 +59,8 @@ void measureFrames(benchmark::State& state, TopUp topUp) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["building_frames"] = static_cast<double>(buildingFrames) / frames;
   state.counters["steady_allocs"] = static_cast<double>(steadyAllocations);
-  if (steadyAllocations != 0) state.SkipWithError("a frame that made no node allocated on the heap");
+  if (steadyAllocations != 0)
+    state.SkipWithError("a frame that made no node allocated on the heap");
 }
 
 // range(0): confetti pieces kept on the board. A piece waits 1 to 7 s and falls for 2.5 to

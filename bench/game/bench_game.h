@@ -17,9 +17,9 @@
 #include "engine/core/node.h"
 #include "engine/platform/headless.h"
 #include "engine/services/store.h"
-#include "game/app/java_host.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
+#include "game/app/java_host.h"
 #include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
 
@@ -54,7 +54,8 @@ class BenchGame {
 
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setIntegerForKey("TUTORIAL", 1);
-    for (int k = 0; k < neko::kNekoKinds; ++k) store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
+    for (int k = 0; k < neko::kNekoKinds; ++k)
+      store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
     for (const auto& [key, value] : save) store.setIntegerForKey(key, value);
     store.flush();
 

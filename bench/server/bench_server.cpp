@@ -50,6 +50,8 @@ void BM_AccessLogLine(benchmark::State& state) {
     log->request("GET", "/getTweetURL.php?osid=1&aid=12", 200, 108, 57);
   }
 }
-BENCHMARK(BM_AccessLogLine)->Threads(1)->Threads(static_cast<int>(std::thread::hardware_concurrency()));
+BENCHMARK(BM_AccessLogLine)
+    ->Threads(1)
+    ->Threads(static_cast<int>(std::thread::hardware_concurrency()));
 
 }  // namespace

@@ -37,7 +37,8 @@ class SimGame {
     o.lifeSeconds = 1e9;
     if (busy) {
       o.presets = {{"TUTORIAL", 1}, {"HYOBAN", 20}, {"ESA", 99}};
-      for (int k = 0; k < neko::kNekoKinds; ++k) o.presets.push_back({"NEKOON" + std::to_string(k), 1});
+      for (int k = 0; k < neko::kNekoKinds; ++k)
+        o.presets.push_back({"NEKOON" + std::to_string(k), 1});
       for (int i = 0; i < neko::kSikakeSlots; ++i) {
         o.presets.push_back({"S0SIKAKE" + std::to_string(i), 1});
         o.presets.push_back({"S0KUHUKU" + std::to_string(i), 100});

@@ -28,8 +28,8 @@ bool interrupted() { return Director::getInstance().actions().currentInterrupted
 
 double checkedDuration(double d, const char* what) {
   if (std::isfinite(d) && d >= 0) return d;
-  logLine("Action", std::string(what) + ": duration " + std::to_string(d) +
-                        " is not a time; taking 0");
+  logLine("Action",
+          std::string(what) + ": duration " + std::to_string(d) + " is not a time; taking 0");
   return 0;
 }
 
@@ -51,7 +51,8 @@ class IntervalAction : public Action {
       if (target_ != nullptr) apply(1.0);
       return true;
     }
-    if (target_ != nullptr && changesTarget_) apply(std::clamp((until - start_) / duration_, 0.0, 1.0));
+    if (target_ != nullptr && changesTarget_)
+      apply(std::clamp((until - start_) / duration_, 0.0, 1.0));
     return false;
   }
 
@@ -106,9 +107,7 @@ class ScaleAction : public IntervalAction {
     fromX_ = target_->getScaleX();
     fromY_ = target_->getScaleY();
   }
-  void apply(double f) override {
-    target_->setScale(lerp(fromX_, toX_, f), lerp(fromY_, toY_, f));
-  }
+  void apply(double f) override { target_->setScale(lerp(fromX_, toX_, f), lerp(fromY_, toY_, f)); }
 
  private:
   float toX_;
@@ -134,7 +133,9 @@ class FadeOutAction : public IntervalAction {
 
 class DelayAction : public IntervalAction {
  public:
-  explicit DelayAction(double duration) : IntervalAction(duration, "delay") { changesTarget_ = false; }
+  explicit DelayAction(double duration) : IntervalAction(duration, "delay") {
+    changesTarget_ = false;
+  }
 
  protected:
   void apply(double) override {}

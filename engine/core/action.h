@@ -27,7 +27,9 @@ class Action {
   virtual ~Action() = default;
   // Actions live in the action pool (action_pool.h), not straight on the heap.
   static void* operator new(std::size_t bytes) { return action_pool::allocate(bytes); }
-  static void operator delete(void* p, std::size_t bytes) noexcept { action_pool::release(p, bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept {
+    action_pool::release(p, bytes);
+  }
   // Starts the action on target at the absolute game time `at`.
   virtual void start(Node* target, double at);
   // Advances the action to the absolute game time `until`. Returns true once finished.

@@ -136,13 +136,13 @@ void ActionManager::compactList(std::vector<Entry>& list) {
 }
 
 size_t ActionManager::runningCount() const {
-  return static_cast<size_t>(
-      std::count_if(active_.begin(), active_.end(), [](const Entry& e) { return e.action != nullptr; }));
+  return static_cast<size_t>(std::count_if(active_.begin(), active_.end(),
+                                           [](const Entry& e) { return e.action != nullptr; }));
 }
 
 size_t ActionManager::waitingCount() const {
-  return static_cast<size_t>(
-      std::count_if(waiting_.begin(), waiting_.end(), [](const Entry& e) { return e.action != nullptr; }));
+  return static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(),
+                                           [](const Entry& e) { return e.action != nullptr; }));
 }
 
 }  // namespace engine

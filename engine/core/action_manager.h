@@ -48,8 +48,8 @@ class ActionManager {
  private:
   struct Entry {
     Node* target = nullptr;
-    ActionPtr action;       // null once finished, stopped or moved to the waiting list
-    bool started = false;   // waiting entries: false until the target first enters
+    ActionPtr action;      // null once finished, stopped or moved to the waiting list
+    bool started = false;  // waiting entries: false until the target first enters
     double pausedAt = 0;
   };
   void pass(double until, size_t from);
@@ -64,7 +64,7 @@ class ActionManager {
   Action* currentAction_ = nullptr;
   bool updating_ = false;
   bool overloadLogged_ = false;
-  bool holes_ = false;                // some entry lost its action since the lists were compacted
+  bool holes_ = false;  // some entry lost its action since the lists were compacted
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // Memory for actions. A visitor's walk makes a few actions per cell and drops them a second
 // later, so their blocks are kept on free lists by size and handed out again: once a run has
 // reached its busiest moment, starting actions takes nothing from the heap. Main thread only,
-// as actions are. Blocks come from operator new, 64 at a time (and are never given back); builds with
-// AddressSanitizer use the heap directly, so that its checks still see every block.
+// as actions are. Blocks come from operator new, 64 at a time (and are never given back); builds
+// with AddressSanitizer use the heap directly, so that its checks still see every block.
 #include <cstddef>
 
 namespace engine::action_pool {

@@ -66,10 +66,10 @@ class Armature : public Node {
   double movementStart_ = 0;
   double movementDuration_ = 0;
   double pausedAt_ = 0;
-  uint64_t rounds_ = 0;       // rounds finished since the movement started
+  uint64_t rounds_ = 0;  // rounds finished since the movement started
   bool loop_ = false;
   bool playing_ = false;
-  bool registered_ = false;   // in the director's list of playing armatures
+  bool registered_ = false;  // in the director's list of playing armatures
   MovementEventCallback onMovement_;
   uint64_t callbackSets_ = 0;  // counts the settings, so one made inside the callback stays
 };

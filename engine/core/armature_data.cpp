@@ -165,7 +165,8 @@ bool readArmature(const json& a, ArmatureData& out, const std::string& source) {
         continue;
       }
       if (out.findMovement(mv.name) != nullptr) {
-        warn(source, "armature " + out.name + ": movement " + mv.name + " given twice; the first kept");
+        warn(source,
+             "armature " + out.name + ": movement " + mv.name + " given twice; the first kept");
         continue;
       }
       out.movements.push_back(std::move(mv));
@@ -179,7 +180,8 @@ bool readArmature(const json& a, ArmatureData& out, const std::string& source) {
     m.boneTracks.resize(out.bones.size());
     m.boneOnce.assign(out.bones.size(), 0);
     for (size_t i = 0; i < out.bones.size(); ++i) {
-      if (auto t = m.tracks.find(out.bones[i].name); t != m.tracks.end()) m.boneTracks[i] = t->second;
+      if (auto t = m.tracks.find(out.bones[i].name); t != m.tracks.end())
+        m.boneTracks[i] = t->second;
       m.boneOnce[i] = m.once.count(out.bones[i].name) > 0 ? 1 : 0;
     }
   }
@@ -205,14 +207,19 @@ BonePose sampleTrack(const std::vector<KeyFrame>& frames, double t) {
   const KeyFrame& a = *(next - 1);
   const double span = b.t - a.t;
   const double f = span > 0 ? (t - a.t) / span : 1.0;
-  auto mix = [f](float x, float y) { return static_cast<float>(x + (static_cast<double>(y) - x) * f); };
-  return {mix(a.pose.x, b.pose.x),           mix(a.pose.y, b.pose.y),
-          mix(a.pose.rotation, b.pose.rotation), mix(a.pose.scaleX, b.pose.scaleX),
-          mix(a.pose.scaleY, b.pose.scaleY), mix(a.pose.opacity, b.pose.opacity)};
+  auto mix = [f](float x, float y) {
+    return static_cast<float>(x + (static_cast<double>(y) - x) * f);
+  };
+  return {mix(a.pose.x, b.pose.x),
+          mix(a.pose.y, b.pose.y),
+          mix(a.pose.rotation, b.pose.rotation),
+          mix(a.pose.scaleX, b.pose.scaleX),
+          mix(a.pose.scaleY, b.pose.scaleY),
+          mix(a.pose.opacity, b.pose.opacity)};
 }
 
 std::optional<std::vector<ArmatureData>> parseArmatureFile(std::string_view textIn,
-                                                            const std::string& source) {
+                                                           const std::string& source) {
   const json doc = json::parse(textIn.begin(), textIn.end(), nullptr, /*allow_exceptions=*/false,
                                /*ignore_comments=*/true);
   if (doc.is_discarded() || !doc.is_object()) {
@@ -223,7 +230,8 @@ std::optional<std::vector<ArmatureData>> parseArmatureFile(std::string_view text
     warn(source, "not an armature description");
     return std::nullopt;
   }
-  if (auto it = doc.find("version"); it != doc.end() && (!it->is_number_integer() || *it != kVersion)) {
+  if (auto it = doc.find("version");
+      it != doc.end() && (!it->is_number_integer() || *it != kVersion)) {
     warn(source, "unknown description version");
     return std::nullopt;
   }

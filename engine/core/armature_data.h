@@ -71,6 +71,6 @@ BonePose sampleTrack(const std::vector<KeyFrame>& frames, double t);
 // Reads a description file. Nothing (with a log line naming `source`) when the text is not a
 // description; single malformed armatures or movements are skipped with a log line.
 std::optional<std::vector<ArmatureData>> parseArmatureFile(std::string_view text,
-                                                            const std::string& source);
+                                                           const std::string& source);
 
 }  // namespace engine

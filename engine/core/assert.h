@@ -10,8 +10,8 @@
 
 namespace engine {
 
-[[noreturn]] inline void assertFailed(const char* condition, const char* message,
-                                      const char* file, int line) {
+[[noreturn]] inline void assertFailed(const char* condition, const char* message, const char* file,
+                                      int line) {
   std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, condition, message);
   std::fflush(stderr);
   std::abort();
@@ -21,7 +21,8 @@ namespace engine {
 
 #if !defined(NDEBUG) || defined(NEKO_ASSERTS)
 #define NEKO_ASSERT(condition, message) \
-  ((condition) ? static_cast<void>(0) : ::engine::assertFailed(#condition, message, __FILE__, __LINE__))
+  ((condition) ? static_cast<void>(0)   \
+               : ::engine::assertFailed(#condition, message, __FILE__, __LINE__))
 #else
 #define NEKO_ASSERT(condition, message) static_cast<void>(sizeof(!(condition)))
 #endif

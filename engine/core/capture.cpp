@@ -25,8 +25,8 @@ void ScreenCapture::afterFrame(Renderer* renderer) {
   now.swap(queue_);
 
   Image frame;
-  const bool havePixels = renderer != nullptr && renderer->readPixels(frame) &&
-                          frame.width() > 0 && frame.height() > 0;
+  const bool havePixels =
+      renderer != nullptr && renderer->readPixels(frame) && frame.width() > 0 && frame.height() > 0;
   if (!havePixels) logLine("ScreenCapture", "no drawn frame to capture");
 
   Director& d = Director::getInstance();

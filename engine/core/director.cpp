@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "engine/core/action.h"
-#include "engine/core/assert.h"
 #include "engine/core/action_manager.h"
 #include "engine/core/armature.h"
+#include "engine/core/assert.h"
 #include "engine/core/capture.h"
 #include "engine/core/font_cache.h"
 #include "engine/core/node.h"
@@ -48,12 +48,12 @@ struct Director::Impl {
   TouchDispatcher touches;
   ActionManager actions;
   ScreenCapture captures;
-  std::vector<Node*> scheduled;        // running nodes with per-frame calls (null: left)
-  std::vector<Armature*> playing;      // running armatures that play (null: stopped)
+  std::vector<Node*> scheduled;    // running nodes with per-frame calls (null: left)
+  std::vector<Armature*> playing;  // running armatures that play (null: stopped)
   // No armature of `playing` has a movement event before this moment: frames that end
   // earlier skip them (a lower value only costs a pass that finds nothing).
   double armaturesDue = -std::numeric_limits<double>::infinity();
-  bool advancingArmatures = false;     // the pass over `playing` runs
+  bool advancingArmatures = false;  // the pass over `playing` runs
   std::vector<std::unique_ptr<Node>> released;
   std::vector<std::unique_ptr<Node>> freeing;  // the batch being freed (keeps its room)
   bool inFree = false;
@@ -77,7 +77,9 @@ ServiceContext& directorAsContext() { return Director::getInstance(); }
 const bool kContextSet = (setServiceContextSource(&directorAsContext), true);
 }  // namespace
 
-Director::Director() : recorder_(std::make_unique<EventRecorder>()) { static_cast<void>(kContextSet); }
+Director::Director() : recorder_(std::make_unique<EventRecorder>()) {
+  static_cast<void>(kContextSet);
+}
 
 Director::~Director() = default;
 
@@ -129,7 +131,9 @@ void Director::setFontBackend(std::unique_ptr<FontCache> (*make)()) {
   if (impl_ && make != nullptr) impl_->fonts = make();
 }
 
-void Director::setPictureDecoder(std::unique_ptr<PictureDecoder> decoder) { pictures_ = std::move(decoder); }
+void Director::setPictureDecoder(std::unique_ptr<PictureDecoder> decoder) {
+  pictures_ = std::move(decoder);
+}
 
 void Director::setAudio(std::unique_ptr<AudioEngine> audio) {
   if (!audio) {

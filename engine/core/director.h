@@ -112,7 +112,6 @@ class Director final : public ServiceContext {
   // first, until one acts on it. Runs between frames. Returns whether a layer acted.
   bool keyBack();
 
-
   // Tears everything down (scene, services); used at process end and by tests. Node ids keep
   // counting up.
   void reset();

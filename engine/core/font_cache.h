@@ -21,7 +21,8 @@ class FontCache {
   // Pixel size of text in the font at the given pixel size: the widest line by
   // (lines x line skip); a single line is as tall as the font. Lines are cut at '\n'.
   // (0, 0) when the font cannot be opened (logged once per font).
-  virtual Size measurePixels(const std::string& fontPath, int pixelSize, const std::string& text) = 0;
+  virtual Size measurePixels(const std::string& fontPath, int pixelSize,
+                             const std::string& text) = 0;
   // Fonts opened so far (failures included: each is tried once).
   virtual size_t openFonts() const = 0;
   // The back end's font at a pixel size, opened on first use and kept until the cache goes;

@@ -15,8 +15,7 @@ constexpr float kMaxPixelSize = 2048;
 }  // namespace
 
 std::unique_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
-                                            float fontSize, Size dimensions,
-                                            TextHAlignment align) {
+                                            float fontSize, Size dimensions, TextHAlignment align) {
   auto label = std::make_unique<Label>();
   label->text_ = text;
   label->font_ = fontFile;
@@ -50,9 +49,9 @@ Size Label::measure() const {
   const float scale = contentScale();
   const float px = std::round(fontSize_ * scale);
   if (!(px >= 1) || px > kMaxPixelSize) {
-    Director::getInstance().fonts().logOnce("size " + std::to_string(fontSize_),
-                                            "font size " + std::to_string(fontSize_) +
-                                                " cannot be drawn");
+    Director::getInstance().fonts().logOnce(
+        "size " + std::to_string(fontSize_),
+        "font size " + std::to_string(fontSize_) + " cannot be drawn");
     return {};
   }
   Director& d = Director::getInstance();

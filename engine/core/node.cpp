@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/action.h"
-#include "engine/core/assert.h"
 #include "engine/core/action_manager.h"
+#include "engine/core/assert.h"
 #include "engine/core/director.h"
 #include "engine/core/director_internal.h"
 #include "engine/core/touch.h"

@@ -66,7 +66,10 @@ class Node {
   void setAnchorPoint(Vec2 a) { anchor_ = a; }
   Vec2 getAnchorPoint() const { return anchor_; }
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }
   float getScale() const { return scaleX_; }
@@ -173,9 +176,9 @@ class Node {
   // While callbacks run: how many of the first callbacks were cancelled meanwhile.
   size_t cancelledCallbacks_ = 0;
   int runningCallbacks_ = 0;
-  bool inScheduler_ = false;        // registered for per-frame calls with the director
-  bool hasTouchListener_ = false;   // the touch dispatcher holds a listener for this node
-  uint32_t actionCount_ = 0;        // actions the action manager holds for this node
+  bool inScheduler_ = false;       // registered for per-frame calls with the director
+  bool hasTouchListener_ = false;  // the touch dispatcher holds a listener for this node
+  uint32_t actionCount_ = 0;       // actions the action manager holds for this node
   mutable std::shared_ptr<const char> lifetime_;  // made on the first lifetime() call
 };
 

@@ -29,8 +29,8 @@ std::unique_ptr<Sprite> Sprite::createWithImageData(const std::vector<uint8_t>& 
   auto s = std::make_unique<Sprite>();
   s->data_ = std::make_shared<const std::vector<uint8_t>>(bytes);
   const float scale = contentScale();
-  s->setContentSize({static_cast<float>(image.width()) / scale,
-                     static_cast<float>(image.height()) / scale});
+  s->setContentSize(
+      {static_cast<float>(image.width()) / scale, static_cast<float>(image.height()) / scale});
   return s;
 }
 

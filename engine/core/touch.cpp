@@ -79,8 +79,8 @@ void TouchDispatcher::removeListenersFor(Node* node) {
 }
 
 size_t TouchDispatcher::listenerCount() const {
-  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
-                                           [](const auto& e) { return !e->dead; }));
+  return static_cast<size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const auto& e) { return !e->dead; }));
 }
 
 void TouchDispatcher::addMenu(Menu* menu) {

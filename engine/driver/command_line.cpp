@@ -102,8 +102,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
     }
     const bool takesValue = arg == "--data" || arg == "--assets" || arg == "--server" ||
                             arg == "--seed" || arg == "--clock" || arg == "--height" ||
-                            arg == "--http-timeout" || arg == "--seconds" ||
-                            arg == "--events-max";
+                            arg == "--http-timeout" || arg == "--seconds" || arg == "--events-max";
     if (!takesValue) return fail("unknown argument \"" + std::string(arg) + "\"");
     // A value never starts with "--": "--data --driver" lacks the directory.
     if (i + 1 >= argc || argv[i + 1] == nullptr ||
@@ -134,7 +133,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       double h = 0;
       // 960 x 2H pixels are drawn for a capture; SDL's surfaces end at 16384 pixels a side.
       if (!parseNumber(value, 1, kMaxHeadlessHeight, h)) {
-        return fail(bad + "points from 1 to " + std::to_string(static_cast<int>(kMaxHeadlessHeight)));
+        return fail(bad + "points from 1 to " +
+                    std::to_string(static_cast<int>(kMaxHeadlessHeight)));
       }
       cl.options.height = static_cast<float>(h);
     } else if (arg == "--http-timeout") {
@@ -151,8 +151,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       eventLimit = static_cast<size_t>(n);
     } else {  // --seconds
       double s = 0;
-      if (!parseNumber(value, 0, static_cast<double>(headless::kMaxFrames) * headless::kFrameSeconds,
-                       s)) {
+      if (!parseNumber(value, 0,
+                       static_cast<double>(headless::kMaxFrames) * headless::kFrameSeconds, s)) {
         return fail(bad + "seconds of game time from 0 are expected");
       }
       cl.seconds = s;

@@ -13,10 +13,10 @@ namespace engine {
 struct CommandLine {
   bool headless = false;
   bool driver = false;
-  bool demo = false;    // the headless run starts from a prepared demo save (the game's choice)
-  double seconds = 60;  // game time of a headless run without the driver
-  bool control = false; // the window takes remote control lines on stdin
-  bool help = false;    // --help: print commandLineHelp() and do nothing else
+  bool demo = false;     // the headless run starts from a prepared demo save (the game's choice)
+  double seconds = 60;   // game time of a headless run without the driver
+  bool control = false;  // the window takes remote control lines on stdin
+  bool help = false;     // --help: print commandLineHelp() and do nothing else
   LaunchOptions options;
 };
 // Returns nothing (after printing why to stderr) when the arguments are bad.

@@ -186,9 +186,8 @@ ojson DriverSession::step(const json& c) {
     }
   }
   if (ran < frames) {
-    const double idle =
-        ran == 0 && bySeconds ? finiteNumber(c, "seconds")
-                              : static_cast<double>(frames - ran) * kFrameSeconds;
+    const double idle = ran == 0 && bySeconds ? finiteNumber(c, "seconds")
+                                              : static_cast<double>(frames - ran) * kFrameSeconds;
     d.clock().advance(idle);
   }
   return ojson{{"ok", true}, {"frames", ran}, {"time", d.getGameTime()}};
@@ -265,8 +264,7 @@ ojson DriverSession::state() {
 
 ojson DriverSession::nodes() {
   const Scene* scene = Director::getInstance().getRunningScene();
-  return ojson{{"ok", true},
-               {"nodes", scene ? describeNodes(*scene) : ojson::array()}};
+  return ojson{{"ok", true}, {"nodes", scene ? describeNodes(*scene) : ojson::array()}};
 }
 
 ojson DriverSession::store() {
@@ -277,8 +275,11 @@ ojson DriverSession::store() {
   const auto& values = Director::getInstance().store().all();
   entries.reserve(values.size());
   for (const auto& entry : values) {
-    std::visit([&](const auto& v) { entries.ojson::object_t::Container::emplace_back(entry.first, ojson(v)); },
-               entry.second);
+    std::visit(
+        [&](const auto& v) {
+          entries.ojson::object_t::Container::emplace_back(entry.first, ojson(v));
+        },
+        entry.second);
   }
   return ojson{{"ok", true}, {"store", std::move(all)}};
 }
@@ -310,7 +311,8 @@ ojson DriverSession::storeSet(const json& c) {
   const json& value = field(c, "value");
   std::string type;
   if (c.contains("type")) {
-    if (!c.at("type").is_string()) throw CommandError("\"type\" must be \"int\", \"double\" or \"string\"");
+    if (!c.at("type").is_string())
+      throw CommandError("\"type\" must be \"int\", \"double\" or \"string\"");
     type = c.at("type").get<std::string>();
   } else if (value.is_number_integer()) {
     type = "int";
@@ -351,7 +353,8 @@ ojson DriverSession::screenshot(const json& c) {
     throw CommandError("\"path\" must be a non-empty text (the PNG file to write)");
   }
   const std::string p = path.get<std::string>();
-  if (p.find('\0') != std::string::npos) throw CommandError("\"path\" must not hold a NUL character");
+  if (p.find('\0') != std::string::npos)
+    throw CommandError("\"path\" must not hold a NUL character");
   Director& d = Director::getInstance();
   Scene* scene = d.getRunningScene();
   if (scene == nullptr) throw CommandError("no scene is running");
@@ -370,7 +373,8 @@ ojson DriverSession::screenshot(const json& c) {
 // The device's keys: "back" (Escape on a desktop) goes to the running scene's layers.
 ojson DriverSession::key(const json& c) {
   const json& k = field(c, "key");
-  if (!k.is_string() || k.get<std::string>() != "back") throw CommandError("\"key\" must be \"back\"");
+  if (!k.is_string() || k.get<std::string>() != "back")
+    throw CommandError("\"key\" must be \"back\"");
   const bool handled = Director::getInstance().keyBack();
   return ojson{{"ok", true}, {"handled", handled}};
 }

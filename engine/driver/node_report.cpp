@@ -76,9 +76,9 @@ nlohmann::ordered_json describeNode(const Node& node) {
   const Size size = node.getContentSize();
   j["size"] = pair(size.width, size.height);
   const Rect box = node.getBoundingBoxInScene();
-  j["box"] = nlohmann::ordered_json::array({jsonNumber(box.minX()), jsonNumber(box.minY()),
-                                            jsonNumber(box.size.width),
-                                            jsonNumber(box.size.height)});
+  j["box"] =
+      nlohmann::ordered_json::array({jsonNumber(box.minX()), jsonNumber(box.minY()),
+                                     jsonNumber(box.size.width), jsonNumber(box.size.height)});
   j["opacity"] = node.getOpacity();
   const Color3B c = node.getColor();
   j["color"] = nlohmann::ordered_json::array({c.r, c.g, c.b});

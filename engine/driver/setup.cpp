@@ -19,7 +19,8 @@ bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, st
   if (!options.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) logLine(logTag, "cannot create the data folder " + options.dataDir + ": " + ec.message());
+    if (ec)
+      logLine(logTag, "cannot create the data folder " + options.dataDir + ": " + ec.message());
     files.setWritablePath(options.dataDir);
   }
   // Two games on one folder would both write the same save, the last writer winning key by

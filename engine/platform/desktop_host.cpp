@@ -54,7 +54,8 @@ std::string printable(std::string_view text) {
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    const char a = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    const char a =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
     if (a != prefix[i]) return false;
   }
   return true;
@@ -67,7 +68,9 @@ int shareNumber(const std::string& name) {
   const std::string ext = name.substr(name.size() - 4);
   if (ext != ".txt" && ext != ".png") return 0;
   const std::string digits = name.substr(prefix, name.size() - prefix - 4);
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
   return std::stoi(digits);
 }
 
@@ -133,8 +136,10 @@ bool DesktopHost::lookupStaticMethod(JavaMethod& out, const std::string& classNa
   return true;
 }
 
-void DesktopHost::callStaticVoidMethod(const JavaMethod& method, const std::vector<std::string>& args) {
-  Director::getInstance().recorder().record("native", {{"method", method.methodName}, {"args", args}});
+void DesktopHost::callStaticVoidMethod(const JavaMethod& method,
+                                       const std::vector<std::string>& args) {
+  Director::getInstance().recorder().record("native",
+                                            {{"method", method.methodName}, {"args", args}});
   const JavaHost& host = options_.host;
   if (method.methodName == host.openUrl.name && args.size() == 1) {
     openUrl(args[0]);
@@ -147,7 +152,8 @@ void DesktopHost::callStaticVoidMethod(const JavaMethod& method, const std::vect
       logLine(kTag, "no window to stand the flyer in");
     }
   } else {
-    logLine(kTag, "no desktop answer for " + method.methodName + " with " + std::to_string(args.size()) + " texts");
+    logLine(kTag, "no desktop answer for " + method.methodName + " with " +
+                      std::to_string(args.size()) + " texts");
   }
 }
 
@@ -184,7 +190,8 @@ bool DesktopHost::openUrl(const std::string& url) {
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&files);
   if (rc != 0) {
-    logLine(kTag, "cannot start " + program + " for \"" + printable(url) + "\": " + std::strerror(rc));
+    logLine(kTag,
+            "cannot start " + program + " for \"" + printable(url) + "\": " + std::strerror(rc));
     return false;
   }
   children_.push_back(pid);
@@ -229,7 +236,8 @@ std::string DesktopHost::shareTweet(const std::string& text, const std::string& 
     written += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (written < text.size()) logLine(kTag, "the tweet's text was not written whole to " + textFile.string());
+  if (written < text.size())
+    logLine(kTag, "the tweet's text was not written whole to " + textFile.string());
 
   const fs::path picture = folder / shareName(number, ".png");
   fs::copy_file(imagePath, picture, fs::copy_options::none, ec);

@@ -24,8 +24,8 @@
 namespace engine {
 
 struct DesktopHostOptions {
-  JavaHost host;              // the host class and methods the application calls
-  std::string writableDir;    // share/ is made here
+  JavaHost host;                    // the host class and methods the application calls
+  std::string writableDir;          // share/ is made here
   std::string opener = "xdg-open";  // found on PATH
   // The web tweet composer; the URL-encoded text is appended.
   std::string tweetComposer = "https://twitter.com/intent/tweet?text=";
@@ -50,7 +50,8 @@ class DesktopHost : public JavaBridge {
   void detachCurrentThread() override {}
   bool lookupStaticMethod(JavaMethod& out, const std::string& className,
                           const std::string& methodName, const std::string& signature) override;
-  void callStaticVoidMethod(const JavaMethod& method, const std::vector<std::string>& args) override;
+  void callStaticVoidMethod(const JavaMethod& method,
+                            const std::vector<std::string>& args) override;
 
   // Opens `url` in the browser; false (with a log line) when it is refused or cannot start.
   bool openUrl(const std::string& url);

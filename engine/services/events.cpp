@@ -64,8 +64,9 @@ std::vector<nlohmann::json> EventRecorder::take() {
   for (size_t at = head_; at < bytes_.size();) {
     const uint32_t n = lengthAt(bytes_, at);
     at += sizeof n;
-    out.push_back(nlohmann::json::from_msgpack(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
-                                               bytes_.begin() + static_cast<std::ptrdiff_t>(at + n)));
+    out.push_back(
+        nlohmann::json::from_msgpack(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                                     bytes_.begin() + static_cast<std::ptrdiff_t>(at + n)));
     at += n;
   }
   // The buffer's memory goes too: a long run's record is not kept for the next.

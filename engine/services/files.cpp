@@ -35,7 +35,8 @@ bool isRegularFile(const std::string& path) {
 
 // The application's folder under the data directory: the name it gave, else the program's.
 std::string defaultWritablePath(const std::string& appFolder) {
-  const std::string folder = withSlash(appFolder.empty() ? program_invocation_short_name : appFolder);
+  const std::string folder =
+      withSlash(appFolder.empty() ? program_invocation_short_name : appFolder);
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg == '/') return withSlash(xdg) + folder;
   const char* home = std::getenv("HOME");
@@ -77,7 +78,9 @@ std::string writeWholeFile(const std::string& path, const void* bytes, size_t si
   const size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return "the name is a folder";
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
 
   bool exists = false;
   mode_t mode = 0;
@@ -119,8 +122,9 @@ std::string writeWholeFile(const std::string& path, const void* bytes, size_t si
     mode_t nowMode = 0;
     why = writableTarget(path, nowExists, nowMode);
     if (why.empty()) {
-      const int rc = nowExists ? ::renameat(dirFd, tmp.c_str(), dirFd, name.c_str())
-                               : ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
+      const int rc = nowExists
+                         ? ::renameat(dirFd, tmp.c_str(), dirFd, name.c_str())
+                         : ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
       if (rc != 0) why = errnoText(errno);
     }
   }

@@ -56,8 +56,8 @@ class FileUtils {
   std::vector<std::string> searchPaths_;
   std::string writable_;
   std::string appFolder_;
-  int lockFd_ = -1;           // the lock file, while it is held
-  std::string lockedDir_;     // the folder it claims
+  int lockFd_ = -1;        // the lock file, while it is held
+  std::string lockedDir_;  // the folder it claims
   // Picture sizes by full path, kept while the file is unchanged.
   std::map<std::string, CachedSize> imageSizes_;
 };

@@ -248,8 +248,8 @@ struct HttpClient::Impl {
         Transfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         const CURLcode result = msg->data.result;
-        auto it = std::find_if(active.begin(), active.end(),
-                               [&](const auto& p) { return p.get() == t; });
+        auto it =
+            std::find_if(active.begin(), active.end(), [&](const auto& p) { return p.get() == t; });
         if (it == active.end()) continue;
         complete(**it, result);
         active.erase(it);
@@ -351,7 +351,8 @@ void HttpClient::deliverFinished() {
     im.waiting.erase(it);
     const HttpResponse& r = f.response;
     if (!r.succeeded) logLine(kTag, "GET " + r.url + " failed: " + r.error);
-    if (rec.enabled()) rec.record("http_done", {{"url", r.url}, {"ok", r.succeeded}, {"status", r.status}});
+    if (rec.enabled())
+      rec.record("http_done", {{"url", r.url}, {"ok", r.succeeded}, {"status", r.status}});
     if (ownerGone) {
       logLine(kTag, "GET " + r.url + ": the node that asked is gone; its answer is dropped");
       continue;

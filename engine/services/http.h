@@ -16,9 +16,9 @@ namespace engine {
 struct HttpResponse {
   std::string url;
   bool succeeded = false;
-  long status = 0;        // 0 when no HTTP answer came
-  std::vector<char> body; // the bytes exactly as received
-  std::string error;      // why it failed, for the log
+  long status = 0;         // 0 when no HTTP answer came
+  std::vector<char> body;  // the bytes exactly as received
+  std::string error;       // why it failed, for the log
 };
 
 class HttpClient;
@@ -44,7 +44,7 @@ class HttpClient {
   void send(HttpRequest request);
 
   void setConnectTimeout(double seconds);
-  void setTimeout(double seconds);  // whole request
+  void setTimeout(double seconds);     // whole request
   void setMaxBodyBytes(size_t bytes);  // larger bodies fail; 4 MiB by default
   void setCookieFile(const std::string& path);
   // The User-Agent requests carry: the application's name ("" keeps the program's name).

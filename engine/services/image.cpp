@@ -167,7 +167,8 @@ ImageSize readImageSize(const std::string& full) {
     if (jpeg && !ec && length <= static_cast<uintmax_t>(std::numeric_limits<int>::max())) {
       std::vector<uint8_t> bytes(static_cast<size_t>(length));
       FILE* in = std::fopen(full.c_str(), "rb");
-      const bool read = in != nullptr && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+      const bool read =
+          in != nullptr && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
       if (in != nullptr) std::fclose(in);
       int w = 0, h = 0;
       std::vector<uint8_t> rgba;

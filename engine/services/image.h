@@ -28,7 +28,10 @@ class Image {
 };
 
 // Pixel size of an image file without decoding it (0, 0 when unreadable). Cached.
-struct ImageSize { int width = 0; int height = 0; };
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+};
 ImageSize imageFileSize(const std::string& file);
 
 }  // namespace engine

@@ -40,7 +40,8 @@ class HeadlessJavaBridge : public JavaBridge {
 
 void logMissingStaticMethod(const std::string& className, const std::string& methodName,
                             const std::string& signature) {
-  logLine("JavaBridge", "failed to find static method " + methodName + signature + " of class " + className);
+  logLine("JavaBridge",
+          "failed to find static method " + methodName + signature + " of class " + className);
 }
 
 bool JavaBridge::getStaticMethodInfo(JavaMethod& out, const std::string& className,

@@ -10,9 +10,9 @@
 namespace engine {
 
 struct JavaMethod {
-  std::string className;   // slash-separated
+  std::string className;  // slash-separated
   std::string methodName;
-  std::string signature;   // JNI signature
+  std::string signature;  // JNI signature
 };
 
 class JavaBridge {
@@ -46,7 +46,8 @@ struct JavaHost {
   HostMethod share;         // two texts: a message and a picture's path to share
   HostMethod interstitial;  // no argument: an advertisement over the application
   // Whether (className, methodName, signature) is one of its methods.
-  bool offers(const std::string& cls, const std::string& methodName, const std::string& signature) const;
+  bool offers(const std::string& cls, const std::string& methodName,
+              const std::string& signature) const;
 };
 
 // The log line of a failed getStaticMethodInfo, the same for every bridge.

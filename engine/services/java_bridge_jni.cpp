@@ -21,7 +21,8 @@ constexpr const char* kStringParam = "Ljava/lang/String;";
 // kind of signature (the bridge calls nothing else).
 int textParameters(const std::string& signature) {
   const std::string_view param(kStringParam);
-  if (signature.size() < 3 || signature.front() != '(' || signature.compare(signature.size() - 2, 2, ")V") != 0) {
+  if (signature.size() < 3 || signature.front() != '(' ||
+      signature.compare(signature.size() - 2, 2, ")V") != 0) {
     return -1;
   }
   const std::string_view inner = std::string_view(signature).substr(1, signature.size() - 3);
@@ -105,7 +106,8 @@ class JniJavaBridge : public JavaBridge {
       logLine(kTag, "no Java environment for this thread: the host class cannot be kept");
       return;
     }
-    if (hostClass != nullptr) classes_[hostClassName_] = static_cast<jclass>(env.get()->NewGlobalRef(hostClass));
+    if (hostClass != nullptr)
+      classes_[hostClassName_] = static_cast<jclass>(env.get()->NewGlobalRef(hostClass));
   }
 
   ~JniJavaBridge() override {
@@ -127,7 +129,8 @@ class JniJavaBridge : public JavaBridge {
     if (got == JNI_OK) return true;
     if (got != JNI_EDETACHED) return false;  // e.g. the version is not supported
     JNIEnv* attached = nullptr;
-    if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&attached), nullptr) != JNI_OK) return false;
+    if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&attached), nullptr) != JNI_OK)
+      return false;
     attachedNow = true;
     return true;
   }
@@ -145,11 +148,13 @@ class JniJavaBridge : public JavaBridge {
     return true;
   }
 
-  void callStaticVoidMethod(const JavaMethod& method, const std::vector<std::string>& args) override {
+  void callStaticVoidMethod(const JavaMethod& method,
+                            const std::vector<std::string>& args) override {
     const int params = textParameters(method.signature);
     if (params < 0 || static_cast<size_t>(params) != args.size()) {
       logLine(kTag, "not calling " + method.methodName + method.signature + " with " +
-                        std::to_string(args.size()) + " texts: the bridge passes texts to void methods only");
+                        std::to_string(args.size()) +
+                        " texts: the bridge passes texts to void methods only");
       return;
     }
     ThreadEnv thread(vm_);
@@ -167,10 +172,12 @@ class JniJavaBridge : public JavaBridge {
     for (; made < args.size(); ++made) {
       const std::u16string text = utf16FromUtf8(args[made]);
       static_assert(sizeof(char16_t) == sizeof(jchar));
-      jstring s = env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+      jstring s = env->NewString(reinterpret_cast<const jchar*>(text.data()),
+                                 static_cast<jsize>(text.size()));
       if (env->ExceptionCheck() || s == nullptr) {
         if (env->ExceptionCheck()) {
-          logLine(kTag, "cannot make a Java string for " + method.methodName + ": " + takeException(env));
+          logLine(kTag,
+                  "cannot make a Java string for " + method.methodName + ": " + takeException(env));
         }
         if (s != nullptr) env->DeleteLocalRef(s);
         break;
@@ -191,7 +198,8 @@ class JniJavaBridge : public JavaBridge {
   // The class (a global reference) and the method, or nulls. The host class is the one kept
   // from the start; another class is looked up with this thread's loader and kept as well.
   std::pair<jclass, jmethodID> resolve(JNIEnv* env, const std::string& className,
-                                       const std::string& methodName, const std::string& signature) {
+                                       const std::string& methodName,
+                                       const std::string& signature) {
     if (className.empty()) return {nullptr, nullptr};
     std::lock_guard<std::mutex> lock(mutex_);
     const auto key = std::make_tuple(className, methodName, signature);
@@ -226,14 +234,16 @@ class JniJavaBridge : public JavaBridge {
 
   JavaVM* vm_;
   std::string hostClassName_;
-  std::mutex mutex_;  // calls may come from any thread
+  std::mutex mutex_;                       // calls may come from any thread
   std::map<std::string, jclass> classes_;  // global references
-  std::map<std::tuple<std::string, std::string, std::string>, std::pair<jclass, jmethodID>> methods_;
+  std::map<std::tuple<std::string, std::string, std::string>, std::pair<jclass, jmethodID>>
+      methods_;
 };
 
 }  // namespace
 
-std::unique_ptr<JavaBridge> makeJniJavaBridge(JavaVM* vm, jclass hostClass, std::string hostClassName) {
+std::unique_ptr<JavaBridge> makeJniJavaBridge(JavaVM* vm, jclass hostClass,
+                                              std::string hostClassName) {
   return std::make_unique<JniJavaBridge>(vm, hostClass, std::move(hostClassName));
 }
 

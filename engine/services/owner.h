@@ -13,9 +13,9 @@ class CallbackOwner {
   CallbackOwner() = default;
   CallbackOwner(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): "no owner"
   template <class T>
-    requires requires(const T& t) {
-      { t.lifetime() } -> std::convertible_to<std::weak_ptr<const void>>;
-    }
+  requires requires(const T& t) {
+    { t.lifetime() } -> std::convertible_to<std::weak_ptr<const void>>;
+  }
   CallbackOwner(T* owner) {  // NOLINT(google-explicit-constructor): a node is its owner
     if (owner != nullptr) {
       life_ = owner->lifetime();

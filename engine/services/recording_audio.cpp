@@ -66,7 +66,9 @@ void RecordingAudio::preloadEffect(const std::string& path) {
 
 unsigned RecordingAudio::playEffect(const std::string& path, bool loop, float pitch, float pan,
                                     float gain) {
-  if (recording()) record("sound", {{"path", path}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
+  if (recording())
+    record("sound",
+           {{"path", path}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
   return nextEffectId_++;
 }
 

@@ -307,9 +307,9 @@ bool KeyValueStore::Db::openForWriting(const std::string& path, std::unique_ptr<
     return false;
   }
   auto d = std::make_unique<Db>();
-  int rc = sqlite3_open_v2(path.c_str(), &d->db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &d->db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](const std::string& what) {
     why = what + ": " + d->error();
     return false;

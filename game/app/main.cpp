@@ -23,10 +23,10 @@
 #include "engine/services/files.h"
 #include "engine/services/image.h"
 #include "engine/services/store.h"
-#include "game/app/java_host.h"
 #include "game/app/desktop_banner.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
+#include "game/app/java_host.h"
 #include "game/data/common_item.h"
 #include "game/online/native_launcher.h"
 #include "game/online/online_demo.h"
@@ -40,7 +40,8 @@ namespace {
 void prepareDemoSave() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (!store.all().empty()) {
-    std::fprintf(stderr, "nekoyashiki: the data directory already holds a save; playing it as it is\n");
+    std::fprintf(stderr,
+                 "nekoyashiki: the data directory already holds a save; playing it as it is\n");
     return;
   }
   store.setIntegerForKey("TUTORIAL", 1);
@@ -49,7 +50,8 @@ void prepareDemoSave() {
   store.setIntegerForKey("S0SIKAKE0", 1);
   store.setIntegerForKey("S0KUHUKU0", 100);
   store.flush();
-  std::fprintf(stderr, "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
+  std::fprintf(stderr,
+               "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
 }
 
 // Runs the game for `seconds` of game time, prints what happened and saves the last frame.
@@ -77,7 +79,8 @@ int runDemo(engine::Application& app, double seconds) {
     if (chunk <= kFrame + 1e-9 && shot.empty()) {
       // The last frame is drawn and saved (the folder is made here; the capture writes).
       const std::filesystem::path folder =
-          std::filesystem::path(engine::Director::getInstance().files().getWritablePath()) / "screenshots";
+          std::filesystem::path(engine::Director::getInstance().files().getWritablePath()) /
+          "screenshots";
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
       shot = (folder / "headless-last.png").string();
@@ -106,8 +109,8 @@ int runDemo(engine::Application& app, double seconds) {
   std::printf("  money %s, level %d, EXP %d, food %d\n",
               neko::CommonItem::formatNumber(game->money).c_str(), game->hyobanLevel,
               static_cast<int>(game->expPoint), game->esaCnt);
-  std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(),
-              kinds, game->tutorialFlg ? "running" : "done");
+  std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(), kinds,
+              game->tutorialFlg ? "running" : "done");
   std::printf("  online: server date %s; %s\n", game->noDateFlg ? "unknown" : "known",
               onlinePlayer.summary().c_str());
   if (shotDone) std::printf("  last frame saved as %s\n", shot.c_str());
@@ -157,7 +160,8 @@ int main(int argc, char** argv) {
       return code;
     }
     if (line->control) {
-      std::fprintf(stderr, "nekoyashiki: --control needs a window, and none can open (%s)\n", why.c_str());
+      std::fprintf(stderr, "nekoyashiki: --control needs a window, and none can open (%s)\n",
+                   why.c_str());
       return 1;
     }
     std::printf("nekoyashiki: no window can open (%s); running the headless demo\n", why.c_str());

@@ -19,10 +19,7 @@
 
 namespace neko {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void GameScene::makeNewNekoWin() {
   const float w = visibleSize.width;
@@ -47,8 +44,8 @@ void GameScene::makeNewNekoWin() {
   newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
   auto close = engine::MenuItemImage::create(
-      asset::kButtonClose, asset::kButtonClosePush,
-      [this](engine::Node* s) { tapNewNekoClose(s); }, "tapNewNekoClose");
+      asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapNewNekoClose(s); },
+      "tapNewNekoClose");
   const std::array<engine::Vec2, 2> buttons = buttonPairAt(*newNekoWin);
   close->setPosition(buttons[0]);
   const float closeH = close->getContentSize().height;
@@ -61,8 +58,7 @@ void GameScene::makeNewNekoWin() {
   name->setName("newNekoNameLabel");
   newNekoNameLabel = addChild(std::move(name), z::kNewNekoPart);
 
-  newNekoCloseMenu =
-      addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
+  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
@@ -106,9 +102,9 @@ void GameScene::openNewNekoWin(int kind) {
 
 void GameScene::closeNewNekoWin() {
   newNekoWin->stopAllActions();  // a close during the pop-in must not show the parts again
-  for (engine::Node* n : std::initializer_list<engine::Node*>{newNekoBack, newNekoWin, newNekoPict,
-                          newNekoRarePict, newNekoNameLabel, newNekoTwitterMenu,
-                          newNekoCloseMenu}) {
+  for (engine::Node* n : std::initializer_list<engine::Node*>{
+           newNekoBack, newNekoWin, newNekoPict, newNekoRarePict, newNekoNameLabel,
+           newNekoTwitterMenu, newNekoCloseMenu}) {
     n->setVisible(false);
   }
 }

@@ -17,11 +17,11 @@ namespace neko {
 
 namespace {
 
-constexpr double kWalkTime = 1.4;     // one cell
-constexpr double kDashTime = 2.8;     // four cells at twice the speed
+constexpr double kWalkTime = 1.4;  // one cell
+constexpr double kDashTime = 2.8;  // four cells at twice the speed
 constexpr int kDashCells = 4;
-constexpr double kFeeDelay = 0.5;     // the fee is paid this long after reaching the stop
-constexpr double kStopTime = 1.5;     // standing at the reception stop
+constexpr double kFeeDelay = 0.5;  // the fee is paid this long after reaching the stop
+constexpr double kStopTime = 1.5;  // standing at the reception stop
 constexpr double kStartleDelay = 0.15;
 constexpr double kStartleTime = 1.0;
 constexpr double kTourPageAfterScare = 0.8;
@@ -100,8 +100,8 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
   const auto onRoute = std::find(rootCell.begin(), rootCell.end(), cell);
   if (onRoute == rootCell.end()) {
     // Only a visitor moved off the route by something else than its walk lands here.
-    engine::logLine("neko", "a visitor stands off the route at (" + std::to_string(cell[0]) +
-                                ", " + std::to_string(cell[1]) + "); it leaves the house");
+    engine::logLine("neko", "a visitor stands off the route at (" + std::to_string(cell[0]) + ", " +
+                                std::to_string(cell[1]) + "); it leaves the house");
     neko->removeFromParent();
     return;
   }
@@ -151,14 +151,15 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
       if (sikakeFull[i] < 1) sikakeFull[i] = 0;
       setKuhukuInfo(slot, sikakeFull[i]);
       if (sikakeFull[i] < 1) {
-        runAction(act::sequence(act::delay(sikakeHungryDelay[i]), act::call([this, slot, gimmickNo] {
-          // Feeding during the wait keeps the gimmick from going hungry.
-          if (sikakeFull[static_cast<size_t>(slot)] >= 1) return;
-          if (auto* g = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
-            g->play("AnimeK" + gimmickNo);
-          }
-          if (!dougaPlaying) soundPlay(asset::kSoundGu1);
-        })));
+        runAction(act::sequence(
+            act::delay(sikakeHungryDelay[i]), act::call([this, slot, gimmickNo] {
+              // Feeding during the wait keeps the gimmick from going hungry.
+              if (sikakeFull[static_cast<size_t>(slot)] >= 1) return;
+              if (auto* g = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
+                g->play("AnimeK" + gimmickNo);
+              }
+              if (!dougaPlaying) soundPlay(asset::kSoundGu1);
+            })));
       }
     }
     nekoSikakeExp[visitorSlot] += sikakeExp[i];
@@ -171,19 +172,18 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
       if (!dougaPlaying) soundPlay(asset::kSoundKya);
     });
     if (dash) {
+      neko->runAction(
+          act::sequence(act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
+                        act::call([neko, k] { neko->play("Dush_" + k); }),
+                        act::moveTo(walkTime, target), act::call([this, neko, kind, after] {
+                          neko->play(*after);
+                          moveNeko(neko, kind);
+                        })));
+    } else {
       neko->runAction(act::sequence(
           act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
-          act::call([neko, k] { neko->play("Dush_" + k); }), act::moveTo(walkTime, target),
-          act::call([this, neko, kind, after] {
-            neko->play(*after);
-            moveNeko(neko, kind);
-          })));
-    } else {
-      neko->runAction(act::sequence(act::delay(kStartleDelay), std::move(startle),
-                                    act::delay(kStartleTime),
-                                    act::call([neko, after] { neko->play(*after); }),
-                                    act::moveTo(walkTime, target),
-                                    act::call([this, neko, kind] { moveNeko(neko, kind); })));
+          act::call([neko, after] { neko->play(*after); }), act::moveTo(walkTime, target),
+          act::call([this, neko, kind] { moveNeko(neko, kind); })));
       // The tour waits for this scare (its step 17), then shows its next page.
       if (tutorialFlg && tutorialStep == tour::kSecondVisitor) {
         tutorialStep += 1;
@@ -198,8 +198,8 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
 
   if (exit) {
     if (hyobanLevel < kMaxLevel) {
-      addExpPoint(plusExpPoint + nekoSikakeExp[visitorSlot] + nekoExp[static_cast<size_t>(
-                                                                  std::clamp(kind, 0, kNekoKinds - 1))]);
+      addExpPoint(plusExpPoint + nekoSikakeExp[visitorSlot] +
+                  nekoExp[static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1))]);
     }
     neko->removeFromParent();
     return;
@@ -209,19 +209,19 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
 
   if (receptionStop) {
     runAction(act::sequence(act::delay(kFeeDelay), act::call([this] {
-      if (uketukeSprite != nullptr) {
-        const engine::Size size = uketukeSprite->getContentSize();
-        makeNumAnimation(entryPrice, 0, uketukeSprite->getPositionX() + size.width / 2,
-                         uketukeSprite->getPositionY() + size.height, 0);
-      }
-      addMoney(entryPrice);  // saturates at the money cap and saves
-      if (!dougaPlaying) soundPlay(asset::kSoundMoney);
-    })));
+                              if (uketukeSprite != nullptr) {
+                                const engine::Size size = uketukeSprite->getContentSize();
+                                makeNumAnimation(entryPrice, 0,
+                                                 uketukeSprite->getPositionX() + size.width / 2,
+                                                 uketukeSprite->getPositionY() + size.height, 0);
+                              }
+                              addMoney(entryPrice);  // saturates at the money cap and saves
+                              if (!dougaPlaying) soundPlay(asset::kSoundMoney);
+                            })));
     const std::string* scared = &walkMovementName(kPoseBibiri, changeDir, kind);
-    neko->runAction(act::sequence(act::delay(kStopTime),
-                                  act::call([neko, scared] { neko->play(*scared); }),
-                                  act::moveTo(walkTime, target),
-                                  act::call([this, neko, kind] { moveNeko(neko, kind); })));
+    neko->runAction(act::sequence(
+        act::delay(kStopTime), act::call([neko, scared] { neko->play(*scared); }),
+        act::moveTo(walkTime, target), act::call([this, neko, kind] { moveNeko(neko, kind); })));
     return;
   }
 

@@ -22,9 +22,9 @@ constexpr int kZukanEntries = 6;
 
 // The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
 void setEntryVisible(GameScene& g, size_t e, bool visible) {
-  for (engine::Node* n : std::initializer_list<engine::Node*>{
-           g.zukanWaku[e], g.zukanRarePict[e], g.zukanNekoPict[e], g.zukanNameLabel[e],
-           g.zukanRareLabel[e]}) {
+  for (engine::Node* n :
+       std::initializer_list<engine::Node*>{g.zukanWaku[e], g.zukanRarePict[e], g.zukanNekoPict[e],
+                                            g.zukanNameLabel[e], g.zukanRareLabel[e]}) {
     n->setVisible(visible);
   }
 }
@@ -38,8 +38,8 @@ std::string indexed(const char* member, int i) {
 void GameScene::makeZukanWin() {
   const float w = visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY},
-                          "zukanWin");
+  auto win =
+      hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY}, "zukanWin");
   zukanWin = addChild(std::move(win), z::kZukanWin);
   const engine::Vec2 at = zukanWin->getPosition();
   const engine::Size size = zukanWin->getContentSize();
@@ -58,8 +58,8 @@ void GameScene::makeZukanWin() {
   zukanPage = 1;
 
   auto close = engine::MenuItemImage::create(
-      asset::kButtonClose, asset::kButtonClosePush,
-      [this](engine::Node* s) { tapZukanClose(s); }, "tapZukanClose");
+      asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapZukanClose(s); },
+      "tapZukanClose");
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
@@ -76,15 +76,13 @@ void GameScene::makeZukanWin() {
   auto prev = engine::MenuItemImage::create(
       "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png",
       [this](engine::Node* s) { tapZukanPrev(s); }, "tapZukanPrev");
-  prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2,
-                    closeAt.y);
+  prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeAt.y);
   zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
 
   auto next = engine::MenuItemImage::create(
       "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
       [this](engine::Node* s) { tapZukanNext(s); }, "tapZukanNext");
-  next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2,
-                    closeAt.y);
+  next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeAt.y);
   zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
 }
 
@@ -127,8 +125,8 @@ void GameScene::chgZukanPage(int page) {
     // The picture's name carries the discovered flag as its first digit; any saved value
     // other than 0 counts as discovered, so the name is always one of the two forms.
     const int on = nekoOn[kind] != 0 ? 1 : 0;
-    zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) +
-                                 std::to_string(k) + ".png");
+    zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) + std::to_string(k) +
+                                 ".png");
     if (on != 0) {
       zukanNameLabel[e]->setString(nekoName[kind]);
       zukanRareLabel[e]->setString(getRareStr(nekoRare[kind]));

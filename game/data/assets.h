@@ -13,8 +13,8 @@ inline constexpr const char* kSoundMoney = "sound/Money.ogg";
 inline constexpr const char* kSoundLevelup = "sound/Levelup.ogg";
 inline constexpr const char* kSoundPowerup = "sound/Powerup.ogg";
 inline constexpr const char* kSoundNew = "sound/New.ogg";
-inline constexpr const char* kSoundKya = "sound/Kya.ogg";   // a cat startled
-inline constexpr const char* kSoundGu1 = "sound/Gu1.ogg";   // a hungry gimmick
+inline constexpr const char* kSoundKya = "sound/Kya.ogg";           // a cat startled
+inline constexpr const char* kSoundGu1 = "sound/Gu1.ogg";           // a hungry gimmick
 inline constexpr const char* kSoundSikakePrefix = "sound/sikake0";  // + slot + ".ogg"
 inline constexpr const char* kMusic = "sound/main.ogg";
 

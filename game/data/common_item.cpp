@@ -10,23 +10,22 @@ namespace {
 
 // Stage 0: the route, in walking order (49 cells).
 constexpr int kRoot0[] = {
-    -1, 12, 0, 12, 0, 11, 0, 10, 0, 9, 0, 8, 0, 7, 0, 6, 0, 5, 0, 4, 0, 3,  // 0-10
-    1, 3, 2, 3, 2, 2, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1, 7, 1, 8, 1, 9, 1,       // 11-21
-    9, 2, 9, 3, 8, 3, 7, 3, 6, 3, 6, 4, 6, 5, 7, 5, 8, 5, 8, 6, 8, 7,       // 22-32
-    7, 7, 6, 7, 5, 7, 4, 7, 4, 8, 4, 9, 5, 9, 6, 9, 7, 9, 8, 9, 9, 9,       // 33-43
-    10, 9, 10, 10, 10, 11, 10, 12, 11, 12,                                   // 44-48
+    -1, 12, 0,  12, 0,  11, 0,  10, 0,  9,  0, 8, 0, 7, 0, 6, 0, 5, 0, 4, 0, 3,  // 0-10
+    1,  3,  2,  3,  2,  2,  2,  1,  3,  1,  4, 1, 5, 1, 6, 1, 7, 1, 8, 1, 9, 1,  // 11-21
+    9,  2,  9,  3,  8,  3,  7,  3,  6,  3,  6, 4, 6, 5, 7, 5, 8, 5, 8, 6, 8, 7,  // 22-32
+    7,  7,  6,  7,  5,  7,  4,  7,  4,  8,  4, 9, 5, 9, 6, 9, 7, 9, 8, 9, 9, 9,  // 33-43
+    10, 9,  10, 10, 10, 11, 10, 12, 11, 12,                                      // 44-48
 };
 // The turns and the direction taken at each.
-constexpr int kTurn0[] = {0, 12, 0, 3, 2, 3, 2, 1, 9, 1, 9, 3, 6, 3,
-                          6, 5, 8, 5, 8, 7, 4, 7, 4, 9, 10, 9, 10, 12};
+constexpr int kTurn0[] = {0, 12, 0, 3, 2, 3, 2, 1, 9, 1, 9,  3, 6,  3,
+                          6, 5,  8, 5, 8, 7, 4, 7, 4, 9, 10, 9, 10, 12};
 constexpr int kTurnDir0[] = {kDirUp,   kDirRight, kDirUp,    kDirRight, kDirDown,
                              kDirLeft, kDirDown,  kDirRight, kDirDown,  kDirLeft,
                              kDirDown, kDirRight, kDirDown,  kDirRight};
 // The gimmick slots, the facing of the startled visitor and of the walk after it.
 constexpr int kSikake0[] = {0, 3, 9, 2, 6, 4, 8, 6, 4, 7, 5, 9};
 constexpr int kSikakeDir0[] = {kDirUp, kDirDown, kDirDown, kDirDown, kDirLeft, kDirLeft};
-constexpr int kSikakeAfterDir0[] = {kDirRight, kDirDown, kDirDown,
-                                    kDirDown,  kDirDown, kDirRight};
+constexpr int kSikakeAfterDir0[] = {kDirRight, kDirDown, kDirDown, kDirDown, kDirDown, kDirRight};
 constexpr int kDush0[] = {5, 9};
 // Decoration cells by kind.
 constexpr int kSousyoku00[] = {6, 2, 8, 4, 4, 6, 6, 6, 6, 8, 8, 8, 10, 8};

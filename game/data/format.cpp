@@ -66,8 +66,6 @@ std::string CommonItem::digitString(int value, int digits, int kind) {
   return text + separator;
 }
 
-double CommonItem::getSec() {
-  return engine::Director::getInstance().clock().now();
-}
+double CommonItem::getSec() { return engine::Director::getInstance().clock().now(); }
 
 }  // namespace neko

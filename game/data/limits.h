@@ -2,15 +2,15 @@
 // The game's fixed counts and limits, and the node tags the game looks nodes up by.
 namespace neko {
 
-inline constexpr int kNekoKinds = 20;    // cat kinds
-inline constexpr int kNekoSlots = 10;    // visitor slots (node tags 0..9)
-inline constexpr int kSikakeSlots = 6;   // gimmick slots per house
-inline constexpr int kSousyokuKinds = 6; // decorations per house
-inline constexpr int kKanbanKinds = 3;   // signboards per house
-inline constexpr int kStages = 3;        // per-house tables are sized for three houses
-inline constexpr int kMaxLevel = 99;     // reputation level 1..99
-inline constexpr int kMaxFood = 99;      // food items held at most
-inline constexpr int kExpTableSize = 98; // entry L-1 = EXP to leave level L
+inline constexpr int kNekoKinds = 20;     // cat kinds
+inline constexpr int kNekoSlots = 10;     // visitor slots (node tags 0..9)
+inline constexpr int kSikakeSlots = 6;    // gimmick slots per house
+inline constexpr int kSousyokuKinds = 6;  // decorations per house
+inline constexpr int kKanbanKinds = 3;    // signboards per house
+inline constexpr int kStages = 3;         // per-house tables are sized for three houses
+inline constexpr int kMaxLevel = 99;      // reputation level 1..99
+inline constexpr int kMaxFood = 99;       // food items held at most
+inline constexpr int kExpTableSize = 98;  // entry L-1 = EXP to leave level L
 
 // Node tags the game looks nodes up by.
 inline constexpr int kTagSikake = 1000;      // + gimmick slot

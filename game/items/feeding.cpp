@@ -41,8 +41,8 @@ void GameScene::setEsaCnt() {
 void GameScene::makeEsaWin() {
   const float w = visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY},
-                          "esaWin");
+  auto win =
+      hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY}, "esaWin");
   esaWin = addChild(std::move(win), z::kEsaWin);
   const engine::Vec2 at = esaWin->getPosition();
 
@@ -65,29 +65,31 @@ void GameScene::makeEsaWin() {
   esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
   const std::array<engine::Vec2, 2> buttons = buttonPairAt(*esaWin);
-  esaYesMenu = addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
-                                      [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES",
-                                      buttons[0], "esaYesMenu"),
-                        z::kEsaParts);
-  esaNoMenu = addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
-                                     [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO",
-                                     buttons[1], "esaNoMenu"),
-                       z::kEsaParts);
+  esaYesMenu = addChild(
+      oneButtonMenu(
+          "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
+          [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES", buttons[0], "esaYesMenu"),
+      z::kEsaParts);
+  esaNoMenu =
+      addChild(oneButtonMenu(
+                   "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
+                   [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO", buttons[1], "esaNoMenu"),
+               z::kEsaParts);
 }
 
 void GameScene::makeNoEsaWin() {
   const float w = visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY},
-                          "noEsaWin");
+  auto win =
+      hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY}, "noEsaWin");
   noEsaWin = addChild(std::move(win), z::kNoEsaWin);
 
   const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
-  noEsaCloseMenu = addChild(
-      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
-                    [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
-                    {w / 2, buttonY}, "noEsaCloseMenu"),
-      z::kNoEsaClose);
+  noEsaCloseMenu = addChild(oneButtonMenu(
+                                asset::kButtonClose, asset::kButtonClosePush,
+                                [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
+                                {w / 2, buttonY}, "noEsaCloseMenu"),
+                            z::kNoEsaClose);
 }
 
 void GameScene::addManpukuMeters() {
@@ -154,7 +156,7 @@ void GameScene::closeEsaWin() {
   // A close during the pop-in must not show the parts afterwards.
   esaWin->stopAllActions();
   const std::initializer_list<engine::Node*> parts = {esaWin,    esaPict,    esaMeter1,
-                                                       esaMeter2, esaYesMenu, esaNoMenu};
+                                                      esaMeter2, esaYesMenu, esaNoMenu};
   for (engine::Node* n : parts) {
     n->setVisible(false);
   }

@@ -47,8 +47,8 @@ void GameScene::setSikakePos() {
 
 int GameScene::getSikakeInfo(int i) {
   if (!validSlot(i, "getSikakeInfo")) return 0;
-  return engine::Director::getInstance().store().getIntegerForKey(
-      sikakeKey(stageNo, "SIKAKE", i), 0);
+  return engine::Director::getInstance().store().getIntegerForKey(sikakeKey(stageNo, "SIKAKE", i),
+                                                                  0);
 }
 
 void GameScene::setSikakeInfo(int i) {
@@ -71,8 +71,8 @@ void GameScene::setKuhukuInfo(int i, float full) {
   int whole = 0;
   if (std::isfinite(full)) whole = static_cast<int>(std::fmin(std::fmax(full, 0.0f), 100.0f));
   if (static_cast<float>(whole) != std::trunc(full)) {
-    engine::logLine("game", "setKuhukuInfo: fullness out of range for slot " +
-                                std::to_string(i) + "; saving " + std::to_string(whole));
+    engine::logLine("game", "setKuhukuInfo: fullness out of range for slot " + std::to_string(i) +
+                                "; saving " + std::to_string(whole));
   }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(sikakeKey(stageNo, "KUHUKU", i), whole);

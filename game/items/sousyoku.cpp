@@ -83,8 +83,8 @@ void GameScene::makeKanban(int column, int row) {
   if (picture.empty()) picture = "0";  // the plain board while none is owned
   // Never two boards: the one on show makes way.
   if (getChildByTag(kTagKanban) != nullptr) removeChildByTag(kTagKanban);
-  auto board = engine::Sprite::create("Sousyoku/Kanban" + std::to_string(stageNo) + picture +
-                                      ".png");
+  auto board =
+      engine::Sprite::create("Sousyoku/Kanban" + std::to_string(stageNo) + picture + ".png");
   board->setAnchorPoint(kLeftBottom);
   board->setPosition(getPosLeftBottom(column, row));
   addChild(std::move(board), z::kSousyoku, kTagKanban);

@@ -47,11 +47,11 @@ void GameScene::makeForeMWin() {
   foreMMoneyLabel = addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), z::kForeMParts);
 
   const float bottom = foreMWin->getPositionY() - foreMWin->getContentSize().height / 2;
-  foreMCloseBtn = addChild(
-      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
-                    [this](engine::Node* s) { tapForeMGetClose(s); }, "tapForeMGetClose",
-                    {w / 2, bottom + 75}, "foreMCloseBtn"),
-      z::kForeMParts);
+  foreMCloseBtn = addChild(oneButtonMenu(
+                               asset::kButtonClose, asset::kButtonClosePush,
+                               [this](engine::Node* s) { tapForeMGetClose(s); }, "tapForeMGetClose",
+                               {w / 2, bottom + 75}, "foreMCloseBtn"),
+                           z::kForeMParts);
 }
 
 void GameScene::payAwayBonus() {

@@ -62,16 +62,16 @@ void GameScene::makeDougaWin() {
   }
 
   const std::array<engine::Vec2, 2> buttons = buttonPairAt(*dougaWin);
-  dougaYesBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/Yes.png",
-                                       "back/Menu/Shop/Sonota/Yes_Push.png",
-                                       [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes",
-                                       buttons[0], "dougaYesBtn"),
-                         z::kDougaParts);
-  dougaNoBtn = addChild(oneButtonMenu("back/Menu/Shop/Sonota/No.png",
-                                      "back/Menu/Shop/Sonota/No_Push.png",
-                                      [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo",
-                                      buttons[1], "dougaNoBtn"),
-                        z::kDougaParts);
+  dougaYesBtn = addChild(
+      oneButtonMenu(
+          "back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png",
+          [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes", buttons[0], "dougaYesBtn"),
+      z::kDougaParts);
+  dougaNoBtn = addChild(
+      oneButtonMenu(
+          "back/Menu/Shop/Sonota/No.png", "back/Menu/Shop/Sonota/No_Push.png",
+          [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo", buttons[1], "dougaNoBtn"),
+      z::kDougaParts);
 }
 
 void GameScene::makeNoDataWin() {
@@ -192,12 +192,8 @@ void GameScene::closeEndCardAfter() {
       startDateTimer(*this, kRareUpTimer);
       startDateTimer(*this, kCooldownTimers[1]);
       break;
-    case 2:
-      startDateTimer(*this, kCooldownTimers[2]);
-      break;
-    default:
-      NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter");
-      break;
+    case 2: startDateTimer(*this, kCooldownTimers[2]); break;
+    default: NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter"); break;
   }
   engine::Director::getInstance().store().flush();
 

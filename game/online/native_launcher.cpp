@@ -14,9 +14,7 @@ namespace {
 
 constexpr const char* kLogTag = "NativeLauncher";
 
-const std::string& hostClass() {
-  return CommonItem::sharedCommonItem().settings.hostActivityClass;
-}
+const std::string& hostClass() { return CommonItem::sharedCommonItem().settings.hostActivityClass; }
 
 // Calls a static void method of the host activity with text arguments, from any thread:
 // a thread without an environment is attached for the call (and silently skipped when
@@ -39,9 +37,7 @@ void callHost(const engine::HostMethod& method, const std::vector<std::string>& 
 
 }  // namespace
 
-void NativeLauncher::openURL(const std::string& url) {
-  callHost(gameJavaHost().openUrl, {url});
-}
+void NativeLauncher::openURL(const std::string& url) { callHost(gameJavaHost().openUrl, {url}); }
 
 void NativeLauncher::openTweetDialog(const std::string& text, const std::string& imagePath) {
   callHost(gameJavaHost().share, {text, imagePath});

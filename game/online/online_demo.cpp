@@ -17,7 +17,7 @@ namespace neko {
 
 namespace {
 
-constexpr int kLook = 15;           // moves (of 0.1 s) a window stays on show
+constexpr int kLook = 15;             // moves (of 0.1 s) a window stays on show
 constexpr double kAwaySeconds = 900;  // a quarter of an hour away
 
 // Taps the shown button with this handler; false when there is none.
@@ -109,8 +109,7 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
         return;
       }
       return;
-    case kDone:
-      return;
+    case kDone: return;
   }
 }
 

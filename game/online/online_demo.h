@@ -22,8 +22,19 @@ class OnlineDemoPlayer {
   std::string summary() const;
 
  private:
-  enum Step { kMenu, kShop, kTab, kFlyer, kYes, kReward, kShopClose, kMenuClose, kAway, kBonus,
-              kDone };
+  enum Step {
+    kMenu,
+    kShop,
+    kTab,
+    kFlyer,
+    kYes,
+    kReward,
+    kShopClose,
+    kMenuClose,
+    kAway,
+    kBonus,
+    kDone
+  };
   Step step_ = kMenu;
   int wait_ = 0;  // moves to wait before the next step
   bool bannerSeen_ = false;
@@ -31,7 +42,7 @@ class OnlineDemoPlayer {
   bool flyerTaken_ = false;
   bool flyerFailed_ = false;
   bool flyerCooling_ = false;  // its cooldown from an earlier run still runs
-  int bonusPaid_ = -1;  // money of the away bonus, -1 until it shows
+  int bonusPaid_ = -1;         // money of the away bonus, -1 until it shows
 };
 
 }  // namespace neko

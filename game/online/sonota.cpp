@@ -46,10 +46,9 @@ void GameScene::makeSonotaItems() {
   for (size_t i = 0; i < sonotaItem.size(); ++i) {
     const std::string picture = "back/Menu/Shop/Sonota/Sonota" + stage + std::to_string(i) + ".png";
     const Tap tap = kTaps[i];
-    menus.push_back(oneButtonMenu(picture, picture,
-                                  [this, tap](engine::Node* s) { (this->*tap)(s); },
-                                  "tapSonota" + std::to_string(i + 1), {},
-                                  indexed("sonotaItem", i)));
+    menus.push_back(oneButtonMenu(
+        picture, picture, [this, tap](engine::Node* s) { (this->*tap)(s); },
+        "tapSonota" + std::to_string(i + 1), {}, indexed("sonotaItem", i)));
     sizes.push_back(menus.back()->getChildren().at(0)->getContentSize());
   }
   const std::vector<engine::Vec2> places =

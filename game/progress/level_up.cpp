@@ -31,9 +31,8 @@ struct Confetti {
   const char* movement;
 };
 // The orange piece's armature and movement are spelled differently.
-constexpr Confetti kConfetti[6] = {{"Blue", "Blue"},     {"Green", "Green"},
-                                   {"Orenge", "Orange"}, {"Pink", "Pink"},
-                                   {"Purple", "Purple"}, {"Yellow", "Yellow"}};
+constexpr Confetti kConfetti[6] = {{"Blue", "Blue"}, {"Green", "Green"},   {"Orenge", "Orange"},
+                                   {"Pink", "Pink"}, {"Purple", "Purple"}, {"Yellow", "Yellow"}};
 
 }  // namespace
 
@@ -62,11 +61,11 @@ void GameScene::makeLevelUpWin() {
     levelUpLabel[i] = addChild(std::move(label), z::kLevelUpParts);
   }
 
-  levelUpCloseMenu = addChild(
-      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
-                    [this](engine::Node* sender) { tapLevelUpClose(sender); },
-                    "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
-      z::kLevelUpParts);
+  levelUpCloseMenu = addChild(oneButtonMenu(
+                                  asset::kButtonClose, asset::kButtonClosePush,
+                                  [this](engine::Node* sender) { tapLevelUpClose(sender); },
+                                  "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
+                              z::kLevelUpParts);
 }
 
 void GameScene::openPendingLevelUp() {

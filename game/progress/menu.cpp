@@ -92,10 +92,10 @@ void GameScene::makeMenuWin() {
   newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
 
   auto close = engine::MenuItemImage::create(
-      asset::kButtonClose, asset::kButtonClosePush,
-      [this](engine::Node* s) { tapMenuClose(s); }, "tapMenuClose");
-  close->setPosition(w / 2, soundAt.y - soundSize.height / 2 - 30 -
-                                close->getContentSize().height / 2);
+      asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapMenuClose(s); },
+      "tapMenuClose");
+  close->setPosition(w / 2,
+                     soundAt.y - soundSize.height / 2 - 30 - close->getContentSize().height / 2);
   menuCloseMenu = addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), z::kMenuButton);
 }
 

@@ -58,9 +58,9 @@ void GameScene::makeShopWin() {
   for (size_t k = 0; k < shopTabMenu.size(); ++k) {
     const ShopTab& tab = *findShopTab(static_cast<int>(k));
     const Tap tap = tab.tapTab;
-    auto menu = oneButtonMenu(tab.tabImage, tab.tabImage,
-                              [this, tap](engine::Node* s) { (this->*tap)(s); }, tab.tabHandler,
-                              {}, indexed("shopTabMenu", k));
+    auto menu = oneButtonMenu(
+        tab.tabImage, tab.tabImage, [this, tap](engine::Node* s) { (this->*tap)(s); },
+        tab.tabHandler, {}, indexed("shopTabMenu", k));
     const engine::Size tabSize = buttonSize(menu.get());
     menu->getChildren().at(0)->setPosition(left + 77 + 92 * static_cast<float>(k),
                                            top + tabSize.height / 2 - 20);
@@ -94,11 +94,11 @@ void GameScene::makeShopWin() {
     }
   }
 
-  shopCloseMenu = addChild(
-      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
-                    [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
-                    {w / 2, bottom + 120}, "shopCloseMenu"),
-      z::kShopClose);
+  shopCloseMenu = addChild(oneButtonMenu(
+                               asset::kButtonClose, asset::kButtonClosePush,
+                               [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
+                               {w / 2, bottom + 120}, "shopCloseMenu"),
+                           z::kShopClose);
 
   makeSonotaItems();
 }
@@ -251,7 +251,6 @@ namespace {
 constexpr int kKazari = static_cast<int>(ShopKind::Sousyoku);
 constexpr int kKanban = static_cast<int>(ShopKind::Kanban);
 }  // namespace
-
 
 void GameScene::tapSikake2(engine::Node* /*sender*/) { tapTourRoutedSikake(1); }
 void GameScene::tapSikake3(engine::Node* /*sender*/) { tapTourRoutedSikake(2); }

@@ -20,41 +20,39 @@ namespace neko {
 void GameScene::makeBuyWin() {
   const float w = visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY},
-                          "buyWin");
+  auto win =
+      hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY}, "buyWin");
   buyWin = addChild(std::move(win), z::kBuyWin);
 
-  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, buyWin->getPositionY() + 20},
-                           "buyPict");
+  auto pict =
+      hiddenSprite(engine::Sprite::create(), {w / 2, buyWin->getPositionY() + 20}, "buyPict");
   buyPict = addChild(std::move(pict), z::kBuyParts);
 
   const std::array<engine::Vec2, 2> at = buttonPairAt(*buyWin);
-  buyYesMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKau.png",
-                                      "back/Menu/Shop/ButtonKau_Push.png",
-                                      [this](engine::Node* s) { tapBuy(s); }, "tapBuy",
-                                      at[0], "buyYesMenu"),
+  buyYesMenu = addChild(oneButtonMenu(
+                            "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
+                            [this](engine::Node* s) { tapBuy(s); }, "tapBuy", at[0], "buyYesMenu"),
                         z::kBuyParts);
-  buyNoMenu = addChild(oneButtonMenu("back/Menu/Shop/ButtonKawanai.png",
-                                     "back/Menu/Shop/ButtonKawanai_Push.png",
-                                     [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy",
-                                     at[1], "buyNoMenu"),
-                       z::kBuyParts);
+  buyNoMenu =
+      addChild(oneButtonMenu(
+                   "back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png",
+                   [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy", at[1], "buyNoMenu"),
+               z::kBuyParts);
 }
 
 void GameScene::makeNoMoneyWin() {
   const float w = visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/NoOkane.png"), {w / 2, winCenterY},
-                          "noMoneyWin");
+  auto win =
+      hiddenSprite(engine::Sprite::create("back/NoOkane.png"), {w / 2, winCenterY}, "noMoneyWin");
   noMoneyWin = addChild(std::move(win), z::kNoMoneyWin);
 
-  const float buttonY =
-      noMoneyWin->getPositionY() - noMoneyWin->getContentSize().height / 2 + 75;
-  noMoneyCloseMenu = addChild(
-      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
-                    [this](engine::Node* s) { tapNoMoneyClose(s); }, "tapNoMoneyClose",
-                    {w / 2, buttonY}, "noMoneyCloseMenu"),
-      z::kNoMoneyClose);
+  const float buttonY = noMoneyWin->getPositionY() - noMoneyWin->getContentSize().height / 2 + 75;
+  noMoneyCloseMenu = addChild(oneButtonMenu(
+                                  asset::kButtonClose, asset::kButtonClosePush,
+                                  [this](engine::Node* s) { tapNoMoneyClose(s); },
+                                  "tapNoMoneyClose", {w / 2, buttonY}, "noMoneyCloseMenu"),
+                              z::kNoMoneyClose);
 }
 
 void GameScene::openBuyWin(int kind, int index) {
@@ -65,8 +63,8 @@ void GameScene::openBuyWin(int kind, int index) {
   }
   buyKind = kind;
   buyIndex = index;
-  buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) +
-                      std::to_string(kind) + std::to_string(index) + ".png");
+  buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) + std::to_string(kind) +
+                      std::to_string(index) + ".png");
 
   popInWindow(buyWin, winMask, [this] {
     buyPict->setVisible(true);

@@ -71,11 +71,11 @@ void GameScene::openTutorialWin() {
   tutorialWin->setScale(0);
   tutorialWin->setVisible(true);
   tutorialMask->setVisible(true);
-  tutorialWin->runAction(act::sequence(act::scaleTo(kPopIn, 1), act::delay(kPageSettle),
-                                       act::call([this] {
-                                         tutorialSankaku->setVisible(true);
-                                         tutorialWaitFlg = true;
-                                       })));
+  tutorialWin->runAction(
+      act::sequence(act::scaleTo(kPopIn, 1), act::delay(kPageSettle), act::call([this] {
+                      tutorialSankaku->setVisible(true);
+                      tutorialWaitFlg = true;
+                    })));
 }
 
 void GameScene::closeTutorialWin() {

@@ -45,7 +45,8 @@ void TutorialDemoPlayer::move(GameScene& game) {
       return;
     }
   }
-  if (const engine::Armature* arrow = game.tutorialYajirusi; arrow != nullptr && arrow->isVisible()) {
+  if (const engine::Armature* arrow = game.tutorialYajirusi;
+      arrow != nullptr && arrow->isVisible()) {
     // Just beyond the tip, on the side the arrow points to.
     const float reach = arrow->getContentSize().height / 2 + 20;
     const bool up = arrow->getCurrentMovementID() == "Yajirusi_Up";

@@ -24,8 +24,8 @@ namespace neko {
 
 namespace {
 
-constexpr double kNextPage = 0.5;    // reactions A, B and C wait this long
-constexpr double kGiftPage = 1.0;    // after the money gift
+constexpr double kNextPage = 0.5;  // reactions A, B and C wait this long
+constexpr double kGiftPage = 1.0;  // after the money gift
 constexpr double kAfterPurchase = 2.0;
 
 constexpr int kMoneyGift = 200;
@@ -87,8 +87,7 @@ void showPointer(GameScene& scene) {
       scene.dispTutoYajirusiUnder(gimmick);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 }  // namespace
@@ -225,8 +224,7 @@ void GameScene::mainTutorial() {
 
     // Steps that wait for a control of their own (3, 6, 8, 10, 14, 15, 17, 21, 26, 27) and
     // the scare's short wait (18) take no tap.
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -5,9 +5,8 @@ namespace neko {
 
 nlohmann::json GameScene::describeState() const {
   nlohmann::json state = describeSceneState();
-  for (const nlohmann::json& part :
-       {describeCatsState(), describeItemsState(), describeProgressState(),
-        describeOnlineState()}) {
+  for (const nlohmann::json& part : {describeCatsState(), describeItemsState(),
+                                     describeProgressState(), describeOnlineState()}) {
     state.update(part);
   }
   return state;

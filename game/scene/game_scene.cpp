@@ -1,7 +1,7 @@
 // The game scene's creation: the first-run step, the saved state, the stage parameters,
 // the animation preload, the touch listener, the build and the house layout, in that order.
-#include "game/data/assets.h"
 #include "game/scene/game_scene.h"
+#include "game/data/assets.h"
 
 #include <algorithm>
 #include <string>

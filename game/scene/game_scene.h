@@ -126,7 +126,7 @@ class GameScene : public engine::Layer {
   engine::Sprite* expBarFrame = nullptr;
   engine::Sprite* expBar = nullptr;
   engine::Label* esaLabel = nullptr;
-  int moneyDisp = 0;     // the amount the money label shows at the moment
+  int moneyDisp = 0;  // the amount the money label shows at the moment
   // What the per-frame callback last read or wrote (scene/frame.cpp): the money label's
   // text with the amount it stands for, and each countdown's hours, minutes and seconds
   // with their text, so that a frame in which no shown figure changes builds no text.
@@ -199,10 +199,10 @@ class GameScene : public engine::Layer {
   void closeNewNekoWin();
   void tapNewNekoClose(engine::Node* sender);
 
-  int zukanPage = 0;     // 1..zukanMaxPage while the scene runs
-  int zukanMaxPage = 0;  // 4
+  int zukanPage = 0;          // 1..zukanMaxPage while the scene runs
+  int zukanMaxPage = 0;       // 4
   std::string zukanPageText;  // " / 4"
-  int zukanItemCnt = 0;  // entries filled on the page on show
+  int zukanItemCnt = 0;       // entries filled on the page on show
   engine::Sprite* zukanWin = nullptr;
   std::array<engine::Sprite*, 6> zukanWaku{};
   std::array<engine::Sprite*, 6> zukanRarePict{};
@@ -406,8 +406,8 @@ class GameScene : public engine::Layer {
   void closeNoMoneyWin();
   void tapNoMoneyClose(engine::Node* sender);
 
-  int shopTab = 0;   // 0 gimmicks, 1 decorations, 2 signboards, 3 other items
-  int buyKind = 0;   // the buy window's item: 0 gimmick, 1 decoration, 2 signboard, 3 other
+  int shopTab = 0;  // 0 gimmicks, 1 decorations, 2 signboards, 3 other items
+  int buyKind = 0;  // the buy window's item: 0 gimmick, 1 decoration, 2 signboard, 3 other
   int buyIndex = 0;
   engine::Sprite* shopWin = nullptr;
   std::array<engine::Menu*, 4> shopTabMenu{};
@@ -428,8 +428,8 @@ class GameScene : public engine::Layer {
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
   bool tutorialFlg = false;
-  int tutorialStep = 0;      // 0..29
-  int tutorialPage = 0;      // the next page picture, counted by closeTutorialWin
+  int tutorialStep = 0;          // 0..29
+  int tutorialPage = 0;          // the next page picture, counted by closeTutorialWin
   bool tutorialWaitFlg = false;  // the tour takes the player's next tap
   engine::Sprite* tutorialMask = nullptr;
   engine::Sprite* tutorialWin = nullptr;
@@ -493,9 +493,9 @@ class GameScene : public engine::Layer {
   std::string bannerImgUrl;
   std::string bannerLinkUrl;
   engine::Sprite* bannerSprite = nullptr;  // tag 999; shown only while the menu is open
-  bool bannerDone = false;  // the banner request chain has ended (the menu waits for it)
+  bool bannerDone = false;   // the banner request chain has ended (the menu waits for it)
   std::string tweetUrlText;  // the store links, from the server (empty until it answers)
-  int reviewDone = 0;  // 0: the shop offers the review item
+  int reviewDone = 0;        // 0: the shop offers the review item
 
   // ----- server-date bonuses (online/date.cpp, online/away_bonus.cpp) -----
   // The boost indicators, built hidden at creation (online/boost_icons.cpp).

@@ -24,8 +24,7 @@ int truncateToCell(float v) {
 engine::Vec2 GameScene::getPos(int c, int r) const { return {getX(c), getY(r)}; }
 
 engine::Vec2 GameScene::getPosLeftBottom(int c, int r) const {
-  return {gridLeft + static_cast<float>(kCell * c),
-          gridTop - static_cast<float>(kCell * r) - 60};
+  return {gridLeft + static_cast<float>(kCell * c), gridTop - static_cast<float>(kCell * r) - 60};
 }
 
 float GameScene::getX(int c) const { return gridLeft + static_cast<float>(kCell * c) + 20; }

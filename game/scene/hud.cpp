@@ -72,8 +72,8 @@ void GameScene::makeHud() {
 
   // 1. The menu button.
   auto item = engine::MenuItemImage::create(
-      "back/ButtonMenu.png", "back/ButtonMenu_Push.png",
-      [this](engine::Node* s) { tapMenu(s); }, "tapMenu");
+      "back/ButtonMenu.png", "back/ButtonMenu_Push.png", [this](engine::Node* s) { tapMenu(s); },
+      "tapMenu");
   item->setPosition(item->getContentSize().width / 2 + 15, barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;
@@ -103,8 +103,7 @@ void GameScene::makeHud() {
 
   money = store.getIntegerForKey("MONEY", 0);
   auto moneyText = hudLabel(CommonItem::formatNumber(money), kMiddleRight);
-  moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15,
-                         moneyY);
+  moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15, moneyY);
   moneyText->setName("moneyLabel");
   moneyLabel = addChild(std::move(moneyText), z::kHud);
 

@@ -1,8 +1,8 @@
 // Touch input on the board: the full-stomach button, the gimmicks, the sound switch, the
 // banner and the tour's touches. Window and menu buttons are menu items with their own
 // handlers and never come here.
-#include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "engine/core/sprite.h"
 #include "game/data/assets.h"
 #include "game/online/native_launcher.h"
 #include "game/progress/tutorial_steps.h"

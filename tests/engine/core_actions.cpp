@@ -107,7 +107,8 @@ TEST_F(ActionsTest, FinishedActionsLeaveExactEndValues) {
   Node* n = addNode();
   n->setPosition(0.3f, 7.7f);
   n->setOpacity(200);
-  n->runAction(spawn(moveTo(0.7, Vec2(123.45f, -67.89f)), scaleTo(0.3, 0.37f, 1.9f), fadeOut(0.45)));
+  n->runAction(
+      spawn(moveTo(0.7, Vec2(123.45f, -67.89f)), scaleTo(0.3, 0.37f, 1.9f), fadeOut(0.45)));
   Node* m = addNode();
   m->setPosition(1.1f, 2.2f);
   m->runAction(sequence(moveBy(0.35, Vec2(0.1f, 0.2f)), moveBy(0.35, Vec2(0.1f, 0.2f))));

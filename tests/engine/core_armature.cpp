@@ -201,9 +201,8 @@ TEST_F(ArmatureTest, CallbackMayReplaceTheSceneOnTheFirstEvent) {
 TEST_F(ArmatureTest, CallbackMayRemoveTheArmatureOrPlayAnother) {
   d().armatures().addFile("Rogo/Rogo.ExportJson");
   Armature* gone = add(Armature::create("Rogo"));
-  gone->setMovementEventCallback([](Armature* self, MovementEventType, const std::string&) {
-    self->removeFromParent();
-  });
+  gone->setMovementEventCallback(
+      [](Armature* self, MovementEventType, const std::string&) { self->removeFromParent(); });
   gone->play("Walk");
   Armature* chain = make("Rogo");
   chain->setMovementEventCallback([&](Armature* self, MovementEventType t, const std::string& m) {

@@ -42,7 +42,8 @@ class Hooked : public Node {
 
 class HookedScene : public Scene {
  public:
-  HookedScene(int* enters, int* exits, bool* freed) : enters_(enters), exits_(exits), freed_(freed) {}
+  HookedScene(int* enters, int* exits, bool* freed)
+      : enters_(enters), exits_(exits), freed_(freed) {}
   ~HookedScene() override { *freed_ = true; }
   void onEnter() override {
     Scene::onEnter();
@@ -64,14 +65,18 @@ TEST_F(DirectorTest, VisibleHeightFollowsTheFramesAspectWithAFixedWidth) {
     Size frame;
     float height;
   };
-  const Case cases[] = {{{960, 1920}, 960}, {{1080, 1920}, 853.3333f}, {{720, 1600}, 1066.6667f},
-                        {{640, 960}, 720}, {{480, 640}, 640}};
+  const Case cases[] = {{{960, 1920}, 960},
+                        {{1080, 1920}, 853.3333f},
+                        {{720, 1600}, 1066.6667f},
+                        {{640, 960}, 720},
+                        {{480, 640}, 640}};
   for (const Case& c : cases) {
     auto view = View::create("v", c.frame);
     view->setDesignResolutionSize(480, 960);
     d().setView(std::move(view));
     EXPECT_FLOAT_EQ(d().getVisibleSize().width, 480) << c.frame.width << "x" << c.frame.height;
-    EXPECT_NEAR(d().getVisibleSize().height, c.height, 1e-3) << c.frame.width << "x" << c.frame.height;
+    EXPECT_NEAR(d().getVisibleSize().height, c.height, 1e-3)
+        << c.frame.width << "x" << c.frame.height;
   }
 }
 
@@ -229,8 +234,8 @@ TEST_F(DirectorTest, ReplacingFromASceneCallbackReleasesTheOldSceneAfterwards) {
   bool aliveInCallback = false;
   Node* n = old->addChild(Node::create());
   n->runAction(sequence(delay(0.05), call([&] {
-                          d().replaceScene(std::make_unique<HookedScene>(&nextEnters, &nextExits,
-                                                                         &nextFreed));
+                          d().replaceScene(
+                              std::make_unique<HookedScene>(&nextEnters, &nextExits, &nextFreed));
                           aliveInCallback = !oldFreed && d().getRunningScene() == old;
                           n->setTag(4);  // the old scene's nodes still stand
                         })));

@@ -131,9 +131,8 @@ TEST_F(SpriteLabelTest, LabelSizeComesFromTheFontJapaneseIncluded) {
     Size expected;
   };
   const Case cases[] = {
-      {"所持金", 18, {54, 18}},       {"あ", 18, {18, 18}},
-      {"1,234,567円", 18, {99, 18}}, {"AB12", 18, {36, 18}},
-      {"評判レベル", 13, {65, 13}},   {"", 18, {0, 0}},
+      {"所持金", 18, {54, 18}}, {"あ", 18, {18, 18}},         {"1,234,567円", 18, {99, 18}},
+      {"AB12", 18, {36, 18}},   {"評判レベル", 13, {65, 13}}, {"", 18, {0, 0}},
   };
   for (const Case& c : cases) {
     auto l = Label::createWithTTF(c.text, kIpaGothic, c.size);

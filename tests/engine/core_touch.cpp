@@ -16,7 +16,8 @@ class TouchTest : public CoreTest {
  protected:
   // A menu at the origin holding one 40 x 20 item centred on (x, y).
   MenuItemImage* button(float x, float y, int z, int* taps, Node* parent = nullptr) {
-    auto item = MenuItemImage::create("", "", [taps](Node*) { ++*taps; }, "tapTest");
+    auto item = MenuItemImage::create(
+        "", "", [taps](Node*) { ++*taps; }, "tapTest");
     item->setContentSize({40, 20});
     item->setPosition(x, y);
     MenuItemImage* raw = item.get();
@@ -194,11 +195,14 @@ TEST_F(TouchTest, QueuedEventsAreDeliveredAtTheNextFrameStart) {
 
 TEST_F(TouchTest, HandlerMayReplaceTheSceneHoldingIt) {
   bool ran = false;
-  auto item = MenuItemImage::create("", "", [&](Node* sender) {
-    d().replaceScene(Scene::create());
-    // The old scene and its item still stand until the event is over.
-    ran = sender->getParent() != nullptr;
-  }, "tapGo");
+  auto item = MenuItemImage::create(
+      "", "",
+      [&](Node* sender) {
+        d().replaceScene(Scene::create());
+        // The old scene and its item still stand until the event is over.
+        ran = sender->getParent() != nullptr;
+      },
+      "tapGo");
   item->setContentSize({40, 20});
   item->setPosition(50, 50);
   Scene* old = scene();
@@ -213,10 +217,13 @@ TEST_F(TouchTest, HandlerMayReplaceTheSceneHoldingIt) {
 TEST_F(TouchTest, HandlerMayHideOrRemoveItsMenu) {
   int taps = 0;
   Menu* menu = nullptr;
-  auto item = MenuItemImage::create("", "", [&](Node*) {
-    ++taps;
-    menu->removeFromParent();
-  }, "tapClose");
+  auto item = MenuItemImage::create(
+      "", "",
+      [&](Node*) {
+        ++taps;
+        menu->removeFromParent();
+      },
+      "tapClose");
   item->setContentSize({40, 20});
   item->setPosition(50, 50);
   menu = scene()->addChild(Menu::create(std::move(item)));

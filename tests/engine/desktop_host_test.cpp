@@ -36,7 +36,8 @@ class DesktopHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("neko_desktop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           ("neko_desktop_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
             std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
@@ -45,12 +46,13 @@ class DesktopHostTest : public ::testing::Test {
     // Each run writes its argument count and arguments, each ended by a NUL, to a file of
     // its own (written aside, then moved in whole).
     const fs::path opener = dir_ / "bin" / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\n"
-                             "out=\"$NEKO_OPENER_RUNS/$$\"\n"
-                             "if [ -n \"$NEKO_WATCH_FD\" ] && [ -e /proc/self/fd/$NEKO_WATCH_FD ]; then\n"
-                             "  : > \"$NEKO_OPENER_RUNS/leaked\"\n"
-                             "fi\n"
-                             "printf '%s\\0' \"$#\" \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out.run\"\n";
+    std::ofstream(opener)
+        << "#!/bin/sh\n"
+           "out=\"$NEKO_OPENER_RUNS/$$\"\n"
+           "if [ -n \"$NEKO_WATCH_FD\" ] && [ -e /proc/self/fd/$NEKO_WATCH_FD ]; then\n"
+           "  : > \"$NEKO_OPENER_RUNS/leaked\"\n"
+           "fi\n"
+           "printf '%s\\0' \"$#\" \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out.run\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     savedPath_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", ((dir_ / "bin").string() + ":" + savedPath_).c_str(), 1);
@@ -76,7 +78,8 @@ class DesktopHostTest : public ::testing::Test {
   }
 
   // Calls a host method the way the launcher does.
-  void call(const std::string& method, const std::string& signature, const std::vector<std::string>& args) {
+  void call(const std::string& method, const std::string& signature,
+            const std::vector<std::string>& args) {
     JavaMethod m;
     ASSERT_TRUE(host_->lookupStaticMethod(m, kHost, method, signature)) << method;
     host_->callStaticVoidMethod(m, args);
@@ -181,16 +184,19 @@ TEST_F(DesktopHostTest, TweetsAreKeptUnderNewNumbersAndOpenTheComposer) {
   const fs::path picture = dir_ / "data" / "shot.png";
   std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n-picture-", 17);
 
-  const std::string text = "ねこ屋敷で新しいねこを見つけた😺\n#nekoyashiki https://nekoyashiki.example/?a=1&b=2";
+  const std::string text =
+      "ねこ屋敷で新しいねこを見つけた😺\n#nekoyashiki https://nekoyashiki.example/?a=1&b=2";
   call("onOpenTweetDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {text, picture.string()});
-  call("onOpenTweetDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {"二つ目", picture.string()});
+  call("onOpenTweetDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+       {"二つ目", picture.string()});
 
   EXPECT_EQ(readFile(share / "tweet-0008.txt"), text);
   EXPECT_EQ(readFile(share / "tweet-0008.png"), readFile(picture));
   EXPECT_EQ(readFile(share / "tweet-0009.txt"), "二つ目");
   EXPECT_EQ(readFile(share / "tweet-0007.png"), "an older picture");  // never overwritten
   bool told = false;
-  for (const std::string& line : logs()) told = told || line.find((share / "tweet-0008.png").string()) != std::string::npos;
+  for (const std::string& line : logs())
+    told = told || line.find((share / "tweet-0008.png").string()) != std::string::npos;
   EXPECT_TRUE(told) << "the log says where the picture is";
 
   // The composer opens with the text encoded as one query value.
@@ -200,13 +206,16 @@ TEST_F(DesktopHostTest, TweetsAreKeptUnderNewNumbersAndOpenTheComposer) {
   std::sort(urls.begin(), urls.end());  // the first text's "ね" (E3) before "二" (E4)
   EXPECT_EQ(urls[1], "https://twitter.com/intent/tweet?text=%E4%BA%8C%E3%81%A4%E7%9B%AE");
   EXPECT_EQ(urls[0].rfind("https://twitter.com/intent/tweet?text=%E3%81%AD", 0), 0u) << urls[0];
-  EXPECT_NE(urls[0].find("%F0%9F%98%BA%0A%23nekoyashiki%20https%3A%2F%2Fnekoyashiki.example%2F%3Fa%3D1%26b%3D2"),
-            std::string::npos)
+  EXPECT_NE(
+      urls[0].find(
+          "%F0%9F%98%BA%0A%23nekoyashiki%20https%3A%2F%2Fnekoyashiki.example%2F%3Fa%3D1%26b%3D2"),
+      std::string::npos)
       << urls[0];
 }
 
 TEST_F(DesktopHostTest, AMissingPictureStillKeepsTheTextAndOpensTheComposer) {
-  call("onOpenTweetDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {"ねこ", (dir_ / "gone.png").string()});
+  call("onOpenTweetDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+       {"ねこ", (dir_ / "gone.png").string()});
   const fs::path share = dir_ / "data" / "share";
   EXPECT_EQ(readFile(share / "tweet-0001.txt"), "ねこ");
   EXPECT_FALSE(fs::exists(share / "tweet-0001.png"));

@@ -24,10 +24,10 @@ std::optional<engine::CommandLine> parse(std::vector<std::string> args) {
 }
 
 TEST(DriverCommandLine, ReadsEveryFlag) {
-  const auto cl = parse({"--headless", "--driver", "--data", "/tmp/d", "--assets", "/tmp/a",
-                         "--server", "http://127.0.0.1:8080/", "--seed", "18446744073709551615",
-                         "--clock", "1700000000.25", "--height", "1136", "--http-timeout", "2.5",
-                         "--seconds", "30"});
+  const auto cl =
+      parse({"--headless", "--driver", "--data", "/tmp/d", "--assets", "/tmp/a", "--server",
+             "http://127.0.0.1:8080/", "--seed", "18446744073709551615", "--clock", "1700000000.25",
+             "--height", "1136", "--http-timeout", "2.5", "--seconds", "30"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless);
   EXPECT_TRUE(cl->driver);
@@ -127,7 +127,8 @@ TEST_F(DriverTest, LaunchSetsTheVisibleHeightAndTheSaveFile) {
   EXPECT_EQ(d.getVisibleSize(), engine::Size(480, 640));
   EXPECT_TRUE(std::filesystem::is_directory(root_ / "data"));
   const std::string writable = d.files().getWritablePath();
-  EXPECT_EQ(std::filesystem::path(writable), std::filesystem::path((root_ / "data").string() + "/"));
+  EXPECT_EQ(std::filesystem::path(writable),
+            std::filesystem::path((root_ / "data").string() + "/"));
   EXPECT_EQ(d.store().path(), writable + "save.sqlite");
   EXPECT_TRUE(d.store().isOpen());
   EXPECT_EQ(d.files().fullPathForFilename("pic.png"), (root_ / "assets" / "pic.png").string());

@@ -217,7 +217,8 @@ TEST_F(DriverTest, EventsComeInOrderWithTheirMomentsAndOnlyOnce) {
   }
   // A closure's event carries the closure's own moment, not its frame's end.
   ASSERT_EQ(ticks.size(), 4u);
-  for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], 0.25 * static_cast<double>(i + 1), 1e-9);
+  for (size_t i = 0; i < ticks.size(); ++i)
+    EXPECT_NEAR(ticks[i], 0.25 * static_cast<double>(i + 1), 1e-9);
   EXPECT_TRUE(tapped);
   EXPECT_EQ(a[4]["events"], json::array());
 }

@@ -144,9 +144,12 @@ class TestHost : public engine::DriverHost {
     return engine::Director::getInstance().getRunningScene() ? "test" : "";
   }
   nlohmann::json sceneState() const override {
-    return {{"frames", app_.frames},           {"taps", app_.taps},
-            {"backgrounds", app_.backgrounds}, {"foregrounds", app_.foregrounds},
-            {"answers", app_.answers},         {"touches", app_.seenTouches},
+    return {{"frames", app_.frames},
+            {"taps", app_.taps},
+            {"backgrounds", app_.backgrounds},
+            {"foregrounds", app_.foregrounds},
+            {"answers", app_.answers},
+            {"touches", app_.seenTouches},
             {"clock", engine::Director::getInstance().clock().now()}};
   }
   nlohmann::json commonState() const override { return {{"soundFlg", 0}}; }

@@ -33,7 +33,8 @@ TEST_F(DriverTest, TheBackKeyGoesToTheLayersFromTheTopUntilOneActs) {
   std::vector<std::string> asked;
   engine::Scene* scene = engine::Director::getInstance().getRunningScene();
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(ask({{"cmd", "key"}, {"key", "back"}}), (nlohmann::json{{"ok", true}, {"handled", false}}));
+  EXPECT_EQ(ask({{"cmd", "key"}, {"key", "back"}}),
+            (nlohmann::json{{"ok", true}, {"handled", false}}));
 
   auto* bottom = scene->addChild(std::make_unique<KeyLayer>(asked, "bottom", true), 1);
   scene->addChild(std::make_unique<KeyLayer>(asked, "middle", false), 2);
@@ -41,7 +42,8 @@ TEST_F(DriverTest, TheBackKeyGoesToTheLayersFromTheTopUntilOneActs) {
   hidden->setVisible(false);
   bottom->removeSelf = true;
 
-  EXPECT_EQ(ask({{"cmd", "key"}, {"key", "back"}}), (nlohmann::json{{"ok", true}, {"handled", true}}));
+  EXPECT_EQ(ask({{"cmd", "key"}, {"key", "back"}}),
+            (nlohmann::json{{"ok", true}, {"handled", true}}));
   EXPECT_EQ(asked, (std::vector<std::string>{"middle", "bottom"}));
   // The layer that removed itself is gone; nobody else acts now.
   asked.clear();

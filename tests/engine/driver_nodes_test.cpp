@@ -84,7 +84,7 @@ TEST_F(DriverTest, NodesListsTheSceneInDrawingOrderWithTheirFields) {
   EXPECT_EQ(ghost["visible"], false);
   EXPECT_EQ(ghost["shown"], false);
   EXPECT_EQ(m["shade"]["visible"], true);
-  EXPECT_EQ(m["shade"]["shown"], false);  // a hidden ancestor hides it
+  EXPECT_EQ(m["shade"]["shown"], false);       // a hidden ancestor hides it
   EXPECT_FALSE(m["shade"].contains("image"));  // an empty sprite has no file
 
   EXPECT_EQ(m["menu"]["type"], "menu");
@@ -131,8 +131,7 @@ TEST_F(DriverTest, TapReachesTheMenuItemHandlerAndMissesElsewhere) {
   EXPECT_EQ(a[1]["state"]["frames"], 0);
   EXPECT_EQ(a[1]["state"]["touches"], json::array());  // the menu claimed it
   EXPECT_EQ(a[3]["state"]["taps"], 1);
-  EXPECT_EQ(a[3]["state"]["touches"],
-            json({{"began", 0, 10, 10}, {"ended", 0, 10, 10}}));
+  EXPECT_EQ(a[3]["state"]["touches"], json({{"began", 0, 10, 10}, {"ended", 0, 10, 10}}));
 }
 
 TEST_F(DriverTest, TouchPhasesArriveAtOnceWithIndexIds) {
@@ -157,10 +156,9 @@ TEST_F(DriverTest, TouchPhasesArriveAtOnceWithIndexIds) {
   EXPECT_EQ(byMember(a[3]["nodes"])["startButton"]["image"], "pic.png");
   const json& s = a[6]["state"];
   EXPECT_EQ(s["taps"], 1);
-  EXPECT_EQ(s["touches"], json({{"began", 0, 1, 2},
-                                {"began", 1, 30.5, 40},
-                                {"moved", 0, 3, 4},
-                                {"moved", 1, 31, 41}}));
+  EXPECT_EQ(
+      s["touches"],
+      json({{"began", 0, 1, 2}, {"began", 1, 30.5, 40}, {"moved", 0, 3, 4}, {"moved", 1, 31, 41}}));
 }
 
 }  // namespace

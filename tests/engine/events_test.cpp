@@ -59,7 +59,8 @@ TEST_F(EventRecordTest, ABoundKeepsTheNewestAndCountsTheRest) {
   EXPECT_LT(rec_.packedBytes(), 4u * 64);
   const auto events = rec_.take();
   ASSERT_EQ(events.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(events[static_cast<size_t>(i)]["text"], std::to_string(996 + i));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(events[static_cast<size_t>(i)]["text"], std::to_string(996 + i));
   EXPECT_EQ(rec_.dropped(), 0u);
 
   // Lowering the bound drops at once; no bound keeps everything.

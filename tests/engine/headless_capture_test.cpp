@@ -99,7 +99,9 @@ TEST_F(DriverTest, ScreenshotDrawsTheSceneAsItStandsWithoutRunningAFrame) {
   const std::string path = (root_ / "now.png").string();
   const auto answers = drive(
       "{\"cmd\":\"step\",\"frames\":3}\n"
-      "{\"cmd\":\"screenshot\",\"path\":\"" + path + "\"}\n"
+      "{\"cmd\":\"screenshot\",\"path\":\"" +
+      path +
+      "\"}\n"
       "{\"cmd\":\"step\",\"frames\":0}\n");
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[1], (nlohmann::json{{"ok", true}, {"path", path}, {"size", {960, 1920}}}));

@@ -22,8 +22,8 @@ using engine::Director;
 namespace {
 
 fs::path freshDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("neko_services_" + name + "_" + std::to_string(::getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("neko_services_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -189,17 +189,24 @@ TEST(FileUtils, DefaultWritablePathFollowsXdg) {
   files.setAppFolder("nekoyashiki");
   EXPECT_EQ(files.getWritablePath(), dir.string() + "/nekoyashiki/");
   EXPECT_TRUE(fs::is_directory(dir / "nekoyashiki"));
-  if (oldXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (oldXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
   fs::remove_all(dir);
 }
 
 TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
-  auto java = engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
+  auto java =
+      engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
   bool attachedNow = true;
   EXPECT_TRUE(java->attachCurrentThread(attachedNow));
   EXPECT_FALSE(attachedNow);
 
-  struct Case { const char* cls; const char* name; const char* sig; bool found; };
+  struct Case {
+    const char* cls;
+    const char* name;
+    const char* sig;
+    bool found;
+  };
   const Case cases[] = {
       {"jp/example/neko/AppActivity", "onOpenURL", "(Ljava/lang/String;)V", true},
       {"jp/example/neko/AppActivity", "onOpenTweetDialog",
@@ -213,7 +220,8 @@ TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
   for (const Case& c : cases) {
     Recording rec;
     engine::JavaMethod m;
-    EXPECT_EQ(java->getStaticMethodInfo(m, c.cls, c.name, c.sig), c.found) << c.cls << " " << c.name;
+    EXPECT_EQ(java->getStaticMethodInfo(m, c.cls, c.name, c.sig), c.found)
+        << c.cls << " " << c.name;
     auto events = rec.take();
     if (c.found) {
       EXPECT_EQ(m.className, c.cls);
@@ -231,7 +239,8 @@ TEST(JavaBridge, HeadlessHostFindsItsThreeMethodsOnly) {
 }
 
 TEST(JavaBridge, CallsAreRecordedWithTheTextsUnchanged) {
-  auto java = engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
+  auto java =
+      engine::makeHeadlessJavaBridge(engine::testing::testJavaHost("jp/example/neko/AppActivity"));
   Recording rec;
   engine::JavaMethod m;
   ASSERT_TRUE(java->getStaticMethodInfo(m, "jp/example/neko/AppActivity", "onOpenTweetDialog",
@@ -246,8 +255,8 @@ TEST(JavaBridge, CallsAreRecordedWithTheTextsUnchanged) {
   EXPECT_EQ(events[0]["args"][0], text);
   EXPECT_EQ(events[0]["args"][1], "/data/pic.png");
 
-  ASSERT_TRUE(java->getStaticMethodInfo(m, "jp/example/neko/AppActivity",
-                                        "onLaunchInterstitial", "()V"));
+  ASSERT_TRUE(
+      java->getStaticMethodInfo(m, "jp/example/neko/AppActivity", "onLaunchInterstitial", "()V"));
   java->callStaticVoidMethod(m, {});
   events = rec.take();
   ASSERT_EQ(events.size(), 1u);

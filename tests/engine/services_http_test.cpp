@@ -98,17 +98,18 @@ class HttpTest : public ::testing::Test {
     // No Content-Length: only the running count can stop it.
     server_.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       const size_t total = std::stoul(req.matches[1]);
-      res.set_chunked_content_provider("application/octet-stream",
-                                       [total, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
-                                         const size_t n = std::min<size_t>(4096, total - sent);
-                                         if (n > 0) {
-                                           std::string chunk(n, 'c');
-                                           sink.write(chunk.data(), n);
-                                           sent += n;
-                                         }
-                                         if (sent >= total) sink.done();
-                                         return true;
-                                       });
+      res.set_chunked_content_provider(
+          "application/octet-stream",
+          [total, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
+            const size_t n = std::min<size_t>(4096, total - sent);
+            if (n > 0) {
+              std::string chunk(n, 'c');
+              sink.write(chunk.data(), n);
+              sent += n;
+            }
+            if (sent >= total) sink.done();
+            return true;
+          });
     });
     server_.Get("/setcookie", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Set-Cookie", "sid=abc123; Path=/; Max-Age=3600");
@@ -139,8 +140,9 @@ class HttpTest : public ::testing::Test {
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     dir_ = fs::temp_directory_path() /
-           ("neko_http_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
+           ("neko_http_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     recorder().take();
@@ -164,8 +166,8 @@ class HttpTest : public ::testing::Test {
     r.url = u;
     r.useCookies = cookies;
     r.onResponse = [this, tag](HttpClient&, const HttpResponse& resp) {
-      answers_.push_back({tag, resp.succeeded, resp.status,
-                          std::string(resp.body.begin(), resp.body.end())});
+      answers_.push_back(
+          {tag, resp.succeeded, resp.status, std::string(resp.body.begin(), resp.body.end())});
     };
     c.send(std::move(r));
   }
@@ -261,10 +263,13 @@ TEST_F(HttpTest, AServerThatNeverAnswersTimesOut) {
 TEST_F(HttpTest, BodiesOverTheLimitFail) {
   HttpClient c;
   c.setMaxBodyBytes(1000);
-  struct Case { std::string path; bool ok; };
+  struct Case {
+    std::string path;
+    bool ok;
+  };
   const Case cases[] = {
-      {"/bytes/1000", true}, {"/bytes/1001", false},
-      {"/chunked/1000", true}, {"/chunked/1001", false}, {"/chunked/100000", false},
+      {"/bytes/1000", true},    {"/bytes/1001", false},     {"/chunked/1000", true},
+      {"/chunked/1001", false}, {"/chunked/100000", false},
   };
   for (const Case& k : cases) {
     Answer a = fetch(c, url(k.path));

@@ -9,14 +9,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
+#include "engine/core/capture.h"
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
 #include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
-#include "engine/core/capture.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/image.h"
@@ -31,8 +31,9 @@ class MediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("neko_media_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
+           ("neko_media_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     Director::getInstance().reset();
@@ -91,7 +92,12 @@ TEST_F(MediaTest, RecordingAudioKeepsTheMusicState) {
       {"end", [](auto& a) { a.end(); }, false},
       {"resume after end", [](auto& a) { a.resumeBackgroundMusic(); }, false},
       {"play after end", [](auto& a) { a.playBackgroundMusic("sound/other.ogg", false); }, true},
-      {"paused then played", [](auto& a) { a.pauseBackgroundMusic(); a.playBackgroundMusic("x.ogg", true); }, true},
+      {"paused then played",
+       [](auto& a) {
+         a.pauseBackgroundMusic();
+         a.playBackgroundMusic("x.ogg", true);
+       },
+       true},
   };
   for (const Step& s : steps) {
     s.run(*audio);
@@ -122,10 +128,18 @@ TEST_F(MediaTest, RecordingAudioRecordsEveryCall) {
       {{"type", "music"}, {"action", "resume"}},
       {{"type", "music"}, {"action", "stop"}},
       {{"type", "sound_preload"}, {"path", "sound/Button.ogg"}},
-      {{"type", "sound"}, {"path", "sound/Button.ogg"}, {"loop", false}, {"pitch", 1.0},
-       {"pan", 0.0}, {"gain", 1.0}},
-      {{"type", "sound"}, {"path", "sound/Odoroki.ogg"}, {"loop", true}, {"pitch", 1.5},
-       {"pan", -0.25}, {"gain", 0.75}},
+      {{"type", "sound"},
+       {"path", "sound/Button.ogg"},
+       {"loop", false},
+       {"pitch", 1.0},
+       {"pan", 0.0},
+       {"gain", 1.0}},
+      {{"type", "sound"},
+       {"path", "sound/Odoroki.ogg"},
+       {"loop", true},
+       {"pitch", 1.5},
+       {"pan", -0.25},
+       {"gain", 0.75}},
       {{"type", "sound_volume"}, {"volume", 0.0}},
       {{"type", "audio_end"}},
   };
@@ -136,7 +150,9 @@ TEST_F(MediaTest, VolumesStayBetweenZeroAndOne) {
   auto audio = engine::makeRecordingAudio();
   EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 1.0f);
   EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
-  const std::pair<float, float> cases[] = {{0.3f, 0.3f}, {-1.0f, 0.0f}, {7.0f, 1.0f},
+  const std::pair<float, float> cases[] = {{0.3f, 0.3f},
+                                           {-1.0f, 0.0f},
+                                           {7.0f, 1.0f},
                                            {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                                            {std::numeric_limits<float>::infinity(), 1.0f}};
   for (auto [in, out] : cases) {
@@ -230,7 +246,8 @@ TEST_F(MediaTest, BytesOfOtherFormatsAreNotDecoded) {
   const std::string svg = "================<svg==============\x89";
   const std::string jpegThenSvg = "\xFF\xD8\xFF\xBD\xBD\xBD\xBD\xBD<svg\xBD\xBD\xBD";
   const std::string bmp = std::string("BM") + std::string(52, '\0');
-  for (const std::string& bytes : {svg, jpegThenSvg, bmp, std::string("GIF89a"), std::string("<svg/>")}) {
+  for (const std::string& bytes :
+       {svg, jpegThenSvg, bmp, std::string("GIF89a"), std::string("<svg/>")}) {
     engine::Image img;
     EXPECT_FALSE(img.loadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()))) << bytes;
     EXPECT_EQ(img.width(), 0);
@@ -240,8 +257,8 @@ TEST_F(MediaTest, BytesOfOtherFormatsAreNotDecoded) {
 TEST_F(MediaTest, AHugePictureIsRefusedBeforeDecoding) {
   // Signature and a valid IHDR chunk for 100000 x 100000 RGBA, and nothing else.
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-  const std::vector<uint8_t> ihdr = {'I', 'H', 'D', 'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0,
-                                     8, 6, 0, 0, 0};
+  const std::vector<uint8_t> ihdr = {'I', 'H',  'D',  'R', 0, 1, 0x86, 0xA0, 0,
+                                     1,   0x86, 0xA0, 8,   6, 0, 0,    0};
   png.insert(png.end(), ihdr.begin(), ihdr.end());
   const uLong crc = crc32(0, ihdr.data(), static_cast<uInt>(ihdr.size()));
   for (int shift : {24, 16, 8, 0}) png.push_back(static_cast<uint8_t>(crc >> shift));
@@ -282,8 +299,8 @@ TEST_F(MediaTest, SavingWritesOnlyANewFileOrOverARegularFile) {
          return dir_ / "old.png";
        },
        ""},
-      {"a name as long as a name may be",
-       [&] { return dir_ / (std::string(251, 'n') + ".png"); }, ""},
+      {"a name as long as a name may be", [&] { return dir_ / (std::string(251, 'n') + ".png"); },
+       ""},
       {"symbolic link to a regular file",
        [&] {
          fs::create_symlink(target, dir_ / "link.png");
@@ -308,8 +325,7 @@ TEST_F(MediaTest, SavingWritesOnlyANewFileOrOverARegularFile) {
          return dir_ / "fifo.png";
        },
        "not a regular file"},
-      {"folder that is not there", [&] { return dir_ / "no" / "such" / "x.png"; },
-       "No such file"},
+      {"folder that is not there", [&] { return dir_ / "no" / "such" / "x.png"; }, "No such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +358,8 @@ TEST_F(MediaTest, SavingWritesOnlyANewFileOrOverARegularFile) {
 // A device node is never replaced (made here only when we may make one: as root).
 TEST_F(MediaTest, SavingOverADeviceIsRefused) {
   const fs::path dev = dir_ / "null.png";
-  if (::mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device";
+  if (::mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device";
   std::string why;
   EXPECT_FALSE(testPicture(2, 2).saveToPNG(dev.string(), false, &why));
   EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;

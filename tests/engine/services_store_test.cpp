@@ -4,8 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,7 +178,10 @@ TEST_F(StoreTest, ReadingAnotherTypeGivesTheDefaultAndALogLine) {
   s.setStringForKey("S", "7");
   logs();
 
-  struct Case { const char* key; char as; };
+  struct Case {
+    const char* key;
+    char as;
+  };
   const Case cases[] = {{"I", 'd'}, {"I", 's'}, {"D", 'i'}, {"D", 's'}, {"S", 'i'}, {"S", 'd'}};
   for (const Case& c : cases) {
     switch (c.as) {
@@ -278,8 +281,9 @@ void makeBigStore(const std::string& path) {
 void makeForeignDatabase(const std::string& path) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE users(id INTEGER, name TEXT);"
-                             "INSERT INTO users VALUES(1, 'x');",
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE users(id INTEGER, name TEXT);"
+                         "INSERT INTO users VALUES(1, 'x');",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -426,8 +430,9 @@ namespace {
 // the tests run as root), so permissions hold as they do for a player. `body` returns ""
 // when all went well, else what went wrong; `between` runs in the parent each time the child
 // calls the `pause` it is given.
-std::string inUnprivilegedChild(const std::function<std::string(const std::function<void()>&)>& body,
-                                const std::function<void()>& between = [] {}) {
+std::string inUnprivilegedChild(
+    const std::function<std::string(const std::function<void()>&)>& body,
+    const std::function<void()>& between = [] {}) {
   int up[2], down[2];
   if (::pipe(up) != 0 || ::pipe(down) != 0) return "no pipe";
   const pid_t pid = ::fork();
@@ -461,7 +466,8 @@ std::string inUnprivilegedChild(const std::function<std::string(const std::funct
   ::close(down[1]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child ended with status " + std::to_string(status);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child ended with status " + std::to_string(status);
   return out.empty() ? "no result" : out.substr(1);
 }
 
@@ -546,8 +552,8 @@ TEST_F(StoreTest, ASaveThatCannotBeReadIsNeverWrittenOver) {
   saveInts({{"MONEY", 777}});
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
-                         nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                         nullptr),
             SQLITE_OK);
   {
     KeyValueStore s;
@@ -577,7 +583,8 @@ TEST_F(StoreTest, WhatIsNotARegularFileIsMovedAsideWithoutOpeningIt) {
   const Case cases[] = {
       {"named pipe", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0); }, fs::file_type::fifo},
       {"folder", [&] { fs::create_directories(path_ + "/inside"); }, fs::file_type::directory},
-      {"dangling link", [&] { fs::create_symlink(dir_ / "nowhere", path_); }, fs::file_type::symlink},
+      {"dangling link", [&] { fs::create_symlink(dir_ / "nowhere", path_); },
+       fs::file_type::symlink},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -607,8 +614,8 @@ TEST_F(StoreTest, WhatIsNotARegularFileIsMovedAsideWithoutOpeningIt) {
 TEST_F(StoreTest, AFileOfOursWithoutItsTableIsMovedAsideByteForByte) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=1313164111; CREATE TABLE other(x);",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=1313164111; CREATE TABLE other(x);", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   const std::string original = readAll(path_);
@@ -715,7 +722,8 @@ TEST_F(StoreTest, AFailingDiskKeepsTheChangesInMemoryAndWritesThemLater) {
     ASSERT_TRUE(s.open(path_));
     s.setIntegerForKey("MONEY", 1000);
     s.setIntegerForKey("S0SIKAKE1", 0);
-    for (int i = 0; i < 50; ++i) s.setStringForKey("pad" + std::to_string(i), std::string(100, 'p'));
+    for (int i = 0; i < 50; ++i)
+      s.setStringForKey("pad" + std::to_string(i), std::string(100, 'p'));
     ASSERT_TRUE(s.flush());
     const auto committed = asText(s.all());
     logs();
@@ -731,7 +739,8 @@ TEST_F(StoreTest, AFailingDiskKeepsTheChangesInMemoryAndWritesThemLater) {
     EXPECT_EQ(s.getIntegerForKey("MONEY"), 850);
     EXPECT_EQ(s.getIntegerForKey("ESA"), 5);
     int saveFailures = 0;
-    for (const std::string& line : logs()) saveFailures += line.find("cannot save") != std::string::npos;
+    for (const std::string& line : logs())
+      saveFailures += line.find("cannot save") != std::string::npos;
     EXPECT_EQ(saveFailures, 1);  // told once, not at every save
 
     std::string check;
@@ -766,7 +775,8 @@ TEST_F(StoreTest, ADiskFillingUpMidFlushNeverLeavesHalfAFlush) {
     disk.fillUpAfter(budget);
     s.setIntegerForKey("MONEY", 100000 - round);
     s.setIntegerForKey("ITEM" + std::to_string(round), 1);
-    s.setStringForKey("NOTE" + std::to_string(round), std::string(static_cast<size_t>(round * 37 % 3000), 'n'));
+    s.setStringForKey("NOTE" + std::to_string(round),
+                      std::string(static_cast<size_t>(round * 37 % 3000), 'n'));
     const bool saved = s.flush();
     std::string check;
     const auto onDisk = committedValues(path_, check);

@@ -47,7 +47,8 @@ class LoopApp : public Application {
     listener.onTouchesMoved = [this](const std::vector<Touch*>& t) { record("moved", t); };
     listener.onTouchesEnded = [this](const std::vector<Touch*>& t) { record("ended", t); };
     d.touches().addListener(std::move(listener), layer.get());
-    auto item = MenuItemImage::create("wide.png", "wide.png", [this](Node*) { ++taps; }, "tapTest");
+    auto item = MenuItemImage::create(
+        "wide.png", "wide.png", [this](Node*) { ++taps; }, "tapTest");
     item->setPosition(200, 400);  // 20 x 10 points
     button = item.get();
     layer->addChild(Menu::create(std::move(item)));
@@ -110,8 +111,9 @@ class WindowPlatformTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = std::filesystem::temp_directory_path() /
-           ("neko_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
+           ("neko_window_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     options_.services.dataDir = (dir_ / "data").string();
     options_.services.assetDir = std::string(NEKO_TEST_DATA_DIR) + "/core";
@@ -157,7 +159,7 @@ TEST_F(WindowPlatformTest, MouseBecomesTouchesInScenePointsAndClosingQuits) {
       push(SDL_MOUSEMOTION, 150, 150);  // no button down: no touch
     }
     if (frames == 3) {
-      SDL_Delay(120);  // a stall: the next frame gets at most maxFrameSeconds
+      SDL_Delay(120);                       // a stall: the next frame gets at most maxFrameSeconds
       push(SDL_MOUSEBUTTONDOWN, 100, 280);  // on the button
       push(SDL_MOUSEBUTTONUP, 100, 280);
     }
@@ -201,10 +203,11 @@ TEST_F(WindowPlatformTest, MinimisingSendsTheGameAwayAndCancelsAPressInProgress)
   options_.afterFrame = [&] {
     ++frames;
     if (frames == 2) {
-      push(SDL_MOUSEBUTTONDOWN, 100, 280);  // pressing the button...
+      push(SDL_MOUSEBUTTONDOWN, 100, 280);         // pressing the button...
       pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // ...when the window goes away
       SDL_AddTimer(
-          150, [](Uint32, void*) -> Uint32 {
+          150,
+          [](Uint32, void*) -> Uint32 {
             pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
             return 0;
           },
@@ -245,8 +248,13 @@ TEST_F(WindowPlatformTest, InterstitialSendsTheGameAwayUntilItsTimeIsUpOrItIsCli
     void (*dismiss)();  // pushed while the flyer stands; nullptr: it runs out
   } cases[] = {
       {"runs out", 0.2, nullptr},
-      {"clicked", 600, [] { push(SDL_MOUSEBUTTONDOWN, 100, 280); push(SDL_MOUSEBUTTONUP, 100, 280); }},
-      {"back key", 600, [] {
+      {"clicked", 600,
+       [] {
+         push(SDL_MOUSEBUTTONDOWN, 100, 280);
+         push(SDL_MOUSEBUTTONUP, 100, 280);
+       }},
+      {"back key", 600,
+       [] {
          SDL_Event e{};
          e.type = SDL_KEYDOWN;
          e.key.windowID = 1;
@@ -269,7 +277,8 @@ TEST_F(WindowPlatformTest, InterstitialSendsTheGameAwayUntilItsTimeIsUpOrItIsCli
     dismiss = c.dismiss;
     // A safety net: a flyer that never goes would hold the loop for its whole time.
     const SDL_TimerID net = SDL_AddTimer(
-        5000, [](Uint32, void*) -> Uint32 {
+        5000,
+        [](Uint32, void*) -> Uint32 {
           SDL_Event quit{};
           quit.type = SDL_QUIT;
           SDL_PushEvent(&quit);
@@ -283,7 +292,8 @@ TEST_F(WindowPlatformTest, InterstitialSendsTheGameAwayUntilItsTimeIsUpOrItIsCli
         backgroundsAtAsk = app.backgrounds;
         if (dismiss != nullptr) {
           SDL_AddTimer(
-              100, [](Uint32, void*) -> Uint32 {
+              100,
+              [](Uint32, void*) -> Uint32 {
                 dismiss();
                 return 0;
               },

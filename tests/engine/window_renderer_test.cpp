@@ -41,7 +41,9 @@ class WindowRendererTest : public CoreTest {
     d().files().addSearchPath(tempDir().string());
     d().files().setWritablePath(tempDir().string());
     // 40 x 40 pixels (20 x 20 points): left half red, right half blue.
-    writePicture("halves.png", 40, 40, [](int x, int) { return x < 20 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; });
+    writePicture("halves.png", 40, 40, [](int x, int) {
+      return x < 20 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
+    });
     writePicture("white.png", 20, 20, [](int, int) { return Rgb{255, 255, 255}; });
     writePicture("green.png", 20, 20, [](int, int) { return Rgb{0, 255, 0}; });
     std::filesystem::create_symlink(kIpaGothic, tempDir() / "font.ttf");
@@ -140,8 +142,10 @@ TEST_F(WindowRendererTest, NegativeScaleMirrors) {
     float sx, sy;
     bool redOnLeft;
   };
-  const Case cases[] = {{"plain", 1, 1, true}, {"mirroredAcross", -1, 1, false},
-                        {"upsideDown", 1, -1, true}, {"both", -1, -1, false}};
+  const Case cases[] = {{"plain", 1, 1, true},
+                        {"mirroredAcross", -1, 1, false},
+                        {"upsideDown", 1, -1, true},
+                        {"both", -1, -1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scene()->removeAllChildren();
@@ -199,12 +203,12 @@ TEST_F(WindowRendererTest, OpacityMultipliesDownTheTreeAndTintColours) {
 TEST_F(WindowRendererTest, DrawingOrderIsZThenArrivalWithNegativeZUnderTheParent) {
   auto* red = add(Sprite::create("halves.png"), 2);
   red->setPosition(100, 100);
-  red->setScale(-1, 1);  // blue on the left now
+  red->setScale(-1, 1);                                        // blue on the left now
   add(Sprite::create("green.png"), 1)->setPosition(100, 100);  // lower z: under the halves
   auto* first = add(Sprite::create("white.png"), 5);
   first->setPosition(300, 100);
   add(Sprite::create("green.png"), 5)->setPosition(300, 100);  // same z, later: on top
-  auto* parent = add(Sprite::create("white.png"));  // 10 x 10 points around (200, 300)
+  auto* parent = add(Sprite::create("white.png"));             // 10 x 10 points around (200, 300)
   parent->setPosition(200, 300);
   parent->addChild(Sprite::create("green.png"), -1)->setPosition(5, 5);   // under its parent
   parent->addChild(Sprite::create("halves.png"), 1)->setPosition(15, 5);  // over it, from x 200
@@ -219,7 +223,8 @@ TEST_F(WindowRendererTest, DrawingOrderIsZThenArrivalWithNegativeZUnderTheParent
 
 TEST_F(WindowRendererTest, SpriteFromImageBytesIsDrawn) {
   std::ifstream in(tempDir() / "halves.png", std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
   auto s = Sprite::createWithImageData(bytes);
   ASSERT_NE(s, nullptr);
   add(std::move(s))->setPosition(100, 100);
@@ -278,7 +283,8 @@ TEST_F(WindowRendererTest, TextsNotDrawnForAWhileLeaveTheCache) {
 }
 
 TEST_F(WindowRendererTest, MenuItemShowsItsPressedImageWhileSelected) {
-  auto item = MenuItemImage::create("white.png", "green.png", [](Node*) {}, "tapTest");
+  auto item = MenuItemImage::create(
+      "white.png", "green.png", [](Node*) {}, "tapTest");
   MenuItemImage* raw = item.get();
   raw->setPosition(100, 100);
   add(Menu::create(std::move(item)));
@@ -327,7 +333,7 @@ TEST_F(WindowRendererTest, ArmatureBonesFollowTheirKeyFrames) {
   const Rgb top = at(100, 460);  // the bone 60 points up (y upward)
   EXPECT_TRUE(top.g > 247 && top.r < 8);
   EXPECT_EQ(litIn(85, 330, 115, 350), 0);  // the bone at opacity 0
-  frames(60);  // past the end: holds the last frame
+  frames(60);                              // past the end: holds the last frame
   draw();
   EXPECT_TRUE(isRed(at(195, 400)));
   EXPECT_TRUE(isBlue(at(205, 400)));
@@ -446,8 +452,8 @@ TEST_F(WindowRendererTest, ADrawingAreaHoldsTheWholeSceneAndCapturesOnlyIt) {
   ASSERT_NE(wide, nullptr);
   d().getView()->setFrameSize({kWidth / 2, kHeight / 2});
   wide->setDrawingArea(kWidth / 2, 0, kWidth, kHeight);
-  add(Sprite::create("halves.png"))->setPosition(5, 5);        // bottom-left corner
-  add(Sprite::create("white.png"))->setPosition(475, 955);     // top-right corner
+  add(Sprite::create("halves.png"))->setPosition(5, 5);     // bottom-left corner
+  add(Sprite::create("white.png"))->setPosition(475, 955);  // top-right corner
   wide->draw(*scene());
   Image img;
   ASSERT_TRUE(wide->readPixels(img));
@@ -503,7 +509,7 @@ TEST_F(WindowRendererTest, PicturesKeptAtTheFramesPixelScaleLookTheSameAndRedraw
 
   EXPECT_GE(scaledAsDrawn.movedRedraw, 100u * 100u);  // the whole backdrop
   EXPECT_GT(prescaled.movedRedraw, 0u);
-  EXPECT_LE(prescaled.movedRedraw, 2u * 32u * 32u);    // the tiles the walker crossed
+  EXPECT_LE(prescaled.movedRedraw, 2u * 32u * 32u);  // the tiles the walker crossed
   EXPECT_EQ(prescaled.pictureBytes * 4, scaledAsDrawn.pictureBytes);
 
   // Pixel for pixel close: the same filter, applied once; edges may move by a pixel.

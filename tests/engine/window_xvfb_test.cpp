@@ -20,7 +20,8 @@ class WindowXvfbTest : public XvfbWindowFixture {
   void startWindow() {
     const std::string xvfb = findXvfb();
     if (xvfb.empty()) {
-      if (std::getenv("CI") != nullptr) FAIL() << "Xvfb is missing: scripts/install-deps installs xvfb";
+      if (std::getenv("CI") != nullptr)
+        FAIL() << "Xvfb is missing: scripts/install-deps installs xvfb";
       GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     }
     const std::string display = startXvfb(xvfb);
@@ -96,7 +97,8 @@ TEST_F(WindowXvfbTest, AReaderThatGoesAwayClosesTheWindowLikeQuit) {
   }
   ASSERT_EQ(done, game_.pid) << "the window did not close";
   game_.pid = -1;
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -51,9 +51,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string n(int v) {
-  return std::to_string(v);
-}
+std::string n(int v) { return std::to_string(v); }
 
 // ---- string literals of the game's code ---------------------------------------------------
 
@@ -79,11 +77,11 @@ std::vector<Literal> stringLiterals(const std::string& src) {
       size_t end = src.find("*/", i + 2);
       end = end == std::string::npos ? src.size() : end + 2;
       line += static_cast<int>(std::count(src.begin() + static_cast<std::ptrdiff_t>(i),
-                                           src.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+                                          src.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
       i = end;
-    } else if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"' && (i == 0 || !isIdent(src[i - 1]) ||
-                                                                       src[i - 1] == '8' || src[i - 1] == 'L' ||
-                                                                       src[i - 1] == 'u' || src[i - 1] == 'U')) {
+    } else if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"' &&
+               (i == 0 || !isIdent(src[i - 1]) || src[i - 1] == '8' || src[i - 1] == 'L' ||
+                src[i - 1] == 'u' || src[i - 1] == 'U')) {
       size_t open = src.find('(', i + 2);
       if (open == std::string::npos) break;
       std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
@@ -91,7 +89,7 @@ std::vector<Literal> stringLiterals(const std::string& src) {
       if (end == std::string::npos) break;
       out.push_back({src.substr(open + 1, end - open - 1), line});
       line += static_cast<int>(std::count(src.begin() + static_cast<std::ptrdiff_t>(i),
-                                           src.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+                                          src.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
       i = end + close.size();
     } else if (c == '"') {
       std::string text;
@@ -133,12 +131,12 @@ TEST(StringLiteralsTest, FindsLiteralsAndSkipsCommentsAndCharacters) {
       "auto r = R\"x(Neko/Raw.png)x\"; auto s = \"Neko/Zumiro_\" + k + \"0.png\";\n";
   std::vector<std::string> found;
   for (const Literal& l : stringLiterals(src)) found.push_back(l.text);
-  EXPECT_EQ(found, (std::vector<std::string>{"back/A.png", "sound/\"x\".ogg", "Neko/Raw.png", "Neko/Zumiro_",
-                                             "0.png"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"back/A.png", "sound/\"x\".ogg", "Neko/Raw.png",
+                                             "Neko/Zumiro_", "0.png"}));
   EXPECT_TRUE(isAssetPath("back/A.png"));
-  EXPECT_FALSE(isAssetPath("0.png"));           // the tail of a built name
-  EXPECT_FALSE(isAssetPath("Neko/Zumiro_"));    // the head of a built name
-  EXPECT_FALSE(isAssetPath("/zumiro1.png"));    // a file in the writable directory
+  EXPECT_FALSE(isAssetPath("0.png"));         // the tail of a built name
+  EXPECT_FALSE(isAssetPath("Neko/Zumiro_"));  // the head of a built name
+  EXPECT_FALSE(isAssetPath("/zumiro1.png"));  // a file in the writable directory
 }
 
 // ---- the pack -------------------------------------------------------------------------------
@@ -148,7 +146,8 @@ TEST(AssetPackTest, ManifestListsExistingFilesSortedOnce) {
   ASSERT_GT(files.size(), 300u) << "no or a partial MANIFEST.txt in " << kPack;
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()).size(), files.size());
-  for (const std::string& f : files) EXPECT_TRUE(inPack(f)) << f << " is listed but missing or empty";
+  for (const std::string& f : files)
+    EXPECT_TRUE(inPack(f)) << f << " is listed but missing or empty";
 }
 
 TEST(AssetPackTest, EveryAssetPathInTheGameCodeResolves) {
@@ -161,8 +160,8 @@ TEST(AssetPackTest, EveryAssetPathInTheGameCodeResolves) {
     for (const Literal& l : stringLiterals(*text)) {
       if (!isAssetPath(l.text)) continue;
       ++checked;
-      EXPECT_TRUE(inPack(l.text)) << fs::relative(entry.path(), kSource).string() << ":" << l.line << ": \"" << l.text
-                                  << "\" is not in the asset pack";
+      EXPECT_TRUE(inPack(l.text)) << fs::relative(entry.path(), kSource).string() << ":" << l.line
+                                  << ": \"" << l.text << "\" is not in the asset pack";
     }
   }
   EXPECT_GT(checked, 0u) << "no asset path found in the game's code: is NEKO_SOURCE_DIR right?";
@@ -172,33 +171,95 @@ TEST(AssetPackTest, EveryAssetPathInTheGameCodeResolves) {
 // from a stage (always 0), a kind, a slot or a page number.
 std::vector<std::string> namedAssets() {
   std::vector<std::string> a = {
-      "Font/sikkoku.ttf", "Neko/Uketuke.png", "Rogo/Rogo.ExportJson",
-      "back/Bar1.png", "back/Bar2.png", "back/ButtonManpuku.png", "back/ButtonManpuku_Push.png",
-      "back/ButtonMenu.png", "back/ButtonMenu_Push.png", "back/Close.png", "back/Close_Mask.png",
-      "back/Data/Data.ExportJson", "back/DougaSippai.png", "back/Esa/ButtonAgenai.png",
-      "back/Esa/ButtonAgenai_Push.png", "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
-      "back/Esa/Esa1.png", "back/Esa/Esa2.png", "back/Esa/EsaWindow.png", "back/Esa1.png", "back/Game1.png",
-      "back/Gate.png", "back/LevelUP/LevelUP.ExportJson", "back/Menu/ButtonClose.png",
-      "back/Menu/ButtonClose_Push.png", "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
-      "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png", "back/Menu/ButtonSound_Off.png",
-      "back/Menu/ButtonSound_On.png", "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter2.png",
-      "back/Menu/ButtonTwitter2_Push.png", "back/Menu/ButtonTwitter_Push.png", "back/Menu/ButtonZukan.png",
-      "back/Menu/ButtonZukan_Push.png", "back/Menu/MenuBack.png", "back/Menu/New.png",
-      "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png", "back/Menu/Shop/ButtonKawanai.png",
-      "back/Menu/Shop/ButtonKawanai_Push.png", "back/Menu/Shop/Buy.png",
-      "back/Menu/Shop/Sonota/DougaWindow.png", "back/Menu/Shop/Sonota/Icon_Sonota01.png",
-      "back/Menu/Shop/Sonota/Icon_Sonota02.png", "back/Menu/Shop/Sonota/Mask.png", "back/Menu/Shop/Sonota/No.png",
-      "back/Menu/Shop/Sonota/No_Push.png", "back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png",
-      "back/Menu/Shop/Sumi.png", "back/Menu/Shop/TabKanban.png", "back/Menu/Shop/TabKazari.png",
-      "back/Menu/Shop/TabShikake.png", "back/Menu/Shop/TabSonota.png", "back/Menu/Shop/WindowShop.png",
-      "back/Menu/WindowMenu.png", "back/Meter1.png", "back/Meter2.png", "back/NWindow.png", "back/NoEsa.png",
-      "back/NoOkane.png", "back/Tutorial/Mask.png", "back/Tutorial/Sankaku/Sankaku.ExportJson",
-      "back/Tutorial/Yajirusi/Yajirusi.ExportJson", "back/Twitter.png", "back/Zukan/ButtonBack.png",
-      "back/Zukan/ButtonBack_Push.png", "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
-      "back/Zukan/Waku.png", "back/Zukan/ZBack.png", "back/Zukan/ZBack/ZBack.ExportJson",
-      "back/Zukan/ZWindow.png", "back/gBack1.png", "back/gBack2.png", "back/mask.png",
-      "sound/Button.ogg", "sound/Gu1.ogg", "sound/Kya.ogg", "sound/Levelup.ogg", "sound/Money.ogg",
-      "sound/New.ogg", "sound/Powerup.ogg", "sound/main.ogg", "sound/page.ogg",
+      "Font/sikkoku.ttf",
+      "Neko/Uketuke.png",
+      "Rogo/Rogo.ExportJson",
+      "back/Bar1.png",
+      "back/Bar2.png",
+      "back/ButtonManpuku.png",
+      "back/ButtonManpuku_Push.png",
+      "back/ButtonMenu.png",
+      "back/ButtonMenu_Push.png",
+      "back/Close.png",
+      "back/Close_Mask.png",
+      "back/Data/Data.ExportJson",
+      "back/DougaSippai.png",
+      "back/Esa/ButtonAgenai.png",
+      "back/Esa/ButtonAgenai_Push.png",
+      "back/Esa/ButtonAgeru.png",
+      "back/Esa/ButtonAgeru_Push.png",
+      "back/Esa/Esa1.png",
+      "back/Esa/Esa2.png",
+      "back/Esa/EsaWindow.png",
+      "back/Esa1.png",
+      "back/Game1.png",
+      "back/Gate.png",
+      "back/LevelUP/LevelUP.ExportJson",
+      "back/Menu/ButtonClose.png",
+      "back/Menu/ButtonClose_Push.png",
+      "back/Menu/ButtonGame.png",
+      "back/Menu/ButtonGame_Push.png",
+      "back/Menu/ButtonShop.png",
+      "back/Menu/ButtonShop_Push.png",
+      "back/Menu/ButtonSound_Off.png",
+      "back/Menu/ButtonSound_On.png",
+      "back/Menu/ButtonTwitter.png",
+      "back/Menu/ButtonTwitter2.png",
+      "back/Menu/ButtonTwitter2_Push.png",
+      "back/Menu/ButtonTwitter_Push.png",
+      "back/Menu/ButtonZukan.png",
+      "back/Menu/ButtonZukan_Push.png",
+      "back/Menu/MenuBack.png",
+      "back/Menu/New.png",
+      "back/Menu/Shop/ButtonKau.png",
+      "back/Menu/Shop/ButtonKau_Push.png",
+      "back/Menu/Shop/ButtonKawanai.png",
+      "back/Menu/Shop/ButtonKawanai_Push.png",
+      "back/Menu/Shop/Buy.png",
+      "back/Menu/Shop/Sonota/DougaWindow.png",
+      "back/Menu/Shop/Sonota/Icon_Sonota01.png",
+      "back/Menu/Shop/Sonota/Icon_Sonota02.png",
+      "back/Menu/Shop/Sonota/Mask.png",
+      "back/Menu/Shop/Sonota/No.png",
+      "back/Menu/Shop/Sonota/No_Push.png",
+      "back/Menu/Shop/Sonota/Yes.png",
+      "back/Menu/Shop/Sonota/Yes_Push.png",
+      "back/Menu/Shop/Sumi.png",
+      "back/Menu/Shop/TabKanban.png",
+      "back/Menu/Shop/TabKazari.png",
+      "back/Menu/Shop/TabShikake.png",
+      "back/Menu/Shop/TabSonota.png",
+      "back/Menu/Shop/WindowShop.png",
+      "back/Menu/WindowMenu.png",
+      "back/Meter1.png",
+      "back/Meter2.png",
+      "back/NWindow.png",
+      "back/NoEsa.png",
+      "back/NoOkane.png",
+      "back/Tutorial/Mask.png",
+      "back/Tutorial/Sankaku/Sankaku.ExportJson",
+      "back/Tutorial/Yajirusi/Yajirusi.ExportJson",
+      "back/Twitter.png",
+      "back/Zukan/ButtonBack.png",
+      "back/Zukan/ButtonBack_Push.png",
+      "back/Zukan/ButtonNext.png",
+      "back/Zukan/ButtonNext_Push.png",
+      "back/Zukan/Waku.png",
+      "back/Zukan/ZBack.png",
+      "back/Zukan/ZBack/ZBack.ExportJson",
+      "back/Zukan/ZWindow.png",
+      "back/gBack1.png",
+      "back/gBack2.png",
+      "back/mask.png",
+      "sound/Button.ogg",
+      "sound/Gu1.ogg",
+      "sound/Kya.ogg",
+      "sound/Levelup.ogg",
+      "sound/Money.ogg",
+      "sound/New.ogg",
+      "sound/Powerup.ogg",
+      "sound/main.ogg",
+      "sound/page.ogg",
   };
   const std::string stage = "0";
   for (int k = 0; k < 20; ++k) {
@@ -223,7 +284,7 @@ std::vector<std::string> namedAssets() {
     a.push_back("back/Menu/Shop/Buy/Item" + stage + "2" + n(j) + ".png");
     a.push_back("Sousyoku/Kanban" + stage + n(j + 1) + ".png");
   }
-  a.push_back("Sousyoku/Kanban" + stage + "0.png");  // no signboard bought yet
+  a.push_back("Sousyoku/Kanban" + stage + "0.png");           // no signboard bought yet
   a.push_back("back/Menu/Shop/Buy/Item" + stage + "30.png");  // the food pack
   for (int i = 1; i <= 4; ++i) a.push_back("back/Menu/Shop/Sonota/Sonota0" + n(i) + "_NG.png");
   for (int p = 0; p < 20; ++p) a.push_back("back/Tutorial/Tutorial" + n(p) + ".png");
@@ -233,7 +294,8 @@ std::vector<std::string> namedAssets() {
 }
 
 TEST(AssetPackTest, EveryNameTheGameUsesResolves) {
-  for (const std::string& f : namedAssets()) EXPECT_TRUE(inPack(f)) << f << " is not in the asset pack";
+  for (const std::string& f : namedAssets())
+    EXPECT_TRUE(inPack(f)) << f << " is not in the asset pack";
 }
 
 // ---- armatures ----------------------------------------------------------------------------
@@ -254,14 +316,17 @@ std::vector<Expected> expectedArmatures() {
   std::vector<Expected> e;
   const char* const dirs[4] = {"Up_", "Right_", "Down_", "Left_"};
   for (int k = 0; k < 20; ++k) {
-    Expected x{"Neko/Zumiro_" + n(k) + "/Zumiro_" + n(k) + ".ExportJson", "Zumiro_" + n(k), {"Dush_" + n(k)}};
+    Expected x{"Neko/Zumiro_" + n(k) + "/Zumiro_" + n(k) + ".ExportJson",
+               "Zumiro_" + n(k),
+               {"Dush_" + n(k)}};
     for (const char* pose : {"Normal_", "Bibiri_", "Bikkuri_"})
       for (const char* d : dirs) x.movements.push_back(std::string(pose) + d + n(k));
     e.push_back(x);
   }
   for (int i = 0; i < 6; ++i) {
     std::string id = "0" + n(i);
-    e.push_back({"Neko/Shikake" + id + "/Shikake" + id + ".ExportJson", "Shikake" + id,
+    e.push_back({"Neko/Shikake" + id + "/Shikake" + id + ".ExportJson",
+                 "Shikake" + id,
                  {"AnimeN" + id, "AnimeS" + id, "AnimeK" + id}});
   }
   e.push_back({"Rogo/Rogo.ExportJson", "Rogo", {"Rogo"}});
@@ -275,7 +340,8 @@ std::vector<Expected> expectedArmatures() {
   e.push_back({"back/Zukan/ZBack/ZBack.ExportJson", "ZBack", {"ZBack"}});
   e.push_back({"back/Data/Data.ExportJson", "Data", {"Data"}});
   e.push_back({"back/Tutorial/Sankaku/Sankaku.ExportJson", "Sankaku", {"Sankaku"}});
-  e.push_back({"back/Tutorial/Yajirusi/Yajirusi.ExportJson", "Yajirusi", {"Yajirusi_Up", "Yajirusi_Down"}});
+  e.push_back(
+      {"back/Tutorial/Yajirusi/Yajirusi.ExportJson", "Yajirusi", {"Yajirusi_Up", "Yajirusi_Down"}});
   return e;
 }
 
@@ -298,7 +364,8 @@ TEST(AssetPackTest, ArmaturesCarryEveryMovementTheGamePlays) {
     ASSERT_NE(a, armatures.end()) << x.file << " has no armature " << x.armature;
     EXPECT_GT(a->size.width, 0) << x.armature;
     EXPECT_GT(a->size.height, 0) << x.armature;
-    for (const std::string& m : x.movements) EXPECT_NE(a->findMovement(m), nullptr) << x.armature << " has no " << m;
+    for (const std::string& m : x.movements)
+      EXPECT_NE(a->findMovement(m), nullptr) << x.armature << " has no " << m;
   }
 }
 
@@ -344,19 +411,22 @@ TEST(AssetPackTest, EveryArmatureFileParsesAndItsBonesHaveImages) {
       std::set<std::string> bones;
       for (const auto& b : a.bones) {
         bones.insert(b.name);
-        EXPECT_TRUE(listed.count(b.image) && inPack(b.image)) << a.name << " bone " << b.name << ": " << b.image;
+        EXPECT_TRUE(listed.count(b.image) && inPack(b.image))
+            << a.name << " bone " << b.name << ": " << b.image;
       }
       EXPECT_FALSE(a.movements.empty()) << a.name;
       for (const auto& m : a.movements) {
         EXPECT_GT(m.duration, 0) << a.name << "/" << m.name;
         for (const auto& [bone, keys] : m.tracks) {
-          EXPECT_TRUE(bones.count(bone)) << a.name << "/" << m.name << " animates a bone it lacks: " << bone;
+          EXPECT_TRUE(bones.count(bone))
+              << a.name << "/" << m.name << " animates a bone it lacks: " << bone;
           for (const auto& k : keys) EXPECT_LE(k.t, m.duration + 1e-9) << a.name << "/" << m.name;
         }
       }
     }
   }
-  EXPECT_EQ(files, expectedArmatures().size()) << "an armature file that the game does not register";
+  EXPECT_EQ(files, expectedArmatures().size())
+      << "an armature file that the game does not register";
 }
 
 // ---- file formats -------------------------------------------------------------------------
@@ -368,7 +438,8 @@ struct PngSize {
 std::optional<PngSize> pngSize(const std::string& asset) {
   auto bytes = readFile(kPack / asset);
   static const std::string kSig("\x89PNG\r\n\x1a\n", 8);
-  if (!bytes || bytes->size() < 24 || bytes->compare(0, 8, kSig) != 0 || bytes->compare(12, 4, "IHDR") != 0)
+  if (!bytes || bytes->size() < 24 || bytes->compare(0, 8, kSig) != 0 ||
+      bytes->compare(12, 4, "IHDR") != 0)
     return std::nullopt;
   auto be32 = [&](size_t at) {
     uint32_t v = 0;
@@ -390,8 +461,8 @@ TEST(AssetPackTest, PicturesArePngMadeAtTwiceTheirSize) {
     if (!endsWith(f, ".png")) continue;
     auto s = pngSize(f);
     ASSERT_TRUE(s.has_value()) << f << " is not a PNG file";
-    EXPECT_TRUE(s->w > 0 && s->h > 0 && s->w % 2 == 0 && s->h % 2 == 0) << f << " is " << s->w << " x " << s->h
-                                                                       << " pixels";
+    EXPECT_TRUE(s->w > 0 && s->h > 0 && s->w % 2 == 0 && s->h % 2 == 0)
+        << f << " is " << s->w << " x " << s->h << " pixels";
   }
 }
 
@@ -477,7 +548,8 @@ TEST(AssetLayoutTest, WindowsAndTheirButtonsFitTheSmallestScreen) {
       {"back/Zukan/ZBack.png", "back/Menu/ButtonClose.png", kCenterY, 142, 0},
       {"back/Menu/Shop/WindowShop.png", "back/Menu/ButtonClose.png", kCenterY - 25, 120, 0},
       // Anchored at its middle bottom, 40 above the notice's bottom edge.
-      {"back/DougaSippai.png", "back/Close.png", kCenterY, 40 + points("back/Close.png").second / 2, 0},
+      {"back/DougaSippai.png", "back/Close.png", kCenterY, 40 + points("back/Close.png").second / 2,
+       0},
   };
   for (const Case& c : cases) {
     Rect win = centred(c.window, kW / 2, c.windowY);
@@ -525,9 +597,10 @@ TEST(AssetLayoutTest, ShopTabsAndCardsFitTheWindow) {
   EXPECT_LE(lowest.x1, rightTop.x0) << "the two columns overlap";
   auto [closeW, closeH] = points("back/Menu/ButtonClose.png");
   EXPECT_LT(win.y0 + 120 + closeH / 2, lowest.y0) << "the close button runs into the last row";
-  for (const char* same : {"back/Menu/Shop/Sumi.png", "back/Menu/Shop/Sonota/Mask.png",
-                           "back/Menu/Shop/Sonota/Sonota00.png", "back/Menu/Shop/Sonota/Sonota01_NG.png",
-                           "back/Menu/Shop/Kanban/Kanban02.png", "back/Menu/Shop/Sousyoku/Buy05.png"})
+  for (const char* same :
+       {"back/Menu/Shop/Sumi.png", "back/Menu/Shop/Sonota/Mask.png",
+        "back/Menu/Shop/Sonota/Sonota00.png", "back/Menu/Shop/Sonota/Sonota01_NG.png",
+        "back/Menu/Shop/Kanban/Kanban02.png", "back/Menu/Shop/Sousyoku/Buy05.png"})
     EXPECT_EQ(points(same), std::make_pair(cardW, cardH)) << same << " differs from the item cards";
 }
 
@@ -562,8 +635,8 @@ TEST(AssetLayoutTest, FoodAndLevelUpWindowsFitTheirParts) {
   auto armatures = armaturesIn("back/LevelUP/LevelUP.ExportJson");
   ASSERT_FALSE(armatures.empty());
   double h = armatures[0].size.height;
-  Rect box{kW / 2 - armatures[0].size.width / 2, kCenterY - h / 2, kW / 2 + armatures[0].size.width / 2,
-           kCenterY + h / 2};
+  Rect box{kW / 2 - armatures[0].size.width / 2, kCenterY - h / 2,
+           kW / 2 + armatures[0].size.width / 2, kCenterY + h / 2};
   EXPECT_TRUE(box.inside(kScreen));
   auto [closeW, closeH] = points("back/Menu/ButtonClose.png");
   double lastRowBottom = box.y1 - 360 - 25.0 / 2;
@@ -576,10 +649,11 @@ TEST(AssetLayoutTest, BoardPiecesHaveTheirCellSizes) {
     std::string file, armature;
     double minSize, maxSize;
   };
-  for (const Case& c : std::vector<Case>{{"Neko/Zumiro_0/Zumiro_0.ExportJson", "Zumiro_0", 36, 44},
-                                         {"Neko/Zumiro_19/Zumiro_19.ExportJson", "Zumiro_19", 36, 44},
-                                         {"Neko/Shikake00/Shikake00.ExportJson", "Shikake00", 40, 60},
-                                         {"Neko/Shikake05/Shikake05.ExportJson", "Shikake05", 40, 60}}) {
+  for (const Case& c :
+       std::vector<Case>{{"Neko/Zumiro_0/Zumiro_0.ExportJson", "Zumiro_0", 36, 44},
+                         {"Neko/Zumiro_19/Zumiro_19.ExportJson", "Zumiro_19", 36, 44},
+                         {"Neko/Shikake00/Shikake00.ExportJson", "Shikake00", 40, 60},
+                         {"Neko/Shikake05/Shikake05.ExportJson", "Shikake05", 40, 60}}) {
     auto armatures = armaturesIn(c.file);
     ASSERT_FALSE(armatures.empty()) << c.file;
     EXPECT_GE(armatures[0].size.width, c.minSize) << c.armature;

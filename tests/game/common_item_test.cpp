@@ -44,8 +44,8 @@ TEST(CommonItem, OneObjectFilledOnce) {
 
 TEST(CommonItem, StoreAndHomeUrlsComeFromTheSettings) {
   const CommonItem& c = CommonItem::sharedCommonItem();
-  EXPECT_EQ(c.storeUrl, c.settings.storeDetailsAddress + "/store/apps/details?id=" +
-                            c.settings.packageId + "&amp;hl=ja");
+  EXPECT_EQ(c.storeUrl, c.settings.storeDetailsAddress +
+                            "/store/apps/details?id=" + c.settings.packageId + "&amp;hl=ja");
   EXPECT_EQ(c.homeUrl, c.settings.homeUrl);
   EXPECT_FALSE(c.settings.packageId.empty());
   EXPECT_FALSE(c.settings.hostActivityClass.empty());
@@ -65,7 +65,8 @@ TEST(CommonItem, RouteRunsFromEntranceToExit) {
   EXPECT_EQ(route.back(), (Cell{11, 12}));
   // Consecutive cells are neighbours; no cell repeats.
   for (size_t i = 1; i < route.size(); ++i) {
-    const int dist = std::abs(route[i][0] - route[i - 1][0]) + std::abs(route[i][1] - route[i - 1][1]);
+    const int dist =
+        std::abs(route[i][0] - route[i - 1][0]) + std::abs(route[i][1] - route[i - 1][1]);
     EXPECT_EQ(dist, 1) << "between " << i - 1 << " and " << i;
     EXPECT_EQ(routeIndex(route, route[i]), i) << i;
   }

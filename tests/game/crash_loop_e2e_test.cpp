@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <ctime>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -133,8 +133,8 @@ class CrashLoop : public driver_test::DriverRun {
                          k.rfind("S0KANBAN", 0) == 0;
       if (owned && v == 1 && num(a, k) != 1) ++done_["buy"];
     }
-    if (num(b, "ESA") == num(a, "ESA") + 10 || (num(b, "ESA") == 99 && num(a, "ESA") > 89 &&
-                                                 num(b, "MONEY") == num(a, "MONEY") - 500)) {
+    if (num(b, "ESA") == num(a, "ESA") + 10 ||
+        (num(b, "ESA") == 99 && num(a, "ESA") > 89 && num(b, "MONEY") == num(a, "MONEY") - 500)) {
       if (num(b, "MONEY") == num(a, "MONEY") - 500) ++done_["food pack"];
     }
     if (num(b, "ESA") == num(a, "ESA") - 1) ++done_["feed"];
@@ -170,10 +170,10 @@ class CrashLoop : public driver_test::DriverRun {
     for (int k = 0; k < 6 && !due(); ++k) {
       const json n = peek("nodes")["nodes"];
       const json* b = nullptr;
-      for (const char* h : {"tapNewNekoClose", "tapLevelUpClose", "tapForeMGetClose",
-                            "tapNoMoneyClose", "tapNoEsaClose", "tapNoDataWin", "tapZukanClose",
-                            "tapEsaNO", "tapNotBuy", "tapDougaNo", "tapShopClose",
-                            "tapMenuClose"}) {
+      for (const char* h :
+           {"tapNewNekoClose", "tapLevelUpClose", "tapForeMGetClose", "tapNoMoneyClose",
+            "tapNoEsaClose", "tapNoDataWin", "tapZukanClose", "tapEsaNO", "tapNotBuy", "tapDougaNo",
+            "tapShopClose", "tapMenuClose"}) {
         if (b == nullptr && shown(byHandler(n, h))) b = byHandler(n, h);
       }
       if (b == nullptr) return;
@@ -207,8 +207,8 @@ class CrashLoop : public driver_test::DriverRun {
         } else if (shown(arrow)) {
           const double reach = (*arrow)["size"][1].get<double>() / 2 + 20;
           const bool up = (*arrow)["movement"] == "Yajirusi_Up";
-          pressAt = json::array({(*arrow)["x"].get<double>(),
-                                 (*arrow)["y"].get<double>() + (up ? reach : -reach)});
+          pressAt = json::array(
+              {(*arrow)["x"].get<double>(), (*arrow)["y"].get<double>() + (up ? reach : -reach)});
           command(json{{"cmd", "touch"}, {"phase", "began"}, {"points", json::array({pressAt})}});
           pressing = true;
         } else if (shown(win)) {
@@ -257,7 +257,8 @@ class CrashLoop : public driver_test::DriverRun {
     closeWindows();
     const json answer = peek("state");
     if (answer.value("scene", "") != "game") {
-      ADD_FAILURE() << "not in the game after " << commands_ << " commands (kill at " << killAt_ << "): " << answer.dump().substr(0, 300);
+      ADD_FAILURE() << "not in the game after " << commands_ << " commands (kill at " << killAt_
+                    << "): " << answer.dump().substr(0, 300);
       return;
     }
     const json& st = answer["state"];
@@ -265,7 +266,8 @@ class CrashLoop : public driver_test::DriverRun {
     for (int i = 0; i < 6; ++i) {
       if (st["sikakeFlg"][i] == 0) {
         buy("tapSikake", "tapSikake" + std::to_string(i + 1),
-            {"S0SIKAKE" + std::to_string(i), kSikakePrice[i], true, "S0KUHUKU" + std::to_string(i)});
+            {"S0SIKAKE" + std::to_string(i), kSikakePrice[i], true,
+             "S0KUHUKU" + std::to_string(i)});
         break;
       }
     }
@@ -370,8 +372,8 @@ TEST_F(CrashLoop, EveryRestartFindsTheStateOfTheLastAnsweredCommand) {
                                    << beforeKill_.dump() << "\nfound " << found.dump();
         wholeBuys += whole ? 1 : 0;
       } else {
-        ASSERT_EQ(found, expected) << "round " << round
-                                   << ": the save is not the state of the last answered command";
+        ASSERT_EQ(found, expected)
+            << "round " << round << ": the save is not the state of the last answered command";
       }
     }
     last_ = found;

@@ -47,7 +47,10 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
     switch (f % 600) {
       case 30: spawn(); break;
       case 60: g->openShopMenu(); break;
-      case 120: g->closeShopMenu(); g->windowOpen = false; break;
+      case 120:
+        g->closeShopMenu();
+        g->windowOpen = false;
+        break;
       case 150: g->openLevelUp(); break;
       case 240: g->tapLevelUpClose(nullptr); break;
       case 270: g->openZukanWin(); break;
@@ -56,12 +59,17 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
       case 400: mark->setColor({255, 80, 80}); break;
       case 430: mark->setOpacity(120); break;
       case 460: mark->setVisible(false); break;
-      case 490: mark->setVisible(true); mark->setColor({255, 255, 255}); mark->setOpacity(255); break;
+      case 490:
+        mark->setVisible(true);
+        mark->setColor({255, 255, 255});
+        mark->setOpacity(255);
+        break;
       case 520: mark->setScale(-1.5f, 0.8f); break;  // mirrored and stretched: SDL draws it
       case 560: mark->setScale(1); break;
       default: break;
     }
-    if (f % 7 == 0) mark->setPosition(100 + static_cast<float>(f % 300), 300 + static_cast<float>(f % 170));
+    if (f % 7 == 0)
+      mark->setPosition(100 + static_cast<float>(f % 300), 300 + static_cast<float>(f % 170));
     if (label != nullptr && f % 45 == 0) label->setString(std::to_string(f));
     if (f == 1800) {
       label->removeFromParent();  // freed at the end of the frame

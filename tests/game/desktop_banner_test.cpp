@@ -15,7 +15,9 @@ namespace {
 std::vector<engine::Sprite*> banners(const neko::GameScene& g) {
   std::vector<engine::Sprite*> out;
   for (engine::Node* n : g.getChildren()) {
-    if (auto* s = dynamic_cast<engine::Sprite*>(n); s && s->getImageFile() == "back/DesktopBanner.png") out.push_back(s);
+    if (auto* s = dynamic_cast<engine::Sprite*>(n);
+        s && s->getImageFile() == "back/DesktopBanner.png")
+      out.push_back(s);
   }
   return out;
 }
@@ -35,7 +37,8 @@ TEST_F(Banner, FillsTheStripUnderTheBarOnceUnderTheMask) {
   EXPECT_NEAR(box.maxX(), 480, 1e-3);
   EXPECT_NEAR(box.minY(), 0, 1e-3);
   EXPECT_NEAR(box.maxY(), g->bottomMargin, 1e-3);
-  EXPECT_NEAR(g->menuBack->getBoundingBoxInScene().minY(), box.maxY(), 1e-3) << "the bar stands on the banner";
+  EXPECT_NEAR(g->menuBack->getBoundingBoxInScene().minY(), box.maxY(), 1e-3)
+      << "the bar stands on the banner";
   EXPECT_GT(placed[0]->getLocalZOrder(), g->menuBack->getLocalZOrder());
   EXPECT_LT(placed[0]->getLocalZOrder(), g->winMask->getLocalZOrder());
 }

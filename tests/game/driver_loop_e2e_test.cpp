@@ -143,8 +143,14 @@ class DriverLoop : public driver_test::DriverGame {
 // All six gimmicks fed: one visitor's whole walk, its fee, its scares, its dash and its EXP,
 // and the visitors after it at the spawn interval.
 TEST_F(DriverLoop, AVisitPaysIsScaredBySixGimmicksAndBringsItsExp) {
-  start({{"TUTORIAL", 1}, {"MONEY", 1000}, {"S0SIKAKE0", 1}, {"S0SIKAKE1", 1}, {"S0SIKAKE2", 1},
-         {"S0SIKAKE3", 1}, {"S0SIKAKE4", 1}, {"S0SIKAKE5", 1}});
+  start({{"TUTORIAL", 1},
+         {"MONEY", 1000},
+         {"S0SIKAKE0", 1},
+         {"S0SIKAKE1", 1},
+         {"S0SIKAKE2", 1},
+         {"S0SIKAKE3", 1},
+         {"S0SIKAKE4", 1},
+         {"S0SIKAKE5", 1}});
   const int f0 = kFirstVisitorFrame;
   stepTo(f0 + 1);
 
@@ -257,9 +263,8 @@ TEST_F(DriverLoop, AVisitPaysIsScaredBySixGimmicksAndBringsItsExp) {
   EXPECT_TRUE(hasSoundAt(events_, "sound/Money.ogg", gameStart + 50.0 + 1.9));
   // Each scare plays its gimmick's sound on arrival and the visitor's cry 0.15 s later.
   const std::vector<std::pair<std::string, double>> scares = {
-      {"sound/sikake00.ogg", 15.5},  {"sound/sikake01.ogg", 33.45},
-      {"sound/sikake02.ogg", 41.6},  {"sound/sikake03.ogg", 48.35},
-      {"sound/sikake04.ogg", 56.5},  {"sound/sikake05.ogg", 61.85}};
+      {"sound/sikake00.ogg", 15.5},  {"sound/sikake01.ogg", 33.45}, {"sound/sikake02.ogg", 41.6},
+      {"sound/sikake03.ogg", 48.35}, {"sound/sikake04.ogg", 56.5},  {"sound/sikake05.ogg", 61.85}};
   for (const auto& [path, at] : scares) {
     EXPECT_TRUE(hasSoundAt(events_, path, t + at)) << path << " at " << t + at;
     EXPECT_TRUE(hasSoundAt(events_, "sound/Kya.ogg", t + at + 0.15)) << path;
@@ -301,7 +306,8 @@ TEST_F(DriverLoop, LevelUpWindowOpensWhenTheVisitorLeaves) {
   EXPECT_EQ(confetti, 100);
 
   const json up = state();
-  const auto [level, exp] = levelAfter(1, 149, 10 + 10 + s["nekoExp"][k].get<double>(), s["expTable"]);
+  const auto [level, exp] =
+      levelAfter(1, 149, 10 + 10 + s["nekoExp"][k].get<double>(), s["expTable"]);
   EXPECT_EQ(up["hyobanLevel"], level);
   EXPECT_NEAR(up["expPoint"].get<double>(), exp, 1e-3);
   EXPECT_EQ(up["entryPrice"], level * 100);

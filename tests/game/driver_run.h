@@ -236,17 +236,10 @@ class DriverRun : public ::testing::Test {
   // Starts the game in driver mode on this test's data directory, with the same seed and
   // clock as drive().
   std::unique_ptr<DriverSession> session(const std::vector<std::string>& extraArgs = {}) {
-    std::vector<std::string> args = {NEKO_GAME_BINARY,
-                                     "--headless",
-                                     "--driver",
-                                     "--data",
-                                     (root_ / "data").string(),
-                                     "--assets",
-                                     NEKO_ASSET_DIR,
-                                     "--seed",
-                                     "7",
-                                     "--clock",
-                                     "1700000000"};
+    std::vector<std::string> args = {
+        NEKO_GAME_BINARY, "--headless",   "--driver", "--data", (root_ / "data").string(),
+        "--assets",       NEKO_ASSET_DIR, "--seed",   "7",      "--clock",
+        "1700000000"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return std::make_unique<DriverSession>(args, root_ / "stderr.txt");
   }

@@ -17,7 +17,8 @@ int moneyOnDisk(const std::string& path) {
   int money = -1;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key='MONEY'", -1, &st, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key='MONEY'", -1, &st, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
       money = sqlite3_column_int(st, 0);
     }

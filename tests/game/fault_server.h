@@ -25,11 +25,11 @@
 namespace fault_test {
 
 enum class Fault {
-  None,          // the plain answer
-  Refused,       // nobody listens (see refusedUrl and refuse)
-  Silent,        // accepted, the request read, nothing ever sent
-  HeadersOnly,   // a status line and headers promising a body, then silence
-  Drip,          // a whole answer sent one byte a second
+  None,         // the plain answer
+  Refused,      // nobody listens (see refusedUrl and refuse)
+  Silent,       // accepted, the request read, nothing ever sent
+  HeadersOnly,  // a status line and headers promising a body, then silence
+  Drip,         // a whole answer sent one byte a second
   Status500,
   Status404,
   RedirectFile,  // 302 to file:///etc/passwd
@@ -105,8 +105,8 @@ class FaultServer {
  public:
   struct Rule {
     Fault fault = Fault::None;
-    std::string body;     // the plain answer (and the out-of-range answer)
-    int after = 0;        // requests to this path answered plainly before the fault starts
+    std::string body;  // the plain answer (and the out-of-range answer)
+    int after = 0;     // requests to this path answered plainly before the fault starts
   };
 
   FaultServer() {
@@ -240,7 +240,8 @@ class FaultServer {
     // "GET /path?query HTTP/1.1"
     std::string target;
     const size_t sp = request.find(' ');
-    if (sp != std::string::npos) target = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+    if (sp != std::string::npos)
+      target = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
     const std::string path = target.substr(0, target.find('?'));
     Rule r;
     bool known = false;
@@ -266,12 +267,8 @@ class FaultServer {
     switch (r.fault) {
       case Fault::None:
       case Fault::Refused:
-      case Fault::OutOfRange:
-        sendAll(fd, head(200, "OK", r.body.size()) + r.body);
-        return;
-      case Fault::Silent:
-        pause(fd, 1 << 30);
-        return;
+      case Fault::OutOfRange: sendAll(fd, head(200, "OK", r.body.size()) + r.body); return;
+      case Fault::Silent: pause(fd, 1 << 30); return;
       case Fault::HeadersOnly:
         sendAll(fd, head(200, "OK", 100));
         pause(fd, 1 << 30);
@@ -283,12 +280,8 @@ class FaultServer {
         }
         return;
       }
-      case Fault::Status500:
-        sendAll(fd, head(500, "Internal Server Error", 5) + "error");
-        return;
-      case Fault::Status404:
-        sendAll(fd, head(404, "Not Found", 9) + "not found");
-        return;
+      case Fault::Status500: sendAll(fd, head(500, "Internal Server Error", 5) + "error"); return;
+      case Fault::Status404: sendAll(fd, head(404, "Not Found", 9) + "not found"); return;
       case Fault::RedirectFile:
         sendAll(fd, head(302, "Found", 0, "Location: file:///etc/passwd\r\n"));
         return;

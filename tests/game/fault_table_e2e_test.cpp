@@ -8,8 +8,8 @@
 #include <zlib.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "driver_run.h"
-#include "process_memory.h"
 #include "fault_server.h"
+#include "process_memory.h"
 
 namespace {
 
@@ -100,7 +100,6 @@ std::string outOfRange(Req r, const std::string& base) {
   return "";
 }
 
-
 std::vector<std::pair<std::string, int>> doneTour() {
   std::vector<std::pair<std::string, int>> save = {
       {"TUTORIAL", 1}, {"REVIEW", 0}, {"MONEY", 100000}, {"HYOBAN", 3}};
@@ -114,9 +113,8 @@ struct Cell {
 };
 
 // The windows that must not be left on show.
-constexpr const char* kWindows[] = {"menuWin",  "shopWin",  "dougaWin",  "noDataWin",
-                                    "buyWin",   "foreMWin", "noMoneyWin", "esaWin",
-                                    "levelUpWin", "zukanWin"};
+constexpr const char* kWindows[] = {"menuWin",  "shopWin",    "dougaWin", "noDataWin",  "buyWin",
+                                    "foreMWin", "noMoneyWin", "esaWin",   "levelUpWin", "zukanWin"};
 
 class FaultTable : public driver_test::DriverGame, public ::testing::WithParamInterface<Cell> {
  protected:
@@ -195,9 +193,9 @@ TEST_P(FaultTable, TheGamePlaysOnAndTakesTheFailurePath) {
       r.body = server.url() + "banner.png|http://maker.example/app";
     } else {
       r.body = cell.req == Req::Date || cell.req == Req::Date2 ? kNow
-               : cell.req == Req::TweetURL                    ? "https://i.example/a|NON"
-               : cell.req == Req::NewRelease                  ? "5"
-                                                              : "1";
+               : cell.req == Req::TweetURL                     ? "https://i.example/a|NON"
+               : cell.req == Req::NewRelease                   ? "5"
+                                                               : "1";
     }
     server.rule(path, r);
   }
@@ -238,9 +236,7 @@ TEST_P(FaultTable, TheGamePlaysOnAndTakesTheFailurePath) {
         EXPECT_EQ(s["tweetUrlText"], "");
       }
       break;
-    case Req::RevFlg:
-      EXPECT_EQ(s["reviewDone"], 1);
-      break;
+    case Req::RevFlg: EXPECT_EQ(s["reviewDone"], 1); break;
     case Req::Date:
       EXPECT_EQ(s["noDateFlg"], failed);
       for (const char* t : {"insentD1Sec", "insentD2Sec", "insentD3Sec", "insentT1Sec",
@@ -248,9 +244,7 @@ TEST_P(FaultTable, TheGamePlaysOnAndTakesTheFailurePath) {
         EXPECT_EQ(s[t], 0) << t;
       }
       break;
-    case Req::Date2:
-      EXPECT_EQ(s["noDateFlg"], false);
-      break;
+    case Req::Date2: EXPECT_EQ(s["noDateFlg"], false); break;
   }
   // The other requests went through (a refused base refuses them all).
   if (!refusedBase || cell.req == Req::BannerIMG || cell.req == Req::Date2) {
@@ -268,7 +262,8 @@ TEST_P(FaultTable, TheGamePlaysOnAndTakesTheFailurePath) {
   EXPECT_TRUE(isShown("menuWin"));
   pressChecked("tapShop");
   pressChecked("tapSonota");
-  if ((cell.req == Req::Date && failed) || (refusedBase && cell.req != Req::BannerIMG && cell.req != Req::Date2)) {
+  if ((cell.req == Req::Date && failed) ||
+      (refusedBase && cell.req != Req::BannerIMG && cell.req != Req::Date2)) {
     // No server date: the flyers are unavailable.
     EXPECT_TRUE(isShown("sonotaNg[1]"));
   } else {
@@ -308,28 +303,28 @@ TEST_P(FaultTable, TheGamePlaysOnAndTakesTheFailurePath) {
   const long rssEnd = rssKb(pid);
   EXPECT_LT(rssEnd - rssStart, 48 * 1024 + kSanitizerSlackKb) << "resident memory grew";
   std::printf("fault-cell %s %s ok worst-step-ms %.0f worst-quick-ms %.0f rss-kb %ld %ld\n",
-              reqName(cell.req), fault_test::faultName(cell.fault),
-              worstStepMs_, worstQuickMs_, rssStart, rssEnd);
+              reqName(cell.req), fault_test::faultName(cell.fault), worstStepMs_, worstQuickMs_,
+              rssStart, rssEnd);
 }
 
 std::vector<Cell> allCells() {
   std::vector<Cell> cells;
   for (Req r : {Req::NewRelease, Req::BannerURL, Req::BannerIMG, Req::TweetURL, Req::RevFlg,
                 Req::Date, Req::Date2}) {
-    for (Fault f : {Fault::Refused, Fault::Silent, Fault::HeadersOnly, Fault::Drip,
-                    Fault::Status500, Fault::Status404, Fault::RedirectFile, Fault::RedirectLoop,
-                    Fault::CutOff, Fault::Huge, Fault::GzipBomb, Fault::BadUtf8,
-                    Fault::OutOfRange}) {
+    for (Fault f :
+         {Fault::Refused, Fault::Silent, Fault::HeadersOnly, Fault::Drip, Fault::Status500,
+          Fault::Status404, Fault::RedirectFile, Fault::RedirectLoop, Fault::CutOff, Fault::Huge,
+          Fault::GzipBomb, Fault::BadUtf8, Fault::OutOfRange}) {
       cells.push_back({r, f});
     }
   }
   return cells;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RequestsByFaults, FaultTable, ::testing::ValuesIn(allCells()),
-    [](const ::testing::TestParamInfo<Cell>& p) {
-      return std::string(reqName(p.param.req)) + "_" + fault_test::faultName(p.param.fault);
-    });
+INSTANTIATE_TEST_SUITE_P(RequestsByFaults, FaultTable, ::testing::ValuesIn(allCells()),
+                         [](const ::testing::TestParamInfo<Cell>& p) {
+                           return std::string(reqName(p.param.req)) + "_" +
+                                  fault_test::faultName(p.param.fault);
+                         });
 
 }  // namespace

@@ -17,9 +17,15 @@ TEST(FormatNumber, GroupsOfThreeFromTheRight) {
     int n;
     const char* text;
   } cases[] = {
-      {0, "0"},           {7, "7"},           {100, "100"},
-      {999, "999"},       {1000, "1,000"},    {12345, "12,345"},
-      {100000, "100,000"}, {1234567, "1,234,567"}, {999999999, "999,999,999"},
+      {0, "0"},
+      {7, "7"},
+      {100, "100"},
+      {999, "999"},
+      {1000, "1,000"},
+      {12345, "12,345"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {999999999, "999,999,999"},
       {INT_MAX, "2,147,483,647"},
   };
   for (const auto& c : cases) EXPECT_EQ(CommonItem::formatNumber(c.n), c.text) << c.n;
@@ -57,8 +63,7 @@ TEST(FormatNumber2, ReadsLikeAtoiWithoutCommas) {
 }
 
 TEST(FormatNumber2, ReadsBackEveryFormattedAmount) {
-  for (int n : {0, 1, 10, 999, 1000, 1001, 65536, 999999, 1000000, 123456789, 999999999,
-                INT_MAX}) {
+  for (int n : {0, 1, 10, 999, 1000, 1001, 65536, 999999, 1000000, 123456789, 999999999, INT_MAX}) {
     EXPECT_EQ(CommonItem::formatNumber2(CommonItem::formatNumber(n)), n);
   }
 }
@@ -68,9 +73,9 @@ TEST(DigitString, FieldsWithTheirSeparators) {
     int value, digits, kind;
     const char* text;
   } cases[] = {
-      {7, 2, 1, "07："},  {0, 3, 2, "00"},    {123, 2, 2, "123"}, {2, 2, 0, "02："},
-      {5, 2, 1, "05："},  {0, 2, 2, "00"},    {0, 2, 0, "00："}, {59, 2, 2, "59"},
-      {7, 3, 2, "007"},   {7, 2, 9, "07"},    {7, 0, 2, "7"},    {7, -3, 1, "7："},
+      {7, 2, 1, "07："}, {0, 3, 2, "00"}, {123, 2, 2, "123"}, {2, 2, 0, "02："},
+      {5, 2, 1, "05："}, {0, 2, 2, "00"}, {0, 2, 0, "00："},  {59, 2, 2, "59"},
+      {7, 3, 2, "007"},  {7, 2, 9, "07"}, {7, 0, 2, "7"},     {7, -3, 1, "7："},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CommonItem::digitString(c.value, c.digits, c.kind), c.text)

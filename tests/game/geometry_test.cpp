@@ -22,7 +22,7 @@ class Geometry : public ::testing::Test {
 TEST_F(Geometry, CellCentres) {
   EXPECT_EQ(scene.getPos(0, 0), (engine::Vec2{40, 824.5f}));
   EXPECT_EQ(scene.getPos(0, 12), (engine::Vec2{40, 344.5f}));
-  EXPECT_FLOAT_EQ(scene.getPos(-1, 12).x, 0);   // the entrance, on the left edge
+  EXPECT_FLOAT_EQ(scene.getPos(-1, 12).x, 0);    // the entrance, on the left edge
   EXPECT_FLOAT_EQ(scene.getPos(11, 12).x, 480);  // the exit, on the right edge
   EXPECT_FLOAT_EQ(scene.getX(10), 440);
   EXPECT_FLOAT_EQ(scene.getY(13), 304.5f);
@@ -38,8 +38,8 @@ TEST_F(Geometry, PointsToColumns) {
   const struct {
     float x;
     int c;
-  } cases[] = {{0, -1}, {19.99f, -1}, {-500, -1}, {20, 0}, {40, 0}, {59.9f, 0},
-               {60, 1}, {440, 10},    {480, 11},  {500, 12}};
+  } cases[] = {{0, -1},    {19.99f, -1}, {-500, -1}, {20, 0},   {40, 0},
+               {59.9f, 0}, {60, 1},      {440, 10},  {480, 11}, {500, 12}};
   for (const auto& c : cases) EXPECT_EQ(scene.getPosX(c.x), c.c) << c.x;
 }
 

@@ -147,11 +147,12 @@ TEST_P(Layout, TheHudLiesOnTheBarInRowsAndColumnsWithoutOverlap) {
     const char* what;
     const engine::Node* node;
   };
-  const std::vector<Part> parts = {
-      {"menu button", menu},        {"manpukuBtn", g->manpukuBtn}, {"所持金", moneyCap},
-      {"円", yen},                  {"moneyLabel", g->moneyLabel}, {"評判レベル", levelCap},
-      {"levelLabel", g->levelLabel}, {"expBarFrame", g->expBarFrame}, {"esaLabel", g->esaLabel},
-      {"×", times},                 {"food icon", icons[0]}};
+  const std::vector<Part> parts = {{"menu button", menu},         {"manpukuBtn", g->manpukuBtn},
+                                   {"所持金", moneyCap},          {"円", yen},
+                                   {"moneyLabel", g->moneyLabel}, {"評判レベル", levelCap},
+                                   {"levelLabel", g->levelLabel}, {"expBarFrame", g->expBarFrame},
+                                   {"esaLabel", g->esaLabel},     {"×", times},
+                                   {"food icon", icons[0]}};
   const auto box = [](const engine::Node* n) { return n->getBoundingBoxInScene(); };
 
   // Everything lies on the bar, inside the screen.
@@ -184,9 +185,9 @@ TEST_P(Layout, TheHudLiesOnTheBarInRowsAndColumnsWithoutOverlap) {
   // The texts: one left edge 15 right of the full-stomach button, one right edge 15 from
   // the screen's; three rows from 15 under the bar's top, 8 apart.
   const float column = box(g->manpukuBtn).maxX() + 15;
-  for (const engine::Node* n : {static_cast<const engine::Node*>(moneyCap),
-                                static_cast<const engine::Node*>(levelCap),
-                                static_cast<const engine::Node*>(g->expBarFrame)}) {
+  for (const engine::Node* n :
+       {static_cast<const engine::Node*>(moneyCap), static_cast<const engine::Node*>(levelCap),
+        static_cast<const engine::Node*>(g->expBarFrame)}) {
     EXPECT_NEAR(box(n).minX(), column, kEps);
   }
   EXPECT_NEAR(box(yen).maxX(), kW - 15, kEps);
@@ -205,8 +206,7 @@ TEST_P(Layout, TheHudLiesOnTheBarInRowsAndColumnsWithoutOverlap) {
     if (p.node == g->moneyLabel || p.node == yen) {
       EXPECT_NEAR(centreY(r), centreY(box(moneyCap)), kEps) << p.what;
     }
-    if (p.node == g->levelLabel || p.node == g->esaLabel || p.node == times ||
-        p.node == icons[0]) {
+    if (p.node == g->levelLabel || p.node == g->esaLabel || p.node == times || p.node == icons[0]) {
       EXPECT_NEAR(centreY(r), centreY(box(levelCap)), kEps) << p.what;
     }
   }

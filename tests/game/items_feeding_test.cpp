@@ -95,8 +95,7 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
   EXPECT_FALSE(g->tapLock);
-  EXPECT_EQ(sounds(),
-            (std::vector<std::string>{"sound/Powerup.ogg", "sound/Button.ogg"}));
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Powerup.ogg", "sound/Button.ogg"}));
 }
 
 TEST_F(GameWith, FeedingAFullGimmickStillUsesFood) {
@@ -167,8 +166,7 @@ class DeferredLevelUp : public GameWith, public ::testing::WithParamInterface<Cl
 
 TEST_P(DeferredLevelUp, OpensAtTheClose) {
   const Close how = GetParam();
-  GameScene* g =
-      play({{"S0SIKAKE0", 1}, {"ESA", how == Close::NoFoodClose ? 0 : 2}});
+  GameScene* g = play({{"S0SIKAKE0", 1}, {"ESA", how == Close::NoFoodClose ? 0 : 2}});
   ASSERT_NE(g, nullptr);
   g->openEsaWin(0);
   run(kPopIn);

@@ -37,7 +37,6 @@ struct Saved {
 };
 void PrintTo(const Saved& c, std::ostream* os) { *os << c.name; }
 
-
 class GimmickLoad : public GameWith, public ::testing::WithParamInterface<Saved> {};
 
 TEST_P(GimmickLoad, FigureFollowsTheSave) {

@@ -98,9 +98,9 @@ class BackKey : public Windows {
     const GameScene& g = *game_;
     Outcome o;
     const std::vector<std::pair<const char*, const engine::Node*>> windows = {
-        {"menu", g.menuWin},          {"encyclopedia", g.zukanWin}, {"shop", g.shopWin},
-        {"buy", g.buyWin},            {"no-money", g.noMoneyWin},   {"food", g.esaWin},
-        {"no-food", g.noEsaWin},      {"level-up", g.levelUpAnime}, {"new-cat", g.newNekoWin},
+        {"menu", g.menuWin},     {"encyclopedia", g.zukanWin}, {"shop", g.shopWin},
+        {"buy", g.buyWin},       {"no-money", g.noMoneyWin},   {"food", g.esaWin},
+        {"no-food", g.noEsaWin}, {"level-up", g.levelUpAnime}, {"new-cat", g.newNekoWin},
     };
     for (const auto& [name, node] : windows) {
       if (node != nullptr && node->isShown()) o.windows.push_back(name);
@@ -131,30 +131,40 @@ TEST_F(BackKey, ClosesOnlyTheTopWindowAsItsCloseButtonDoes) {
   const progress_test::SavedValues noFood = {{"MONEY", 1000}, {"S0SIKAKE0", 1}, {"ESA", 0}};
   const std::vector<Stack> stacks = {
       {"menu", rich, [](BackKey& t) { t.press("tapMenu"); }, {"menu"}, "tapMenuClose", {}},
-      {"menu, encyclopedia on page 3", rich,
+      {"menu, encyclopedia on page 3",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.press("tapZukan");
          t.press("tapZukanNext");
          t.press("tapZukanNext");
        },
-       {"encyclopedia"}, "tapZukanClose", {"menu"}},
-      {"menu, shop on the signboards", rich,
+       {"encyclopedia"},
+       "tapZukanClose",
+       {"menu"}},
+      {"menu, shop on the signboards",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.press("tapShop");
          t.press("tapKanban");
        },
-       {"shop"}, "tapShopClose", {"menu"}},
-      {"menu, shop, buy a decoration", rich,
+       {"shop"},
+       "tapShopClose",
+       {"menu"}},
+      {"menu, shop, buy a decoration",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.press("tapShop");
          t.press("tapKazari");
          t.press("tapKazari1");
        },
-       {"buy"}, "tapNotBuy", {"shop"}},
-      {"no money over the shop", rich,
+       {"buy"},
+       "tapNotBuy",
+       {"shop"}},
+      {"no money over the shop",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.press("tapShop");
@@ -162,35 +172,54 @@ TEST_F(BackKey, ClosesOnlyTheTopWindowAsItsCloseButtonDoes) {
          t.press("tapKanban3");
          t.press("tapBuy");
        },
-       {"shop", "no-money"}, "tapNoMoneyClose", {"shop"}},
-      {"level-up over the board", rich,
+       {"shop", "no-money"},
+       "tapNoMoneyClose",
+       {"shop"}},
+      {"level-up over the board",
+       rich,
        [](BackKey& t) {
          t.levelUp();
          t.waitLevelUp();
        },
-       {"level-up"}, "tapLevelUpClose", {}},
-      {"a level-up waiting behind the menu", rich,
+       {"level-up"},
+       "tapLevelUpClose",
+       {}},
+      {"a level-up waiting behind the menu",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.levelUp();
        },
-       {"menu"}, "tapMenuClose", {"level-up"}},
+       {"menu"},
+       "tapMenuClose",
+       {"level-up"}},
       {"food window", rich, [](BackKey& t) { t.tapGimmick(0); }, {"food"}, "tapEsaNO", {}},
-      {"no food", noFood,
+      {"no food",
+       noFood,
        [](BackKey& t) {
          t.tapGimmick(0);
          t.press("tapEsaYES");
        },
-       {"no-food"}, "tapNoEsaClose", {}},
-      {"new cat over the board", rich, [](BackKey& t) { t.newCat(5); }, {"new-cat"},
-       "tapNewNekoClose", {}},
-      {"new cat over the menu", rich,
+       {"no-food"},
+       "tapNoEsaClose",
+       {}},
+      {"new cat over the board",
+       rich,
+       [](BackKey& t) { t.newCat(5); },
+       {"new-cat"},
+       "tapNewNekoClose",
+       {}},
+      {"new cat over the menu",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.newCat(5);
        },
-       {"menu", "new-cat"}, "tapNewNekoClose", {"menu"}},
-      {"new cat over the shop's no-money window", rich,
+       {"menu", "new-cat"},
+       "tapNewNekoClose",
+       {"menu"}},
+      {"new cat over the shop's no-money window",
+       rich,
        [](BackKey& t) {
          t.press("tapMenu");
          t.press("tapShop");
@@ -199,13 +228,18 @@ TEST_F(BackKey, ClosesOnlyTheTopWindowAsItsCloseButtonDoes) {
          t.press("tapBuy");
          t.newCat(5);
        },
-       {"shop", "no-money", "new-cat"}, "tapNewNekoClose", {"shop", "no-money"}},
-      {"a second new cat waiting", rich,
+       {"shop", "no-money", "new-cat"},
+       "tapNewNekoClose",
+       {"shop", "no-money"}},
+      {"a second new cat waiting",
+       rich,
        [](BackKey& t) {
          t.newCat(5);
          t.game()->newNekoQueue[7] = true;
        },
-       {"new-cat"}, "tapNewNekoClose", {"new-cat"}},
+       {"new-cat"},
+       "tapNewNekoClose",
+       {"new-cat"}},
   };
 
   bool first = true;
@@ -265,33 +299,36 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   int overTheMenu = 0;
   const auto shown = [g] {
     std::vector<bool> v;
-    for (const engine::Sprite* n : {g->menuWin, g->zukanWin, g->shopWin, g->buyWin, g->esaWin,
-                                    g->newNekoWin}) {
+    for (const engine::Sprite* n :
+         {g->menuWin, g->zukanWin, g->shopWin, g->buyWin, g->esaWin, g->newNekoWin}) {
       v.push_back(n->isShown());
     }
     return v;
   };
-  const bool played = playUntil([g] { return !g->tutorialFlg; }, 300, [&] {
-    if (!g->tutorialFlg || !g->tutorialWin->isShown() || !g->tutorialWaitFlg ||
-        g->tutorialStep == pressedAt) {
-      return;
-    }
-    pressedAt = g->tutorialStep;
-    ++pages;
-    overTheMenu += g->menuWin->isShown() ? 1 : 0;
-    const int step = g->tutorialStep;
-    const int page = g->tutorialPage;
-    const std::vector<bool> before = shown();
-    engine::Director::getInstance().recorder().take();
-    EXPECT_FALSE(engine::Director::getInstance().keyBack()) << "step " << step;
-    frames(2);
-    EXPECT_EQ(g->tutorialStep, step);
-    EXPECT_EQ(g->tutorialPage, page) << "step " << step;
-    EXPECT_TRUE(g->tutorialWin->isShown()) << "step " << step;
-    EXPECT_EQ(shown(), before) << "step " << step;
-    EXPECT_TRUE(windows_test::soundPaths(engine::Director::getInstance().recorder().take()).empty())
-        << "step " << step;
-  });
+  const bool played = playUntil(
+      [g] { return !g->tutorialFlg; }, 300,
+      [&] {
+        if (!g->tutorialFlg || !g->tutorialWin->isShown() || !g->tutorialWaitFlg ||
+            g->tutorialStep == pressedAt) {
+          return;
+        }
+        pressedAt = g->tutorialStep;
+        ++pages;
+        overTheMenu += g->menuWin->isShown() ? 1 : 0;
+        const int step = g->tutorialStep;
+        const int page = g->tutorialPage;
+        const std::vector<bool> before = shown();
+        engine::Director::getInstance().recorder().take();
+        EXPECT_FALSE(engine::Director::getInstance().keyBack()) << "step " << step;
+        frames(2);
+        EXPECT_EQ(g->tutorialStep, step);
+        EXPECT_EQ(g->tutorialPage, page) << "step " << step;
+        EXPECT_TRUE(g->tutorialWin->isShown()) << "step " << step;
+        EXPECT_EQ(shown(), before) << "step " << step;
+        EXPECT_TRUE(
+            windows_test::soundPaths(engine::Director::getInstance().recorder().take()).empty())
+            << "step " << step;
+      });
   EXPECT_TRUE(played) << "the tour did not end (step " << g->tutorialStep << ")";
   EXPECT_GE(pages, 5);
   EXPECT_GE(overTheMenu, 1) << "no page stood over the menu";

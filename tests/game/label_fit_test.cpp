@@ -41,26 +41,31 @@ bool inside(const Rect& in, const Rect& out, float margin) {
 }
 
 bool apart(const Rect& a, const Rect& b) {
-  return a.maxX() + kGap <= b.minX() || b.maxX() + kGap <= a.minX() || a.maxY() + kGap <= b.minY() ||
-         b.maxY() + kGap <= a.minY();
+  return a.maxX() + kGap <= b.minX() || b.maxX() + kGap <= a.minX() ||
+         a.maxY() + kGap <= b.minY() || b.maxY() + kGap <= a.minY();
 }
 
 // The rightmost opaque point (scene x) of a sprite's picture within the rows [y0, y1] of the
 // scene; -infinity when nothing there is opaque.
 float opaqueRightIn(const engine::Sprite* s, float y0, float y1) {
   engine::Image img;
-  const std::string file = engine::Director::getInstance().files().fullPathForFilename(s->getImageFile());
+  const std::string file =
+      engine::Director::getInstance().files().fullPathForFilename(s->getImageFile());
   EXPECT_TRUE(img.load(file)) << s->getImageFile();
   const Rect b = box(s);
   float right = -1e9f;
   const int w = img.width(), h = img.height();
   for (int py = 0; py < h; ++py) {
-    const float y = b.maxY() - (static_cast<float>(py) + 0.5f) / static_cast<float>(h) * b.size.height;
+    const float y =
+        b.maxY() - (static_cast<float>(py) + 0.5f) / static_cast<float>(h) * b.size.height;
     if (y < y0 || y > y1) continue;
     for (int px = w - 1; px >= 0; --px) {
-      if (img.pixels()[(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4 + 3] < 16)
+      if (img.pixels()
+              [(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4 +
+               3] < 16)
         continue;
-      right = std::max(right, b.minX() + (static_cast<float>(px) + 1) / static_cast<float>(w) * b.size.width);
+      right = std::max(
+          right, b.minX() + (static_cast<float>(px) + 1) / static_cast<float>(w) * b.size.width);
       break;
     }
   }
@@ -76,7 +81,8 @@ engine::Label* labelWithText(const GameScene& g, const std::string& text) {
 
 engine::Sprite* spriteOf(const GameScene& g, const std::string& file) {
   for (engine::Node* n : g.getChildren()) {
-    if (auto* s = dynamic_cast<engine::Sprite*>(n); s != nullptr && s->getImageFile() == file) return s;
+    if (auto* s = dynamic_cast<engine::Sprite*>(n); s != nullptr && s->getImageFile() == file)
+      return s;
   }
   return nullptr;
 }
@@ -105,7 +111,8 @@ TEST_F(LabelFit, RewardLinesOfFifteenCharactersFitTheirWindow) {
     l->setString("ねこやしきのおばけがおまちかね");  // fifteen full-width characters
     EXPECT_TRUE(inside(box(l), window, 15)) << describe(box(l));
   }
-  for (size_t i = 1; i < g->dougaText.size(); ++i) EXPECT_TRUE(apart(box(g->dougaText[i - 1]), box(g->dougaText[i])));
+  for (size_t i = 1; i < g->dougaText.size(); ++i)
+    EXPECT_TRUE(apart(box(g->dougaText[i - 1]), box(g->dougaText[i])));
 }
 
 // The code points of UTF-8 text.
@@ -128,15 +135,20 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   using neko::CommonItem;
-  std::vector<std::string> texts = {"所持金", "円", "評判レベル", "×", "0123456789", ",", " / ",
-                                    CommonItem::digitString(12, 2, 0) + CommonItem::digitString(34, 2, 2)};
+  std::vector<std::string> texts = {
+      "所持金",     "円",
+      "評判レベル", "×",
+      "0123456789", ",",
+      " / ",        CommonItem::digitString(12, 2, 0) + CommonItem::digitString(34, 2, 2)};
   for (int k = 0; k < neko::kNekoKinds; ++k) texts.push_back(g->nekoName[static_cast<size_t>(k)]);
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
-  const std::string font = engine::Director::getInstance().files().fullPathForFilename("Font/sikkoku.ttf");
+  const std::string font =
+      engine::Director::getInstance().files().fullPathForFilename("Font/sikkoku.ttf");
   auto* f = static_cast<TTF_Font*>(engine::Director::getInstance().fonts().open(font, 26));
   ASSERT_NE(f, nullptr) << font;
   for (const std::string& t : texts)
-    for (uint32_t cp : codePoints(t)) EXPECT_NE(TTF_GlyphIsProvided32(f, cp), 0) << "U+" << std::hex << cp << " of \"" << t << "\"";
+    for (uint32_t cp : codePoints(t))
+      EXPECT_NE(TTF_GlyphIsProvided32(f, cp), 0) << "U+" << std::hex << cp << " of \"" << t << "\"";
 }
 
 TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) {
@@ -146,14 +158,17 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
     g->chgZukanPage(page);
     for (int i = 0; i < g->zukanItemCnt; ++i) {
       const Rect frame = box(g->zukanWaku[static_cast<size_t>(i)]);
-      for (engine::Label* l : {g->zukanNameLabel[static_cast<size_t>(i)], g->zukanRareLabel[static_cast<size_t>(i)]}) {
-        const std::string what = "page " + std::to_string(page) + " entry " + std::to_string(i) + " \"" +
-                                 l->getString() + "\"";
+      for (engine::Label* l :
+           {g->zukanNameLabel[static_cast<size_t>(i)], g->zukanRareLabel[static_cast<size_t>(i)]}) {
+        const std::string what = "page " + std::to_string(page) + " entry " + std::to_string(i) +
+                                 " \"" + l->getString() + "\"";
         ASSERT_FALSE(l->getString().empty()) << what;
         const Rect text = box(l);
         // The frame's rim is about 3 points wide.
-        EXPECT_TRUE(inside(text, frame, 3)) << what << " " << describe(text) << " leaves the frame " << describe(frame);
-        for (engine::Sprite* portrait : {g->zukanRarePict[static_cast<size_t>(i)], g->zukanNekoPict[static_cast<size_t>(i)]}) {
+        EXPECT_TRUE(inside(text, frame, 3))
+            << what << " " << describe(text) << " leaves the frame " << describe(frame);
+        for (engine::Sprite* portrait :
+             {g->zukanRarePict[static_cast<size_t>(i)], g->zukanNekoPict[static_cast<size_t>(i)]}) {
           const float right = opaqueRightIn(portrait, text.minY(), text.maxY());
           if (portrait == g->zukanRarePict[static_cast<size_t>(i)]) {
             EXPECT_GT(right, frame.minX()) << what << ": the backdrop has nothing beside the text";
@@ -190,7 +205,8 @@ TEST_F(LabelFit, EveryCatNameFitsTheNewCatWindowAboveItsButtons) {
     const std::string what = "\"" + g->newNekoNameLabel->getString() + "\" " + describe(text);
     EXPECT_TRUE(inside(text, window, 20)) << what;
     EXPECT_TRUE(apart(text, close) && apart(text, tweet)) << what << " touches a button";
-    EXPECT_LE(text.maxY() + kGap, picture.minY() + 6) << what << " runs into the picture " << describe(picture);
+    EXPECT_LE(text.maxY() + kGap, picture.minY() + 6)
+        << what << " runs into the picture " << describe(picture);
   }
 }
 
@@ -208,7 +224,8 @@ TEST_F(LabelFit, HudShowsTheLargestMoneyLevelAndFoodBetweenItsCaptions) {
   engine::Sprite* food = spriteOf(*g, "back/Esa1.png");
   ASSERT_TRUE(money && yen && level && times && food);
 
-  for (engine::Node* n : std::vector<engine::Node*>{g->moneyLabel, g->levelLabel, g->esaLabel, money, yen, level, times})
+  for (engine::Node* n : std::vector<engine::Node*>{g->moneyLabel, g->levelLabel, g->esaLabel,
+                                                    money, yen, level, times})
     EXPECT_TRUE(inside(box(n), bar, 4)) << describe(box(n)) << " leaves the bottom bar";
   EXPECT_LE(box(money).maxX() + 6, box(g->moneyLabel).minX()) << "999,999,999 runs into 所持金";
   EXPECT_LE(box(g->moneyLabel).maxX() + kGap, box(yen).minX());
@@ -223,7 +240,8 @@ TEST_F(LabelFit, LevelUpValuesStayInTheirColumns) {
   ASSERT_NE(g, nullptr);
   const Rect window = box(g->levelUpAnime);
   // The widest values: level 99 and its fee.
-  const std::string texts[6] = {"98", "99", std::to_string(g->getPrice(98)), std::to_string(g->getPrice(99)), "98", "99"};
+  const std::string texts[6] = {
+      "98", "99", std::to_string(g->getPrice(98)), std::to_string(g->getPrice(99)), "98", "99"};
   for (size_t i = 0; i < g->levelUpLabel.size(); ++i) g->levelUpLabel[i]->setString(texts[i]);
   for (size_t row = 0; row < 3; ++row) {
     const Rect left = box(g->levelUpLabel[2 * row]), right = box(g->levelUpLabel[2 * row + 1]);
@@ -238,14 +256,15 @@ TEST_F(LabelFit, CooldownsFitOnTheirCards) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   using neko::CommonItem;
-  const std::string longest = CommonItem::digitString(88, 2, 0) + CommonItem::digitString(88, 2, 1) +
-                              CommonItem::digitString(88, 2, 2);
+  const std::string longest = CommonItem::digitString(88, 2, 0) +
+                              CommonItem::digitString(88, 2, 1) + CommonItem::digitString(88, 2, 2);
   for (size_t i = 1; i < g->sonotaTimeLabel.size(); ++i) {
     engine::Label* l = g->sonotaTimeLabel[i];
     ASSERT_NE(l, nullptr);
     l->setString(longest);
     const Rect card = box(g->sonotaItem[i]->getChildren().at(0));
-    EXPECT_TRUE(inside(box(l), card, 3)) << "item " << i << " " << describe(box(l)) << " on " << describe(card);
+    EXPECT_TRUE(inside(box(l), card, 3))
+        << "item " << i << " " << describe(box(l)) << " on " << describe(card);
   }
 }
 

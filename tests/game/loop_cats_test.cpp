@@ -182,8 +182,7 @@ TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
   game_->raikyakuSpd = game_->getRaikyakuSpd();
   frames(60);
   bool neko::GameScene::*guards[] = {&neko::GameScene::tutorialFlg,
-                                     &neko::GameScene::newNekoWinOpen,
-                                     &neko::GameScene::busyFlg,
+                                     &neko::GameScene::newNekoWinOpen, &neko::GameScene::busyFlg,
                                      &neko::GameScene::dougaPlaying};
   for (bool neko::GameScene::*guard : guards) {
     const int counted = game_->raikyakuCnt;

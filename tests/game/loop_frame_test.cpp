@@ -149,8 +149,11 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
     const char* body;
     bool date;
   };
-  const Case cases[] = {{"20240501|123456", true}, {"error", false}, {"", false},
-                        {"2024|12", false},        {"hello", false}};
+  const Case cases[] = {{"20240501|123456", true},
+                        {"error", false},
+                        {"", false},
+                        {"2024|12", false},
+                        {"hello", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("answer \"") + c.body + "\"");
     if (&c != cases) restart();
@@ -187,7 +190,7 @@ TEST_F(Frame, CooldownsCountDownOnTheirLabelsAndEndByHidingLabelAndCover) {
     double left;
     const char* text;  // nullptr: the end
   };
-  const Case cases[] = {{1, 10800, "02：59：59"}, {2, 3599.5, "00：59：59"},
+  const Case cases[] = {{1, 10800, "02：59：59"},  {2, 3599.5, "00：59：59"},
                         {3, 7322.9, "02：02：02"}, {4, 60.5, "00：01：00"},
                         {1, 0.05, nullptr},        {4, 0.1 + 1.0 / 60 - 1e-9, nullptr}};
   double* timers[] = {nullptr, &game_->insentD1Sec, &game_->insentD2Sec, &game_->insentD3Sec,
@@ -255,8 +258,7 @@ TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
     int from;
     int to;
   };
-  for (const Case c : {Case{0, 25'000}, Case{25'000, 24'500}, Case{3, 100'007},
-                       Case{100'007, 0}}) {
+  for (const Case c : {Case{0, 25'000}, Case{25'000, 24'500}, Case{3, 100'007}, Case{100'007, 0}}) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     game_->moneyLabel->setString(neko::CommonItem::formatNumber(c.from));
     game_->money = c.to;

@@ -26,13 +26,13 @@ struct Visit {
   int kind = -1;
   int slot = -1;
   engine::Vec2 startPos;
-  double lifetime = -1;            // seconds on the board
-  std::vector<int> startledAt;     // route indices of the startles
-  std::vector<int> dashFrom;       // route index where a dash began
-  std::vector<int> dashTo;         // route index where it ended
+  double lifetime = -1;         // seconds on the board
+  std::vector<int> startledAt;  // route indices of the startles
+  std::vector<int> dashFrom;    // route index where a dash began
+  std::vector<int> dashTo;      // route index where it ended
   std::vector<std::string> movements;
-  float expBefore = 0;             // EXP just before the frame of the exit
-  float expAfter = 0;              // and just after it
+  float expBefore = 0;  // EXP just before the frame of the exit
+  float expAfter = 0;   // and just after it
 };
 
 std::map<std::string, engine::StoreValue> allSixFed() {
@@ -232,7 +232,9 @@ TEST_F(Walk, AScareSoundsTheGimmickAndTheCatAndDuringAVideoStaysSilent) {
     for (int f = 0; f < 6000 && game_->sikakeFull[0] >= 100; ++f) frame();
     frames(20);  // the startle comes 0.15 s after the arrival
     const std::vector<std::string> heard = sounds();
-    auto has = [&](const char* p) { return std::find(heard.begin(), heard.end(), p) != heard.end(); };
+    auto has = [&](const char* p) {
+      return std::find(heard.begin(), heard.end(), p) != heard.end();
+    };
     EXPECT_EQ(has("sound/sikake00.ogg"), !video);
     EXPECT_EQ(has("sound/Kya.ogg"), !video);
     EXPECT_FLOAT_EQ(game_->sikakeFull[0], 100 - game_->sikakeFullCost[0]);

@@ -43,15 +43,14 @@ std::vector<std::string> soundPaths(const std::vector<json>& events) {
 }
 
 // Every node of the three windows, hidden or shown together.
-const std::vector<std::string> kMenuMembers = {"menuWin",        "menuShopMenu",
-                                               "menuZukanMenu",  "soundSwitch",
-                                               "menuTwitterMenu", "menuOtherAppMenu",
-                                               "menuCloseMenu"};
+const std::vector<std::string> kMenuMembers = {
+    "menuWin",         "menuShopMenu",     "menuZukanMenu", "soundSwitch",
+    "menuTwitterMenu", "menuOtherAppMenu", "menuCloseMenu"};
 std::vector<std::string> zukanMembers() {
   std::vector<std::string> m = {"zukanWin", "zukanPageLabel", "zukanPrevMenu", "zukanNextMenu",
                                 "zukanCloseMenu"};
-  for (const char* part : {"zukanWaku", "zukanRarePict", "zukanNekoPict", "zukanNameLabel",
-                           "zukanRareLabel"}) {
+  for (const char* part :
+       {"zukanWaku", "zukanRarePict", "zukanNekoPict", "zukanNameLabel", "zukanRareLabel"}) {
     for (int i = 0; i < 6; ++i) m.push_back(std::string(part) + "[" + std::to_string(i) + "]");
   }
   return m;
@@ -83,7 +82,6 @@ class DriverWindows : public driver_test::DriverGame {
       EXPECT_EQ(shown(node), on) << m << " " << when;
     }
   }
-
 };
 
 TEST_F(DriverWindows, NewCatWindowMenuEncyclopediaSoundSwitchAndTweet) {
@@ -138,7 +136,9 @@ TEST_F(DriverWindows, NewCatWindowMenuEncyclopediaSoundSwitchAndTweet) {
   const std::vector<json> shot = ofType(e, "native");
   ASSERT_EQ(shot.size(), 1u);
   EXPECT_EQ(shot[0]["method"], "onOpenTweetDialog");
-  EXPECT_EQ(shot[0]["args"][0].get<std::string>().rfind("新しい猫がやってきた！\n\n #ズミロ #トヴァヌ", 0), 0u);
+  EXPECT_EQ(shot[0]["args"][0].get<std::string>().rfind(
+                "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ", 0),
+            0u);
   EXPECT_EQ(shot[0]["args"][1], (root_ / "data" / "zumiro2.png").string());
   EXPECT_TRUE(std::filesystem::exists((root_ / "data" / "zumiro2.png")));
 

@@ -17,8 +17,8 @@ namespace windows_test {
 namespace {
 
 std::vector<engine::Node*> contents(const GameScene& g) {
-  return {g.menuShopMenu,    g.menuZukanMenu, g.soundSwitch,  g.menuTwitterMenu,
-          g.menuOtherAppMenu, g.menuCloseMenu};
+  return {g.menuShopMenu,    g.menuZukanMenu,    g.soundSwitch,
+          g.menuTwitterMenu, g.menuOtherAppMenu, g.menuCloseMenu};
 }
 
 bool menuHidden(const GameScene& g) {
@@ -58,7 +58,8 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
   const engine::Node* other = button(g->menuOtherAppMenu);
   const engine::Node* close = button(g->menuCloseMenu);
   const engine::Node* sound = g->soundSwitch;
-  for (const engine::Node* n : {shop, zukan, sound, close}) EXPECT_FLOAT_EQ(n->getPositionX(), w / 2);
+  for (const engine::Node* n : {shop, zukan, sound, close})
+    EXPECT_FLOAT_EQ(n->getPositionX(), w / 2);
   EXPECT_FLOAT_EQ(top(shop), top(g->menuWin) - 60);
   EXPECT_FLOAT_EQ(top(zukan), bottom(shop));
   EXPECT_FLOAT_EQ(top(sound), bottom(zukan) - 15);
@@ -117,12 +118,12 @@ TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
     bool GameScene::*flag;
     bool value;
   };
-  for (const Case& c : {Case{"windowOpen", &GameScene::windowOpen, true},
-                        Case{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
-                        Case{"tapLock", &GameScene::tapLock, true},
-                        Case{"busyFlg", &GameScene::busyFlg, true},
-                        Case{"dougaPlaying", &GameScene::dougaPlaying, true},
-                        Case{"banner chain running", &GameScene::bannerDone, false}}) {
+  for (const Case& c :
+       {Case{"windowOpen", &GameScene::windowOpen, true},
+        Case{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
+        Case{"tapLock", &GameScene::tapLock, true}, Case{"busyFlg", &GameScene::busyFlg, true},
+        Case{"dougaPlaying", &GameScene::dougaPlaying, true},
+        Case{"banner chain running", &GameScene::bannerDone, false}}) {
     SCOPED_TRACE(c.name);
     const bool before = g->*c.flag;
     g->*c.flag = c.value;
@@ -326,8 +327,8 @@ TEST_F(Windows, TheSavedSwitchIsReadAtCreation) {
     int saved;  // -1000: no key
     int soundFlg;
   };
-  const Case cases[] = {{"absent", -1000, 0}, {"on", 0, 0}, {"off", 1, 1},
-                        {"two", 2, 0},        {"negative", -1, 0}};
+  const Case cases[] = {
+      {"absent", -1000, 0}, {"on", 0, 0}, {"off", 1, 1}, {"two", 2, 0}, {"negative", -1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (&c != cases) restart();
@@ -337,8 +338,8 @@ TEST_F(Windows, TheSavedSwitchIsReadAtCreation) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, c.soundFlg);
     EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.soundFlg == 0);
-    EXPECT_EQ(g->soundSwitch->getImageFile(), c.soundFlg == 0 ? "back/Menu/ButtonSound_On.png"
-                                                              : "back/Menu/ButtonSound_Off.png");
+    EXPECT_EQ(g->soundSwitch->getImageFile(),
+              c.soundFlg == 0 ? "back/Menu/ButtonSound_On.png" : "back/Menu/ButtonSound_Off.png");
   }
 }
 

@@ -240,8 +240,8 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* p : {"INSENTD1", "INSENTD2", "INSENTD3", "INSENTT1", "SPEEDUPSTART",
-                          "RAREUPSTART"}) {
+    for (const char* p :
+         {"INSENTD1", "INSENTD2", "INSENTD3", "INSENTT1", "SPEEDUPSTART", "RAREUPSTART"}) {
       store().setStringForKey(std::string(p) + "DT", "0");
       store().setStringForKey(std::string(p) + "TM", "0");
     }
@@ -254,9 +254,9 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
     g->responceGetDate(http(), &r);
     EXPECT_FALSE(g->noDateFlg);
     EXPECT_DOUBLE_EQ(g->*c.timer, c.left);
-    for (double GameScene::*t : {&GameScene::insentD1Sec, &GameScene::insentD2Sec,
-                                 &GameScene::insentD3Sec, &GameScene::insentT1Sec,
-                                 &GameScene::speedUpSec, &GameScene::rareUpSec}) {
+    for (double GameScene::*t :
+         {&GameScene::insentD1Sec, &GameScene::insentD2Sec, &GameScene::insentD3Sec,
+          &GameScene::insentT1Sec, &GameScene::speedUpSec, &GameScene::rareUpSec}) {
       if (t != c.timer) {
         EXPECT_EQ(g->*t, 0) << "the others were never used";
       }
@@ -307,13 +307,20 @@ TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
     bool date;
   };
   const Case cases[] = {
-      {"20240501|120000", true, true},   {"20240501|120000\n", true, true},
-      {"20240501|120000|x", true, true}, {"error", true, false},
-      {"", true, false},                 {"20240501|120000", false, false},
-      {"2024|12", true, false},          {"20240501", true, false},
-      {"20240501|", true, false},        {"|120000", true, false},
-      {"20240501|12000", true, false},   {"2024050x|120000", true, false},
-      {"20240501|12a000", true, false},  {"\xff\xfe|\x01", true, false},
+      {"20240501|120000", true, true},
+      {"20240501|120000\n", true, true},
+      {"20240501|120000|x", true, true},
+      {"error", true, false},
+      {"", true, false},
+      {"20240501|120000", false, false},
+      {"2024|12", true, false},
+      {"20240501", true, false},
+      {"20240501|", true, false},
+      {"|120000", true, false},
+      {"20240501|12000", true, false},
+      {"2024050x|120000", true, false},
+      {"20240501|12a000", true, false},
+      {"\xff\xfe|\x01", true, false},
   };
   neko::CommonItem::sharedCommonItem().firstDateFlg = 0;  // the first visitor came already
   for (const Case& c : cases) {

@@ -74,11 +74,14 @@ TEST_F(DriverOnline, TheStartsRequestsTheBadgeOverTwoRunsAndTheBannerInTheMenu) 
   const std::string b = server_.url();
   const std::vector<json> sent = events("http");
   const std::vector<std::pair<std::string, bool>> want = {
-      {b + "getNewRelease.php?osid=1&aid=12", false}, {b + "getBannerURL.php?osid=1&aid=12", false},
-      {b + "getTweetURL.php?osid=1&aid=12", false},   {b + "getRevFlg.php?aid=12", false},
+      {b + "getNewRelease.php?osid=1&aid=12", false},
+      {b + "getBannerURL.php?osid=1&aid=12", false},
+      {b + "getTweetURL.php?osid=1&aid=12", false},
+      {b + "getRevFlg.php?aid=12", false},
       // The first frame delivers the answers (the banner's image is asked for), then sends
       // the date request.
-      {b + "banner.png", false},                      {b + "getDate.php", true}};
+      {b + "banner.png", false},
+      {b + "getDate.php", true}};
   ASSERT_EQ(sent.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(sent[i]["url"], want[i].first) << i;
@@ -350,8 +353,8 @@ TEST_F(DriverOnline, TheGameStaysResponsiveWhenTheServerHangs) {
 
 TEST_F(DriverOnline, TheGameStaysResponsiveWhenTheServerAnswersGarbage) {
   const std::string junk("\xff\xfe\x00|\x01||\n", 7);
-  for (const char* p : {"/getNewRelease.php", "/getTweetURL.php", "/getRevFlg.php",
-                        "/getDate.php", "/junk.png"}) {
+  for (const char* p :
+       {"/getNewRelease.php", "/getTweetURL.php", "/getRevFlg.php", "/getDate.php", "/junk.png"}) {
     server_.answer(p, junk);
   }
   server_.answer("/getBannerURL.php", server_.url() + "junk.png|http://maker.example/");

@@ -21,9 +21,9 @@ namespace online_test {
 
 using neko::GameScene;
 using Json = nlohmann::json;
+using progress_test::kPopIn;
 using windows_test::ofType;
 using windows_test::soundPaths;
-using progress_test::kPopIn;
 
 // An answer as the HTTP client hands it over: a completed transfer with status 200 and
 // this body, or (ok false) a failed one.

@@ -56,10 +56,9 @@ TEST_F(Online, TheStartSendsEachRequestWithItsExactUrl) {
   ASSERT_NE(g, nullptr);
   // The record was taken by playQuiet; the start is in the server's log.
   EXPECT_EQ(server.targets().size(), 5u);
-  const std::vector<std::string> want = {"/getNewRelease.php?osid=1&aid=12",
-                                         "/getBannerURL.php?osid=1&aid=12",
-                                         "/getTweetURL.php?osid=1&aid=12",
-                                         "/getRevFlg.php?aid=12", "/getDate.php"};
+  const std::vector<std::string> want = {
+      "/getNewRelease.php?osid=1&aid=12", "/getBannerURL.php?osid=1&aid=12",
+      "/getTweetURL.php?osid=1&aid=12", "/getRevFlg.php?aid=12", "/getDate.php"};
   for (const std::string& t : want) {
     int n = 0;
     for (const auto& h : server.hits()) n += h.target == t ? 1 : 0;
@@ -117,10 +116,10 @@ TEST_F(Online, TheAppCountShowsTheBadgeOnlyAboveTheAcknowledgedCount) {
     int count;  // newReleaseCnt after
   };
   const Case cases[] = {
-      {0, "5", true, 5, false, 5},   // the first count is acknowledged at once
-      {5, "6", true, 5, true, 6},    // a new app
+      {0, "5", true, 5, false, 5},  // the first count is acknowledged at once
+      {5, "6", true, 5, true, 6},   // a new app
       {5, "5", true, 5, false, 5},
-      {2, "1", true, 2, false, 1},   // an app withdrawn
+      {2, "1", true, 2, false, 1},  // an app withdrawn
       {5, "error", true, 5, false, 0},
       {5, "", true, 5, false, 0},
       {5, "9", false, 5, false, 0},  // a failed request
@@ -329,8 +328,8 @@ TEST_F(Online, OnlyTheReviewAnswerOneKeepsTheReviewItem) {
     bool ok;
     int reviewDone;
   };
-  const Case cases[] = {{"1", true, 0},    {" 1", true, 1}, {"1\n", true, 1}, {"0", true, 1},
-                        {"error", true, 1}, {"", true, 1},   {"1", false, 1}, {"11", true, 1}};
+  const Case cases[] = {{"1", true, 0},     {" 1", true, 1}, {"1\n", true, 1}, {"0", true, 1},
+                        {"error", true, 1}, {"", true, 1},   {"1", false, 1},  {"11", true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
     g->reviewDone = c.reviewDone == 0 ? 1 : 0;

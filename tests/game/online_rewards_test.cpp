@@ -324,8 +324,8 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
 TEST_F(Rewards, AnUnsavedTweetPictureEndsTheFlowWithTheWindowStillOpen) {
   GameScene* g = playWithTab({{"ESA", 5}});
   ASSERT_NE(g, nullptr);
-  std::filesystem::create_directories(
-      engine::Director::getInstance().files().getWritablePath() + "zumiro3.png");
+  std::filesystem::create_directories(engine::Director::getInstance().files().getWritablePath() +
+                                      "zumiro3.png");
   reward(g, 4);
   run(1.5);
   EXPECT_FALSE(g->dougaPlaying);
@@ -343,9 +343,9 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
     const char* body;  // nullptr: no answer for the path (404)
     int status;
   };
-  const Case cases[] = {{nullptr, 200},    {"error", 200},    {"", 200},
-                        {"2024|12", 200},  {"20240501", 200}, {"20240501|1200", 200},
-                        {kNow, 500},       {"ねこ|ねこねこ", 200}};
+  const Case cases[] = {{nullptr, 200},   {"error", 200},        {"", 200},
+                        {"2024|12", 200}, {"20240501", 200},     {"20240501|1200", 200},
+                        {kNow, 500},      {"ねこ|ねこねこ", 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body == nullptr ? std::string("no answer")
                                    : "\"" + std::string(c.body) + "\" " + std::to_string(c.status));

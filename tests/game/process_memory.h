@@ -26,7 +26,8 @@ constexpr long kSanitizerSlackKb = 32 * 1024;
 inline void boundQuarantine() {
   const char* old = std::getenv("ASAN_OPTIONS");
   const std::string v = old != nullptr ? std::string(old) + ":" : std::string();
-  setenv("ASAN_OPTIONS", (v + "quarantine_size_mb=8:thread_local_quarantine_size_kb=64").c_str(), 1);
+  setenv("ASAN_OPTIONS", (v + "quarantine_size_mb=8:thread_local_quarantine_size_kb=64").c_str(),
+         1);
 }
 #else
 constexpr long kSanitizerSlackKb = 0;

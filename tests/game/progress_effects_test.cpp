@@ -24,7 +24,6 @@ struct MoneyGain {
 };
 void PrintTo(const MoneyGain& c, std::ostream* os) { *os << c.name; }
 
-
 class Money : public GameWith, public ::testing::WithParamInterface<MoneyGain> {};
 
 TEST_P(Money, GainIsCappedAndSaved) {
@@ -36,16 +35,16 @@ TEST_P(Money, GainIsCappedAndSaved) {
   EXPECT_EQ(saved("MONEY"), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gains, Money,
-    ::testing::Values(MoneyGain{"Plain", 500, 100, 600},
-                      MoneyGain{"StopsAtTheCap", 999'999'950, 100, 999'999'999},
-                      MoneyGain{"AtTheCap", 999'999'999, 100, 999'999'999},
-                      // A saved amount above the cap is kept; a gain neither lowers it nor
-                      // overflows.
-                      MoneyGain{"AboveTheCapKept", INT_MAX, 100, INT_MAX},
-                      MoneyGain{"Price", 1000, -150, 850}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gains, Money,
+                         ::testing::Values(MoneyGain{"Plain", 500, 100, 600},
+                                           MoneyGain{"StopsAtTheCap", 999'999'950, 100,
+                                                     999'999'999},
+                                           MoneyGain{"AtTheCap", 999'999'999, 100, 999'999'999},
+                                           // A saved amount above the cap is kept; a gain neither
+                                           // lowers it nor overflows.
+                                           MoneyGain{"AboveTheCapKept", INT_MAX, 100, INT_MAX},
+                                           MoneyGain{"Price", 1000, -150, 850}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameWith, SetMoneySavesWithoutTouchingTheLabel) {
   GameScene* g = play({{"MONEY", 100}});
@@ -63,7 +62,6 @@ struct NumText {
   const char* want;
 };
 void PrintTo(const NumText& c, std::ostream* os) { *os << c.want; }
-
 
 class NumAnimation : public GameWith, public ::testing::WithParamInterface<NumText> {};
 
@@ -94,11 +92,10 @@ TEST_P(NumAnimation, TextFloatsUpFadesAndGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, NumAnimation,
                          ::testing::Values(NumText{100, 0, 0, "+100円"}, NumText{30, 0, 1, "+30"},
-                                           NumText{4500, 1, 0, "-4500円"},
-                                           NumText{7, 1, 1, "-7"}));
+                                           NumText{4500, 1, 0, "-4500円"}, NumText{7, 1, 1, "-7"}));
 
-const std::set<std::string> kConfettiNames = {"Blue", "Green", "Orenge", "Pink", "Purple",
-                                              "Yellow"};
+const std::set<std::string> kConfettiNames = {"Blue", "Green",  "Orenge",
+                                              "Pink", "Purple", "Yellow"};
 
 TEST_F(GameWith, LevelUpReleasesAHundredConfettiThatRemoveThemselves) {
   GameScene* g = play();

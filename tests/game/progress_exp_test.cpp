@@ -29,7 +29,6 @@ struct Gain {
 };
 void PrintTo(const Gain& c, std::ostream* os) { *os << c.name; }
 
-
 class LevelArithmetic : public GameWith, public ::testing::WithParamInterface<Gain> {};
 
 TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
@@ -114,7 +113,8 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   }
   EXPECT_FALSE(g->levelUpCloseMenu->isVisible());
   EXPECT_EQ(g->levelUpCloseMenu->getLocalZOrder(), 35);
-  const auto* close = dynamic_cast<engine::MenuItemImage*>(g->levelUpCloseMenu->getChildren().at(0));
+  const auto* close =
+      dynamic_cast<engine::MenuItemImage*>(g->levelUpCloseMenu->getChildren().at(0));
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->getHandlerName(), "tapLevelUpClose");
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->winCenterY - h / 2 + 75));
@@ -283,8 +283,8 @@ TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
   ASSERT_NE(g, nullptr);
   g->addExpPoint(150);
   run(0.2);
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg}) {
+  for (bool GameScene::*flag :
+       {&GameScene::newNekoWinOpen, &GameScene::tapLock, &GameScene::busyFlg}) {
     g->*flag = true;
     g->tapLevelUpClose(nullptr);
     EXPECT_TRUE(g->levelUpAnime->isVisible());
@@ -300,7 +300,6 @@ struct Owned {
 };
 void PrintTo(const Owned& c, std::ostream* os) { *os << c.name; }
 
-
 class PlusExp : public GameWith, public ::testing::WithParamInterface<Owned> {};
 
 TEST_P(PlusExp, BonusOfOwnedItems) {
@@ -314,8 +313,7 @@ TEST_P(PlusExp, BonusOfOwnedItems) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, PlusExp,
-    ::testing::Values(Owned{"Nothing", {}, {}, 10},
-                      Owned{"BestSignboardOnly", {}, {1, 0, 1}, 250},
+    ::testing::Values(Owned{"Nothing", {}, {}, 10}, Owned{"BestSignboardOnly", {}, {1, 0, 1}, 250},
                       Owned{"SignboardOne", {}, {0, 1, 0}, 150},
                       Owned{"DecorationsAndSignboard", {1, 1, 0, 0, 0, 0}, {1, 0, 0}, 65},
                       Owned{"DecorationsReplaceNothing", {0, 0, 0, 0, 0, 1}, {}, 40},

@@ -81,8 +81,12 @@ TEST_F(DriverRun, ASecondGameOnTheSameFolderExitsWith2AtOnce) {
   auto first = session();
   first->send(R"({"cmd":"store_set","key":"MONEY","value":1234})");
   const auto start = std::chrono::steady_clock::now();
-  const int status = runGame(root_, R"({"cmd":"store_set","key":"MONEY","value":1})" "\n", -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));  // no wait for a lock
+  const int status = runGame(root_,
+                             R"({"cmd":"store_set","key":"MONEY","value":1})"
+                             "\n",
+                             -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::seconds(20));  // no wait for a lock
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(readAll(root_ / "stderr.txt").find("in use"), std::string::npos);
@@ -91,7 +95,10 @@ TEST_F(DriverRun, ASecondGameOnTheSameFolderExitsWith2AtOnce) {
   EXPECT_EQ(savedInt(root_ / "data" / "save.sqlite", "MONEY", -1), 1234);
 
   // With the first gone the folder is free.
-  const int again = runGame(root_, R"({"cmd":"quit"})" "\n", -1);
+  const int again = runGame(root_,
+                            R"({"cmd":"quit"})"
+                            "\n",
+                            -1);
   EXPECT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 0) << again;
 }
 
@@ -102,11 +109,14 @@ TEST_F(DriverRun, AClosedAnswerChannelEndsTheRunLikeTheEndOfInput) {
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);  // nobody reads the answers
   const int status = runGame(root_,
-                             R"({"cmd":"store_set","key":"MONEY","value":4321})" "\n"
-                             R"({"cmd":"step","seconds":1})" "\n",
+                             R"({"cmd":"store_set","key":"MONEY","value":4321})"
+                             "\n"
+                             R"({"cmd":"step","seconds":1})"
+                             "\n",
                              fds[1]);
   close(fds[1]);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(savedInt(root_ / "data" / "save.sqlite", "MONEY", -1), 4321);
 }
@@ -154,13 +164,17 @@ TEST_F(DriverRun, AReadOnlySaveIsPlayedAsItStandsAndLeftUntouched) {
   const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   const int status = runGame(root_,
-                             R"({"cmd":"step","seconds":5})" "\n"
-                             R"({"cmd":"state"})" "\n"
-                             R"({"cmd":"store_set","key":"MONEY","value":1})" "\n",
+                             R"({"cmd":"step","seconds":5})"
+                             "\n"
+                             R"({"cmd":"state"})"
+                             "\n"
+                             R"({"cmd":"store_set","key":"MONEY","value":1})"
+                             "\n",
                              fd, prefix);
   close(fd);
   chmod(data.c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readAll(root_ / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << status << readAll(root_ / "stderr.txt");
   std::vector<json> answers;
   std::ifstream in(out);
   for (std::string line; std::getline(in, line);) answers.push_back(json::parse(line));

@@ -62,14 +62,15 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   run(0.1);
   e = allEvents();
   ASSERT_EQ(tweets(e).size(), 1u);
-  EXPECT_EQ(tweets(e)[0]["args"],
-            Json::array({" #ズミロ #トヴァヌ\n\nHP→" + homeUrl(), path}));
+  EXPECT_EQ(tweets(e)[0]["args"], Json::array({" #ズミロ #トヴァヌ\n\nHP→" + homeUrl(), path}));
   EXPECT_FALSE(g->tapLock);
 
   // The store links from the server come on their own lines.
   g->tweetUrlText = "\nios：https://a.example\nAndroid：https://b.example";
-  EXPECT_EQ(g->menuTweetText(), " #ズミロ #トヴァヌ\n\nios：https://a.example\nAndroid："
-                                "https://b.example\nHP→" + homeUrl());
+  EXPECT_EQ(g->menuTweetText(),
+            " #ズミロ #トヴァヌ\n\nios：https://a.example\nAndroid："
+            "https://b.example\nHP→" +
+                homeUrl());
 }
 
 // A picture that cannot be saved: no composer, the lock is released at once.
@@ -190,10 +191,10 @@ TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
     const char* name;
     bool GameScene::*flag;
   };
-  for (const Case& c : {Case{"newNekoWinOpen", &GameScene::newNekoWinOpen},
-                        Case{"tapLock", &GameScene::tapLock}, Case{"busyFlg", &GameScene::busyFlg},
-                        Case{"dougaPlaying", &GameScene::dougaPlaying},
-                        Case{"tutorialFlg", &GameScene::tutorialFlg}}) {
+  for (const Case& c :
+       {Case{"newNekoWinOpen", &GameScene::newNekoWinOpen}, Case{"tapLock", &GameScene::tapLock},
+        Case{"busyFlg", &GameScene::busyFlg}, Case{"dougaPlaying", &GameScene::dougaPlaying},
+        Case{"tutorialFlg", &GameScene::tutorialFlg}}) {
     SCOPED_TRACE(c.name);
     g->*c.flag = true;
     g->tapTwitter(nullptr);

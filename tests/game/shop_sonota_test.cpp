@@ -196,8 +196,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   const auto native = nativeCalls(evs);
   ASSERT_EQ(native.size(), 1u);
   EXPECT_EQ(native[0]["method"], "onOpenURL");
-  EXPECT_EQ(native[0]["args"],
-            nlohmann::json({neko::CommonItem::sharedCommonItem().storeUrl}));
+  EXPECT_EQ(native[0]["args"], nlohmann::json({neko::CommonItem::sharedCommonItem().storeUrl}));
   // Back on the board, ready for the menu again.
   EXPECT_FALSE(g->shopWin->isVisible());
   EXPECT_FALSE(g->sonotaItem[5]->isVisible());

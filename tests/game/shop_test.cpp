@@ -39,8 +39,8 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(tab->getLocalZOrder(), k == 0 ? 25 : 23) << k;
     EXPECT_EQ(b->getNormalImage(), tabImages[k]);
     EXPECT_EQ(b->getPressedImage(), tabImages[k]);
-    EXPECT_EQ(b->getPosition(),
-              engine::Vec2(left + 77 + 92.0f * static_cast<float>(k), top + b->getContentSize().height / 2 - 20));
+    EXPECT_EQ(b->getPosition(), engine::Vec2(left + 77 + 92.0f * static_cast<float>(k),
+                                             top + b->getContentSize().height / 2 - 20));
   }
 
   // Gimmick cards in two columns, rows 15 apart below the top row.
@@ -151,8 +151,7 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
     }
     EXPECT_EQ(g->sonotaItem[0]->isVisible(), step.tab == 3);
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(g->shopTabMenu[static_cast<size_t>(k)]->getLocalZOrder(),
-                k == step.tab ? 25 : 23);
+      EXPECT_EQ(g->shopTabMenu[static_cast<size_t>(k)]->getLocalZOrder(), k == step.tab ? 25 : 23);
     }
     EXPECT_EQ(sounds(), std::vector<std::string>{"sound/page.ogg"});
   }
@@ -186,8 +185,8 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   EXPECT_FALSE(g->shopWin->isVisible());
   EXPECT_EQ(g->buyKind, p.kind);
   EXPECT_EQ(g->buyIndex, p.index);
-  EXPECT_EQ(g->buyPict->getImageFile(), "back/Menu/Shop/Buy/Item0" + std::to_string(p.kind) +
-                                            std::to_string(p.index) + ".png");
+  EXPECT_EQ(g->buyPict->getImageFile(),
+            "back/Menu/Shop/Buy/Item0" + std::to_string(p.kind) + std::to_string(p.index) + ".png");
   EXPECT_TRUE(g->buyWin->isVisible());
   EXPECT_FLOAT_EQ(g->buyWin->getScale(), 0);
   EXPECT_FALSE(g->buyYesMenu->isVisible());
@@ -234,8 +233,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
     }
     case 1: {
       EXPECT_EQ(g->sousyokuFlg[i], 1);
-      const auto pieces =
-          sprites(*g, "Sousyoku/Sousyoku0" + std::to_string(p.index) + ".png");
+      const auto pieces = sprites(*g, "Sousyoku/Sousyoku0" + std::to_string(p.index) + ".png");
       ASSERT_EQ(pieces.size(), g->sousyokuCell[i].size());
       for (size_t n = 0; n < pieces.size(); ++n) {
         const neko::Cell cell = g->sousyokuCell[i][n];
@@ -259,17 +257,16 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachKind, Buying,
-    ::testing::Values(
-        Purchase{"FirstGimmick", &GameScene::tapSikake, &GameScene::tapSikake1, 0, 0, 150,
-                 "S0SIKAKE0"},
-        Purchase{"LastGimmick", &GameScene::tapSikake, &GameScene::tapSikake6, 0, 5, 1400000,
-                 "S0SIKAKE5"},
-        Purchase{"SevenCellDecoration", &GameScene::tapKazari, &GameScene::tapKazari1, 1, 0, 300,
-                 "S0SOUSYOKU0"},
-        Purchase{"TwoCellDecoration", &GameScene::tapKazari, &GameScene::tapKazari6, 1, 5,
-                 2000000, "S0SOUSYOKU5"},
-        Purchase{"MiddleSignboard", &GameScene::tapKanban, &GameScene::tapKanban2, 2, 1, 300000,
-                 "S0KANBAN1"}),
+    ::testing::Values(Purchase{"FirstGimmick", &GameScene::tapSikake, &GameScene::tapSikake1, 0, 0,
+                               150, "S0SIKAKE0"},
+                      Purchase{"LastGimmick", &GameScene::tapSikake, &GameScene::tapSikake6, 0, 5,
+                               1400000, "S0SIKAKE5"},
+                      Purchase{"SevenCellDecoration", &GameScene::tapKazari, &GameScene::tapKazari1,
+                               1, 0, 300, "S0SOUSYOKU0"},
+                      Purchase{"TwoCellDecoration", &GameScene::tapKazari, &GameScene::tapKazari6,
+                               1, 5, 2000000, "S0SOUSYOKU5"},
+                      Purchase{"MiddleSignboard", &GameScene::tapKanban, &GameScene::tapKanban2, 2,
+                               1, 300000, "S0KANBAN1"}),
     [](const ::testing::TestParamInfo<Purchase>& p) { return std::string(p.param.name); });
 
 TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
@@ -379,16 +376,15 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, FoodPack,
                          ::testing::Values(FoodCase{"None", 0, 10}, FoodCase{"Some", 42, 52},
-                                           FoodCase{"NearlyFull", 95, 99},
-                                           FoodCase{"Full", 99, 99},
+                                           FoodCase{"NearlyFull", 95, 99}, FoodCase{"Full", 99, 99},
                                            FoodCase{"AboveTheCap", 150, 150}),
                          [](const ::testing::TestParamInfo<FoodCase>& p) {
                            return std::string(p.param.name);
                          });
 
 TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
-  GameScene* g = play({{"MONEY", 10'000'000}, {"S0SIKAKE3", 1}, {"S0SOUSYOKU1", 1},
-                       {"S0KANBAN2", 1}});
+  GameScene* g =
+      play({{"MONEY", 10'000'000}, {"S0SIKAKE3", 1}, {"S0SOUSYOKU1", 1}, {"S0KANBAN2", 1}});
   ASSERT_NE(g, nullptr);
   openShop(g);
   const struct {
@@ -500,8 +496,7 @@ TEST_P(Guards, BuyWindowButtonsDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, Guards,
-                         ::testing::Values(Flag::TapLock, Flag::Busy, Flag::NewNeko,
-                                           Flag::Douga));
+                         ::testing::Values(Flag::TapLock, Flag::Busy, Flag::NewNeko, Flag::Douga));
 
 // During the tour the shop's buttons go to the tour, except the ones its steps ask for.
 TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {

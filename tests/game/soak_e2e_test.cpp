@@ -42,7 +42,6 @@ double soakSeconds() {
   return v != nullptr && std::atof(v) > 0 ? std::atof(v) : 1800;
 }
 
-
 // The shown buttons: handler and centre.
 std::vector<std::pair<std::string, json>> shownButtons(const json& nodes) {
   std::vector<std::pair<std::string, json>> out;
@@ -59,8 +58,7 @@ std::set<std::string> look(const json& nodes) {
   std::set<std::string> out;
   for (const json& n : nodes) {
     if (n.value("shown", false)) {
-      out.insert(std::to_string(n.value("id", 0ull)) + n.value("image", "") +
-                 n.value("text", ""));
+      out.insert(std::to_string(n.value("id", 0ull)) + n.value("image", "") + n.value("text", ""));
     }
   }
   return out;
@@ -144,8 +142,8 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
   // first, so the memory curve shows growth, not the first drawing.
   const std::string shot = (root_ / "warm.png").string();
   send(json{{"cmd", "screenshot"}, {"path", shot}});
-  for (const char* h : {"tapMenu", "tapShop", "tapKazari", "tapKanban", "tapSonota",
-                        "tapShopClose", "tapZukan", "tapZukanClose", "tapMenuClose"}) {
+  for (const char* h : {"tapMenu", "tapShop", "tapKazari", "tapKanban", "tapSonota", "tapShopClose",
+                        "tapZukan", "tapZukanClose", "tapMenuClose"}) {
     const json ns = nodes();
     const json* b = driver_test::byHandler(ns, h);
     if (!driver_test::shown(b)) continue;
@@ -225,7 +223,8 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
       gameTime = stepFrames(1 + static_cast<int>(rng() % 120));
     }
     const json s = state();
-    if (history_.size() > (std::getenv("NEKO_SOAK_TRACE") ? 400u : 12u)) history_.erase(history_.begin());
+    if (history_.size() > (std::getenv("NEKO_SOAK_TRACE") ? 400u : 12u))
+      history_.erase(history_.begin());
     if (std::getenv("NEKO_SOAK_TRACE") != nullptr) {
       // Marks each action with whether a window is held open with none on show.
       const json ns = nodes();
@@ -239,10 +238,10 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
         }
       }
       if (!history_.empty()) {
-        history_.back() += std::string(bare ? " [open, none shown]" : "") + " {tl=" +
-                           s.value("tapLock", json()).dump() + " wo=" +
-                           s.value("windowOpen", json()).dump() + " lp=" +
-                           s.value("levelUpPending", json()).dump() + " " + wins + "}";
+        history_.back() += std::string(bare ? " [open, none shown]" : "") +
+                           " {tl=" + s.value("tapLock", json()).dump() +
+                           " wo=" + s.value("windowOpen", json()).dump() +
+                           " lp=" + s.value("levelUpPending", json()).dump() + " " + wins + "}";
       }
     }
     if (s.value("busyFlg", false)) {
@@ -270,10 +269,10 @@ TEST_F(Soak, ARandomPlayerNeverCrashesNeverSticksAndMemoryStaysFlat) {
   }
   curve.push_back({gameTime, rssKb(pid)});
 
-  std::printf("soak game-time %.0f s taps %d board-taps %d drags %d breaks %d clock-jumps %d "
-              "server-flips %d probes %d stuck %d worst-busy-commands %d\n",
-              gameTime, taps, boardTaps, drags, breaks, jumps, serverFlips, probes, stuck,
-              worstBusyFrames);
+  std::printf(
+      "soak game-time %.0f s taps %d board-taps %d drags %d breaks %d clock-jumps %d "
+      "server-flips %d probes %d stuck %d worst-busy-commands %d\n",
+      gameTime, taps, boardTaps, drags, breaks, jumps, serverFlips, probes, stuck, worstBusyFrames);
   std::printf("soak memory (game s: VmRSS kB):");
   for (const auto& [t, kb] : curve) std::printf(" %.0f:%ld", t, kb);
   std::printf("\n");

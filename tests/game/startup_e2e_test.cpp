@@ -66,8 +66,8 @@ TEST_F(DriverRun, LogoThenGameOnAFreshDataDirectory) {
 }
 
 TEST_F(DriverRun, ShortScreenHasNoBottomMargin) {
-  const auto answers = drive({R"({"cmd":"step","seconds":5})", R"({"cmd":"state"})"},
-                             "--height 640");
+  const auto answers =
+      drive({R"({"cmd":"step","seconds":5})", R"({"cmd":"state"})"}, "--height 640");
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1]["scene"], "game");
   EXPECT_EQ(answers[1]["state"]["bottomMargin"], 0);

@@ -12,9 +12,9 @@
 #include "engine/core/director.h"
 #include "engine/platform/headless.h"
 #include "engine/services/store.h"
-#include "game/app/java_host.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
+#include "game/app/java_host.h"
 #include "game/data/common_item.h"
 #include "game/scene/game_scene.h"
 

@@ -242,8 +242,7 @@ TEST_F(GameRun, StageParametersAndLayoutCopy) {
   EXPECT_EQ(g->sikakeHungryDelay, (std::array<float, 6>{2, 0.5f, 1, 1, 2, 3}));
   EXPECT_EQ(g->sikakePrice, (std::array<int, 6>{150, 4500, 20000, 150000, 600000, 1400000}));
   EXPECT_EQ(g->sousyokuExp, (std::array<float, 6>{5, 10, 15, 20, 25, 30}));
-  EXPECT_EQ(g->sousyokuPrice,
-            (std::array<int, 6>{300, 10000, 100000, 400000, 1000000, 2000000}));
+  EXPECT_EQ(g->sousyokuPrice, (std::array<int, 6>{300, 10000, 100000, 400000, 1000000, 2000000}));
   EXPECT_EQ(g->kanbanExp, (std::array<float, 3>{50, 150, 250}));
   EXPECT_EQ(g->kanbanPrice, (std::array<int, 3>{55000, 300000, 3000000}));
   EXPECT_EQ(g->sonotaPrice[0], 500);
@@ -270,9 +269,8 @@ TEST_F(GameRun, StageParametersAndLayoutCopy) {
 TEST_F(GameRun, EveryAnimationDescriptionIsRegistered) {
   ASSERT_NE(start(), nullptr);
   engine::ArmatureLibrary& lib = engine::Director::getInstance().armatures();
-  std::vector<std::string> names = {"Rogo", "Blue", "Green", "Orenge", "Pink", "Purple",
-                                    "Yellow", "LevelUP", "ZBack", "Data", "Sankaku",
-                                    "Yajirusi"};
+  std::vector<std::string> names = {"Rogo",   "Blue",    "Green", "Orenge", "Pink",    "Purple",
+                                    "Yellow", "LevelUP", "ZBack", "Data",   "Sankaku", "Yajirusi"};
   for (int k = 0; k < 20; ++k) names.push_back("Zumiro_" + std::to_string(k));
   for (int i = 0; i < 6; ++i) names.push_back("Shikake0" + std::to_string(i));
   for (const std::string& name : names) EXPECT_TRUE(lib.hasArmature(name)) << name;
@@ -284,8 +282,9 @@ struct LevelCase {
   int saved;
   int level;
 };
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << "saved " << c.saved << " -> " << c.level; }
-
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << "saved " << c.saved << " -> " << c.level;
+}
 
 class LevelClamp : public GameRun, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -310,10 +309,9 @@ TEST_P(LevelClamp, LevelIsLoadedIntoRange) {
 
 INSTANTIATE_TEST_SUITE_P(Saved, LevelClamp,
                          ::testing::Values(LevelCase{1, 1}, LevelCase{2, 2}, LevelCase{50, 50},
-                                           LevelCase{98, 98}, LevelCase{99, 99},
-                                           LevelCase{0, 1}, LevelCase{-7, 1},
-                                           LevelCase{100, 99}, LevelCase{INT_MAX, 99},
-                                           LevelCase{INT_MIN, 1}),
+                                           LevelCase{98, 98}, LevelCase{99, 99}, LevelCase{0, 1},
+                                           LevelCase{-7, 1}, LevelCase{100, 99},
+                                           LevelCase{INT_MAX, 99}, LevelCase{INT_MIN, 1}),
                          [](const ::testing::TestParamInfo<LevelCase>& p) {
                            const int v = p.param.saved;
                            return (v < 0 ? "Minus" : "") +

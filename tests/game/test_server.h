@@ -32,9 +32,8 @@ class TestServer {
 
   // On `port` (a server started again where an earlier one stood), or any free port.
   explicit TestServer(int port = 0) {
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      handle(req, res);
-    });
+    server_.Get(".*",
+                [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
     if (port > 0) {
       port_ = server_.bind_to_port("127.0.0.1", port) ? port : 0;

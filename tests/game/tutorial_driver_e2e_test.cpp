@@ -69,8 +69,8 @@ TEST_F(TourDriver, AFreshDataDirectoryStartsTheTourAndAScriptFollowingItReachesT
         // Just beyond the arrow's tip, on the side it points to.
         const double reach = (*arrow)["size"][1].get<double>() / 2 + 20;
         const bool up = (*arrow)["movement"] == "Yajirusi_Up";
-        pressAt = json::array({(*arrow)["x"].get<double>(),
-                               (*arrow)["y"].get<double>() + (up ? reach : -reach)});
+        pressAt = json::array(
+            {(*arrow)["x"].get<double>(), (*arrow)["y"].get<double>() + (up ? reach : -reach)});
         send(json{{"cmd", "touch"}, {"phase", "began"}, {"points", json::array({pressAt})}});
         pressing = true;
       } else if (pageShown) {
@@ -87,7 +87,8 @@ TEST_F(TourDriver, AFreshDataDirectoryStartsTheTourAndAScriptFollowingItReachesT
   for (int i = 0; i <= 29; ++i) all.push_back(i);
   EXPECT_EQ(steps, all);
   std::vector<std::string> expected;
-  for (int p = 0; p < 20; ++p) expected.push_back("back/Tutorial/Tutorial" + std::to_string(p) + ".png");
+  for (int p = 0; p < 20; ++p)
+    expected.push_back("back/Tutorial/Tutorial" + std::to_string(p) + ".png");
   EXPECT_EQ(pages, expected);
 
   const json s = send(json{{"cmd", "state"}})["state"];

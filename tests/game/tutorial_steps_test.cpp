@@ -99,11 +99,11 @@ TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
     Answer answer;
   };
   const std::vector<Case> cases = {
-      {0, kNextPage},    {1, kNextPage},  {11, kNextPage}, {19, kNextPage}, {23, kNextPage},
-      {28, kNextPage},   {4, kNextPage},  {5, kNextPage},  {20, kNextPage}, {7, kPointerOnly},
-      {9, kPointerOnly}, {13, kPointerOnly}, {25, kPointerOnly}, {3, kNone}, {6, kNone},
-      {8, kNone},        {10, kNone},     {14, kNone},     {15, kNone},     {17, kNone},
-      {18, kNone},       {21, kNone},     {26, kNone},     {27, kNone},
+      {0, kNextPage},    {1, kNextPage},     {11, kNextPage},    {19, kNextPage}, {23, kNextPage},
+      {28, kNextPage},   {4, kNextPage},     {5, kNextPage},     {20, kNextPage}, {7, kPointerOnly},
+      {9, kPointerOnly}, {13, kPointerOnly}, {25, kPointerOnly}, {3, kNone},      {6, kNone},
+      {8, kNone},        {10, kNone},        {14, kNone},        {15, kNone},     {17, kNone},
+      {18, kNone},       {21, kNone},        {26, kNone},        {27, kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("step " + std::to_string(c.step));

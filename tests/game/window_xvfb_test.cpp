@@ -1,8 +1,8 @@
 // The game in its real desktop window, under a virtual X display (Xvfb) started by the test:
-// a prepared save (tour done, every cat kind met, one gimmick, some food), the logo hands over, a click through
-// the window's event path opens the food window, F12 and the remote-control screenshot save
-// the frame, Escape closes the window, and closing the game writes the time it left.
-// The pictures are checked for real content, tolerantly: the board's colours where the board
+// a prepared save (tour done, every cat kind met, one gimmick, some food), the logo hands over, a
+// click through the window's event path opens the food window, F12 and the remote-control
+// screenshot save the frame, Escape closes the window, and closing the game writes the time it
+// left. The pictures are checked for real content, tolerantly: the board's colours where the board
 // is, the HUD's text where the money is, the food window where it opens.
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ class GameWindowXvfbTest : public XvfbWindowFixture {
   }
 
   // Waits until the game's window title is `want`; the last title seen otherwise.
-  static std::string waitTitle(const std::string& display, const std::string& want, double seconds) {
+  static std::string waitTitle(const std::string& display, const std::string& want,
+                               double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     std::string seen = gameWindowTitle(display);
     while (seen != want && Clock::now() < end) {
@@ -58,7 +59,8 @@ class GameWindowXvfbTest : public XvfbWindowFixture {
 TEST_F(GameWindowXvfbTest, PlaysInARealWindow) {
   const std::string xvfb = findXvfb();
   if (xvfb.empty()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "Xvfb is missing: scripts/install-deps installs xvfb";
+    if (std::getenv("CI") != nullptr)
+      FAIL() << "Xvfb is missing: scripts/install-deps installs xvfb";
     GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
   }
   ASSERT_TRUE(prepareSave());
@@ -67,9 +69,12 @@ TEST_F(GameWindowXvfbTest, PlaysInARealWindow) {
   ASSERT_TRUE(startGame(display));
 
   // The logo hands over to the game; with no server the date wait ends at once.
-  ASSERT_TRUE(waitState([](const json& s) {
-    return s.value("scene", "") == "game" && s["state"].value("busyFlg", true) == false;
-  }, 120)) << "the game scene never came";
+  ASSERT_TRUE(waitState(
+      [](const json& s) {
+        return s.value("scene", "") == "game" && s["state"].value("busyFlg", true) == false;
+      },
+      120))
+      << "the game scene never came";
   // A save that is written: the title is the game's name alone.
   EXPECT_EQ(gameWindowTitle(display), "nekoyashiki");
   const json nodes = ask({{"cmd", "nodes"}})["nodes"];
@@ -149,9 +154,12 @@ TEST_F(GameWindowXvfbTest, TheTitleWarnsWhileTheSaveCannotBeWritten) {
   const std::string display = startXvfb(xvfb);
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   ASSERT_TRUE(startGame(display, true));
-  ASSERT_TRUE(waitState([](const json& s) {
-    return s.value("scene", "") == "game" && s["state"].value("busyFlg", true) == false;
-  }, 120)) << "the game scene never came";
+  ASSERT_TRUE(waitState(
+      [](const json& s) {
+        return s.value("scene", "") == "game" && s["state"].value("busyFlg", true) == false;
+      },
+      120))
+      << "the game scene never came";
   // The save, loaded (and what visitors paid since), not a new player's first run.
   const json state = ask({{"cmd", "state"}})["state"];
   EXPECT_GE(state.value("money", 0), 12345);

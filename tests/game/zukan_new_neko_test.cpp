@@ -78,8 +78,8 @@ TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
             engine::Vec2(w / 2, closeY + close->getContentSize().height / 2 + 15));
 
   const std::vector<std::pair<engine::Node*, int>> z = {
-      {g->newNekoBack, 45},      {g->newNekoWin, 46},         {g->newNekoRarePict, 47},
-      {g->newNekoPict, 48},      {g->newNekoNameLabel, 47},   {g->newNekoCloseMenu, 47},
+      {g->newNekoBack, 45},       {g->newNekoWin, 46},       {g->newNekoRarePict, 47},
+      {g->newNekoPict, 48},       {g->newNekoNameLabel, 47}, {g->newNekoCloseMenu, 47},
       {g->newNekoTwitterMenu, 48}};
   for (const auto& [node, order] : z) EXPECT_EQ(node->getLocalZOrder(), order) << node->getName();
 }
@@ -235,8 +235,8 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
   g->newNekoQueue[8] = true;
   run(kPopIn);
   allEvents();
-  for (bool GameScene::*flag : {&GameScene::tapLock, &GameScene::busyFlg,
-                                &GameScene::dougaPlaying}) {
+  for (bool GameScene::*flag :
+       {&GameScene::tapLock, &GameScene::busyFlg, &GameScene::dougaPlaying}) {
     g->*flag = true;
     g->tapNewNekoClose(nullptr);
     EXPECT_TRUE(g->newNekoQueue[8]);

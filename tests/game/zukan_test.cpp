@@ -89,12 +89,12 @@ TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, closeY));
   const engine::Node* prev = button(g->zukanPrevMenu);
   const engine::Node* next = button(g->zukanNextMenu);
-  EXPECT_EQ(prev->getPosition(),
-            engine::Vec2(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2,
-                         closeY));
-  EXPECT_EQ(next->getPosition(),
-            engine::Vec2(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2,
-                         closeY));
+  EXPECT_EQ(
+      prev->getPosition(),
+      engine::Vec2(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeY));
+  EXPECT_EQ(
+      next->getPosition(),
+      engine::Vec2(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeY));
   EXPECT_EQ(g->zukanPageLabel->getPosition(),
             engine::Vec2(w / 2, closeY + closeSize.height / 2 + 15 +
                                     g->zukanPageLabel->getContentSize().height / 2));

@@ -51,7 +51,8 @@ TEST_F(ConfigFiles, AFullConfigIsRead) {
              "review": 1},
       "0013": {"release_count": 0}
     }
-  })", error);
+  })",
+                error);
   ASSERT_NE(c, nullptr) << error;
   EXPECT_EQ(c->publicUrl, "https://api.example/neko/");
   EXPECT_EQ(c->utcOffsetSeconds, -(3 * 3600 + 1800));
@@ -169,10 +170,10 @@ TEST(DateStamp, OnlyRealDatesAreStamps) {
   for (const char* good : {"20261224|213005", "20240229|000000", "19991231|235959"}) {
     EXPECT_TRUE(DateClock::validStamp(good)) << good;
   }
-  for (const char* bad : {"", "20261224213005", "20261224|21300", "2026122|2130050",
-                          "20230229|000000", "20261301|000000", "20261200|000000",
-                          "20261224|240000", "20261224|006000", "20261224|000060",
-                          "2026122a|000000", "20261224|00000 ", "20261224 000000"}) {
+  for (const char* bad :
+       {"", "20261224213005", "20261224|21300", "2026122|2130050", "20230229|000000",
+        "20261301|000000", "20261200|000000", "20261224|240000", "20261224|006000",
+        "20261224|000060", "2026122a|000000", "20261224|00000 ", "20261224 000000"}) {
     EXPECT_FALSE(DateClock::validStamp(bad)) << bad;
   }
 }

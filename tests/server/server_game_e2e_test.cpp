@@ -32,9 +32,8 @@ TEST_F(GameAgainstServer, EveryStartUpAnswerReachesTheGame) {
   fs::copy_file(example / "config.json", srv / "config.json");
   fs::copy_file(example / "banner" / "nekoyashiki.png", srv / "banner" / "nekoyashiki.png");
 
-  ServerProcess server(
-      {"--config", (srv / "config.json").string(), "--listen", "127.0.0.1:0", "--clock",
-       "20261224|213005"});
+  ServerProcess server({"--config", (srv / "config.json").string(), "--listen", "127.0.0.1:0",
+                        "--clock", "20261224|213005"});
   const int port = server.waitListening();
   ASSERT_GT(port, 0);
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";

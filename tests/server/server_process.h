@@ -102,7 +102,8 @@ class ServerProcess {
     std::unique_lock<std::mutex> lock(mutex_);
     return grew_.wait_for(lock, within, [&] {
       size_t n = 0;
-      for (size_t at = stdout_.find(text); at != std::string::npos; at = stdout_.find(text, at + 1)) {
+      for (size_t at = stdout_.find(text); at != std::string::npos;
+           at = stdout_.find(text, at + 1)) {
         ++n;
       }
       return n >= times;

@@ -146,7 +146,8 @@ TEST_F(ServerWire, BannerBytesAndCacheHeaders) {
                              << ")";
 
   // A cache revalidating what it holds.
-  const Reply same = request(port, "GET", "/banner/cat-banner.png", "If-None-Match: " + etag + "\r\n");
+  const Reply same =
+      request(port, "GET", "/banner/cat-banner.png", "If-None-Match: " + etag + "\r\n");
   EXPECT_EQ(same.status, 304);
   EXPECT_EQ(same.body, "");
   EXPECT_EQ(same.header("etag"), etag);
@@ -277,8 +278,9 @@ TEST_F(ServerWire, SigtermFinishesTheRequestInFlightAndExitsZero) {
   // A whole request and half of the next in one packet: once the first is answered, the
   // server holds the half.
   Connection busy(port);
-  ASSERT_TRUE(busy.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
-                        "GET /getRevFlg.php?aid=12 HTTP/1.1\r\nHost: x\r\n"));
+  ASSERT_TRUE(
+      busy.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
+                "GET /getRevFlg.php?aid=12 HTTP/1.1\r\nHost: x\r\n"));
   ASSERT_TRUE(server_->waitForCount("GET /healthz 200", 2));
 
   const size_t mark = server_->out().size();
@@ -331,8 +333,7 @@ TEST_F(ServerWire, OversizedRequestsAreRefused) {
   const int port = start();
   ASSERT_GT(port, 0);
   Connection c(port);
-  c.send("GET /getDate.php HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') +
-         "\r\n\r\n");
+  c.send("GET /getDate.php HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n");
   EXPECT_EQ(parseReply(c.readToClose().value_or("")).status, 431);
   Connection body(port);
   body.send("GET /getDate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" +

@@ -44,7 +44,8 @@ class SimRun : public ::testing::Test {
   // Runs the simulator with these arguments (a shell line); returns its exit code.
   int sim(const std::string& args) {
     const std::string line = std::string("'") + NEKO_SIM_BINARY + "' " + args + " >>'" +
-                             (root_ / "out.txt").string() + "' 2>>'" + (root_ / "err.txt").string() + "'";
+                             (root_ / "out.txt").string() + "' 2>>'" +
+                             (root_ / "err.txt").string() + "'";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -71,7 +72,7 @@ TEST_F(SimRun, AShortCasualLifeHasARowPerHourThatAddsUpAndEndsAsTheSave) {
     SCOPED_TRACE("hour " + std::to_string(r.hours));
     EXPECT_EQ(r.hours, static_cast<int>(i) + 1);
     EXPECT_EQ(r.day, 1);
-    EXPECT_EQ(r.hour, (8 + r.hours) % 24);  // the first start is at 08:00
+    EXPECT_EQ(r.hour, (8 + r.hours) % 24);   // the first start is at 08:00
     EXPECT_EQ(r.earned - r.spent, r.money);  // a new player starts with nothing
     EXPECT_LE(r.kinds, 20);
     EXPECT_LE(r.items, 15);
@@ -86,7 +87,7 @@ TEST_F(SimRun, AShortCasualLifeHasARowPerHourThatAddsUpAndEndsAsTheSave) {
   // The tour (a few minutes) and one five-minute visit around 12:30; away otherwise.
   EXPECT_GT(rows.back().playedMinutes, 5);
   EXPECT_LT(rows.back().playedMinutes, 20);
-  EXPECT_GE(rows.back().items, 1);  // the tour's gimmick
+  EXPECT_GE(rows.back().items, 1);     // the tour's gimmick
   EXPECT_GE(rows.back().visitors, 2);  // the tour's two
 
   engine::KeyValueStore store;
@@ -126,9 +127,10 @@ TEST_F(SimRun, SlicesRunAsSeparateProcessesMergeIntoTheWholeRun) {
       "run --players 3 --days 0.125 --strategies casual,idle --seed 9 --no-plots --quiet --jobs 2 ";
   ASSERT_EQ(sim(common + "--out " + q("whole")), 0) << output();
   // The two slices at once, each a process of its own.
-  const std::string both = std::string("'") + NEKO_SIM_BINARY + "' " + common + "--shard 1/2 --out " +
-                           q("s1") + " >/dev/null 2>&1 & '" + NEKO_SIM_BINARY + "' " + common +
-                           "--shard 2/2 --out " + q("s2") + " >/dev/null 2>&1; s2=$?; wait $!; exit $s2";
+  const std::string both = std::string("'") + NEKO_SIM_BINARY + "' " + common +
+                           "--shard 1/2 --out " + q("s1") + " >/dev/null 2>&1 & '" +
+                           NEKO_SIM_BINARY + "' " + common + "--shard 2/2 --out " + q("s2") +
+                           " >/dev/null 2>&1; s2=$?; wait $!; exit $s2";
   ASSERT_EQ(std::system(both.c_str()), 0);
 
   std::set<std::string> whole;
@@ -145,7 +147,8 @@ TEST_F(SimRun, SlicesRunAsSeparateProcessesMergeIntoTheWholeRun) {
   }
   EXPECT_EQ(inSlices, 6u);  // each player in one slice only
 
-  ASSERT_EQ(sim("merge --no-plots --out " + q("merged") + " " + q("s1") + " " + q("s2")), 0) << output();
+  ASSERT_EQ(sim("merge --no-plots --out " + q("merged") + " " + q("s1") + " " + q("s2")), 0)
+      << output();
   for (const std::string& f : whole) {
     EXPECT_EQ(slurp(root_ / "merged" / "players" / f), slurp(root_ / "whole" / "players" / f)) << f;
   }
@@ -156,7 +159,8 @@ TEST_F(SimRun, SlicesRunAsSeparateProcessesMergeIntoTheWholeRun) {
   EXPECT_EQ(run["shards_run"], nlohmann::json::array({1, 2}));
 
   // A slice of another run is refused.
-  ASSERT_EQ(sim("run --players 1 --days 0.05 --seed 9 --strategies idle --no-plots --quiet --shard 1/2 --out " +
+  ASSERT_EQ(sim("run --players 1 --days 0.05 --seed 9 --strategies idle --no-plots --quiet --shard "
+                "1/2 --out " +
                 q("other")),
             0);
   EXPECT_EQ(sim("merge --no-plots --out " + q("mixed") + " " + q("s1") + " " + q("other")), 2);
@@ -169,12 +173,14 @@ TEST_F(SimRun, PlotsAreDrawnFromTheBands) {
     bands << "strategy,hours,metric,p10,p50,p90\n";
     for (const char* s : {"idle", "casual", "devoted"}) {
       for (const char* m : {"level", "kinds", "items", "money", "spent"}) {
-        for (int h = 1; h <= 48; ++h) bands << s << ',' << h << ',' << m << ',' << h << ',' << 2 * h << ',' << 3 * h << '\n';
+        for (int h = 1; h <= 48; ++h)
+          bands << s << ',' << h << ',' << m << ',' << h << ',' << 2 * h << ',' << 3 * h << '\n';
       }
     }
   }
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  const std::string line = python + " '" + NEKO_SIM_PLOT_SCRIPT + "' " + q("") + " >" + q("plot.txt") + " 2>&1";
+  const std::string line =
+      python + " '" + NEKO_SIM_PLOT_SCRIPT + "' " + q("") + " >" + q("plot.txt") + " 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0) << slurp(root_ / "plot.txt");
   for (const char* png : {"level.png", "kinds.png", "money.png", "overview.png"}) {
     const std::string bytes = slurp(root_ / "plots" / png);

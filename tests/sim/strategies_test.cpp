@@ -40,7 +40,9 @@ class SimChoice : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
   void own(int kind, int index) {
-    (kind == 0 ? game_->sikakeFlg[index] : kind == 1 ? game_->sousyokuFlg[index] : game_->kanbanFlg[index]) = 1;
+    (kind == 0   ? game_->sikakeFlg[index]
+     : kind == 1 ? game_->sousyokuFlg[index]
+                 : game_->kanbanFlg[index]) = 1;
   }
   static std::string text(std::optional<sim::Item> it) {
     return it ? sim::itemHandler(*it) : "none";
@@ -53,7 +55,7 @@ class SimChoice : public ::testing::Test {
 };
 
 TEST_F(SimChoice, CasualBuysTheCheapestAndDevotedTheMostExpPerMoney) {
-  EXPECT_EQ(text(sim::cheapestItem(*game_)), "tapSikake1");  // 150
+  EXPECT_EQ(text(sim::cheapestItem(*game_)), "tapSikake1");   // 150
   EXPECT_EQ(text(sim::bestValueItem(*game_)), "tapSikake1");  // 10 EXP for 150
   own(0, 0);
   EXPECT_EQ(text(sim::cheapestItem(*game_)), "tapKazari1");   // 300

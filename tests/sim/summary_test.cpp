@@ -129,7 +129,8 @@ std::vector<Player> fixture() {
     players.push_back(c);
   }
   Player d{"devoted-0000", "devoted", {}};
-  for (int h = 1; h <= 72; ++h) d.rows.push_back(row(h, 60, 20, h >= 24 ? 15 : 9, 1e6 * h, 10 * h, 60 * h));
+  for (int h = 1; h <= 72; ++h)
+    d.rows.push_back(row(h, 60, 20, h >= 24 ? 15 : 9, 1e6 * h, 10 * h, 60 * h));
   players.push_back(d);
   Player i{"idle-0000", "idle", {}};
   for (int h = 1; h <= 72; ++h) i.rows.push_back(row(h, 2, 2, 1, 550, 5, 60 * h));
@@ -155,11 +156,15 @@ TEST(SimSummary, PercentilesPerStrategyAndFindings) {
   EXPECT_EQ(s["strategies"]["casual"]["final"]["money"]["median"], 7200);
 
   const std::string findings = s["findings"].dump();
-  EXPECT_NE(findings.find("casual: no player reaches level 20, level 50, level 99, all 20 kinds, every item in 3 days"),
-            std::string::npos) << findings;
-  EXPECT_NE(findings.find("devoted: the median player owns every item by day 1.00"), std::string::npos)
+  EXPECT_NE(findings.find("casual: no player reaches level 20, level 50, level 99, all 20 kinds, "
+                          "every item in 3 days"),
+            std::string::npos)
       << findings;
-  EXPECT_NE(findings.find("idle: 1 of 1 players saw no visitor in their last day"), std::string::npos)
+  EXPECT_NE(findings.find("devoted: the median player owns every item by day 1.00"),
+            std::string::npos)
+      << findings;
+  EXPECT_NE(findings.find("idle: 1 of 1 players saw no visitor in their last day"),
+            std::string::npos)
       << findings;
   EXPECT_EQ(findings.find("casual: 3 of"), std::string::npos) << findings;
 

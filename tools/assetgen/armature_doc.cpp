@@ -9,10 +9,8 @@ nlohmann::json key(double t, std::initializer_list<std::pair<const char*, double
   nlohmann::json k = nlohmann::json::object();
   k["t"] = t;
   for (const auto& [name, value] : fields) {
-    if (std::string_view(name) == "opacity")
-      k[name] = static_cast<int>(std::lround(value));
-    else
-      k[name] = value;
+    if (std::string_view(name) == "opacity") k[name] = static_cast<int>(std::lround(value));
+    else k[name] = value;
   }
   return k;
 }

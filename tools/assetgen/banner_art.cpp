@@ -25,8 +25,8 @@ constexpr int kHeight = 70;
 void drawBanner(Canvas& c, Fonts& fonts) {
   const float w = kWidth, h = kHeight;
   const Shape panel = rect(1, 1, w - 2, h - 2, 12);
-  c.fill(panel, waves(vgradient(0, pal::kNight0, h, pal::kPanel1), withAlpha(pal::kWhite, 0.06f),
-                      18));
+  c.fill(panel,
+         waves(vgradient(0, pal::kNight0, h, pal::kPanel1), withAlpha(pal::kWhite, 0.06f), 18));
   // The moon with its glow, over the house's roof line.
   c.fill(intersect(circle(40, 30, 34), panel), [](float x, float y) {
     const float d = std::sqrt((x - 40) * (x - 40) + (y - 30) * (y - 30)) / 34.0f;
@@ -74,7 +74,8 @@ bool writeBanner(const std::string& path, Fonts& fonts) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());

@@ -20,10 +20,10 @@ namespace {
 
 // The visitors' route through house 0, column first (the same cells the game walks).
 const std::vector<std::pair<int, int>> kRoute = {
-    {0, 12}, {0, 11}, {0, 10}, {0, 9}, {0, 8}, {0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3},
-    {1, 3},  {2, 3},  {2, 2},  {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1},
-    {9, 1},  {9, 2},  {9, 3},  {8, 3}, {7, 3}, {6, 3}, {6, 4}, {6, 5}, {7, 5}, {8, 5},
-    {8, 6},  {8, 7},  {7, 7},  {6, 7}, {5, 7}, {4, 7}, {4, 8}, {4, 9}, {5, 9}, {6, 9},
+    {0, 12}, {0, 11}, {0, 10}, {0, 9},  {0, 8},   {0, 7},   {0, 6},  {0, 5}, {0, 4}, {0, 3},
+    {1, 3},  {2, 3},  {2, 2},  {2, 1},  {3, 1},   {4, 1},   {5, 1},  {6, 1}, {7, 1}, {8, 1},
+    {9, 1},  {9, 2},  {9, 3},  {8, 3},  {7, 3},   {6, 3},   {6, 4},  {6, 5}, {7, 5}, {8, 5},
+    {8, 6},  {8, 7},  {7, 7},  {6, 7},  {5, 7},   {4, 7},   {4, 8},  {4, 9}, {5, 9}, {6, 9},
     {7, 9},  {8, 9},  {9, 9},  {10, 9}, {10, 10}, {10, 11}, {10, 12}};
 
 constexpr float kCell = 40;
@@ -61,12 +61,14 @@ void drawFloorCell(Canvas& c, float x, float y) {
       if (b <= a) continue;
       float v = hash01(row, k);
       Color base = mix(rgb(0xc99b60), rgb(0xb07f4a), v);
-      c.fill(rect(a, py, b - a, kPlank), vgradient(py, lighter(base, 0.1f), py + kPlank, darker(base, 0.06f)));
+      c.fill(rect(a, py, b - a, kPlank),
+             vgradient(py, lighter(base, 0.1f), py + kPlank, darker(base, 0.06f)));
       // Grain: two faint lines along the board.
       for (int g = 0; g < 2; ++g) {
         float gy = py + 2.5f + 5.0f * static_cast<float>(g) + hash01(row * 3 + g, k) * 1.5f;
         c.fill(intersect(rect(a, py, b - a, kPlank),
-                         curve({j0 + 4, gy}, {(j0 + j1) / 2, gy + (v - 0.5f) * 2.5f}, {j1 - 4, gy}, 0.5f, 8)),
+                         curve({j0 + 4, gy}, {(j0 + j1) / 2, gy + (v - 0.5f) * 2.5f}, {j1 - 4, gy},
+                               0.5f, 8)),
                withAlpha(pal::kWoodDark, 0.22f));
       }
       // The joint at the board's start, with two nails beside it.
@@ -83,8 +85,8 @@ void drawFloorCell(Canvas& c, float x, float y) {
 
 // Walls: dark indigo plaster printed with a wave-scale pattern, continuous over the board.
 void drawWallCell(Canvas& c, float x, float y) {
-  c.fill(rect(x, y, kCell, kCell),
-        waves(vgradient(y, rgb(0x342752), y + kCell, rgb(0x2c2147)), withAlpha(rgb(0x6c58a0), 0.3f), 20));
+  c.fill(rect(x, y, kCell, kCell), waves(vgradient(y, rgb(0x342752), y + kCell, rgb(0x2c2147)),
+                                         withAlpha(rgb(0x6c58a0), 0.3f), 20));
   // A rare crack in the plaster.
   if (hash01(static_cast<int>(x), static_cast<int>(y)) < 0.07f) {
     float cx = x + 8 + hash01(static_cast<int>(y), 3) * 20, cy = y + 8;
@@ -98,7 +100,8 @@ void makeGame1(Ctx& ctx) {
   std::set<std::pair<int, int>> floor(kRoute.begin(), kRoute.end());
   for (int r = 0; r < 13; ++r)
     for (int col = 0; col < 11; ++col)
-      if (!floor.count({col, r})) drawWallCell(c, kCell * static_cast<float>(col), kCell * static_cast<float>(r));
+      if (!floor.count({col, r}))
+        drawWallCell(c, kCell * static_cast<float>(col), kCell * static_cast<float>(r));
   // Where the corridor meets a wall: a wooden skirting on the wall's side (drawn before the
   // floor, which covers its ends at inner corners) and a soft shadow on the floor below the
   // upper and left walls, so the path reads as sunk into the house.
@@ -131,9 +134,11 @@ void makeGame1(Ctx& ctx) {
   for (const auto& [col, r] : kRoute) {
     float x = kCell * static_cast<float>(col), y = kCell * static_cast<float>(r);
     if (!isFloor(col, r - 1))
-      c.fill(rect(x, y, kCell, 7), vgradient(y, withAlpha(pal::kInk, 0.55f), y + 7, withAlpha(pal::kInk, 0.0f)));
+      c.fill(rect(x, y, kCell, 7),
+             vgradient(y, withAlpha(pal::kInk, 0.55f), y + 7, withAlpha(pal::kInk, 0.0f)));
     if (!isFloor(col - 1, r))
-      c.fill(rect(x, y, 6, kCell), hgradient(x, withAlpha(pal::kInk, 0.45f), x + 6, withAlpha(pal::kInk, 0.0f)));
+      c.fill(rect(x, y, 6, kCell),
+             hgradient(x, withAlpha(pal::kInk, 0.45f), x + 6, withAlpha(pal::kInk, 0.0f)));
   }
   // The foundation below the last row: stones.
   c.fill(rect(0, 520, 440, 40), vgradient(520, rgb(0x5d5a6e), 560, rgb(0x3f3c4f)));
@@ -195,7 +200,8 @@ void makeSky(Ctx& ctx) {
   c.fill(ellipse(mx + 7, my + 8, 5, 4), withAlpha(rgb(0xe6cc84), 0.7f));
   c.fill(circle(mx + 9, my - 9, 2.5f), withAlpha(rgb(0xe6cc84), 0.6f));
   auto cloud = [&](float cx, float cy, float w, float alpha) {
-    Shape sh = unite(unite(ellipse(cx, cy, w * 0.5f, w * 0.09f), ellipse(cx - w * 0.15f, cy - w * 0.06f, w * 0.2f, w * 0.1f)),
+    Shape sh = unite(unite(ellipse(cx, cy, w * 0.5f, w * 0.09f),
+                           ellipse(cx - w * 0.15f, cy - w * 0.06f, w * 0.2f, w * 0.1f)),
                      ellipse(cx + w * 0.12f, cy - w * 0.08f, w * 0.16f, w * 0.1f));
     c.fill(sh, withAlpha(rgb(0x6a5a9a), alpha));
     c.fill(offset(sh, 0, 2), withAlpha(rgb(0x231c48), alpha * 0.6f));
@@ -205,9 +211,16 @@ void makeSky(Ctx& ctx) {
   cloud(300, 260, 110, 0.25f);
   // Bats.
   for (int i = 0; i < 3; ++i) {
-    float bx = 90.0f + 70.0f * static_cast<float>(i), by = 160.0f + 25.0f * static_cast<float>(i % 2);
-    c.fill(polygon({{bx - 11, by - 3}, {bx - 5, by}, {bx, by - 4}, {bx + 5, by}, {bx + 11, by - 3},
-                    {bx + 6, by + 4}, {bx, by + 2}, {bx - 6, by + 4}}),
+    float bx = 90.0f + 70.0f * static_cast<float>(i),
+          by = 160.0f + 25.0f * static_cast<float>(i % 2);
+    c.fill(polygon({{bx - 11, by - 3},
+                    {bx - 5, by},
+                    {bx, by - 4},
+                    {bx + 5, by},
+                    {bx + 11, by - 3},
+                    {bx + 6, by + 4},
+                    {bx, by + 2},
+                    {bx - 6, by + 4}}),
            rgb(0x0e0b22));
   }
   // Far hills along the lower part.
@@ -250,7 +263,8 @@ void makeGrounds(Ctx& ctx) {
     Color petal = i % 3 ? rgb(0xe8e4ff) : rgb(0xb8d8ff);
     for (int k = 0; k < 5; ++k) {
       float an = 1.2566f * static_cast<float>(k);
-      c.fill(circle(x + 1.8f * std::cos(an), y + 1.8f * std::sin(an), 1.3f), withAlpha(petal, 0.85f));
+      c.fill(circle(x + 1.8f * std::cos(an), y + 1.8f * std::sin(an), 1.3f),
+             withAlpha(petal, 0.85f));
     }
     c.fill(circle(x, y, 0.9f), rgb(0xf5d76e));
   }
@@ -258,22 +272,32 @@ void makeGrounds(Ctx& ctx) {
   for (int i = 0; i < 6; ++i) {
     float y = 580.0f + 56.0f * static_cast<float>(i);
     for (int side = 0; side < 2; ++side) {
-      float x = side == 0 ? 42 + 7 * static_cast<float>(i % 2) : 438 - 7 * static_cast<float>(i % 2);
+      float x =
+          side == 0 ? 42 + 7 * static_cast<float>(i % 2) : 438 - 7 * static_cast<float>(i % 2);
       float rx = 14 + 4 * s.next(), ry = 7 + 2 * s.next();
       c.fill(ellipse(x + 1, y + 2.5f, rx, ry), withAlpha(pal::kInk, 0.45f));
-      c.outlined(ellipse(x, y, rx, ry), vgradient(y - ry, rgb(0x9a97ab), y + ry, rgb(0x6e6b80)), rgb(0x2e2b3b), 1.0f);
-      c.fill(ellipse(x - rx * 0.25f, y - ry * 0.35f, rx * 0.45f, ry * 0.3f), withAlpha(pal::kWhite, 0.18f));
+      c.outlined(ellipse(x, y, rx, ry), vgradient(y - ry, rgb(0x9a97ab), y + ry, rgb(0x6e6b80)),
+                 rgb(0x2e2b3b), 1.0f);
+      c.fill(ellipse(x - rx * 0.25f, y - ry * 0.35f, rx * 0.45f, ry * 0.3f),
+             withAlpha(pal::kWhite, 0.18f));
     }
   }
   // Round bushes here and there.
   auto bush = [&](float x, float y, float r) {
-    Shape b = unite(unite(circle(x - r * 0.6f, y, r * 0.7f), circle(x + r * 0.6f, y, r * 0.7f)), circle(x, y - r * 0.4f, r * 0.8f));
+    Shape b = unite(unite(circle(x - r * 0.6f, y, r * 0.7f), circle(x + r * 0.6f, y, r * 0.7f)),
+                    circle(x, y - r * 0.4f, r * 0.8f));
     c.fill(ellipse(x, y + r * 0.6f, r * 1.4f, r * 0.3f), withAlpha(pal::kInk, 0.4f));
-    c.outlined(b, vgradient(y - r * 1.2f, rgb(0x3f6a4a), y + r * 0.7f, rgb(0x223a2c)), rgb(0x101a14), 1.2f);
+    c.outlined(b, vgradient(y - r * 1.2f, rgb(0x3f6a4a), y + r * 0.7f, rgb(0x223a2c)),
+               rgb(0x101a14), 1.2f);
     c.fill(circle(x - r * 0.2f, y - r * 0.7f, r * 0.3f), withAlpha(rgb(0x8ac090), 0.25f));
   };
-  for (auto [x, y, r] : {std::array<float, 3>{110, 600, 14}, {370, 640, 16}, {190, 760, 13}, {300, 700, 12},
-                         {90, 860, 17}, {400, 820, 15}, {250, 880, 14}})
+  for (auto [x, y, r] : {std::array<float, 3>{110, 600, 14},
+                         {370, 640, 16},
+                         {190, 760, 13},
+                         {300, 700, 12},
+                         {90, 860, 17},
+                         {400, 820, 15},
+                         {250, 880, 14}})
     bush(x, y, r);
   // Fireflies with a soft glow.
   for (int i = 0; i < 16; ++i) {
@@ -287,7 +311,8 @@ void makeGrounds(Ctx& ctx) {
   // Outer walls: dark timber boards with beams, as high as the board.
   for (float x0 : {0.0f, 460.0f}) {
     c.fill(rect(x0, 0, 20, 540), hgradient(x0, rgb(0x4a3426), x0 + 20, rgb(0x3a281c)));
-    for (int k = 1; k < 3; ++k) c.fill(rect(x0 + 6.7f * static_cast<float>(k), 0, 0.8f, 540), withAlpha(pal::kInk, 0.35f));
+    for (int k = 1; k < 3; ++k)
+      c.fill(rect(x0 + 6.7f * static_cast<float>(k), 0, 0.8f, 540), withAlpha(pal::kInk, 0.35f));
     for (int i = 0; i < 9; ++i) {
       float y = 60.0f * static_cast<float>(i) + 20;
       c.fill(rect(x0, y, 20, 4), rgb(0x2e2016));
@@ -295,8 +320,11 @@ void makeGrounds(Ctx& ctx) {
     }
     // The doorway at the bottom row, where visitors come in and go out.
     c.fill(rect(x0, 455, 20, 40), vgradient(455, rgb(0xc89b62), 495, rgb(0xb5864f)));
-    for (int k = 1; k < 4; ++k) c.fill(rect(x0, 455 + 10.0f * static_cast<float>(k) - 0.8f, 20, 0.8f), withAlpha(rgb(0x5a3a1c), 0.6f));
-    c.fill(rect(x0, 455, 20, 6), vgradient(455, withAlpha(pal::kInk, 0.55f), 461, withAlpha(pal::kInk, 0.0f)));
+    for (int k = 1; k < 4; ++k)
+      c.fill(rect(x0, 455 + 10.0f * static_cast<float>(k) - 0.8f, 20, 0.8f),
+             withAlpha(rgb(0x5a3a1c), 0.6f));
+    c.fill(rect(x0, 455, 20, 6),
+           vgradient(455, withAlpha(pal::kInk, 0.55f), 461, withAlpha(pal::kInk, 0.0f)));
   }
   c.fill(rect(0, 535, 480, 6), rgb(0x2e2b3b));
   ctx.pack.png("back/gBack2.png", c);
@@ -335,7 +363,8 @@ void makeMenuBack(Ctx& ctx) {
   c.fill(rect(0, 0, 480, 4), pal::kGold);
   c.fill(rect(0, 4, 480, 2), darker(pal::kGold, 0.5f));
   // The inset behind the money, level, EXP and food captions (from x = 229).
-  c.outlined(rect(229, 9, 245, 80, 10), withAlpha(rgb(0x1d1233), 0.85f), withAlpha(pal::kGold, 0.6f), 1.5f);
+  c.outlined(rect(229, 9, 245, 80, 10), withAlpha(rgb(0x1d1233), 0.85f),
+             withAlpha(pal::kGold, 0.6f), 1.5f);
   ctx.pack.png("back/Menu/MenuBack.png", c);
 }
 

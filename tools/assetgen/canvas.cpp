@@ -16,13 +16,9 @@ Color mix(Color a, Color b, float t) {
                a.a + (b.a - a.a) * t};
 }
 
-Color darker(Color c, float amount) {
-  return mix(c, Color{0, 0, 0, c.a}, amount);
-}
+Color darker(Color c, float amount) { return mix(c, Color{0, 0, 0, c.a}, amount); }
 
-Color lighter(Color c, float amount) {
-  return mix(c, Color{1, 1, 1, c.a}, amount);
-}
+Color lighter(Color c, float amount) { return mix(c, Color{1, 1, 1, c.a}, amount); }
 
 Color withAlpha(Color c, float alpha) {
   c.a = alpha;
@@ -67,7 +63,8 @@ void Canvas::blend(int px, int py, Color c, float coverage) {
   if (px < 0 || py < 0 || px >= wPx_ || py >= hPx_) return;
   float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
   if (a <= 0.0f) return;
-  float* d = &px_[(static_cast<size_t>(py) * static_cast<size_t>(wPx_) + static_cast<size_t>(px)) * 4];
+  float* d =
+      &px_[(static_cast<size_t>(py) * static_cast<size_t>(wPx_) + static_cast<size_t>(px)) * 4];
   float k = 1.0f - a;
   d[0] = c.r * a + d[0] * k;
   d[1] = c.g * a + d[1] * k;
@@ -106,7 +103,8 @@ constexpr int kTile = 8;
 
 template <typename PixelFn>
 void forTiles(const Shape& s, const PixelRange& r, float insideMargin, PixelFn&& pixel) {
-  const float reach = (static_cast<float>(kTile) * 0.7072f / Canvas::kScale) * 1.6f + 1.0f / Canvas::kScale;
+  const float reach =
+      (static_cast<float>(kTile) * 0.7072f / Canvas::kScale) * 1.6f + 1.0f / Canvas::kScale;
   for (int ty = r.y0; ty < r.y1; ty += kTile) {
     for (int tx = r.x0; tx < r.x1; tx += kTile) {
       int ex = std::min(tx + kTile, r.x1), ey = std::min(ty + kTile, r.y1);
@@ -158,15 +156,19 @@ void Canvas::drawCoverage(const std::vector<uint8_t>& rgba, int w, int h, int px
                           Color tint) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      float a = static_cast<float>(rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) +
-                                         static_cast<size_t>(x)) * 4 + 3]) / 255.0f;
+      float a =
+          static_cast<float>(
+              rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+                   3]) /
+          255.0f;
       if (a > 0.0f) blend(px + x, py + y, tint, a);
     }
   }
 }
 
 Color Canvas::pixel(int px, int py) const {
-  const float* s = &px_[(static_cast<size_t>(py) * static_cast<size_t>(wPx_) + static_cast<size_t>(px)) * 4];
+  const float* s =
+      &px_[(static_cast<size_t>(py) * static_cast<size_t>(wPx_) + static_cast<size_t>(px)) * 4];
   if (s[3] <= 0.0f) return Color{0, 0, 0, 0};
   return Color{s[0] / s[3], s[1] / s[3], s[2] / s[3], s[3]};
 }
@@ -194,12 +196,14 @@ void Canvas::drawCanvas(const Canvas& src, float x, float y, float scale, float 
         int cy = std::clamp(iy + (k >> 1), 0, src.hPx_ - 1);
         float wgt = ((k & 1) ? fx : 1.0f - fx) * ((k >> 1) ? fy : 1.0f - fy);
         const float* s = &src.px_[(static_cast<size_t>(cy) * static_cast<size_t>(src.wPx_) +
-                                   static_cast<size_t>(cx)) * 4];
+                                   static_cast<size_t>(cx)) *
+                                  4];
         for (int c = 0; c < 4; ++c) acc[c] += s[c] * wgt;
       }
       float a = acc[3] * opacity;
       if (a <= 0.0f) continue;
-      float* d = &px_[(static_cast<size_t>(dy) * static_cast<size_t>(wPx_) + static_cast<size_t>(dx)) * 4];
+      float* d =
+          &px_[(static_cast<size_t>(dy) * static_cast<size_t>(wPx_) + static_cast<size_t>(dx)) * 4];
       float k = 1.0f - a;
       d[0] = acc[0] * opacity + d[0] * k;
       d[1] = acc[1] * opacity + d[1] * k;
@@ -225,7 +229,8 @@ void Canvas::cut(const Shape& s, float keep) {
     float cov = inside ? 1.0f : coverageOf(s.sdf(fx, fy));
     if (cov <= 0.0f) return;
     const float k = 1.0f - cov * (1.0f - keep);
-    float* p = &px_[(static_cast<size_t>(y) * static_cast<size_t>(wPx_) + static_cast<size_t>(x)) * 4];
+    float* p =
+        &px_[(static_cast<size_t>(y) * static_cast<size_t>(wPx_) + static_cast<size_t>(x)) * 4];
     for (int i = 0; i < 4; ++i) p[i] *= k;
   });
 }
@@ -236,9 +241,7 @@ void Canvas::fade(float a) {
 
 std::vector<uint8_t> Canvas::toRGBA8() const {
   std::vector<uint8_t> out(px_.size());
-  auto q = [](float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-  };
+  auto q = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   for (size_t i = 0; i < px_.size(); i += 4) {
     float a = px_[i + 3];
     if (a <= 0.0f) {

@@ -15,12 +15,12 @@ enum class Extra { None, Couple, Kitten, Salaryman, Mohawk, Afro, Otaku, Mecha }
 
 struct CatLook {
   uint32_t fur;
-  uint32_t stripe;   // tabby stripes, calico's dark patches, Siamese points
+  uint32_t stripe;  // tabby stripes, calico's dark patches, Siamese points
   uint32_t eyes;
   bool tabby;
-  bool white;        // white muzzle, chest and paws
-  bool calico;       // white with ginger and black patches
-  bool points;       // dark face, ears, paws and tail
+  bool white;   // white muzzle, chest and paws
+  bool calico;  // white with ginger and black patches
+  bool points;  // dark face, ears, paws and tail
   Extra extra;
 };
 
@@ -66,9 +66,7 @@ struct Painter {
   CatLook look;
   float lw;  // outline width
 
-  Color fur() const {
-    return rgb(look.fur);
-  }
+  Color fur() const { return rgb(look.fur); }
   Color ink() const {
     // Dark cats get a lighter rim so they stand out on the dark walls.
     Color f0 = fur();
@@ -84,12 +82,17 @@ struct Painter {
   // The salaryman wears a navy suit over his body.
   void suit(const Shape& body) {
     if (look.extra != Extra::Salaryman) return;
-    c.outlined(body, vgradient(f.Y(0.5f), rgb(0x3a4a78), f.Y(0.93f), rgb(0x26325a)), rgb(0x141a30), lw);
+    c.outlined(body, vgradient(f.Y(0.5f), rgb(0x3a4a78), f.Y(0.93f), rgb(0x26325a)), rgb(0x141a30),
+               lw);
   }
   // Markings stay inside the part they lie on.
-  void mark(const Shape& on, const Shape& m, Color col) { c.fill(intersect(grow(on, -lw * 0.6f), m), col); }
+  void mark(const Shape& on, const Shape& m, Color col) {
+    c.fill(intersect(grow(on, -lw * 0.6f), m), col);
+  }
 
-  Shape E(float u, float v, float ru, float rv) const { return ellipse(f.X(u), f.Y(v), f.L(ru), f.L(rv)); }
+  Shape E(float u, float v, float ru, float rv) const {
+    return ellipse(f.X(u), f.Y(v), f.L(ru), f.L(rv));
+  }
   Shape T(float u0, float v0, float u1, float v1, float u2, float v2) const {
     return triangle(f.P(u0, v0), f.P(u1, v1), f.P(u2, v2));
   }
@@ -214,11 +217,14 @@ struct Painter {
       // A speaker grille for a mouth, bolts and a seam.
       c.fill(rect(f.X(0.42f), f.Y(0.54f), f.L(0.16f), f.L(0.06f), f.L(0.02f)), rgb(0x3a4450));
       for (int i = 0; i < 3; ++i)
-        c.fill(rect(f.X(0.445f + 0.045f * static_cast<float>(i)), f.Y(0.55f), f.L(0.015f), f.L(0.04f)), rgb(0x9aa8b6));
+        c.fill(
+            rect(f.X(0.445f + 0.045f * static_cast<float>(i)), f.Y(0.55f), f.L(0.015f), f.L(0.04f)),
+            rgb(0x9aa8b6));
       c.fill(circle(f.X(0.24f), f.Y(0.46f), f.L(0.022f)), rgb(0x5d6b7a));
       c.fill(circle(f.X(0.76f), f.Y(0.46f), f.L(0.022f)), rgb(0x5d6b7a));
       mark(body, rect(f.X(0.3f), f.Y(0.7f), f.L(0.4f), f.L(0.012f)), rgb(0x5d6b7a));
-      c.outlined(rect(f.X(0.43f), f.Y(0.74f), f.L(0.14f), f.L(0.1f), f.L(0.02f)), rgb(0x5fd3ff), rgb(0x3a4450), lw * 0.6f);
+      c.outlined(rect(f.X(0.43f), f.Y(0.74f), f.L(0.14f), f.L(0.1f), f.L(0.02f)), rgb(0x5fd3ff),
+                 rgb(0x3a4450), lw * 0.6f);
     }
     extrasFront();
   }
@@ -248,11 +254,13 @@ struct Painter {
     std::vector<Vec2> pts{f.P(u0, vBase)};
     for (int i = 0; i < 4; ++i) {
       float t0 = static_cast<float>(i) / 4.0f, t1 = (static_cast<float>(i) + 1.0f) / 4.0f;
-      pts.push_back(f.P(u0 + (u1 - u0) * (t0 + t1) / 2, vBase - 0.2f + 0.03f * std::abs(1.5f - static_cast<float>(i))));
+      pts.push_back(f.P(u0 + (u1 - u0) * (t0 + t1) / 2,
+                        vBase - 0.2f + 0.03f * std::abs(1.5f - static_cast<float>(i))));
       pts.push_back(f.P(u0 + (u1 - u0) * t1, vBase - 0.04f));
     }
     pts.back() = f.P(u1, vBase);
-    c.outlined(polygon(pts), vgradient(f.Y(vBase - 0.2f), rgb(0xff7a7a), f.Y(vBase), rgb(0xd8344a)), rgb(0x6a1020), lw);
+    c.outlined(polygon(pts), vgradient(f.Y(vBase - 0.2f), rgb(0xff7a7a), f.Y(vBase), rgb(0xd8344a)),
+               rgb(0x6a1020), lw);
   }
 
   void extrasFront() {
@@ -260,30 +268,32 @@ struct Painter {
       case Extra::Salaryman:
         glasses(0.45f, false);
         c.outlined(T(0.4f, 0.6f, 0.6f, 0.6f, 0.5f, 0.68f), pal::kWhite, ink(), lw * 0.6f);
-        c.outlined(polygon({f.P(0.47f, 0.63f), f.P(0.53f, 0.63f), f.P(0.56f, 0.82f), f.P(0.5f, 0.88f), f.P(0.44f, 0.82f)}),
+        c.outlined(polygon({f.P(0.47f, 0.63f), f.P(0.53f, 0.63f), f.P(0.56f, 0.82f),
+                            f.P(0.5f, 0.88f), f.P(0.44f, 0.82f)}),
                    rgb(0x2f5fc8), rgb(0x142a60), lw * 0.6f);
         break;
-      case Extra::Mohawk:
-        mohawk(0.38f, 0.62f, 0.22f);
-        break;
+      case Extra::Mohawk: mohawk(0.38f, 0.62f, 0.22f); break;
       case Extra::Afro: {
         Shape top = intersect(afro(0.5f, 0.3f), rect(f.X(0.0f), f.Y(0.0f), f.L(1.0f), f.L(0.3f)));
         c.outlined(top, rgb(0x2a1a10), rgb(0x120a06), lw);
         for (int i = 0; i < 6; ++i)
-          c.fill(circle(f.X(0.28f + 0.09f * static_cast<float>(i)), f.Y(0.16f + 0.04f * static_cast<float>(i % 2)), f.L(0.02f)), rgb(0x4a3020));
+          c.fill(circle(f.X(0.28f + 0.09f * static_cast<float>(i)),
+                        f.Y(0.16f + 0.04f * static_cast<float>(i % 2)), f.L(0.02f)),
+                 rgb(0x4a3020));
         break;
       }
       case Extra::Otaku:
-        c.outlined(rect(f.X(0.2f), f.Y(0.26f), f.L(0.6f), f.L(0.07f), f.L(0.02f)), rgb(0xf0f0f0), rgb(0xb02020), lw * 0.6f);
+        c.outlined(rect(f.X(0.2f), f.Y(0.26f), f.L(0.6f), f.L(0.07f), f.L(0.02f)), rgb(0xf0f0f0),
+                   rgb(0xb02020), lw * 0.6f);
         c.fill(circle(f.X(0.5f), f.Y(0.295f), f.L(0.03f)), rgb(0xd82020));
         glasses(0.45f, true);
         break;
       case Extra::Mecha:
         c.fill(line(f.P(0.5f, 0.2f), f.P(0.5f, 0.04f), f.L(0.025f)), rgb(0x5d6b7a));
-        c.outlined(circle(f.X(0.5f), f.Y(0.04f), f.L(0.04f)), rgb(0xff5a5a), rgb(0x5d6b7a), lw * 0.6f);
+        c.outlined(circle(f.X(0.5f), f.Y(0.04f), f.L(0.04f)), rgb(0xff5a5a), rgb(0x5d6b7a),
+                   lw * 0.6f);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -329,22 +339,23 @@ struct Painter {
     if (look.tabby) mark(tail, C(0.7f, 0.55f, 0.72f, 0.6f, 0.7f, 0.65f, 0.04f), rgb(look.stripe));
     switch (look.extra) {
       case Extra::Salaryman:
-        c.outlined(rect(f.X(0.3f), f.Y(0.58f), f.L(0.4f), f.L(0.06f)), rgb(0xeeeeee), ink(), lw * 0.5f);
+        c.outlined(rect(f.X(0.3f), f.Y(0.58f), f.L(0.4f), f.L(0.06f)), rgb(0xeeeeee), ink(),
+                   lw * 0.5f);
         break;
-      case Extra::Mohawk:
-        mohawk(0.4f, 0.6f, 0.26f);
-        break;
+      case Extra::Mohawk: mohawk(0.4f, 0.6f, 0.26f); break;
       case Extra::Otaku:
-        c.outlined(rect(f.X(0.2f), f.Y(0.3f), f.L(0.6f), f.L(0.07f), f.L(0.02f)), rgb(0xf0f0f0), rgb(0xb02020), lw * 0.6f);
-        c.outlined(rect(f.X(0.33f), f.Y(0.6f), f.L(0.34f), f.L(0.3f), f.L(0.06f)), rgb(0x3f7fd0), rgb(0x1a3560), lw);
+        c.outlined(rect(f.X(0.2f), f.Y(0.3f), f.L(0.6f), f.L(0.07f), f.L(0.02f)), rgb(0xf0f0f0),
+                   rgb(0xb02020), lw * 0.6f);
+        c.outlined(rect(f.X(0.33f), f.Y(0.6f), f.L(0.34f), f.L(0.3f), f.L(0.06f)), rgb(0x3f7fd0),
+                   rgb(0x1a3560), lw);
         break;
       case Extra::Mecha:
         c.fill(line(f.P(0.5f, 0.2f), f.P(0.5f, 0.04f), f.L(0.025f)), rgb(0x5d6b7a));
-        c.outlined(circle(f.X(0.5f), f.Y(0.04f), f.L(0.04f)), rgb(0xff5a5a), rgb(0x5d6b7a), lw * 0.6f);
+        c.outlined(circle(f.X(0.5f), f.Y(0.04f), f.L(0.04f)), rgb(0xff5a5a), rgb(0x5d6b7a),
+                   lw * 0.6f);
         mark(body, rect(f.X(0.4f), f.Y(0.62f), f.L(0.2f), f.L(0.18f), f.L(0.03f)), rgb(0x5d6b7a));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -357,10 +368,12 @@ struct Painter {
     Shape tail = C(0.2f, 0.6f, 0.02f, 0.55f, 0.08f, 0.28f, 0.08f);
     // Short, round legs with a paw at the end: a walking stride, front and back pairs apart.
     auto leg = [&](float u0, float u1) {
-      return unite(rect(f.X(std::min(u0, u1) - 0.05f), f.Y(0.68f), f.L(0.1f + std::abs(u1 - u0)), f.L(0.2f), f.L(0.05f)),
+      return unite(rect(f.X(std::min(u0, u1) - 0.05f), f.Y(0.68f), f.L(0.1f + std::abs(u1 - u0)),
+                        f.L(0.2f), f.L(0.05f)),
                    E(u1 + 0.01f, 0.885f, 0.065f, 0.045f));
     };
-    std::array<Shape, 4> legs = {leg(0.26f, 0.22f), leg(0.36f, 0.39f), leg(0.55f, 0.52f), leg(0.65f, 0.69f)};
+    std::array<Shape, 4> legs = {leg(0.26f, 0.22f), leg(0.36f, 0.39f), leg(0.55f, 0.52f),
+                                 leg(0.65f, 0.69f)};
     if (look.extra == Extra::Afro) c.outlined(afro(0.66f, 0.34f), rgb(0x2a1a10), rgb(0x120a06), lw);
     part(tail, 0.3f, 0.6f);
     part(legs[0], 0.7f, 0.9f);
@@ -372,7 +385,8 @@ struct Painter {
     part(earB, 0.14f, 0.34f);
     part(head, 0.25f, 0.63f);
     part(earF, 0.12f, 0.31f);
-    if (look.extra != Extra::Mecha) c.fill(T(0.74f, 0.27f, 0.785f, 0.18f, 0.82f, 0.29f), pal::kPink);
+    if (look.extra != Extra::Mecha)
+      c.fill(T(0.74f, 0.27f, 0.785f, 0.18f, 0.82f, 0.29f), pal::kPink);
     if (look.tabby) {
       tabbyStripes(body, 0.26f, 0.6f, 0.5f, 0.74f, true, 4);
       tabbyStripes(head, 0.58f, 0.72f, 0.3f, 0.4f, true, 2);
@@ -387,7 +401,8 @@ struct Painter {
     if (look.white) {
       mark(head, E(0.82f, 0.52f, 0.12f, 0.09f), rgb(0xfbf8f2));
       mark(body, unite(E(0.5f, 0.82f, 0.3f, 0.1f), E(0.66f, 0.66f, 0.1f, 0.14f)), rgb(0xfbf8f2));
-      for (size_t i : {1u, 3u}) mark(legs[i], rect(f.X(0.0f), f.Y(0.82f), f.L(1.0f), f.L(0.2f)), rgb(0xfbf8f2));
+      for (size_t i : {1u, 3u})
+        mark(legs[i], rect(f.X(0.0f), f.Y(0.82f), f.L(1.0f), f.L(0.2f)), rgb(0xfbf8f2));
     }
     if (look.points) {
       Color pt = rgb(look.stripe);
@@ -413,29 +428,33 @@ struct Painter {
     switch (look.extra) {
       case Extra::Salaryman:
         c.fill(ring(f.X(0.79f), f.Y(0.43f), f.L(0.07f), f.L(0.02f)), rgb(0x303a50));
-        c.outlined(polygon({f.P(0.66f, 0.6f), f.P(0.71f, 0.6f), f.P(0.73f, 0.76f), f.P(0.68f, 0.8f), f.P(0.64f, 0.75f)}),
+        c.outlined(polygon({f.P(0.66f, 0.6f), f.P(0.71f, 0.6f), f.P(0.73f, 0.76f), f.P(0.68f, 0.8f),
+                            f.P(0.64f, 0.75f)}),
                    rgb(0x2f5fc8), rgb(0x142a60), lw * 0.6f);
-        c.outlined(rect(f.X(0.72f), f.Y(0.74f), f.L(0.22f), f.L(0.16f), f.L(0.02f)), rgb(0x6a4020), rgb(0x301a08), lw * 0.7f);
+        c.outlined(rect(f.X(0.72f), f.Y(0.74f), f.L(0.22f), f.L(0.16f), f.L(0.02f)), rgb(0x6a4020),
+                   rgb(0x301a08), lw * 0.7f);
         break;
-      case Extra::Mohawk:
-        mohawk(0.54f, 0.78f, 0.28f);
-        break;
+      case Extra::Mohawk: mohawk(0.54f, 0.78f, 0.28f); break;
       case Extra::Afro: {
-        Shape top = intersect(afro(0.66f, 0.34f), rect(f.X(0.0f), f.Y(0.0f), f.L(1.0f), f.L(0.33f)));
+        Shape top =
+            intersect(afro(0.66f, 0.34f), rect(f.X(0.0f), f.Y(0.0f), f.L(1.0f), f.L(0.33f)));
         c.outlined(top, rgb(0x2a1a10), rgb(0x120a06), lw);
         break;
       }
       case Extra::Otaku:
-        c.outlined(rect(f.X(0.22f), f.Y(0.42f), f.L(0.24f), f.L(0.22f), f.L(0.05f)), rgb(0x3f7fd0), rgb(0x1a3560), lw);
-        c.fill(rotate(rect(f.X(0.52f), f.Y(0.3f), f.L(0.36f), f.L(0.06f), f.L(0.02f)), f.X(0.7f), f.Y(0.33f), 0), rgb(0xf0f0f0));
+        c.outlined(rect(f.X(0.22f), f.Y(0.42f), f.L(0.24f), f.L(0.22f), f.L(0.05f)), rgb(0x3f7fd0),
+                   rgb(0x1a3560), lw);
+        c.fill(rotate(rect(f.X(0.52f), f.Y(0.3f), f.L(0.36f), f.L(0.06f), f.L(0.02f)), f.X(0.7f),
+                      f.Y(0.33f), 0),
+               rgb(0xf0f0f0));
         c.fill(ring(f.X(0.79f), f.Y(0.43f), f.L(0.075f), f.L(0.035f)), rgb(0x202020));
         break;
       case Extra::Mecha:
         c.fill(line(f.P(0.68f, 0.27f), f.P(0.66f, 0.08f), f.L(0.025f)), rgb(0x5d6b7a));
-        c.outlined(circle(f.X(0.66f), f.Y(0.07f), f.L(0.04f)), rgb(0xff5a5a), rgb(0x5d6b7a), lw * 0.6f);
+        c.outlined(circle(f.X(0.66f), f.Y(0.07f), f.L(0.04f)), rgb(0xff5a5a), rgb(0x5d6b7a),
+                   lw * 0.6f);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 };
@@ -476,8 +495,10 @@ void drawCat(Canvas& c, int kind, CatView view, Box b) {
       drawOne(c, partner, view, right);
     }
     float hx = x + s * 0.5f, hy = y + s * 0.2f, hr = s * 0.09f;
-    Shape heart = unite(unite(circle(hx - hr * 0.5f, hy, hr * 0.6f), circle(hx + hr * 0.5f, hy, hr * 0.6f)),
-                        triangle({hx - hr * 1.05f, hy + hr * 0.2f}, {hx + hr * 1.05f, hy + hr * 0.2f}, {hx, hy + hr * 1.3f}));
+    Shape heart =
+        unite(unite(circle(hx - hr * 0.5f, hy, hr * 0.6f), circle(hx + hr * 0.5f, hy, hr * 0.6f)),
+              triangle({hx - hr * 1.05f, hy + hr * 0.2f}, {hx + hr * 1.05f, hy + hr * 0.2f},
+                       {hx, hy + hr * 1.3f}));
     c.outlined(heart, rgb(0xff5f8a), rgb(0x8a1f3d), std::max(0.6f, s * 0.02f));
     return;
   }

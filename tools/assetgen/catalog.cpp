@@ -13,8 +13,6 @@ std::string withCommas(int amount) {
   return out;
 }
 
-std::string yen(int amount) {
-  return withCommas(amount) + "円";
-}
+std::string yen(int amount) { return withCommas(amount) + "円"; }
 
 }  // namespace assetgen

@@ -47,17 +47,17 @@ std::string yen(int amount);
 std::string withCommas(int amount);
 
 namespace pal {
-inline const Color kInk = rgb(0x1a1030);         // outlines and text outlines
+inline const Color kInk = rgb(0x1a1030);  // outlines and text outlines
 inline const Color kWhite = rgb(0xffffff);
-inline const Color kNight0 = rgb(0x141032);      // sky, top
-inline const Color kNight1 = rgb(0x3a2a6b);      // sky, bottom
-inline const Color kPanel0 = rgb(0x2d2350);      // window fill, top
-inline const Color kPanel1 = rgb(0x46357a);      // window fill, bottom
-inline const Color kGold = rgb(0xf2cf6b);        // window border
-inline const Color kTitle = rgb(0x7a45b5);       // title band
-inline const Color kOrange = rgb(0xf08a24);      // positive buttons
-inline const Color kGreen = rgb(0x43a85a);       // buy
-inline const Color kSlate = rgb(0x6a7fa8);       // close and negative buttons
+inline const Color kNight0 = rgb(0x141032);  // sky, top
+inline const Color kNight1 = rgb(0x3a2a6b);  // sky, bottom
+inline const Color kPanel0 = rgb(0x2d2350);  // window fill, top
+inline const Color kPanel1 = rgb(0x46357a);  // window fill, bottom
+inline const Color kGold = rgb(0xf2cf6b);    // window border
+inline const Color kTitle = rgb(0x7a45b5);   // title band
+inline const Color kOrange = rgb(0xf08a24);  // positive buttons
+inline const Color kGreen = rgb(0x43a85a);   // buy
+inline const Color kSlate = rgb(0x6a7fa8);   // close and negative buttons
 inline const Color kRed = rgb(0xde4a4f);
 inline const Color kBlue = rgb(0x3b8ee0);
 inline const Color kWood = rgb(0xc99a5e);

@@ -34,8 +34,10 @@ void makeMarks(Ctx& ctx) {
   // glance on a phone.
   Canvas bang(32, 36);
   bang.fill(circle(16, 18, 16), radial(16, 18, 16, rgb(0xfff3a0, 0.8f)));
-  bang.outlined(star(16, 18, 15.5f, 10.5f, 10, 18), vgradient(3, rgb(0xfff27a), 33, rgb(0xffb020)), pal::kInk, 1.6f);
-  bang.outlined(polygon({{12.6f, 6.5f}, {19.4f, 6.5f}, {17.8f, 21.5f}, {14.2f, 21.5f}}), rgb(0xe0243a), pal::kInk, 1.3f);
+  bang.outlined(star(16, 18, 15.5f, 10.5f, 10, 18), vgradient(3, rgb(0xfff27a), 33, rgb(0xffb020)),
+                pal::kInk, 1.6f);
+  bang.outlined(polygon({{12.6f, 6.5f}, {19.4f, 6.5f}, {17.8f, 21.5f}, {14.2f, 21.5f}}),
+                rgb(0xe0243a), pal::kInk, 1.3f);
   bang.outlined(circle(16, 27, 3), rgb(0xe0243a), pal::kInk, 1.3f);
   bang.fill(ellipse(14.6f, 10, 1, 2.2f), withAlpha(pal::kWhite, 0.7f));
   ctx.pack.png("Neko/Effect/Bikkuri.png", bang);
@@ -45,8 +47,10 @@ void makeMarks(Ctx& ctx) {
   ctx.pack.png("Neko/Effect/Kira.png", kira);
   // Fur standing on end: a spiky ring round the cat, drawn behind it.
   Canvas fur(48, 48);
-  fur.fill(subtract(star(24, 24, 22, 16.5f, 16), circle(24, 24, 12)), withAlpha(rgb(0xfff6d0), 0.38f));
-  fur.fill(subtract(star(24, 24, 20, 15.5f, 16, 11), circle(24, 24, 12)), withAlpha(rgb(0xffe07a), 0.3f));
+  fur.fill(subtract(star(24, 24, 22, 16.5f, 16), circle(24, 24, 12)),
+           withAlpha(rgb(0xfff6d0), 0.38f));
+  fur.fill(subtract(star(24, 24, 20, 15.5f, 16, 11), circle(24, 24, 12)),
+           withAlpha(rgb(0xffe07a), 0.3f));
   ctx.pack.png("Neko/Effect/Bristle.png", fur);
   // A drop of cold sweat beside a scared cat.
   Canvas sweat(10, 14);
@@ -65,7 +69,8 @@ void makeMarks(Ctx& ctx) {
   ctx.pack.png("Neko/Effect/Dush.png", dash);
   // A puff of dust kicked up by the dash.
   Canvas puff(16, 12);
-  puff.fill(unite(unite(circle(5, 7, 4), circle(10, 6, 4.5f)), circle(8, 4, 3.5f)), withAlpha(rgb(0xe8ddc8), 0.85f));
+  puff.fill(unite(unite(circle(5, 7, 4), circle(10, 6, 4.5f)), circle(8, 4, 3.5f)),
+            withAlpha(rgb(0xe8ddc8), 0.85f));
   ctx.pack.png("Neko/Effect/Kemuri.png", puff);
   // The shadow under a walking cat: it shrinks as the cat springs up, so the steps read.
   Canvas shadow(30, 8);
@@ -84,7 +89,8 @@ void views(Movement& m, const std::string& shown, std::vector<nlohmann::json> sh
 
 // The bones every cat carries besides its three views, and the bones a movement leaves
 // hidden (each movement gives every bone a track).
-const char* const kEffectBones[] = {"shadow", "bristle", "dash", "puff", "sweat", "mark", "star0", "star1", "star2"};
+const char* const kEffectBones[] = {"shadow", "bristle", "dash",  "puff", "sweat",
+                                    "mark",   "star0",   "star1", "star2"};
 
 void hideAllBut(Movement& m, std::initializer_list<const char*> used) {
   for (const char* b : kEffectBones) {
@@ -112,7 +118,7 @@ void makeCatArmature(Ctx& ctx, int k) {
   const std::string ks = std::to_string(k);
   for (int d = 0; d < 4; ++d) {
     const std::string view = d == 0 ? "back" : d == 2 ? "front" : "side";
-    const double sx = d == 3 ? -1.0 : 1.0;   // walking left mirrors the side view
+    const double sx = d == 3 ? -1.0 : 1.0;  // walking left mirrors the side view
     const double ahead = d == 3 ? -1.0 : 1.0;
 
     // Walk: two steps a round; the cat springs up on each step (squashed as the paw lands,
@@ -120,93 +126,147 @@ void makeCatArmature(Ctx& ctx, int k) {
     Movement& walk = a.movement(std::string("Normal_") + kDirections[d] + ks, 0.6, true);
     const double sway = d == 1 || d == 3 ? 3.0 : 4.5;
     views(walk, view,
-          {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.05}, {"scaleY", 0.94}, {"opacity", 255}}),
+          {key(0, {{"x", 0},
+                   {"y", 0},
+                   {"rotation", 0},
+                   {"scaleX", sx * 1.05},
+                   {"scaleY", 0.94},
+                   {"opacity", 255}}),
            key(0.15, {{"y", 3}, {"rotation", -sway}, {"scaleX", sx * 0.98}, {"scaleY", 1.04}}),
            key(0.3, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.05}, {"scaleY", 0.94}}),
            key(0.45, {{"y", 3}, {"rotation", sway}, {"scaleX", sx * 0.98}, {"scaleY", 1.04}}),
            key(0.6, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.05}, {"scaleY", 0.94}})});
-    walk.track("shadow", {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                          key(0.15, {{"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 170}}),
-                          key(0.3, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                          key(0.45, {{"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 170}}),
-                          key(0.6, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}})});
+    walk.track("shadow",
+               {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
+                key(0.15, {{"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 170}}),
+                key(0.3, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
+                key(0.45, {{"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 170}}),
+                key(0.6, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}})});
     hideAllBut(walk, {"shadow"});
 
     // Scared walk: cowering low and wide, trembling fast, with a drop of sweat.
     Movement& scared = a.movement(std::string("Bibiri_") + kDirections[d] + ks, 0.4, true);
     {
-      std::vector<nlohmann::json> keys = {
-          key(0, {{"x", -0.8}, {"y", -1.5}, {"rotation", -1.5 * ahead}, {"scaleX", sx * 1.06}, {"scaleY", 0.88}, {"opacity", 255}})};
+      std::vector<nlohmann::json> keys = {key(0, {{"x", -0.8},
+                                                  {"y", -1.5},
+                                                  {"rotation", -1.5 * ahead},
+                                                  {"scaleX", sx * 1.06},
+                                                  {"scaleY", 0.88},
+                                                  {"opacity", 255}})};
       for (int i = 1; i <= 8; ++i)
         keys.push_back(key(0.05 * i, {{"x", i % 2 ? 0.8 : -0.8},
                                       {"y", i == 4 ? -0.5 : -1.5},
                                       {"rotation", i % 2 ? 1.5 * ahead : -1.5 * ahead}}));
       views(scared, view, std::move(keys));
     }
-    scared.track("sweat", {key(0, {{"x", 11 * ahead}, {"y", 13}, {"opacity", 255}}),
-                           key(0.3, {{"y", 9}, {"opacity", 120}}), key(0.4, {{"y", 13}, {"opacity", 255}})});
-    scared.track("shadow", {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.05}, {"scaleY", 1}, {"opacity", 255}})});
+    scared.track("sweat",
+                 {key(0, {{"x", 11 * ahead}, {"y", 13}, {"opacity", 255}}),
+                  key(0.3, {{"y", 9}, {"opacity", 120}}), key(0.4, {{"y", 13}, {"opacity", 255}})});
+    scared.track(
+        "shadow",
+        {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.05}, {"scaleY", 1}, {"opacity", 255}})});
     hideAllBut(scared, {"sweat", "shadow"});
 
     // Startled: the cat crouches, leaps with its fur on end, a bold "!" and little stars
     // burst over its head; it lands with a squash, shivers, and ends standing still (once).
     Movement& startled = a.movement(std::string("Bikkuri_") + kDirections[d] + ks, 1.0, false);
     views(startled, view,
-          {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.12}, {"scaleY", 0.84}, {"opacity", 255}}),
+          {key(0, {{"x", 0},
+                   {"y", 0},
+                   {"rotation", 0},
+                   {"scaleX", sx * 1.12},
+                   {"scaleY", 0.84},
+                   {"opacity", 255}}),
            key(0.07, {{"y", -1}, {"scaleX", sx * 1.14}, {"scaleY", 0.8}}),
            key(0.17, {{"y", 14}, {"rotation", -8 * ahead}, {"scaleX", sx * 0.88}, {"scaleY", 1.2}}),
            key(0.26, {{"y", 16}, {"rotation", 6 * ahead}, {"scaleX", sx * 0.95}, {"scaleY", 1.1}}),
            key(0.38, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.16}, {"scaleY", 0.82}}),
-           key(0.48, {{"scaleX", sx}, {"scaleY", 1}}), key(0.55, {{"x", -1.2}}), key(0.62, {{"x", 1.2}}),
-           key(0.69, {{"x", -1.2}}), key(0.76, {{"x", 1.2}}), key(0.83, {{"x", 0}}), key(1.0, {{"x", 0}})});
-    startled.track("bristle", {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 0}}),
-                               key(0.07, {{"y", -1}, {"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 255}}),
-                               key(0.17, {{"y", 14}, {"scaleX", 1.0}, {"scaleY", 1.0}}),
-                               key(0.26, {{"y", 16}, {"scaleX", 0.95}, {"scaleY", 0.95}}),
-                               key(0.38, {{"y", 0}, {"scaleX", 1.0}, {"scaleY", 0.9}, {"opacity", 200}}),
-                               key(0.7, {{"scaleX", 0.9}, {"scaleY", 0.9}, {"opacity", 0}}), key(1.0, {{"opacity", 0}})});
-    startled.track("shadow", {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.1}, {"scaleY", 1}, {"opacity", 255}}),
-                              key(0.17, {{"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 120}}),
-                              key(0.26, {{"scaleX", 0.55}, {"scaleY", 0.55}}),
-                              key(0.38, {{"scaleX", 1.15}, {"scaleY", 1.1}, {"opacity", 255}}),
-                              key(0.5, {{"scaleX", 1}, {"scaleY", 1}})});
+           key(0.48, {{"scaleX", sx}, {"scaleY", 1}}), key(0.55, {{"x", -1.2}}),
+           key(0.62, {{"x", 1.2}}), key(0.69, {{"x", -1.2}}), key(0.76, {{"x", 1.2}}),
+           key(0.83, {{"x", 0}}), key(1.0, {{"x", 0}})});
+    startled.track(
+        "bristle",
+        {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 0}}),
+         key(0.07, {{"y", -1}, {"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 255}}),
+         key(0.17, {{"y", 14}, {"scaleX", 1.0}, {"scaleY", 1.0}}),
+         key(0.26, {{"y", 16}, {"scaleX", 0.95}, {"scaleY", 0.95}}),
+         key(0.38, {{"y", 0}, {"scaleX", 1.0}, {"scaleY", 0.9}, {"opacity", 200}}),
+         key(0.7, {{"scaleX", 0.9}, {"scaleY", 0.9}, {"opacity", 0}}), key(1.0, {{"opacity", 0}})});
+    startled.track(
+        "shadow", {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.1}, {"scaleY", 1}, {"opacity", 255}}),
+                   key(0.17, {{"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 120}}),
+                   key(0.26, {{"scaleX", 0.55}, {"scaleY", 0.55}}),
+                   key(0.38, {{"scaleX", 1.15}, {"scaleY", 1.1}, {"opacity", 255}}),
+                   key(0.5, {{"scaleX", 1}, {"scaleY", 1}})});
     // A cat startled facing up has the gimmick over its head (gimmicks are drawn over the
     // visitors): its mark pops up beside it, to the right, instead of overhead.
     const double mx = d == 0 ? 24 : 0, my = d == 0 ? -8 : 0;
-    startled.track("mark", {key(0, {{"x", mx}, {"y", 30 + my}, {"rotation", 0}, {"scaleX", 0}, {"scaleY", 0}, {"opacity", 255}}),
-                            key(0.12, {{"y", 40 + my}, {"scaleX", 1.5}, {"scaleY", 1.5}, {"rotation", -10}}),
-                            key(0.22, {{"y", 38 + my}, {"scaleX", 1.1}, {"scaleY", 1.1}, {"rotation", 8}}),
-                            key(0.32, {{"y", 34 + my}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"rotation", -4}}),
-                            key(0.42, {{"scaleX", 1.1}, {"scaleY", 1.1}, {"rotation", 0}}),
-                            key(0.85, {{"opacity", 255}}), key(1.0, {{"y", 38 + my}, {"opacity", 0}})});
+    startled.track(
+        "mark", {key(0, {{"x", mx},
+                         {"y", 30 + my},
+                         {"rotation", 0},
+                         {"scaleX", 0},
+                         {"scaleY", 0},
+                         {"opacity", 255}}),
+                 key(0.12, {{"y", 40 + my}, {"scaleX", 1.5}, {"scaleY", 1.5}, {"rotation", -10}}),
+                 key(0.22, {{"y", 38 + my}, {"scaleX", 1.1}, {"scaleY", 1.1}, {"rotation", 8}}),
+                 key(0.32, {{"y", 34 + my}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"rotation", -4}}),
+                 key(0.42, {{"scaleX", 1.1}, {"scaleY", 1.1}, {"rotation", 0}}),
+                 key(0.85, {{"opacity", 255}}), key(1.0, {{"y", 38 + my}, {"opacity", 0}})});
     // Three stars fly out from the head and spin away.
     const double sxs[3] = {-22, 0, 22}, sys[3] = {28, 44, 30};
     for (int i = 0; i < 3; ++i) {
       const std::string bone = "star" + std::to_string(i);
-      startled.track(bone, {key(0, {{"x", 0}, {"y", 20}, {"rotation", 0}, {"scaleX", 0.3}, {"scaleY", 0.3}, {"opacity", 0}}),
-                            key(0.08, {{"opacity", 255}}),
-                            key(0.3, {{"x", sxs[i]}, {"y", sys[i]}, {"rotation", 120}, {"scaleX", 1.3}, {"scaleY", 1.3}}),
-                            key(0.6, {{"x", sxs[i] * 1.25}, {"y", sys[i] + 3}, {"rotation", 240}, {"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 0}}),
-                            key(1.0, {{"opacity", 0}})});
+      startled.track(
+          bone,
+          {key(0, {{"x", 0},
+                   {"y", 20},
+                   {"rotation", 0},
+                   {"scaleX", 0.3},
+                   {"scaleY", 0.3},
+                   {"opacity", 0}}),
+           key(0.08, {{"opacity", 255}}),
+           key(0.3,
+               {{"x", sxs[i]}, {"y", sys[i]}, {"rotation", 120}, {"scaleX", 1.3}, {"scaleY", 1.3}}),
+           key(0.6, {{"x", sxs[i] * 1.25},
+                     {"y", sys[i] + 3},
+                     {"rotation", 240},
+                     {"scaleX", 0.8},
+                     {"scaleY", 0.8},
+                     {"opacity", 0}}),
+           key(1.0, {{"opacity", 0}})});
     }
     hideAllBut(startled, {"bristle", "shadow", "mark", "star0", "star1", "star2"});
   }
   // Dash: running right, leaning hard forward with long strides, speed lines and dust.
   Movement& dash = a.movement("Dush_" + ks, 0.3, true);
   views(dash, "side",
-        {key(0, {{"x", 0}, {"y", 0}, {"rotation", 10}, {"scaleX", 1.12}, {"scaleY", 0.92}, {"opacity", 255}}),
-         key(0.075, {{"y", 4}, {"scaleX", 0.96}, {"scaleY", 1.04}}), key(0.15, {{"y", 0}, {"scaleX", 1.12}, {"scaleY", 0.92}}),
-         key(0.225, {{"y", 4}, {"scaleX", 0.96}, {"scaleY", 1.04}}), key(0.3, {{"y", 0}, {"scaleX", 1.12}, {"scaleY", 0.92}})});
-  dash.track("dash", {key(0, {{"x", -22}, {"y", 2}, {"scaleX", 1.2}, {"scaleY", 1}, {"opacity", 255}}),
-                      key(0.15, {{"x", -26}, {"opacity", 150}}), key(0.3, {{"x", -22}, {"opacity", 255}})});
-  dash.track("puff", {key(0, {{"x", -12}, {"y", -14}, {"scaleX", 0.5}, {"scaleY", 0.5}, {"opacity", 230}}),
-                      key(0.15, {{"x", -22}, {"y", -11}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"opacity", 0}}),
-                      key(0.16, {{"x", -12}, {"y", -14}, {"scaleX", 0.5}, {"scaleY", 0.5}, {"opacity", 230}}),
-                      key(0.3, {{"x", -22}, {"y", -11}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"opacity", 0}})});
+        {key(0, {{"x", 0},
+                 {"y", 0},
+                 {"rotation", 10},
+                 {"scaleX", 1.12},
+                 {"scaleY", 0.92},
+                 {"opacity", 255}}),
+         key(0.075, {{"y", 4}, {"scaleX", 0.96}, {"scaleY", 1.04}}),
+         key(0.15, {{"y", 0}, {"scaleX", 1.12}, {"scaleY", 0.92}}),
+         key(0.225, {{"y", 4}, {"scaleX", 0.96}, {"scaleY", 1.04}}),
+         key(0.3, {{"y", 0}, {"scaleX", 1.12}, {"scaleY", 0.92}})});
+  dash.track("dash",
+             {key(0, {{"x", -22}, {"y", 2}, {"scaleX", 1.2}, {"scaleY", 1}, {"opacity", 255}}),
+              key(0.15, {{"x", -26}, {"opacity", 150}}), key(0.3, {{"x", -22}, {"opacity", 255}})});
+  dash.track(
+      "puff",
+      {key(0, {{"x", -12}, {"y", -14}, {"scaleX", 0.5}, {"scaleY", 0.5}, {"opacity", 230}}),
+       key(0.15, {{"x", -22}, {"y", -11}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"opacity", 0}}),
+       key(0.16, {{"x", -12}, {"y", -14}, {"scaleX", 0.5}, {"scaleY", 0.5}, {"opacity", 230}}),
+       key(0.3, {{"x", -22}, {"y", -11}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"opacity", 0}})});
   dash.track("sweat", {key(0, {{"x", 12}, {"y", 14}, {"opacity", 255}})});
-  dash.track("shadow", {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.1}, {"scaleY", 1}, {"opacity", 255}}),
-                        key(0.075, {{"scaleX", 0.85}, {"opacity", 180}}), key(0.15, {{"scaleX", 1.1}, {"opacity", 255}}),
-                        key(0.225, {{"scaleX", 0.85}, {"opacity", 180}}), key(0.3, {{"scaleX", 1.1}, {"opacity", 255}})});
+  dash.track("shadow",
+             {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.1}, {"scaleY", 1}, {"opacity", 255}}),
+              key(0.075, {{"scaleX", 0.85}, {"opacity", 180}}),
+              key(0.15, {{"scaleX", 1.1}, {"opacity", 255}}),
+              key(0.225, {{"scaleX", 0.85}, {"opacity", 180}}),
+              key(0.3, {{"scaleX", 1.1}, {"opacity", 255}})});
   hideAllBut(dash, {"dash", "puff", "sweat", "shadow"});
 
   ctx.pack.json(dir + "Zumiro_" + ks + ".ExportJson", armatureFile({a}));
@@ -246,7 +306,8 @@ void makeRareBackdrops(Ctx& ctx) {
   for (int s = 1; s <= 5; ++s) {
     Color col = rgb(colors[static_cast<size_t>(s - 1)]);
     Canvas c(80, 80);
-    c.outlined(circle(40, 40, 38), vgradient(2, lighter(col, 0.35f), 78, darker(col, 0.15f)), darker(col, 0.5f), 2);
+    c.outlined(circle(40, 40, 38), vgradient(2, lighter(col, 0.35f), 78, darker(col, 0.15f)),
+               darker(col, 0.5f), 2);
     // Rays, more of them for rarer cats.
     int rays = 4 + 2 * s;
     for (int i = 0; i < rays; ++i) {
@@ -265,7 +326,8 @@ void makeRareBackdrops(Ctx& ctx) {
 }  // namespace
 
 void makeCats(Ctx& ctx) {
-  std::vector<std::function<void()>> jobs = {[&] { makeMarks(ctx); }, [&] { makeRareBackdrops(ctx); }};
+  std::vector<std::function<void()>> jobs = {[&] { makeMarks(ctx); },
+                                             [&] { makeRareBackdrops(ctx); }};
   for (int k = 0; k < kCatKinds; ++k)
     jobs.push_back([&ctx, k] {
       makeCatViews(ctx, k);

@@ -43,7 +43,9 @@ Canvas toCanvas(const Image& img) {
   Canvas c(img.w / 2, img.h / 2);
   for (int y = 0; y < c.heightPx(); ++y)
     for (int x = 0; x < c.widthPx(); ++x) {
-      const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4];
+      const uint8_t* p =
+          &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) *
+                    4];
       if (p[3] == 0) continue;
       float px = (static_cast<float>(x) + 0.5f) / Canvas::kScale;
       float py = (static_cast<float>(y) + 0.5f) / Canvas::kScale;
@@ -105,12 +107,14 @@ bool writeContactSheet(const std::string& packDir, const std::string& outFile,
   sheet.clear(rgb(0x505058));
   for (size_t i = 0; i < pictures.size(); ++i) {
     const Canvas& c = pictures[i].second;
-    float w = static_cast<float>(c.widthPoints()) * zoom, h = static_cast<float>(c.heightPoints()) * zoom;
+    float w = static_cast<float>(c.widthPoints()) * zoom,
+          h = static_cast<float>(c.heightPoints()) * zoom;
     // Checkerboard under the picture so transparency shows.
     for (float cy = 0; cy < h; cy += 5)
       for (float cx = 0; cx < w; cx += 5)
         if ((static_cast<int>(cx / 5) + static_cast<int>(cy / 5)) % 2 == 0)
-          sheet.fill(rect(places[i].x + cx, places[i].y + cy, std::min(5.0f, w - cx), std::min(5.0f, h - cy)),
+          sheet.fill(rect(places[i].x + cx, places[i].y + cy, std::min(5.0f, w - cx),
+                          std::min(5.0f, h - cy)),
                      rgb(0x60606a));
     sheet.drawCanvas(c, places[i].x, places[i].y, zoom);
     std::string label = pictures[i].first;
@@ -133,7 +137,8 @@ bool writeContactSheet(const std::string& packDir, const std::string& outFile,
     return false;
   }
   std::ofstream out(outFile, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

@@ -40,19 +40,26 @@ void makeLogo(Ctx& ctx) {
   ctx.pack.png("Rogo/sub.png", sub);
 
   ArmatureBuilder a("Rogo", 300, 200);
-  a.bone("moon", "Rogo/moon.png", 0).bone("cat", "Rogo/cat.png", 1).bone("title", "Rogo/title.png", 2)
+  a.bone("moon", "Rogo/moon.png", 0)
+      .bone("cat", "Rogo/cat.png", 1)
+      .bone("title", "Rogo/title.png", 2)
       .bone("sub", "Rogo/sub.png", 2);
   a.movement("Rogo", 2.0, false)
-      .track("moon", {key(0, {{"x", 0}, {"y", 40}, {"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 0}}),
-                      key(0.4, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}), key(1.7, {{"opacity", 255}}),
-                      key(2.0, {{"opacity", 0}})})
+      .track("moon",
+             {key(0, {{"x", 0}, {"y", 40}, {"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 0}}),
+              key(0.4, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
+              key(1.7, {{"opacity", 255}}), key(2.0, {{"opacity", 0}})})
       .track("cat", {key(0, {{"x", 0}, {"y", 38}, {"scaleX", 0}, {"scaleY", 0}, {"opacity", 255}}),
-                     key(0.3, {{"scaleX", 0}, {"scaleY", 0}}), key(0.55, {{"scaleX", 1.2}, {"scaleY", 1.2}}),
-                     key(0.7, {{"scaleX", 1}, {"scaleY", 1}}), key(1.7, {{"opacity", 255}}), key(2.0, {{"opacity", 0}})})
+                     key(0.3, {{"scaleX", 0}, {"scaleY", 0}}),
+                     key(0.55, {{"scaleX", 1.2}, {"scaleY", 1.2}}),
+                     key(0.7, {{"scaleX", 1}, {"scaleY", 1}}), key(1.7, {{"opacity", 255}}),
+                     key(2.0, {{"opacity", 0}})})
       .track("title", {key(0, {{"x", 0}, {"y", -40}, {"opacity", 0}}), key(0.5, {{"opacity", 0}}),
-                       key(0.9, {{"opacity", 255}}), key(1.7, {{"opacity", 255}}), key(2.0, {{"opacity", 0}})})
+                       key(0.9, {{"opacity", 255}}), key(1.7, {{"opacity", 255}}),
+                       key(2.0, {{"opacity", 0}})})
       .track("sub", {key(0, {{"x", 0}, {"y", -82}, {"opacity", 0}}), key(0.7, {{"opacity", 0}}),
-                     key(1.1, {{"opacity", 255}}), key(1.7, {{"opacity", 255}}), key(2.0, {{"opacity", 0}})});
+                     key(1.1, {{"opacity", 255}}), key(1.7, {{"opacity", 255}}),
+                     key(2.0, {{"opacity", 0}})});
   ctx.pack.json("Rogo/Rogo.ExportJson", armatureFile({a}));
 }
 
@@ -77,9 +84,16 @@ void makeConfetti(Ctx& ctx) {
     a.bone("piece", dir + "piece.png", 0);
     // Fluttering: spinning while it flips over, forever (the game removes it at the bottom).
     a.movement(p.movement, 0.9, true)
-        .track("piece", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                         key(0.225, {{"rotation", 90}, {"scaleX", 0.1}}), key(0.45, {{"rotation", 180}, {"scaleX", -1}}),
-                         key(0.675, {{"rotation", 270}, {"scaleX", 0.1}}), key(0.9, {{"rotation", 360}, {"scaleX", 1}})});
+        .track("piece", {key(0, {{"x", 0},
+                                 {"y", 0},
+                                 {"rotation", 0},
+                                 {"scaleX", 1},
+                                 {"scaleY", 1},
+                                 {"opacity", 255}}),
+                         key(0.225, {{"rotation", 90}, {"scaleX", 0.1}}),
+                         key(0.45, {{"rotation", 180}, {"scaleX", -1}}),
+                         key(0.675, {{"rotation", 270}, {"scaleX", 0.1}}),
+                         key(0.9, {{"rotation", 360}, {"scaleX", 1}})});
     ctx.pack.json(dir + p.armature + ".ExportJson", armatureFile({a}));
   }
 }
@@ -92,18 +106,27 @@ void makeLevelUp(Ctx& ctx) {
   const char* captions[3] = {"評判レベル", "入場料(円)", "来客ランク"};
   for (int r = 0; r < 3; ++r) {
     float y = 210.0f + 75.0f * static_cast<float>(r);
-    win.outlined(rect(18, y - 26, 404, 52, 12), withAlpha(rgb(0x140c24), 0.55f), withAlpha(pal::kGold, 0.45f), 1.2f);
+    win.outlined(rect(18, y - 26, 404, 52, 12), withAlpha(rgb(0x140c24), 0.55f),
+                 withAlpha(pal::kGold, 0.45f), 1.2f);
     ctx.fonts.drawFit(win, captions[r], 88, y, titleText(18), 124);
     // An arrow between the old value (x 200) and the new one (x 350).
-    win.fill(polygon({{262, y - 5}, {280, y - 5}, {280, y - 11}, {292, y}, {280, y + 11}, {280, y + 5}, {262, y + 5}}),
+    win.fill(polygon({{262, y - 5},
+                      {280, y - 5},
+                      {280, y - 11},
+                      {292, y},
+                      {280, y + 11},
+                      {280, y + 5},
+                      {262, y + 5}}),
              rgb(0xffe066));
   }
   ctx.fonts.draw(win, "おめでとう！ 評判が上がりました", 220, 150, bodyText(18, rgb(0xe8e0ff)));
   ctx.pack.png("back/LevelUP/window.png", win);
 
   Canvas title(320, 80);
-  title.outlined(rect(10, 12, 300, 56, 18), vgradient(12, rgb(0xff8a5a), 68, rgb(0xd8343a)), pal::kInk, 2.5f);
-  for (float x : {22.0f, 298.0f}) title.outlined(star(x, 16, 14, 6, 5), rgb(0xffe066), pal::kInk, 1.5f);
+  title.outlined(rect(10, 12, 300, 56, 18), vgradient(12, rgb(0xff8a5a), 68, rgb(0xd8343a)),
+                 pal::kInk, 2.5f);
+  for (float x : {22.0f, 298.0f})
+    title.outlined(star(x, 16, 14, 6, 5), rgb(0xffe066), pal::kInk, 1.5f);
   TextStyle t = titleText(34);
   t.color = rgb(0xffe066);
   t.outline = 2.5f;
@@ -119,17 +142,26 @@ void makeLevelUp(Ctx& ctx) {
   ctx.pack.png("back/LevelUP/shine.png", shine);
 
   ArmatureBuilder a("LevelUP", 440, 500);
-  a.bone("window", "back/LevelUP/window.png", 0).bone("shine", "back/LevelUP/shine.png", 1)
+  a.bone("window", "back/LevelUP/window.png", 0)
+      .bone("shine", "back/LevelUP/shine.png", 1)
       .bone("title", "back/LevelUP/title.png", 2);
   // Once, then it holds: the window stands, the banner has popped in.
   a.movement("LevelUP", 1.2, false)
       .track("window", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}})})
-      .track("shine", {key(0, {{"x", 0}, {"y", 196}, {"rotation", 0}, {"scaleX", 0.5}, {"scaleY", 0.5}, {"opacity", 0}}),
+      .track("shine", {key(0, {{"x", 0},
+                               {"y", 196},
+                               {"rotation", 0},
+                               {"scaleX", 0.5},
+                               {"scaleY", 0.5},
+                               {"opacity", 0}}),
                        key(0.4, {{"scaleX", 1.1}, {"scaleY", 1.1}, {"opacity", 255}}),
                        key(1.2, {{"rotation", 60}, {"scaleX", 1}, {"scaleY", 1}})})
-      .track("title", {key(0, {{"x", 0}, {"y", 196}, {"scaleX", 0}, {"scaleY", 0}, {"opacity", 255}}),
-                       key(0.15, {{"scaleX", 0}, {"scaleY", 0}}), key(0.4, {{"scaleX", 1.25}, {"scaleY", 1.25}}),
-                       key(0.55, {{"scaleX", 0.95}, {"scaleY", 0.95}}), key(0.7, {{"scaleX", 1}, {"scaleY", 1}})});
+      .track("title",
+             {key(0, {{"x", 0}, {"y", 196}, {"scaleX", 0}, {"scaleY", 0}, {"opacity", 255}}),
+              key(0.15, {{"scaleX", 0}, {"scaleY", 0}}),
+              key(0.4, {{"scaleX", 1.25}, {"scaleY", 1.25}}),
+              key(0.55, {{"scaleX", 0.95}, {"scaleY", 0.95}}),
+              key(0.7, {{"scaleX", 1}, {"scaleY", 1}})});
   ctx.pack.json("back/LevelUP/LevelUP.ExportJson", armatureFile({a}));
 }
 
@@ -145,14 +177,17 @@ void makeNewCatRays(Ctx& ctx) {
     return withAlpha(rgb(0xfff0b0), 0.55f * std::max(0.0f, 1.0f - d));
   });
   for (int i = 0; i < 16; ++i) {
-    Shape ray = rotate(triangle({120, 120}, {111, 30}, {129, 30}), 120, 120, 22.5f * static_cast<float>(i));
-    rays.fill(intersect(ray, circle(120, 120, 90)), withAlpha(i % 2 ? rgb(0xfff3a0) : rgb(0xffc8ec), 0.6f));
+    Shape ray =
+        rotate(triangle({120, 120}, {111, 30}, {129, 30}), 120, 120, 22.5f * static_cast<float>(i));
+    rays.fill(intersect(ray, circle(120, 120, 90)),
+              withAlpha(i % 2 ? rgb(0xfff3a0) : rgb(0xffc8ec), 0.6f));
   }
   ctx.pack.png("back/Zukan/ZBack/rays.png", rays);
   ArmatureBuilder a("ZBack", 240, 240);
   a.bone("rays", "back/Zukan/ZBack/rays.png", 0);
   a.movement("ZBack", 8.0, true)
-      .track("rays", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"opacity", 255}}), key(8.0, {{"rotation", 360}})});
+      .track("rays", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"opacity", 255}}),
+                      key(8.0, {{"rotation", 360}})});
   ctx.pack.json("back/Zukan/ZBack/ZBack.ExportJson", armatureFile({a}));
 }
 
@@ -173,9 +208,10 @@ void makeCommunication(Ctx& ctx) {
   for (int i = 0; i < 3; ++i) {
     double t0 = 0.2 * i;
     double x = 42 + 14 * i;
-    m.track("dot" + std::to_string(i), {key(0, {{"x", x}, {"y", 0}, {"opacity", 60}}), key(t0 + 0.01, {{"opacity", 60}}),
-                                        key(t0 + 0.2, {{"y", 5}, {"opacity", 255}}), key(t0 + 0.4, {{"y", 0}, {"opacity", 60}}),
-                                        key(1.2, {{"opacity", 60}})});
+    m.track("dot" + std::to_string(i),
+            {key(0, {{"x", x}, {"y", 0}, {"opacity", 60}}), key(t0 + 0.01, {{"opacity", 60}}),
+             key(t0 + 0.2, {{"y", 5}, {"opacity", 255}}),
+             key(t0 + 0.4, {{"y", 0}, {"opacity", 60}}), key(1.2, {{"opacity", 60}})});
   }
   ctx.pack.json("back/Data/Data.ExportJson", armatureFile({a}));
 }

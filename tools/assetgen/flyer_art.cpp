@@ -52,7 +52,8 @@ void drawRoofs(Canvas& c) {
   c.fill(rect(-10, 468, kWidth + 20, kHeight - 468), rgb(0x221a40));
   // Lit windows under the roofs.
   for (const float x : {70.0f, 270.0f, 310.0f}) {
-    c.outlined(rect(x, 420, 22, 30, 3), vgradient(420, rgb(0xffd77a), 450, rgb(0xf08a24)), pal::kInk, 1.5f);
+    c.outlined(rect(x, 420, 22, 30, 3), vgradient(420, rgb(0xffd77a), 450, rgb(0xf08a24)),
+               pal::kInk, 1.5f);
   }
 }
 
@@ -81,9 +82,11 @@ void makeFlyer(Ctx& ctx) {
     const float cx = 80.0f + 140.0f * static_cast<float>(i % 3);
     const float top = 78.0f + 190.0f * static_cast<float>(i / 3);
     poster.fill(circle(cx, top + 58, 56), withAlpha(rgb(0x7d68b5), 0.25f));
-    drawGimmick(poster, static_cast<int>(i), Mood::Scare, Box{cx - 55, top + 3, cx + 55, top + 113});
+    drawGimmick(poster, static_cast<int>(i), Mood::Scare,
+                Box{cx - 55, top + 3, cx + 55, top + 113});
     ctx.fonts.drawFit(poster, kGimmicks[i].name, cx, top + 130, titleText(19), 130);
-    ctx.fonts.draw(poster, "EXP +" + std::to_string(kGimmicks[i].exp), cx, top + 156, bodyText(15, rgb(0xffe9a8)));
+    ctx.fonts.draw(poster, "EXP +" + std::to_string(kGimmicks[i].exp), cx, top + 156,
+                   bodyText(15, rgb(0xffe9a8)));
   }
   c.drawCanvas(poster, 20, 300);
 

@@ -22,7 +22,8 @@ void makeReception(Ctx& ctx) {
   drawCat(c, 1, CatView::Front, Box{22, 0, 58, 36});
   c.outlined(rect(2, 24, 76, 7, 2), rgb(0xd8b07a), ink, 1.2f);
   c.outlined(rect(5, 30, 70, 26, 2), vgradient(30, rgb(0xa8743f), 56, rgb(0x7a5028)), ink, 1.2f);
-  for (int i = 1; i < 4; ++i) c.fill(rect(5, 30 + 6.5f * static_cast<float>(i), 70, 0.8f), withAlpha(ink, 0.35f));
+  for (int i = 1; i < 4; ++i)
+    c.fill(rect(5, 30 + 6.5f * static_cast<float>(i), 70, 0.8f), withAlpha(ink, 0.35f));
   c.outlined(rect(24, 34, 32, 16, 2), rgb(0xf6edd2), ink, 1.0f);
   ctx.fonts.draw(c, "受付", 40, 42, bodyText(11, rgb(0x8a1a1a)));
   // A bell on the counter.

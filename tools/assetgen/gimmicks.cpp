@@ -45,7 +45,8 @@ void makeGlows(Ctx& ctx) {
   // Sharp rays through the flash: the scare's jolt.
   for (int i = 0; i < 12; ++i) {
     const float deg = 30.0f * static_cast<float>(i) + 15.0f;
-    flash.fill(rotate(triangle({32, 32}, {29.5f, 1}, {34.5f, 1}), 32, 32, deg), withAlpha(rgb(0xffffff), 0.45f));
+    flash.fill(rotate(triangle({32, 32}, {29.5f, 1}, {34.5f, 1}), 32, 32, deg),
+               withAlpha(rgb(0xffffff), 0.45f));
   }
   ctx.pack.png("Neko/Effect/Flash.png", flash);
   ctx.pack.png("Neko/Effect/Glow.png", glow(rgb(0xffd77a), 1.1f));
@@ -80,58 +81,93 @@ void makeGimmick(Ctx& ctx, int i) {
   // behind the figure and three sparkles rise from it, for a moment only: those tracks run
   // once and then hold, invisible, while the float goes on round after round.
   Movement& rest = a.movement("AnimeN" + id, 1.6, true);
-  rest.track("rest", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                      key(0.4, {{"y", 2}, {"rotation", -2.5}}), key(0.8, {{"y", 0}, {"rotation", 0}}),
-                      key(1.2, {{"y", 2}, {"rotation", 2.5}}), key(1.6, {{"y", 0}, {"rotation", 0}})});
-  rest.trackOnce("glow", {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 255}}),
-                          key(0.25, {{"scaleX", 1.55}, {"scaleY", 1.55}}),
-                          key(0.55, {{"scaleX", 1.3}, {"scaleY", 1.3}, {"opacity", 230}}),
-                          key(0.85, {{"scaleX", 1.45}, {"scaleY", 1.45}, {"opacity", 200}}),
-                          key(1.6, {{"scaleX", 1.1}, {"scaleY", 1.1}, {"opacity", 0}})});
+  rest.track(
+      "rest",
+      {key(0,
+           {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
+       key(0.4, {{"y", 2}, {"rotation", -2.5}}), key(0.8, {{"y", 0}, {"rotation", 0}}),
+       key(1.2, {{"y", 2}, {"rotation", 2.5}}), key(1.6, {{"y", 0}, {"rotation", 0}})});
+  rest.trackOnce("glow",
+                 {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 255}}),
+                  key(0.25, {{"scaleX", 1.55}, {"scaleY", 1.55}}),
+                  key(0.55, {{"scaleX", 1.3}, {"scaleY", 1.3}, {"opacity", 230}}),
+                  key(0.85, {{"scaleX", 1.45}, {"scaleY", 1.45}, {"opacity", 200}}),
+                  key(1.6, {{"scaleX", 1.1}, {"scaleY", 1.1}, {"opacity", 0}})});
   const float sparkles[][3] = {{-16, 4, 0.0f}, {15, 10, 0.15f}, {2, 18, 0.3f}};  // x, y, delay
   for (int k = 0; k < 3; ++k) {
     const double x = sparkles[k][0], y = sparkles[k][1], d = sparkles[k][2];
     rest.trackOnce("spark" + std::to_string(k),
-                   {key(0, {{"x", x}, {"y", y - 8}, {"rotation", 0}, {"scaleX", 0.3}, {"scaleY", 0.3}, {"opacity", 0}}),
+                   {key(0, {{"x", x},
+                            {"y", y - 8},
+                            {"rotation", 0},
+                            {"scaleX", 0.3},
+                            {"scaleY", 0.3},
+                            {"opacity", 0}}),
                     key(d, {{"opacity", 0}}),
                     key(d + 0.15, {{"y", y}, {"scaleX", 1.2}, {"scaleY", 1.2}, {"opacity", 255}}),
-                    key(d + 1.1, {{"y", y + 16}, {"rotation", 120}, {"scaleX", 0.7}, {"scaleY", 0.7}, {"opacity", 0}})});
+                    key(d + 1.1, {{"y", y + 16},
+                                  {"rotation", 120},
+                                  {"scaleX", 0.7},
+                                  {"scaleY", 0.7},
+                                  {"opacity", 0}})});
   }
   off(rest, {"flash", "scare", "hungry", "bubble"});
 
   // Scaring: a white flash, then the figure lunges at the visitor (looming large), shakes,
   // and shrinks back to rest, which it then holds (once, 1.2 s).
   Movement& scare = a.movement("AnimeS" + id, 1.2, false);
-  scare.track("flash", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 255}}),
-                        key(0.15, {{"scaleX", 1.7}, {"scaleY", 1.7}, {"rotation", 20}, {"opacity", 230}}),
-                        key(0.3, {{"scaleX", 1.5}, {"scaleY", 1.5}, {"opacity", 60}}),
-                        key(0.35, {{"opacity", 200}}),
-                        key(0.6, {{"scaleX", 1.9}, {"scaleY", 1.9}, {"rotation", 40}, {"opacity", 0}}),
-                        key(1.2, {{"opacity", 0}})});
-  scare.track("scare", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 0.7}, {"scaleY", 0.7}, {"opacity", 255}}),
-                        key(0.08, {{"y", 5}, {"scaleX", 1.5}, {"scaleY", 1.5}}),
-                        key(0.16, {{"y", -3}, {"scaleX", 1.35}, {"scaleY", 1.4}, {"rotation", -8}}),
-                        key(0.26, {{"x", -2}, {"rotation", 8}}), key(0.36, {{"x", 2}, {"rotation", -6}}),
-                        key(0.46, {{"x", -2}, {"rotation", 4}}), key(0.56, {{"x", 1}, {"rotation", 0}}),
-                        key(0.8, {{"x", 0}, {"y", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                        key(1.0, {{"opacity", 0}})});
-  scare.track("rest", {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 0}}),
-                       key(0.8, {{"opacity", 0}}), key(1.0, {{"opacity", 255}})});
-  scare.track("glow", {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 1.15}, {"scaleY", 1.15}, {"opacity", 0}}),
-                       key(1.2, {{"opacity", 0}})});
+  scare.track(
+      "flash",
+      {key(0, {{"x", 0},
+               {"y", 0},
+               {"rotation", 0},
+               {"scaleX", 0.6},
+               {"scaleY", 0.6},
+               {"opacity", 255}}),
+       key(0.15, {{"scaleX", 1.7}, {"scaleY", 1.7}, {"rotation", 20}, {"opacity", 230}}),
+       key(0.3, {{"scaleX", 1.5}, {"scaleY", 1.5}, {"opacity", 60}}), key(0.35, {{"opacity", 200}}),
+       key(0.6, {{"scaleX", 1.9}, {"scaleY", 1.9}, {"rotation", 40}, {"opacity", 0}}),
+       key(1.2, {{"opacity", 0}})});
+  scare.track("scare",
+              {key(0, {{"x", 0},
+                       {"y", 0},
+                       {"rotation", 0},
+                       {"scaleX", 0.7},
+                       {"scaleY", 0.7},
+                       {"opacity", 255}}),
+               key(0.08, {{"y", 5}, {"scaleX", 1.5}, {"scaleY", 1.5}}),
+               key(0.16, {{"y", -3}, {"scaleX", 1.35}, {"scaleY", 1.4}, {"rotation", -8}}),
+               key(0.26, {{"x", -2}, {"rotation", 8}}), key(0.36, {{"x", 2}, {"rotation", -6}}),
+               key(0.46, {{"x", -2}, {"rotation", 4}}), key(0.56, {{"x", 1}, {"rotation", 0}}),
+               key(0.8, {{"x", 0}, {"y", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
+               key(1.0, {{"opacity", 0}})});
+  scare.track(
+      "rest",
+      {key(0, {{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 0}}),
+       key(0.8, {{"opacity", 0}}), key(1.0, {{"opacity", 255}})});
+  scare.track("glow",
+              {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 1.15}, {"scaleY", 1.15}, {"opacity", 0}}),
+               key(1.2, {{"opacity", 0}})});
   off(scare, {"hungry", "bubble", "spark0", "spark1", "spark2"});
 
   // Hungry: sagging low and tilting, grey, with a bubble that swells and pulses for food.
   Movement& hungry = a.movement("AnimeK" + id, 2.0, true);
-  hungry.track("hungry", {key(0, {{"x", 0}, {"y", -2}, {"rotation", -3}, {"scaleX", 1.04}, {"scaleY", 0.94}, {"opacity", 255}}),
-                          key(1.0, {{"y", -5}, {"rotation", -7}, {"scaleX", 1.08}, {"scaleY", 0.86}}),
-                          key(2.0, {{"y", -2}, {"rotation", -3}, {"scaleX", 1.04}, {"scaleY", 0.94}})});
-  hungry.track("bubble", {key(0, {{"x", 19}, {"y", 21}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                          key(0.25, {{"scaleX", 1.35}, {"scaleY", 1.35}, {"y", 23}}),
-                          key(0.5, {{"scaleX", 1}, {"scaleY", 1}, {"y", 21}}),
-                          key(0.75, {{"scaleX", 1.25}, {"scaleY", 1.25}, {"y", 23}}),
-                          key(1.0, {{"scaleX", 1}, {"scaleY", 1}, {"y", 21}}),
-                          key(2.0, {{"y", 24}, {"opacity", 200}})});
+  hungry.track("hungry",
+               {key(0, {{"x", 0},
+                        {"y", -2},
+                        {"rotation", -3},
+                        {"scaleX", 1.04},
+                        {"scaleY", 0.94},
+                        {"opacity", 255}}),
+                key(1.0, {{"y", -5}, {"rotation", -7}, {"scaleX", 1.08}, {"scaleY", 0.86}}),
+                key(2.0, {{"y", -2}, {"rotation", -3}, {"scaleX", 1.04}, {"scaleY", 0.94}})});
+  hungry.track("bubble",
+               {key(0, {{"x", 19}, {"y", 21}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
+                key(0.25, {{"scaleX", 1.35}, {"scaleY", 1.35}, {"y", 23}}),
+                key(0.5, {{"scaleX", 1}, {"scaleY", 1}, {"y", 21}}),
+                key(0.75, {{"scaleX", 1.25}, {"scaleY", 1.25}, {"y", 23}}),
+                key(1.0, {{"scaleX", 1}, {"scaleY", 1}, {"y", 21}}),
+                key(2.0, {{"y", 24}, {"opacity", 200}})});
   off(hungry, {"glow", "flash", "rest", "scare", "spark0", "spark1", "spark2"});
 
   ctx.pack.json(dir + "Shikake" + id + ".ExportJson", armatureFile({a}));

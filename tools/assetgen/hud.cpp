@@ -19,13 +19,16 @@ namespace {
 void makeDesktopBanner(Ctx& ctx) {
   Canvas c(480, 75);
   const Color ink = pal::kInk;
-  c.fill(rect(0, 0, 480, 75), waves(vgradient(0, rgb(0x241a40), 75, rgb(0x120c22)), withAlpha(rgb(0x3a2c5c), 0.55f), 22));
+  c.fill(rect(0, 0, 480, 75), waves(vgradient(0, rgb(0x241a40), 75, rgb(0x120c22)),
+                                    withAlpha(rgb(0x3a2c5c), 0.55f), 22));
   c.fill(rect(0, 0, 480, 2), pal::kGold);
   c.fill(rect(0, 2, 480, 1), withAlpha(ink, 0.8f));
   // Stars, from a fixed list (no randomness).
-  const float stars[][3] = {{24, 16, 1.2f}, {58, 44, 0.9f}, {150, 14, 1.1f}, {178, 60, 0.8f}, {306, 18, 1.0f},
-                            {330, 58, 0.8f}, {372, 30, 1.1f}, {452, 16, 0.9f}, {122, 52, 0.7f}, {270, 64, 0.7f}};
-  for (const auto& st : stars) c.fill(star(st[0], st[1], st[2] * 2.2f, st[2] * 0.8f, 4), withAlpha(rgb(0xfff3c0), 0.8f));
+  const float stars[][3] = {{24, 16, 1.2f},  {58, 44, 0.9f},  {150, 14, 1.1f}, {178, 60, 0.8f},
+                            {306, 18, 1.0f}, {330, 58, 0.8f}, {372, 30, 1.1f}, {452, 16, 0.9f},
+                            {122, 52, 0.7f}, {270, 64, 0.7f}};
+  for (const auto& st : stars)
+    c.fill(star(st[0], st[1], st[2] * 2.2f, st[2] * 0.8f, 4), withAlpha(rgb(0xfff3c0), 0.8f));
   // A crescent moon over the roofs of the house, its windows lit.
   c.fill(subtract(circle(40, 30, 13), circle(46, 26, 11.5f)), rgb(0xfff0b0));
   c.fill(circle(40, 30, 20), [](float x, float y) {
@@ -36,7 +39,8 @@ void makeDesktopBanner(Ctx& ctx) {
   c.fill(polygon({{60, 75}, {60, 52}, {74, 40}, {88, 52}, {88, 75}}), roof);
   c.fill(polygon({{84, 75}, {84, 46}, {104, 30}, {124, 46}, {124, 75}}), roof);
   c.fill(polygon({{80, 48}, {104, 28}, {128, 48}, {125, 48}, {104, 32}, {83, 48}}), rgb(0x2a2040));
-  for (const auto& w : {Box{70, 56, 76, 62}, Box{98, 50, 104, 57}, Box{108, 50, 114, 57}, Box{102, 62, 108, 70}})
+  for (const auto& w :
+       {Box{70, 56, 76, 62}, Box{98, 50, 104, 57}, Box{108, 50, 114, 57}, Box{102, 62, 108, 70}})
     c.fill(rect(w.x0, w.y0, w.x1 - w.x0, w.y1 - w.y0, 1), rgb(0xffc45a));
   // The name and a line under it.
   TextStyle title = bodyText(24, pal::kGold);
@@ -49,11 +53,13 @@ void makeDesktopBanner(Ctx& ctx) {
     const float x = 338 + 20.0f * static_cast<float>(i), y = i % 2 ? 40.0f : 48.0f;
     c.fill(ellipse(x, y, 3, 2.6f), withAlpha(rgb(0xcfc4ec), 0.35f));
     for (int t = -1; t <= 1; ++t)
-      c.fill(circle(x + 2.6f * static_cast<float>(t), y - 3.6f + (t == 0 ? -0.8f : 0), 1.1f), withAlpha(rgb(0xcfc4ec), 0.35f));
+      c.fill(circle(x + 2.6f * static_cast<float>(t), y - 3.6f + (t == 0 ? -0.8f : 0), 1.1f),
+             withAlpha(rgb(0xcfc4ec), 0.35f));
   }
   c.outlined(ellipse(432, 60, 30, 8), vgradient(52, rgb(0xb0384a), 68, rgb(0x7a1e30)), ink, 1.2f);
   const Color fur = rgb(0xe8e0d4);
-  c.outlined(unite(ellipse(432, 50, 21, 11), circle(416, 49, 9)), vgradient(38, lighter(fur, 0.2f), 60, fur), ink, 1.3f);
+  c.outlined(unite(ellipse(432, 50, 21, 11), circle(416, 49, 9)),
+             vgradient(38, lighter(fur, 0.2f), 60, fur), ink, 1.3f);
   c.outlined(triangle({409, 44}, {411, 35}, {417, 41}), fur, ink, 1.1f);
   c.outlined(triangle({417, 41}, {422, 35}, {424, 43}), fur, ink, 1.1f);
   c.fill(curve({411, 50}, {413, 52}, {415, 50}, 1.0f), ink);  // closed eyes

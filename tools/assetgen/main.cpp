@@ -94,12 +94,13 @@ int main(int argc, char** argv) {
     void (*make)(assetgen::Ctx&);
     double seconds;
   };
-  Group groups[] = {{"board", assetgen::makeBoard, 0},         {"hud", assetgen::makeHud, 0},
-                    {"cats", assetgen::makeCats, 0},           {"gimmicks", assetgen::makeGimmicks, 0},
-                    {"furniture", assetgen::makeFurniture, 0}, {"windows", assetgen::makeWindows, 0},
-                    {"shop", assetgen::makeShop, 0},           {"tutorial", assetgen::makeTutorial, 0},
-                    {"effects", assetgen::makeEffects, 0},     {"sounds", assetgen::makeSounds, 0},
-                    {"flyer", assetgen::makeFlyer, 0}};
+  Group groups[] = {
+      {"board", assetgen::makeBoard, 0},         {"hud", assetgen::makeHud, 0},
+      {"cats", assetgen::makeCats, 0},           {"gimmicks", assetgen::makeGimmicks, 0},
+      {"furniture", assetgen::makeFurniture, 0}, {"windows", assetgen::makeWindows, 0},
+      {"shop", assetgen::makeShop, 0},           {"tutorial", assetgen::makeTutorial, 0},
+      {"effects", assetgen::makeEffects, 0},     {"sounds", assetgen::makeSounds, 0},
+      {"flyer", assetgen::makeFlyer, 0}};
   std::vector<std::thread> workers;
   for (Group& g : groups) {
     workers.emplace_back([&g, &ctx] {

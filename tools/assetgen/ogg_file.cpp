@@ -60,7 +60,8 @@ bool encodeChannels(const std::vector<const std::vector<float>*>& channels, int 
       for (size_t c = 0; c < channels.size(); ++c) {
         const std::vector<float>& samples = *channels[c];
         for (size_t i = 0; i < n; ++i)
-          buffer[c][i] = pos + i < samples.size() ? std::clamp(samples[pos + i], -1.0f, 1.0f) : 0.0f;
+          buffer[c][i] =
+              pos + i < samples.size() ? std::clamp(samples[pos + i], -1.0f, 1.0f) : 0.0f;
       }
       vorbis_analysis_wrote(&vd, static_cast<int>(n));
       pos += n;

@@ -81,7 +81,8 @@ void Pack::write(const std::string& path, const std::vector<uint8_t>& bytes) {
   tmp += ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
       fail("cannot write " + tmp.string());
       return;
@@ -100,8 +101,8 @@ void Pack::png(const std::string& path, const Canvas& canvas) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pictures_[path] = Vec2{static_cast<float>(canvas.widthPoints()),
-                           static_cast<float>(canvas.heightPoints())};
+    pictures_[path] =
+        Vec2{static_cast<float>(canvas.widthPoints()), static_cast<float>(canvas.heightPoints())};
   }
   write(path, bytes);
 }
@@ -138,7 +139,8 @@ void Pack::copy(const std::string& path, const fs::path& source) {
     fail("cannot read " + source.string());
     return;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   write(path, bytes);
 }
 

@@ -17,8 +17,8 @@ void flushData(png_structp) {}
 
 }  // namespace
 
-bool encodePng(const std::vector<uint8_t>& rgba, int width, int height,
-               std::vector<uint8_t>& out, std::string& error) {
+bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out,
+               std::string& error) {
   out.clear();
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {

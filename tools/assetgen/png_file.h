@@ -8,7 +8,7 @@
 namespace assetgen {
 
 // Encodes straight-alpha RGBA8 pixels; returns false (with a message in `error`) on failure.
-bool encodePng(const std::vector<uint8_t>& rgba, int width, int height,
-               std::vector<uint8_t>& out, std::string& error);
+bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out,
+               std::string& error);
 
 }  // namespace assetgen

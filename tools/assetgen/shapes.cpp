@@ -47,9 +47,8 @@ Shape rect(float x, float y, float w, float h, float radius) {
 }
 
 Shape circle(float cx, float cy, float r) {
-  return Shape{Box{cx - r, cy - r, cx + r, cy + r}, [=](float px, float py) {
-                 return std::hypot(px - cx, py - cy) - r;
-               }};
+  return Shape{Box{cx - r, cy - r, cx + r, cy + r},
+               [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; }};
 }
 
 Shape ellipse(float cx, float cy, float rx, float ry) {
@@ -77,16 +76,14 @@ Shape polygon(std::vector<Vec2> pts) {
                    float t = ee > 0.0f ? std::clamp((wx * ex + wy * ey) / ee, 0.0f, 1.0f) : 0.0f;
                    float bx = wx - ex * t, by = wy - ey * t;
                    d = std::min(d, bx * bx + by * by);
-                   bool c1 = py >= vi.y, c2 = py < vj.y, c3 = ex * wy > ey * wx;
+                   bool c1 = py >= vi.y, c2 = py<vj.y, c3 = ex * wy> ey * wx;
                    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                  }
                  return s * std::sqrt(d);
                }};
 }
 
-Shape triangle(Vec2 a, Vec2 b, Vec2 c) {
-  return polygon({a, b, c});
-}
+Shape triangle(Vec2 a, Vec2 b, Vec2 c) { return polygon({a, b, c}); }
 
 Shape stroke(std::vector<Vec2> pts, float width) {
   float r = width / 2;
@@ -99,9 +96,7 @@ Shape stroke(std::vector<Vec2> pts, float width) {
                }};
 }
 
-Shape line(Vec2 a, Vec2 b, float width) {
-  return stroke({a, b}, width);
-}
+Shape line(Vec2 a, Vec2 b, float width) { return stroke({a, b}, width); }
 
 Shape ring(float cx, float cy, float r, float width) {
   float o = r + width / 2;
@@ -135,9 +130,8 @@ Shape curve(Vec2 a, Vec2 c, Vec2 b, float width, int segments) {
 Shape unite(const Shape& a, const Shape& b) {
   Box bx{std::min(a.bounds.x0, b.bounds.x0), std::min(a.bounds.y0, b.bounds.y0),
          std::max(a.bounds.x1, b.bounds.x1), std::max(a.bounds.y1, b.bounds.y1)};
-  return Shape{bx, [fa = a.sdf, fb = b.sdf](float x, float y) {
-                 return std::min(fa(x, y), fb(x, y));
-               }};
+  return Shape{bx,
+               [fa = a.sdf, fb = b.sdf](float x, float y) { return std::min(fa(x, y), fb(x, y)); }};
 }
 
 Shape intersect(const Shape& a, const Shape& b) {
@@ -145,9 +139,8 @@ Shape intersect(const Shape& a, const Shape& b) {
          std::min(a.bounds.x1, b.bounds.x1), std::min(a.bounds.y1, b.bounds.y1)};
   if (bx.x1 < bx.x0) bx.x1 = bx.x0;
   if (bx.y1 < bx.y0) bx.y1 = bx.y0;
-  return Shape{bx, [fa = a.sdf, fb = b.sdf](float x, float y) {
-                 return std::max(fa(x, y), fb(x, y));
-               }};
+  return Shape{bx,
+               [fa = a.sdf, fb = b.sdf](float x, float y) { return std::max(fa(x, y), fb(x, y)); }};
 }
 
 Shape subtract(const Shape& a, const Shape& b) {
@@ -175,8 +168,10 @@ Shape rotate(const Shape& s, float cx, float cy, float deg) {
   float rad = deg * std::numbers::pi_v<float> / 180.0f;
   float c = std::cos(rad), sn = std::sin(rad);
   // Bounds: rotate the corners of the source box.
-  std::vector<Vec2> corners = {{s.bounds.x0, s.bounds.y0}, {s.bounds.x1, s.bounds.y0},
-                               {s.bounds.x1, s.bounds.y1}, {s.bounds.x0, s.bounds.y1}};
+  std::vector<Vec2> corners = {{s.bounds.x0, s.bounds.y0},
+                               {s.bounds.x1, s.bounds.y0},
+                               {s.bounds.x1, s.bounds.y1},
+                               {s.bounds.x0, s.bounds.y1}};
   for (Vec2& p : corners) {
     float x = p.x - cx, y = p.y - cy;
     p = Vec2{cx + x * c - y * sn, cy + x * sn + y * c};

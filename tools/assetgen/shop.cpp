@@ -30,7 +30,8 @@ struct CardText {
 
 // A card: the icon in a 70 x 70 square at the left, three lines of text at the right.
 void drawCard(Ctx& ctx, Canvas& c, const Painter& icon, const CardText& t, Color accent) {
-  c.outlined(rect(1, 1, kCardW - 2, kCardH - 2, 10), vgradient(0, rgb(0xfffdf6), kCardH, rgb(0xf0e2c4)), darker(accent, 0.2f), 2.5f);
+  c.outlined(rect(1, 1, kCardW - 2, kCardH - 2, 10),
+             vgradient(0, rgb(0xfffdf6), kCardH, rgb(0xf0e2c4)), darker(accent, 0.2f), 2.5f);
   c.fill(rect(3.5f, 3.5f, kCardW - 7, 14, 8), withAlpha(accent, 0.25f));
   c.outlined(rect(8, 15, 70, 70, 8), rgb(0x3b2e55), withAlpha(pal::kInk, 0.6f), 1);
   icon(c, Box{11, 18, 75, 82});
@@ -44,7 +45,8 @@ void drawCard(Ctx& ctx, Canvas& c, const Painter& icon, const CardText& t, Color
 
 // A large picture for the buy window: the icon above the name and what it does.
 void drawItemPicture(Ctx& ctx, Canvas& c, const Painter& icon, const CardText& t) {
-  c.outlined(rect(1, 1, kItemW - 2, kItemH - 2, 12), vgradient(0, rgb(0xfffdf6), kItemH, rgb(0xf0e2c4)), rgb(0x8a5f33), 2.5f);
+  c.outlined(rect(1, 1, kItemW - 2, kItemH - 2, 12),
+             vgradient(0, rgb(0xfffdf6), kItemH, rgb(0xf0e2c4)), rgb(0x8a5f33), 2.5f);
   c.outlined(rect(56, 6, 88, 84, 10), rgb(0x3b2e55), withAlpha(pal::kInk, 0.6f), 1);
   icon(c, Box{58, 8, 142, 88});
   ctx.fonts.drawFit(c, t.name, 100, 104, bodyText(18, rgb(0x2a1a10)), 180);
@@ -75,12 +77,16 @@ Painter foodPackIcon() {
   return [](Canvas& c, Box b) {
     float w = b.x1 - b.x0, h = b.y1 - b.y0;
     // Two fish on a plate, with a "x10" tag.
-    c.outlined(ellipse(b.x0 + w * 0.5f, b.y0 + h * 0.68f, w * 0.44f, h * 0.16f), rgb(0xf6edd2), pal::kInk, 1.2f);
+    c.outlined(ellipse(b.x0 + w * 0.5f, b.y0 + h * 0.68f, w * 0.44f, h * 0.16f), rgb(0xf6edd2),
+               pal::kInk, 1.2f);
     drawFish(c, Box{b.x0 + w * 0.08f, b.y0 + h * 0.28f, b.x0 + w * 0.72f, b.y0 + h * 0.72f});
     drawFish(c, Box{b.x0 + w * 0.3f, b.y0 + h * 0.12f, b.x0 + w * 0.94f, b.y0 + h * 0.56f});
-    c.outlined(rect(b.x0 + w * 0.5f, b.y0 + h * 0.74f, w * 0.46f, h * 0.24f, h * 0.08f), rgb(0xd8243a), pal::kWhite, 1.2f);
-    c.fill(line({b.x0 + w * 0.57f, b.y0 + h * 0.8f}, {b.x0 + w * 0.65f, b.y0 + h * 0.92f}, 1.6f), pal::kWhite);
-    c.fill(line({b.x0 + w * 0.65f, b.y0 + h * 0.8f}, {b.x0 + w * 0.57f, b.y0 + h * 0.92f}, 1.6f), pal::kWhite);
+    c.outlined(rect(b.x0 + w * 0.5f, b.y0 + h * 0.74f, w * 0.46f, h * 0.24f, h * 0.08f),
+               rgb(0xd8243a), pal::kWhite, 1.2f);
+    c.fill(line({b.x0 + w * 0.57f, b.y0 + h * 0.8f}, {b.x0 + w * 0.65f, b.y0 + h * 0.92f}, 1.6f),
+           pal::kWhite);
+    c.fill(line({b.x0 + w * 0.65f, b.y0 + h * 0.8f}, {b.x0 + w * 0.57f, b.y0 + h * 0.92f}, 1.6f),
+           pal::kWhite);
     c.fill(rect(b.x0 + w * 0.7f, b.y0 + h * 0.79f, w * 0.04f, h * 0.14f), pal::kWhite);
     c.fill(ring(b.x0 + w * 0.84f, b.y0 + h * 0.86f, w * 0.045f, w * 0.035f), pal::kWhite);
   };
@@ -166,10 +172,10 @@ void makeBuyWindow(Ctx& ctx) {
   Canvas food(kItemW, kItemH);
   drawItemPicture(ctx, food, foodPackIcon(), CardText{"エサ 10こ", "", yen(kFoodPackPrice)});
   ctx.pack.png("back/Menu/Shop/Buy/Item030.png", food);
-  writeButton(ctx, "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png", 120, 50, "買う",
-              pal::kGreen, drawCoin, 20);
-  writeButton(ctx, "back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png", 120, 50,
-              "やめる", pal::kSlate);
+  writeButton(ctx, "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png", 120, 50,
+              "買う", pal::kGreen, drawCoin, 20);
+  writeButton(ctx, "back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png", 120,
+              50, "やめる", pal::kSlate);
 }
 
 void makeOtherItems(Ctx& ctx) {
@@ -203,7 +209,8 @@ void makeOtherItems(Ctx& ctx) {
   // (right edge 25 in from the card's, 18 below its centre).
   Canvas cover(kCardW, kCardH);
   cover.fill(rect(1, 1, kCardW - 2, kCardH - 2, 10), withAlpha(rgb(0x2a2040), 0.55f));
-  cover.outlined(rect(16, 58, 128, 22, 8), withAlpha(pal::kWhite, 0.92f), withAlpha(rgb(0xd8243a), 0.8f), 1.2f);
+  cover.outlined(rect(16, 58, 128, 22, 8), withAlpha(pal::kWhite, 0.92f),
+                 withAlpha(rgb(0xd8243a), 0.8f), 1.2f);
   float cx = 28, cy = 69;
   cover.outlined(circle(cx, cy, 7), pal::kWhite, pal::kInk, 1.2f);
   cover.fill(line({cx, cy}, {cx, cy - 4.5f}, 1.2f), pal::kInk);
@@ -226,12 +233,13 @@ void makeOtherItems(Ctx& ctx) {
   // the buttons 75 above the bottom.
   Canvas win(420, 380);
   drawWindow(ctx, win, "ごほうび");
-  win.outlined(rect(30, 66, 360, 172, 12), withAlpha(rgb(0x140c24), 0.45f), withAlpha(pal::kGold, 0.35f), 1);
+  win.outlined(rect(30, 66, 360, 172, 12), withAlpha(rgb(0x140c24), 0.45f),
+               withAlpha(pal::kGold, 0.35f), 1);
   ctx.pack.png("back/Menu/Shop/Sonota/DougaWindow.png", win);
-  writeButton(ctx, "back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png", 120, 50, "はい",
-              pal::kOrange);
-  writeButton(ctx, "back/Menu/Shop/Sonota/No.png", "back/Menu/Shop/Sonota/No_Push.png", 120, 50, "いいえ",
-              pal::kSlate);
+  writeButton(ctx, "back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png", 120, 50,
+              "はい", pal::kOrange);
+  writeButton(ctx, "back/Menu/Shop/Sonota/No.png", "back/Menu/Shop/Sonota/No_Push.png", 120, 50,
+              "いいえ", pal::kSlate);
 }
 
 }  // namespace

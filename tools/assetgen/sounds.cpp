@@ -18,9 +18,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-double hz(int midi) {
-  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
+double hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 const Envelope kPluck{0.004, 0.08, 0.35, 0.06};
 const Envelope kBlip{0.002, 0.04, 0.3, 0.03};
@@ -31,14 +29,17 @@ const Envelope kHit{0.001, 0.05, 0.0, 0.02};
 // semitone cluster, trembling) that the gimmick's own sound then rides on.
 void sting(Synth& s, double amp) {
   for (int n : {57, 58, 63})
-    s.tone(0, 0.42, hz(n), hz(n) * 0.985, Wave::Square, 0.16 * amp, Envelope{0.002, 0.08, 0.45, 0.25});
+    s.tone(0, 0.42, hz(n), hz(n) * 0.985, Wave::Square, 0.16 * amp,
+           Envelope{0.002, 0.08, 0.45, 0.25});
   for (int n : {87, 88})
-    s.tone(0, 0.4, hz(n), hz(n), Wave::Sine, 0.12 * amp, Envelope{0.002, 0.05, 0.6, 0.25}, 11, 0.01);
+    s.tone(0, 0.4, hz(n), hz(n), Wave::Sine, 0.12 * amp, Envelope{0.002, 0.05, 0.6, 0.25}, 11,
+           0.01);
   s.noise(0, 0.06, 0.3 * amp, kHit, 6000, 800);
   s.tremolo(0, 0.45, 17, 0.5);
 }
 
-void effect(Ctx& ctx, const std::string& name, double seconds, const std::function<void(Synth&)>& play) {
+void effect(Ctx& ctx, const std::string& name, double seconds,
+            const std::function<void(Synth&)>& play) {
   Synth s(kRate, seconds);
   play(s);
   s.normalize(0.8);
@@ -79,7 +80,8 @@ void makeSoundEffects(Ctx& ctx) {
       s.tone(0.08 * i, 0.12, hz(notes[i]), hz(notes[i]), Wave::Triangle, 0.12, kPluck);
     }
     for (int n : {72, 76, 79, 84})
-      s.tone(0.5, 1.05, hz(n), hz(n), Wave::Triangle, 0.16, Envelope{0.02, 0.15, 0.6, 0.5}, 5, 0.004);
+      s.tone(0.5, 1.05, hz(n), hz(n), Wave::Triangle, 0.16, Envelope{0.02, 0.15, 0.6, 0.5}, 5,
+             0.004);
     s.bell(0.5, 1.05, hz(96), 0.3, 0.4);
   });
   effect(ctx, neko::asset::kSoundPowerup, 0.95, [](Synth& s) {
@@ -183,42 +185,61 @@ struct Chord {
   int pah[3];
 };
 
-const Chord kAm{45, {57, 60, 64}}, kDm{38, {57, 62, 65}}, kF{41, {57, 60, 65}}, kE{40, {56, 59, 64}},
-    kE7{40, {56, 62, 64}}, kC{48, {55, 60, 64}}, kG{43, {55, 59, 62}}, kEm{40, {55, 59, 64}};
+const Chord kAm{45, {57, 60, 64}}, kDm{38, {57, 62, 65}}, kF{41, {57, 60, 65}},
+    kE{40, {56, 59, 64}}, kE7{40, {56, 62, 64}}, kC{48, {55, 60, 64}}, kG{43, {55, 59, 62}},
+    kEm{40, {55, 59, 64}};
 
 // The first tune, bar by bar (A4 = 69).
 const Tune& tuneA() {
   static const Tune t = {
-      {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}},  {{0, 2, 81}, {2, 1, 80}},
-      {{0, 1, 77}, {1, 1, 74}, {2, 1, 77}},  {{0, 2.5, 76}, {2.5, 0.5, 75}},
-      {{0, 1, 72}, {1, 1, 74}, {2, 1, 76}},  {{0, 1, 71}, {1, 1, 74}, {2, 1, 80}},
-      {{0, 1, 81}, {1, 1, 76}, {2, 1, 72}},  {{0, 2, 71}, {2, 1, 68}},
-      {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}},  {{0, 2, 84}, {2, 1, 83}},
-      {{0, 1, 81}, {1, 1, 77}, {2, 1, 74}},  {{0, 2, 76}, {2, 1, 72}},
+      {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}},
+      {{0, 2, 81}, {2, 1, 80}},
+      {{0, 1, 77}, {1, 1, 74}, {2, 1, 77}},
+      {{0, 2.5, 76}, {2.5, 0.5, 75}},
+      {{0, 1, 72}, {1, 1, 74}, {2, 1, 76}},
+      {{0, 1, 71}, {1, 1, 74}, {2, 1, 80}},
+      {{0, 1, 81}, {1, 1, 76}, {2, 1, 72}},
+      {{0, 2, 71}, {2, 1, 68}},
+      {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}},
+      {{0, 2, 84}, {2, 1, 83}},
+      {{0, 1, 81}, {1, 1, 77}, {2, 1, 74}},
+      {{0, 2, 76}, {2, 1, 72}},
       {{0, 1, 77}, {1, 0.5, 76}, {1.5, 0.5, 77}, {2, 1, 81}},
-      {{0, 1, 80}, {1, 1, 74}, {2, 1, 71}},  {{0, 3, 69}},
+      {{0, 1, 80}, {1, 1, 74}, {2, 1, 71}},
+      {{0, 3, 69}},
       {{0, 1, 64}, {1, 1, 68}, {2, 1, 71}},
   };
   return t;
 }
-const Chord kChordsA[kBarsPerSection] = {kAm, kAm, kDm, kAm, kF, kE, kAm, kE, kAm, kAm, kDm, kAm, kF, kE7, kAm, kE};
+const Chord kChordsA[kBarsPerSection] = {kAm, kAm, kDm, kAm, kF, kE,  kAm, kE,
+                                         kAm, kAm, kDm, kAm, kF, kE7, kAm, kE};
 
 // The second tune, in C major, turning back to A minor at its end.
 const Tune& tuneB() {
   static const Tune t = {
-      {{0, 2, 81}, {2, 1, 77}},              {{0, 1, 79}, {1, 1, 74}, {2, 1, 79}},
-      {{0, 2, 76}, {2, 1, 71}},              {{0, 3, 72}},
-      {{0, 1, 74}, {1, 1, 77}, {2, 1, 81}},  {{0, 2, 79}, {2, 1, 77}},
-      {{0, 1, 76}, {1, 1, 72}, {2, 1, 76}},  {{0, 3, 80}},
-      {{0, 2, 84}, {2, 1, 81}},              {{0, 1, 83}, {1, 1, 79}, {2, 1, 74}},
-      {{0, 2, 76}, {2, 1, 79}},              {{0, 2, 81}, {2, 1, 76}},
-      {{0, 1, 77}, {1, 1, 74}, {2, 1, 77}},  {{0, 1, 76}, {1, 1, 80}, {2, 1, 83}},
-      {{0, 3, 81}},                          {{0, 1, 76}, {1, 1, 74}, {2, 1, 71}},
+      {{0, 2, 81}, {2, 1, 77}},
+      {{0, 1, 79}, {1, 1, 74}, {2, 1, 79}},
+      {{0, 2, 76}, {2, 1, 71}},
+      {{0, 3, 72}},
+      {{0, 1, 74}, {1, 1, 77}, {2, 1, 81}},
+      {{0, 2, 79}, {2, 1, 77}},
+      {{0, 1, 76}, {1, 1, 72}, {2, 1, 76}},
+      {{0, 3, 80}},
+      {{0, 2, 84}, {2, 1, 81}},
+      {{0, 1, 83}, {1, 1, 79}, {2, 1, 74}},
+      {{0, 2, 76}, {2, 1, 79}},
+      {{0, 2, 81}, {2, 1, 76}},
+      {{0, 1, 77}, {1, 1, 74}, {2, 1, 77}},
+      {{0, 1, 76}, {1, 1, 80}, {2, 1, 83}},
+      {{0, 3, 81}},
+      {{0, 1, 76}, {1, 1, 74}, {2, 1, 71}},
   };
   return t;
 }
-const Chord kChordsB[kBarsPerSection] = {kF, kG, kEm, kAm, kDm, kG, kC, kE, kF, kG, kEm, kAm, kDm, kE, kAm, kE};
-const Chord kChordsC[kBarsPerSection] = {kAm, kAm, kDm, kDm, kF, kF, kE, kE, kAm, kAm, kDm, kDm, kF, kE7, kAm, kE};
+const Chord kChordsB[kBarsPerSection] = {kF, kG, kEm, kAm, kDm, kG, kC,  kE,
+                                         kF, kG, kEm, kAm, kDm, kE, kAm, kE};
+const Chord kChordsC[kBarsPerSection] = {kAm, kAm, kDm, kDm, kF, kF,  kE,  kE,
+                                         kAm, kAm, kDm, kDm, kF, kE7, kAm, kE};
 
 // One channel of one section: every voice is placed in the stereo field by `pan` (-1 left,
 // 1 right) with equal-power gains, so the left and right channels are drawn the same way.
@@ -242,7 +263,8 @@ class Channel {
   void bell(double pan, double start, double dur, double f, double amp, double ring) {
     s_.bell(start, dur, f, amp * gain(pan), ring);
   }
-  void noise(double pan, double start, double dur, double amp, const Envelope& env, double lp, double hp) {
+  void noise(double pan, double start, double dur, double amp, const Envelope& env, double lp,
+             double hp) {
     s_.noise(start, dur, amp * gain(pan), env, lp, hp);
   }
 
@@ -278,7 +300,8 @@ void flute(Channel& c, const Tune& tune, int octave, double amp, double pan) {
       const double f = hz(n.midi + 12 * octave);
       c.tone(pan, t, len, f, Wave::Sine, amp, kFlute, 5.2, 0.006);
       c.tone(pan, t, len, 2 * f, Wave::Sine, amp * 0.18, kFlute, 5.2, 0.006);
-      c.noise(pan, t, std::min(len, 0.12), amp * 0.15, Envelope{0.02, 0.05, 0.2, 0.04}, 3000, 900);  // breath
+      c.noise(pan, t, std::min(len, 0.12), amp * 0.15, Envelope{0.02, 0.05, 0.2, 0.04}, 3000,
+              900);  // breath
     }
   }
 }
@@ -291,7 +314,8 @@ void oomPahPah(Channel& c, const Chord* chords, double amp) {
     c.tone(0, b0, 0.9 * kBeat, hz(ch.root + 12), Wave::Sine, 0.12 * amp, kPluckBass);
     for (int k = 1; k <= 2; ++k)
       for (int i = 0; i < 3; ++i)
-        c.tone(-0.35 + 0.1 * i, b0 + k * kBeat, 0.45 * kBeat, hz(ch.pah[i]), Wave::Triangle, 0.065 * amp, kPah);
+        c.tone(-0.35 + 0.1 * i, b0 + k * kBeat, 0.45 * kBeat, hz(ch.pah[i]), Wave::Triangle,
+               0.065 * amp, kPah);
   }
 }
 
@@ -299,8 +323,8 @@ void pad(Channel& c, const Chord* chords, double amp) {
   for (int bar = 0; bar < kBarsPerSection; ++bar) {
     const double b0 = bar * 3 * kBeat;
     for (int i = 1; i < 3; ++i)
-      c.tone(i == 1 ? -0.7 : 0.7, b0, 3 * kBeat + 0.6, hz(chords[bar].pah[i] + 12), Wave::Sine, amp, kPadEnv,
-             4.5 + 0.7 * i, 0.006);
+      c.tone(i == 1 ? -0.7 : 0.7, b0, 3 * kBeat + 0.6, hz(chords[bar].pah[i] + 12), Wave::Sine, amp,
+             kPadEnv, 4.5 + 0.7 * i, 0.006);
   }
 }
 
@@ -310,8 +334,8 @@ void clock(Channel& c, double amp, int everyBars) {
     for (int k = 0; k < 3; ++k) {
       const double t = bar * 3 * kBeat + k * kBeat;
       const double pan = k == 0 ? -0.5 : 0.5;  // tick on one side, tock on the other
-      c.glide(pan, t, 0.05, k == 0 ? 1800 : 1400, k == 0 ? 1500 : 1200, Wave::Sine, 0.05 * amp * c.gain(pan) * 1.4,
-              kTick);
+      c.glide(pan, t, 0.05, k == 0 ? 1800 : 1400, k == 0 ? 1500 : 1200, Wave::Sine,
+              0.05 * amp * c.gain(pan) * 1.4, kTick);
       c.noise(pan, t, 0.02, 0.03 * amp, kTick, 5000, 2000);
     }
   }
@@ -319,7 +343,8 @@ void clock(Channel& c, double amp, int everyBars) {
 
 void sigh(Channel& c, double t, double pan) {
   c.glide(pan, t, 1.2, hz(88), hz(93), Wave::Sine, 0.05, Envelope{0.4, 0.2, 0.8, 0.5}, 5.5, 0.012);
-  c.glide(pan, t + 1.2, 1.2, hz(93), hz(86), Wave::Sine, 0.05, Envelope{0.2, 0.2, 0.8, 0.7}, 5.5, 0.012);
+  c.glide(pan, t + 1.2, 1.2, hz(93), hz(86), Wave::Sine, 0.05, Envelope{0.2, 0.2, 0.8, 0.7}, 5.5,
+          0.012);
 }
 
 void sectionA(Channel& c) {
@@ -339,9 +364,11 @@ void sectionB(Channel& c) {
     // Walking bass: root, fifth, root an octave up.
     const int walk[3] = {ch.root, ch.root + 7, ch.root + 12};
     for (int k = 0; k < 3; ++k)
-      c.tone(0, b0 + k * kBeat, 0.8 * kBeat, hz(walk[k]), Wave::Triangle, k == 0 ? 0.36 : 0.22, kPluckBass);
+      c.tone(0, b0 + k * kBeat, 0.8 * kBeat, hz(walk[k]), Wave::Triangle, k == 0 ? 0.36 : 0.22,
+             kPluckBass);
     // The harp rolls the chord up in quavers, right of centre.
-    const int roll[6] = {ch.pah[0], ch.pah[1], ch.pah[2], ch.pah[0] + 12, ch.pah[1] + 12, ch.pah[2]};
+    const int roll[6] = {ch.pah[0],      ch.pah[1],      ch.pah[2],
+                         ch.pah[0] + 12, ch.pah[1] + 12, ch.pah[2]};
     for (int k = 0; k < 6; ++k)
       c.tone(0.45, b0 + k * kBeat / 2, 1.4 * kBeat, hz(roll[k]), Wave::Triangle, 0.05,
              Envelope{0.003, 0.25, 0.15, 0.3});
@@ -357,12 +384,14 @@ void sectionA2(Channel& c) {
   // The flute holds the chord's third under the tune.
   for (int bar = 0; bar < kBarsPerSection; ++bar) {
     const double b0 = bar * 3 * kBeat;
-    c.tone(-0.45, b0, 3 * kBeat * 0.97, hz(kChordsA[bar].pah[1] + 12), Wave::Sine, 0.07, kFlute, 5, 0.005);
+    c.tone(-0.45, b0, 3 * kBeat * 0.97, hz(kChordsA[bar].pah[1] + 12), Wave::Sine, 0.07, kFlute, 5,
+           0.005);
   }
   // A glockenspiel sparkle at the end of every fourth bar.
   for (int bar = 3; bar < kBarsPerSection; bar += 4)
     for (int k = 0; k < 3; ++k)
-      c.bell(0.6 - 0.4 * k, bar * 3 * kBeat + (2 + k / 3.0) * kBeat, 0.8, hz(96 - 3 * k), 0.08, 0.25);
+      c.bell(0.6 - 0.4 * k, bar * 3 * kBeat + (2 + k / 3.0) * kBeat, 0.8, hz(96 - 3 * k), 0.08,
+             0.25);
   clock(c, 1.0, 1);
 }
 
@@ -398,7 +427,8 @@ void makeMusic(Ctx& ctx) {
   std::vector<std::unique_ptr<Synth>> parts;
   std::vector<std::function<void()>> jobs;
   for (int i = 0; i < kSections * 2; ++i) {
-    parts.push_back(std::make_unique<Synth>(kRate, kSectionSeconds + kTail, 0x6e656b6fu + static_cast<uint32_t>(i)));
+    parts.push_back(std::make_unique<Synth>(kRate, kSectionSeconds + kTail,
+                                            0x6e656b6fu + static_cast<uint32_t>(i)));
     jobs.push_back([&parts, &sections, i] {
       Channel c(*parts[static_cast<size_t>(i)], i % 2 == 1);
       sections[i / 2](c);

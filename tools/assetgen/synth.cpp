@@ -12,15 +12,12 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 double waveAt(Wave w, double phase) {
   double p = phase - std::floor(phase);
   switch (w) {
-    case Wave::Sine:
-      return std::sin(kTwoPi * p);
+    case Wave::Sine: return std::sin(kTwoPi * p);
     case Wave::Square:
       // A softened square: fewer harsh harmonics than a hard one.
       return std::tanh(4.0 * std::sin(kTwoPi * p)) * 0.8;
-    case Wave::Triangle:
-      return 1.0 - 4.0 * std::abs(p - 0.5);
-    case Wave::Saw:
-      return (2.0 * p - 1.0) * 0.7;
+    case Wave::Triangle: return 1.0 - 4.0 * std::abs(p - 0.5);
+    case Wave::Saw: return (2.0 * p - 1.0) * 0.7;
   }
   return 0.0;
 }
@@ -39,12 +36,10 @@ float Synth::nextNoise() {
 
 double Synth::envelopeAt(double t, double dur, const Envelope& env) const {
   double level;
-  if (t < env.attack)
-    level = t / env.attack;
+  if (t < env.attack) level = t / env.attack;
   else if (t < env.attack + env.decay)
     level = 1.0 - (1.0 - env.sustain) * (t - env.attack) / env.decay;
-  else
-    level = env.sustain;
+  else level = env.sustain;
   double untilEnd = dur - t;
   if (untilEnd < env.release) level *= std::max(0.0, untilEnd / env.release);
   return level;
@@ -93,7 +88,8 @@ void Synth::bell(double start, double dur, double f, double amp, double ring) {
     double ratio, level, decay;
   };
   // Tine-like partials: the octave and a slightly sharp twelfth give the sparkle.
-  const Partial partials[] = {{1.0, 1.0, 1.0}, {2.0, 0.32, 0.55}, {3.02, 0.12, 0.35}, {5.4, 0.05, 0.15}};
+  const Partial partials[] = {
+      {1.0, 1.0, 1.0}, {2.0, 0.32, 0.55}, {3.02, 0.12, 0.35}, {5.4, 0.05, 0.15}};
   size_t first = static_cast<size_t>(std::max(0.0, start * rate_));
   size_t count = static_cast<size_t>(dur * rate_);
   size_t fade = static_cast<size_t>(0.02 * rate_);

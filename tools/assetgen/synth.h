@@ -9,10 +9,10 @@ namespace assetgen {
 enum class Wave { Sine, Square, Triangle, Saw };
 
 struct Envelope {
-  double attack = 0.005;   // seconds to full level
-  double decay = 0.05;     // seconds from full level to the sustain level
-  double sustain = 0.7;    // level held until the release
-  double release = 0.05;   // seconds of fade at the end of the note
+  double attack = 0.005;  // seconds to full level
+  double decay = 0.05;    // seconds from full level to the sustain level
+  double sustain = 0.7;   // level held until the release
+  double release = 0.05;  // seconds of fade at the end of the note
 };
 
 class Synth {
@@ -23,8 +23,8 @@ class Synth {
   std::vector<float>& samples() { return buf_; }
 
   // A tone from f0 to f1 Hz (exponential glide) starting at `start`, lasting `dur` s.
-  void tone(double start, double dur, double f0, double f1, Wave w, double amp,
-            const Envelope& env, double vibratoHz = 0, double vibratoDepth = 0);
+  void tone(double start, double dur, double f0, double f1, Wave w, double amp, const Envelope& env,
+            double vibratoHz = 0, double vibratoDepth = 0);
   // Noise through a one-pole low-pass (cutoff Hz; 0 = none) and high-pass (0 = none).
   void noise(double start, double dur, double amp, const Envelope& env, double lowpass = 0,
              double highpass = 0);

@@ -48,9 +48,7 @@ TTF_Font* Fonts::font(int pixelSize) {
 
 namespace {
 
-int pixelSizeOf(float points) {
-  return static_cast<int>(std::lround(points * Canvas::kScale));
-}
+int pixelSizeOf(float points) { return static_cast<int>(std::lround(points * Canvas::kScale)); }
 
 // Renders text to a straight-alpha RGBA8 bitmap (white glyphs); empty on failure.
 std::vector<uint8_t> renderMask(TTF_Font* f, const std::string& utf8, int& w, int& h) {
@@ -88,7 +86,8 @@ Vec2 Fonts::measure(const std::string& utf8, float size) {
 namespace {
 
 // The mask grown by r pixels in every direction (a round pen), for outlined text.
-std::vector<uint8_t> dilate(const std::vector<uint8_t>& mask, int w, int h, int r, int& ow, int& oh) {
+std::vector<uint8_t> dilate(const std::vector<uint8_t>& mask, int w, int h, int r, int& ow,
+                            int& oh) {
   ow = w + 2 * r;
   oh = h + 2 * r;
   std::vector<uint8_t> out(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 4, 0);
@@ -102,10 +101,15 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& mask, int w, int h, int 
           if (dx * dx + dy * dy > r * r + r) continue;
           int sx = x - r + dx;
           if (sx < 0 || sx >= w) continue;
-          best = std::max(best, mask[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4 + 3]);
+          best = std::max(
+              best,
+              mask[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) *
+                       4 +
+                   3]);
         }
       }
-      out[(static_cast<size_t>(y) * static_cast<size_t>(ow) + static_cast<size_t>(x)) * 4 + 3] = best;
+      out[(static_cast<size_t>(y) * static_cast<size_t>(ow) + static_cast<size_t>(x)) * 4 + 3] =
+          best;
     }
   }
   return out;

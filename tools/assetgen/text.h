@@ -39,11 +39,10 @@ class Fonts {
   // Draws the text anchored at (x, y); returns its width in points.
   float draw(Canvas& c, const std::string& utf8, float x, float y, const TextStyle& st);
   // Like draw, but shrinks the size (by whole points) until the text fits maxWidth.
-  float drawFit(Canvas& c, const std::string& utf8, float x, float y, TextStyle st,
-                float maxWidth);
+  float drawFit(Canvas& c, const std::string& utf8, float x, float y, TextStyle st, float maxWidth);
   // Lines centred on x, the first line's centre at y, lineStep points apart.
-  void drawLines(Canvas& c, const std::vector<std::string>& lines, float x, float y,
-                 float lineStep, const TextStyle& st);
+  void drawLines(Canvas& c, const std::vector<std::string>& lines, float x, float y, float lineStep,
+                 const TextStyle& st);
 
  private:
   _TTF_Font* font(int pixelSize);

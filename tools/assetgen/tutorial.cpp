@@ -30,15 +30,20 @@ Painter gimmick(int i, Mood m) {
 std::vector<Page> pages() {
   return {
       {{"ようこそ、ねこやしきへ！", "ここは ねこたちが", "遊びにくる おばけやしきです。"}, cat(0)},
-      {{"お客さんのねこは 入口から入り、", "受付で 入場料を はらって", "おくへ 進んでいきます。"}, cat(4)},
+      {{"お客さんのねこは 入口から入り、", "受付で 入場料を はらって", "おくへ 進んでいきます。"},
+       cat(4)},
       {{"さっそく お客さんが", "来たようです。", "見てみましょう！"}, cat(1)},
-      {{"はじめて来た ねこは", "ずかんに のります。", "いろいろな ねこを 集めよう！"}, drawBookIcon},
-      {{"ねこが やしきを 出るとき", "経験値が たまります。", "たまると 評判レベルが 上がるよ。"}, drawExpIcon},
+      {{"はじめて来た ねこは", "ずかんに のります。", "いろいろな ねこを 集めよう！"},
+       drawBookIcon},
+      {{"ねこが やしきを 出るとき", "経験値が たまります。", "たまると 評判レベルが 上がるよ。"},
+       drawExpIcon},
       {{"メニューボタンを", "おしてみましょう。"}, drawMenuLines},
-      {{"メニューから ショップや", "ねこずかんに 行けます。", "まずは ずかんを 見てみよう。"}, drawBookIcon},
+      {{"メニューから ショップや", "ねこずかんに 行けます。", "まずは ずかんを 見てみよう。"},
+       drawBookIcon},
       {{"つぎは ショップを", "のぞいてみましょう。"}, drawShopIcon},
       {{"ショップでは しかけ・かざり", "かんばん などが 買えます。"}, drawShopIcon},
-      {{"しかけを 置くと ねこを", "おどろかせて 経験値が", "たくさん もらえます。"}, gimmick(0, Mood::Scare)},
+      {{"しかけを 置くと ねこを", "おどろかせて 経験値が", "たくさん もらえます。"},
+       gimmick(0, Mood::Scare)},
       {{"200円 プレゼント！", "しかけ「ちょうちん」を", "買ってみましょう。"}, drawCoin},
       {{"しかけを 置きました！", "ねこが 通ると", "おどろかせます。"}, gimmick(0, Mood::Rest)},
       {{"ねこが おどろきました！", "おどろかせた分だけ", "経験値が ふえます。"}, cat(0)},
@@ -56,38 +61,43 @@ void makePages(Ctx& ctx) {
   // 420 x 300 at the window centre; the triangle stands 40 in from the right and bottom.
   std::vector<Page> all = pages();
   std::vector<std::function<void()>> jobs;
-  for (size_t n = 0; n < all.size(); ++n) jobs.push_back([&ctx, &all, n] {
-    Canvas c(420, 300);
-    drawWindow(ctx, c, "あそびかた  " + std::to_string(n + 1) + " / " + std::to_string(all.size()));
-    const Page& p = all[n];
-    float textX = 210;
-    if (p.picture) {
-      c.outlined(circle(82, 166, 52), withAlpha(pal::kWhite, 0.1f), withAlpha(pal::kGold, 0.4f), 1.5f);
-      p.picture(c, Box{42, 126, 122, 206});
-      textX = 264;
-    }
-    // One size for all lines of a page: the largest at which every line fits.
-    float maxWidth = p.picture ? 250 : 370;
-    TextStyle st = bodyText(19);
-    for (const std::string& line : p.lines)
-      while (st.size > 12 && ctx.fonts.measure(line, st.size).x > maxWidth) st.size -= 1;
-    float step = 34;
-    float y0 = 166 - step * (static_cast<float>(p.lines.size()) - 1) / 2;
-    for (size_t i = 0; i < p.lines.size(); ++i)
-      ctx.fonts.draw(c, p.lines[i], textX, y0 + step * static_cast<float>(i), st);
-    ctx.pack.png("back/Tutorial/Tutorial" + std::to_string(n) + ".png", c);
-  });
+  for (size_t n = 0; n < all.size(); ++n)
+    jobs.push_back([&ctx, &all, n] {
+      Canvas c(420, 300);
+      drawWindow(ctx, c,
+                 "あそびかた  " + std::to_string(n + 1) + " / " + std::to_string(all.size()));
+      const Page& p = all[n];
+      float textX = 210;
+      if (p.picture) {
+        c.outlined(circle(82, 166, 52), withAlpha(pal::kWhite, 0.1f), withAlpha(pal::kGold, 0.4f),
+                   1.5f);
+        p.picture(c, Box{42, 126, 122, 206});
+        textX = 264;
+      }
+      // One size for all lines of a page: the largest at which every line fits.
+      float maxWidth = p.picture ? 250 : 370;
+      TextStyle st = bodyText(19);
+      for (const std::string& line : p.lines)
+        while (st.size > 12 && ctx.fonts.measure(line, st.size).x > maxWidth) st.size -= 1;
+      float step = 34;
+      float y0 = 166 - step * (static_cast<float>(p.lines.size()) - 1) / 2;
+      for (size_t i = 0; i < p.lines.size(); ++i)
+        ctx.fonts.draw(c, p.lines[i], textX, y0 + step * static_cast<float>(i), st);
+      ctx.pack.png("back/Tutorial/Tutorial" + std::to_string(n) + ".png", c);
+    });
   runAll(jobs);
 }
 
 void makeTriangle(Ctx& ctx) {
   Canvas c(24, 20);
-  c.outlined(triangle({2, 3}, {22, 3}, {12, 18}), vgradient(3, rgb(0xfff07a), 18, rgb(0xf5a623)), pal::kInk, 1.5f);
+  c.outlined(triangle({2, 3}, {22, 3}, {12, 18}), vgradient(3, rgb(0xfff07a), 18, rgb(0xf5a623)),
+             pal::kInk, 1.5f);
   ctx.pack.png("back/Tutorial/Sankaku/sankaku.png", c);
   ArmatureBuilder a("Sankaku", 24, 20);
   a.bone("tri", "back/Tutorial/Sankaku/sankaku.png", 0);
   a.movement("Sankaku", 0.8, true)
-      .track("tri", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}}), key(0.4, {{"y", -4}}), key(0.8, {{"y", 0}})});
+      .track("tri", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}}), key(0.4, {{"y", -4}}),
+                     key(0.8, {{"y", 0}})});
   ctx.pack.json("back/Tutorial/Sankaku/Sankaku.ExportJson", armatureFile({a}));
 }
 
@@ -103,13 +113,16 @@ void makeArrow(Ctx& ctx) {
     ctx.pack.png(up ? "back/Tutorial/Yajirusi/up.png" : "back/Tutorial/Yajirusi/down.png", c);
   }
   ArmatureBuilder a("Yajirusi", 44, 56);
-  a.bone("down", "back/Tutorial/Yajirusi/down.png", 0).bone("up", "back/Tutorial/Yajirusi/up.png", 0);
+  a.bone("down", "back/Tutorial/Yajirusi/down.png", 0)
+      .bone("up", "back/Tutorial/Yajirusi/up.png", 0);
   // Each arrow nods towards what it points at.
   a.movement("Yajirusi_Down", 0.8, true)
-      .track("down", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}}), key(0.4, {{"y", -7}}), key(0.8, {{"y", 0}})})
+      .track("down", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}}), key(0.4, {{"y", -7}}),
+                      key(0.8, {{"y", 0}})})
       .track("up", {key(0, {{"opacity", 0}})});
   a.movement("Yajirusi_Up", 0.8, true)
-      .track("up", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}}), key(0.4, {{"y", 7}}), key(0.8, {{"y", 0}})})
+      .track("up", {key(0, {{"x", 0}, {"y", 0}, {"opacity", 255}}), key(0.4, {{"y", 7}}),
+                    key(0.8, {{"y", 0}})})
       .track("down", {key(0, {{"opacity", 0}})});
   ctx.pack.json("back/Tutorial/Yajirusi/Yajirusi.ExportJson", armatureFile({a}));
 }

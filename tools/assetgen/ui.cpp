@@ -64,14 +64,19 @@ void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight
   Color rim = pal::kGold;
   if (style == WindowStyle::Paper) {
     rim = rgb(0x8a5f33);
-    c.outlined(panel, waves(vgradient(0, rgb(0xfbf3dc), h, rgb(0xefe0bd)), withAlpha(rgb(0xd9c49a), 0.45f), 28),
-               rim, 3.5f);
+    c.outlined(
+        panel,
+        waves(vgradient(0, rgb(0xfbf3dc), h, rgb(0xefe0bd)), withAlpha(rgb(0xd9c49a), 0.45f), 28),
+        rim, 3.5f);
   } else {
-    c.outlined(panel, waves(vgradient(0, pal::kPanel0, h, pal::kPanel1), withAlpha(rgb(0x7d68b5), 0.16f), 28),
-               pal::kGold, 3.5f);
+    c.outlined(
+        panel,
+        waves(vgradient(0, pal::kPanel0, h, pal::kPanel1), withAlpha(rgb(0x7d68b5), 0.16f), 28),
+        pal::kGold, 3.5f);
   }
   // The rim's highlight and the inner line.
-  c.outlined(rect(3.2f, 3.2f, w - 8.4f, h - 9.4f, 15), Color{0, 0, 0, 0}, withAlpha(pal::kWhite, 0.25f), 0.8f);
+  c.outlined(rect(3.2f, 3.2f, w - 8.4f, h - 9.4f, 15), Color{0, 0, 0, 0},
+             withAlpha(pal::kWhite, 0.25f), 0.8f);
   Color inner = style == WindowStyle::Paper ? withAlpha(rim, 0.5f) : withAlpha(pal::kGold, 0.45f);
   c.outlined(rect(9, 9, w - 20, h - 21, 11), Color{0, 0, 0, 0}, inner, 1.0f);
   // A gold diamond with two dots in each corner of the inner line.
@@ -79,7 +84,8 @@ void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight
     float cx = corner % 2 ? w - 15 : 13, cy = corner / 2 ? h - 19 : 13;
     float sx = corner % 2 ? -1.0f : 1.0f, sy = corner / 2 ? -1.0f : 1.0f;
     Color gold = style == WindowStyle::Paper ? rim : pal::kGold;
-    c.outlined(polygon({{cx, cy - 4}, {cx + 4, cy}, {cx, cy + 4}, {cx - 4, cy}}), gold, darker(gold, 0.5f), 0.8f);
+    c.outlined(polygon({{cx, cy - 4}, {cx + 4, cy}, {cx, cy + 4}, {cx - 4, cy}}), gold,
+               darker(gold, 0.5f), 0.8f);
     c.fill(circle(cx + 8 * sx, cy, 1.3f), gold);
     c.fill(circle(cx, cy + 8 * sy, 1.3f), gold);
   }
@@ -91,15 +97,17 @@ void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight
     for (float ex : {w / 2 - 1 - earOff, w / 2 - 1 + earOff}) {
       float lean = ex < w / 2 ? -1.0f : 1.0f;
       Shape ear = polygon({{ex - 14, by0 + 4}, {ex + 4 * lean, 1.5f}, {ex + 14, by0 + 4}});
-      c.outlined(ear, vgradient(1.5f, lighter(band, 0.25f), by0 + 4, band), darker(band, 0.5f), 1.5f);
-      c.fill(polygon({{ex - 7, by0 + 2}, {ex + 2.5f * lean, 7.5f}, {ex + 7, by0 + 2}}), rgb(0xf0a3c0));
+      c.outlined(ear, vgradient(1.5f, lighter(band, 0.25f), by0 + 4, band), darker(band, 0.5f),
+                 1.5f);
+      c.fill(polygon({{ex - 7, by0 + 2}, {ex + 2.5f * lean, 7.5f}, {ex + 7, by0 + 2}}),
+             rgb(0xf0a3c0));
     }
     Shape bandShape = rect(bx0, by0, bx1 - bx0, by1 - by0, 10);
     c.outlined(bandShape, vgradient(by0, lighter(band, 0.22f), by1, darker(band, 0.08f)),
                darker(band, 0.45f), 1.5f);
-    c.fill(rect(bx0 + 8, by0 + 3, bx1 - bx0 - 16, (by1 - by0) * 0.3f, 6), withAlpha(pal::kWhite, 0.14f));
-    ctx.fonts.drawFit(c, title, (w - 2) / 2, 14 + (titleHeight - 14) / 2, titleText(24),
-                      w - 80);
+    c.fill(rect(bx0 + 8, by0 + 3, bx1 - bx0 - 16, (by1 - by0) * 0.3f, 6),
+           withAlpha(pal::kWhite, 0.14f));
+    ctx.fonts.drawFit(c, title, (w - 2) / 2, 14 + (titleHeight - 14) / 2, titleText(24), w - 80);
   }
 }
 

@@ -40,8 +40,8 @@ void drawWindow(Ctx& ctx, Canvas& c, const std::string& title, float titleHeight
 void drawButton(Ctx& ctx, Canvas& c, const std::string& label, Color base, bool pressed,
                 const Painter& icon = {}, float labelSize = 20);
 // Writes a normal and a pressed button picture of the given size.
-void writeButton(Ctx& ctx, const std::string& normalPath, const std::string& pressedPath,
-                 int w, int h, const std::string& label, Color base, const Painter& icon = {},
+void writeButton(Ctx& ctx, const std::string& normalPath, const std::string& pressedPath, int w,
+                 int h, const std::string& label, Color base, const Painter& icon = {},
                  float labelSize = 20);
 
 // White text with a dark outline, the house style for captions on pictures.

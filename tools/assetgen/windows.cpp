@@ -27,7 +27,8 @@ void makeCloseButtons(Ctx& ctx) {
   writeButton(ctx, neko::asset::kButtonClose, neko::asset::kButtonClosePush, kCloseW, kCloseH,
               "とじる", pal::kSlate);
   // The communication-failed notice's own close button ("Mask" is its pressed face).
-  writeButton(ctx, "back/Close.png", "back/Close_Mask.png", kCloseW, kCloseH, "とじる", pal::kSlate);
+  writeButton(ctx, "back/Close.png", "back/Close_Mask.png", kCloseW, kCloseH, "とじる",
+              pal::kSlate);
 }
 
 void makeMenu(Ctx& ctx) {
@@ -38,22 +39,24 @@ void makeMenu(Ctx& ctx) {
   ctx.pack.png("back/Menu/WindowMenu.png", win);
   writeButton(ctx, "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png", 240, 64, "ショップ",
               pal::kOrange, drawShopIcon, 24);
-  writeButton(ctx, "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png", 240, 64, "ねこずかん",
-              rgb(0x8a5cc8), drawBookIcon, 24);
+  writeButton(ctx, "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png", 240, 64,
+              "ねこずかん", rgb(0x8a5cc8), drawBookIcon, 24);
   // The sound switch is a plain sprite: one picture per state.
   for (bool on : {true, false}) {
     Canvas c(80, 80);
-    drawButton(ctx, c, on ? "サウンド" : "ミュート", on ? pal::kGreen : rgb(0x8a8a96), false,
-               [on](Canvas& cc, Box b) { drawSpeaker(cc, b, on); }, 15);
+    drawButton(
+        ctx, c, on ? "サウンド" : "ミュート", on ? pal::kGreen : rgb(0x8a8a96), false,
+        [on](Canvas& cc, Box b) { drawSpeaker(cc, b, on); }, 15);
     ctx.pack.png(on ? "back/Menu/ButtonSound_On.png" : "back/Menu/ButtonSound_Off.png", c);
   }
-  writeButton(ctx, "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png", 80, 80, "ツイート",
-              pal::kBlue, drawBirdBubble, 15);
+  writeButton(ctx, "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png", 80, 80,
+              "ツイート", pal::kBlue, drawBirdBubble, 15);
   writeButton(ctx, "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png", 80, 80, "アプリ",
               rgb(0x2f9c8f), drawGamepad, 15);
   // The new-app badge, centred on the other-apps button's top-left corner.
   Canvas badge(44, 24);
-  badge.outlined(rect(1, 1, 42, 22, 11), vgradient(1, rgb(0xff6a5a), 23, rgb(0xd8243a)), pal::kWhite, 2);
+  badge.outlined(rect(1, 1, 42, 22, 11), vgradient(1, rgb(0xff6a5a), 23, rgb(0xd8243a)),
+                 pal::kWhite, 2);
   ctx.fonts.draw(badge, "NEW", 22, 12, titleText(13));
   ctx.pack.png("back/Menu/New.png", badge);
 }
@@ -69,7 +72,8 @@ void makeZukan(Ctx& ctx) {
   ctx.pack.png("back/Zukan/ZBack.png", win);
 
   Canvas waku(180, 96);
-  waku.outlined(rect(1, 1, 178, 94, 10), vgradient(0, rgb(0xfffdf6), 96, rgb(0xf3e7cc)), rgb(0xa8743f), 2);
+  waku.outlined(rect(1, 1, 178, 94, 10), vgradient(0, rgb(0xfffdf6), 96, rgb(0xf3e7cc)),
+                rgb(0xa8743f), 2);
   waku.outlined(rect(7, 8, 80, 80, 8), rgb(0xf0e4c8), withAlpha(rgb(0xa8743f), 0.5f), 1);
   waku.fill(rect(92, 47.5f, 80, 1), withAlpha(rgb(0xa8743f), 0.45f));
   ctx.pack.png("back/Zukan/Waku.png", waku);
@@ -90,8 +94,8 @@ void makeNewCat(Ctx& ctx) {
   win.fill(ring(200, 200, 100.5f, 3), pal::kGold);
   win.fill(ring(200, 200, 103, 1.2f), pal::kInk);
   ctx.pack.png("back/Zukan/ZWindow.png", win);
-  writeButton(ctx, "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png", kCloseW, kCloseH,
-              "ツイート", pal::kBlue, drawBirdBubble, 18);
+  writeButton(ctx, "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png", kCloseW,
+              kCloseH, "ツイート", pal::kBlue, drawBirdBubble, 18);
 }
 
 void makeFood(Ctx& ctx) {
@@ -109,10 +113,10 @@ void makeFood(Ctx& ctx) {
   fill.fill(rect(0, 0, 137, 12, 6), vgradient(0, rgb(0x9cf07a), 12, rgb(0x3fae3a)));
   fill.fill(rect(3, 1.5f, 131, 3, 1.5f), withAlpha(pal::kWhite, 0.45f));
   ctx.pack.png("back/Esa/Esa2.png", fill);
-  writeButton(ctx, "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png", kCloseW, kCloseH, "あげる",
-              pal::kOrange, drawFish, 20);
-  writeButton(ctx, "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png", kCloseW, kCloseH, "やめる",
-              pal::kSlate);
+  writeButton(ctx, "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png", kCloseW, kCloseH,
+              "あげる", pal::kOrange, drawFish, 20);
+  writeButton(ctx, "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png", kCloseW, kCloseH,
+              "やめる", pal::kSlate);
 }
 
 // A 400 x 240 notice: title and up to two lines, the close button 75 above the bottom.
@@ -127,8 +131,10 @@ void notice(Ctx& ctx, const std::string& path, const std::string& title,
 }
 
 void makeNotices(Ctx& ctx) {
-  notice(ctx, "back/NoOkane.png", "お金が足りません", {"お客さんを呼んで", "お金をためよう！"}, drawCoin);
-  notice(ctx, "back/NoEsa.png", "エサがありません", {"ショップの「そのほか」で", "エサを買えます"}, drawFish);
+  notice(ctx, "back/NoOkane.png", "お金が足りません", {"お客さんを呼んで", "お金をためよう！"},
+         drawCoin);
+  notice(ctx, "back/NoEsa.png", "エサがありません", {"ショップの「そのほか」で", "エサを買えます"},
+         drawFish);
   notice(ctx, "back/DougaSippai.png", "通信に失敗しました", {"時間をおいて", "もう一度ためしてね"},
          [](Canvas& c, Box b) {
            float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
@@ -148,7 +154,8 @@ void makeAwayBonus(Ctx& ctx) {
   ctx.fonts.draw(win, "お客さんがお金をくれたよ", 200, 132, bodyText(20, rgb(0xe8e0ff)));
   drawCat(win, 0, CatView::Front, Box{60, 150, 100, 190});
   drawCat(win, 4, CatView::Front, Box{300, 150, 340, 190});
-  win.outlined(rect(40, 180 + 36 - 22, 320, 44, 12), withAlpha(rgb(0x140c24), 0.6f), withAlpha(pal::kGold, 0.5f), 1);
+  win.outlined(rect(40, 180 + 36 - 22, 320, 44, 12), withAlpha(rgb(0x140c24), 0.6f),
+               withAlpha(pal::kGold, 0.5f), 1);
   drawCoin(win, Box{50, 180 + 36 - 15, 80, 180 + 36 + 15});
   ctx.fonts.draw(win, "円", 303, 180 + 36, bodyText(25, rgb(0xffe066), HAlign::Left));
   ctx.pack.png("back/NWindow.png", win);
@@ -177,20 +184,29 @@ void makeTweetPicture(Ctx& ctx) {
   c.fill(ellipse(404, 46, 7, 5), withAlpha(rgb(0xe6cc84), 0.7f));
   c.fill(ellipse(420, 62, 5, 4), withAlpha(rgb(0xe6cc84), 0.7f));
   // The wall with its wave pattern and a skirting board, then the floor boards.
-  c.fill(rect(0, 142, 480, 56), waves(vgradient(142, rgb(0x342752), 198, rgb(0x2c2147)), withAlpha(rgb(0x6c58a0), 0.3f), 20));
+  c.fill(rect(0, 142, 480, 56), waves(vgradient(142, rgb(0x342752), 198, rgb(0x2c2147)),
+                                      withAlpha(rgb(0x6c58a0), 0.3f), 20));
   c.fill(rect(0, 139, 480, 4), rgb(0x5b3b24));
   c.fill(rect(0, 139, 480, 1), rgb(0x8a6038));
   c.fill(rect(0, 198, 480, 54), vgradient(198, rgb(0xc99b60), 252, rgb(0xb07f4a)));
-  for (int k = 0; k < 5; ++k) c.fill(rect(0, 208 + 10.0f * static_cast<float>(k), 480, 0.8f), withAlpha(rgb(0x5a3a1c), 0.55f));
+  for (int k = 0; k < 5; ++k)
+    c.fill(rect(0, 208 + 10.0f * static_cast<float>(k), 480, 0.8f),
+           withAlpha(rgb(0x5a3a1c), 0.55f));
   for (int k = 0; k < 10; ++k) {
     float row = static_cast<float>(k % 5), x = 24 + 52.0f * static_cast<float>(k) + 17 * row;
     c.fill(rect(std::fmod(x, 480.0f), 198 + 10 * row, 0.9f, 10), withAlpha(rgb(0x5a3a1c), 0.6f));
   }
-  c.fill(rect(0, 198, 480, 7), vgradient(198, withAlpha(pal::kInk, 0.55f), 205, withAlpha(pal::kInk, 0.0f)));
-  for (int i = 0; i < 6; ++i) drawGimmick(c, i, Mood::Rest, Box{35.0f + 75.0f * static_cast<float>(i), 146, 77.0f + 75.0f * static_cast<float>(i), 188});
+  c.fill(rect(0, 198, 480, 7),
+         vgradient(198, withAlpha(pal::kInk, 0.55f), 205, withAlpha(pal::kInk, 0.0f)));
+  for (int i = 0; i < 6; ++i)
+    drawGimmick(c, i, Mood::Rest,
+                Box{35.0f + 75.0f * static_cast<float>(i), 146,
+                    77.0f + 75.0f * static_cast<float>(i), 188});
   const int kinds[] = {0, 4, 10, 12, 17, 19};
   for (int i = 0; i < 6; ++i)
-    drawCat(c, kinds[i], CatView::Front, Box{30.0f + 75.0f * static_cast<float>(i), 196, 82.0f + 75.0f * static_cast<float>(i), 248});
+    drawCat(c, kinds[i], CatView::Front,
+            Box{30.0f + 75.0f * static_cast<float>(i), 196, 82.0f + 75.0f * static_cast<float>(i),
+                248});
   TextStyle title = titleText(46);
   title.color = rgb(0xffe066);
   title.outline = 3.5f;

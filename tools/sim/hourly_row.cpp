@@ -39,10 +39,10 @@ bool readRows(const std::string& path, std::vector<HourlyRow>& rows, std::string
     if (line.empty()) continue;
     HourlyRow r;
     char tail = 0;
-    const int n = std::sscanf(line.c_str(), "%d,%d,%d,%d,%lf,%lf,%lf,%lf,%lf,%d,%d,%d,%d,%lf%c",
-                              &r.hours, &r.day, &r.hour, &r.level, &r.exp, &r.money, &r.earned,
-                              &r.spent, &r.visitors, &r.kinds, &r.items, &r.food, &r.rewards,
-                              &r.playedMinutes, &tail);
+    const int n =
+        std::sscanf(line.c_str(), "%d,%d,%d,%d,%lf,%lf,%lf,%lf,%lf,%d,%d,%d,%d,%lf%c", &r.hours,
+                    &r.day, &r.hour, &r.level, &r.exp, &r.money, &r.earned, &r.spent, &r.visitors,
+                    &r.kinds, &r.items, &r.food, &r.rewards, &r.playedMinutes, &tail);
     if (n != 14 || (!rows.empty() && r.hours <= rows.back().hours)) {
       why = path + ":" + std::to_string(lineNo) + ": not a row of hours";
       return false;

@@ -9,19 +9,19 @@
 namespace sim {
 
 struct HourlyRow {
-  int hours = 0;      // hours since the first start: 1, 2, ...
-  int day = 0;        // the day of the player's life this hour belongs to: 1, 2, ...
-  int hour = 0;       // the clock's hour of the day at the row (0..23)
+  int hours = 0;  // hours since the first start: 1, 2, ...
+  int day = 0;    // the day of the player's life this hour belongs to: 1, 2, ...
+  int hour = 0;   // the clock's hour of the day at the row (0..23)
   int level = 0;
   double exp = 0;     // EXP toward the next level
   double money = 0;   // held
   double earned = 0;  // money gained so far (fees, gifts, bonuses)
   double spent = 0;   // money paid in the shop so far
   double visitors = 0;
-  int kinds = 0;      // cat kinds found (0..20)
-  int items = 0;      // gimmicks, decorations and signboards owned (0..15)
+  int kinds = 0;  // cat kinds found (0..20)
+  int items = 0;  // gimmicks, decorations and signboards owned (0..15)
   int food = 0;
-  int rewards = 0;    // flyers and food tweets used so far
+  int rewards = 0;           // flyers and food tweets used so far
   double playedMinutes = 0;  // minutes in front of the game so far
 };
 

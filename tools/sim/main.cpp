@@ -111,9 +111,11 @@ int playerMain(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!seedOf(v, o.seed)) return usage("--seed must be a whole number from 0");
     } else if (a == "--days") {
-      if (!number(v, days) || days <= 0 || days > 3650) return usage("--days must be above 0, at most 3650");
+      if (!number(v, days) || days <= 0 || days > 3650)
+        return usage("--days must be above 0, at most 3650");
     } else if (a == "--start") {
-      if (!number(v, o.startEpoch) || o.startEpoch < 0 || o.startEpoch > 4e9) return usage("--start must be seconds since the epoch");
+      if (!number(v, o.startEpoch) || o.startEpoch < 0 || o.startEpoch > 4e9)
+        return usage("--start must be seconds since the epoch");
     } else if (a == "--csv") {
       csv = v;
     } else if (a == "--data") {
@@ -182,7 +184,8 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
       if (!whole(v, 1, 100000, n)) return usage("--players must be from 1 to 100000");
       o.players = static_cast<int>(n);
     } else if (a == "--days") {
-      if (!number(v, o.days) || o.days <= 0 || o.days > 3650) return usage("--days must be above 0, at most 3650");
+      if (!number(v, o.days) || o.days <= 0 || o.days > 3650)
+        return usage("--days must be above 0, at most 3650");
     } else if (a == "--strategies") {
       o.strategies.clear();
       for (const std::string& s : splitList(v)) {
@@ -192,7 +195,8 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
     } else if (a == "--seed") {
       if (!seedOf(v, o.seed)) return usage("--seed must be a whole number from 0");
     } else if (a == "--start") {
-      if (!number(v, o.start) || o.start < 0 || o.start > 4e9) return usage("--start must be seconds since the epoch");
+      if (!number(v, o.start) || o.start < 0 || o.start > 4e9)
+        return usage("--start must be seconds since the epoch");
     } else if (a == "--save") {
       std::error_code ec;
       o.save = std::filesystem::absolute(v, ec).string();
@@ -266,7 +270,8 @@ int main(int argc, char** argv) {
         slices.push_back(args[i]);
       }
     }
-    if (out.empty() || slices.empty()) return usage("merge needs --out DIR and the slices' folders");
+    if (out.empty() || slices.empty())
+      return usage("merge needs --out DIR and the slices' folders");
     return sim::mergeRuns(out, slices, plots);
   }
   return usage("unknown command \"" + command + "\"");

@@ -64,20 +64,12 @@ bool spawnWorker(Worker& w, const RunOptions& o, const std::string& self, const 
   int pipeFd[2];
   if (pipe2(pipeFd, O_CLOEXEC) != 0) return false;
   const fs::path data = root / "data" / w.job.name;
-  std::vector<std::string> args = {self,
-                                   "player",
-                                   "--strategy",
-                                   w.job.strategy,
-                                   "--seed",
-                                   std::to_string(w.job.seed),
-                                   "--days",
-                                   text(o.days),
-                                   "--start",
-                                   text(o.start),
-                                   "--csv",
-                                   (root / "players" / (w.job.name + ".csv")).string(),
-                                   "--data",
-                                   data.string()};
+  std::vector<std::string> args = {
+      self,           "player",     "--strategy",
+      w.job.strategy, "--seed",     std::to_string(w.job.seed),
+      "--days",       text(o.days), "--start",
+      text(o.start),  "--csv",      (root / "players" / (w.job.name + ".csv")).string(),
+      "--data",       data.string()};
   if (!o.assets.empty()) args.insert(args.end(), {"--assets", o.assets});
   if (!o.save.empty()) args.insert(args.end(), {"--save", o.save});
   if (!o.keepData) args.push_back("--remove-data");
@@ -117,13 +109,18 @@ std::string duration(double seconds) {
 class Progress {
  public:
   Progress(size_t players, double days, bool quiet)
-      : players_(players), days_(days), quiet_(quiet), tty_(isatty(STDERR_FILENO) == 1),
-        start_(Clock::now()), last_(start_) {}
+      : players_(players),
+        days_(days),
+        quiet_(quiet),
+        tty_(isatty(STDERR_FILENO) == 1),
+        start_(Clock::now()),
+        last_(start_) {}
 
   void show(size_t done, double playerDays, bool final) {
     if (quiet_) return;
     const auto now = Clock::now();
-    if (!final && now - last_ < (tty_ ? std::chrono::milliseconds(200) : std::chrono::seconds(10))) {
+    if (!final &&
+        now - last_ < (tty_ ? std::chrono::milliseconds(200) : std::chrono::seconds(10))) {
       return;
     }
     last_ = now;
@@ -133,7 +130,8 @@ class Progress {
     constexpr int kWidth = 30;
     const int filled = total > 0 ? static_cast<int>(kWidth * std::min(1.0, playerDays / total)) : 0;
     char line[256];
-    std::snprintf(line, sizeof line, "[%s%s] %zu/%zu players, %.1f player-days, %.2f player-days/s, %s %s",
+    std::snprintf(line, sizeof line,
+                  "[%s%s] %zu/%zu players, %.1f player-days, %.2f player-days/s, %s %s",
                   std::string(static_cast<size_t>(filled), '#').c_str(),
                   std::string(static_cast<size_t>(kWidth - filled), '.').c_str(), done, players_,
                   playerDays, rate, final ? "took" : "left",
@@ -243,7 +241,8 @@ int runSimulation(const RunOptions& o, const std::string& self) {
   std::error_code ec;
   for (const char* sub : {"players", "logs", "data"}) fs::create_directories(root / sub, ec);
   if (ec) {
-    std::fprintf(stderr, "nekoyashiki-sim: cannot make %s: %s\n", root.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "nekoyashiki-sim: cannot make %s: %s\n", root.c_str(),
+                 ec.message().c_str());
     return 1;
   }
   if (!writeFile(root / "run.json", runJson(o).dump(2) + "\n")) return 1;
@@ -333,7 +332,8 @@ int runSimulation(const RunOptions& o, const std::string& self) {
   writeFile(root / "timing.json", timing.dump(2) + "\n");
   if (!o.keepData) fs::remove_all(root / "data", ec);
 
-  for (const std::string& f : failed) std::fprintf(stderr, "nekoyashiki-sim: player %s failed\n", f.c_str());
+  for (const std::string& f : failed)
+    std::fprintf(stderr, "nekoyashiki-sim: player %s failed\n", f.c_str());
   const int rc = finish(root, orderOf(runJson(o)), o.plots);
   return !failed.empty() ? 1 : rc;
 }
@@ -356,7 +356,8 @@ int mergeRuns(const std::string& out, const std::vector<std::string>& slices, bo
     if (merged.is_null()) {
       merged = same;
     } else if (merged != same) {
-      std::fprintf(stderr, "nekoyashiki-sim: %s is a slice of another run (run.json differs)\n", s.c_str());
+      std::fprintf(stderr, "nekoyashiki-sim: %s is a slice of another run (run.json differs)\n",
+                   s.c_str());
       return 2;
     }
     for (const auto& k : run.value("shards_run", ojson::array())) shardsRun.insert(k.get<int>());
@@ -377,7 +378,8 @@ int mergeRuns(const std::string& out, const std::vector<std::string>& slices, bo
       }
       fs::copy_file(e.path(), to, ec);
       if (ec) {
-        std::fprintf(stderr, "nekoyashiki-sim: cannot copy %s: %s\n", e.path().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "nekoyashiki-sim: cannot copy %s: %s\n", e.path().c_str(),
+                     ec.message().c_str());
         return 1;
       }
     }

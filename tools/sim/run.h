@@ -23,13 +23,13 @@ struct RunOptions {
   double start = 1799049600;  // Monday 2027-01-04 08:00 UTC: the first start's device clock
   std::string save;           // "" = new players
   std::string out = "sim-out";
-  std::string assets;         // the game's asset folder
-  int jobs = 0;               // worker processes (0 = one per core)
-  int shard = 1;              // this slice: players j with j % shards == shard - 1
+  std::string assets;  // the game's asset folder
+  int jobs = 0;        // worker processes (0 = one per core)
+  int shard = 1;       // this slice: players j with j % shards == shard - 1
   int shards = 1;
   bool plots = true;
-  bool keepData = false;      // keep each player's data folder (its save) in data/
-  bool quiet = false;         // no progress bar
+  bool keepData = false;  // keep each player's data folder (its save) in data/
+  bool quiet = false;     // no progress bar
 };
 
 struct PlayerJob {

@@ -23,9 +23,9 @@ class GameScene;
 namespace sim {
 
 struct SessionOptions {
-  std::string dataDir;     // created if missing
+  std::string dataDir;  // created if missing
   std::string assetDir;
-  std::string save;        // a save.sqlite to start from ("" = a new player)
+  std::string save;  // a save.sqlite to start from ("" = a new player)
   uint64_t seed = 1;
   double startEpoch = 0;   // the device clock at the first start
   double lifeSeconds = 0;  // how long the player is simulated

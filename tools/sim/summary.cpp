@@ -148,7 +148,9 @@ const std::vector<Milestone>& milestones() {
 
 std::optional<double> daysTo(const Player& p, const Milestone& m) {
   for (const HourlyRow& r : p.rows) {
-    const int v = m.kind == Milestone::Level ? r.level : m.kind == Milestone::Kinds ? r.kinds : r.items;
+    const int v = m.kind == Milestone::Level   ? r.level
+                  : m.kind == Milestone::Kinds ? r.kinds
+                                               : r.items;
     if (v >= m.value) return r.hours / 24.0;
   }
   return std::nullopt;
@@ -209,14 +211,16 @@ ojson summarize(const std::vector<Player>& players, const std::vector<std::strin
     }
     const ojson& held = final["money"]["median"];
     if (!held.is_null() && held.get<double>() >= kMoneyCap) {
-      findings.push_back(s + ": the median player's money stands at the cap (999,999,999) at the end");
+      findings.push_back(s +
+                         ": the median player's money stands at the cap (999,999,999) at the end");
     }
     int stalled = 0;
     for (const Player* p : group) {
       if (p->rows.size() < 48) continue;
       const HourlyRow& last = p->rows.back();
       const HourlyRow& dayBefore = p->rows[p->rows.size() - 25];
-      stalled += last.visitors == dayBefore.visitors && last.playedMinutes > dayBefore.playedMinutes;
+      stalled +=
+          last.visitors == dayBefore.visitors && last.playedMinutes > dayBefore.playedMinutes;
     }
     if (stalled > 0) {
       findings.push_back(s + ": " + std::to_string(stalled) + " of " +

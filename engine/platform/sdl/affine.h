@@ -18,9 +18,8 @@ struct Affine {
 
 // m after n: a point goes through n first.
 inline Affine operator*(const Affine& m, const Affine& n) {
-  return {m.a * n.a + m.c * n.b,         m.b * n.a + m.d * n.b,
-          m.a * n.c + m.c * n.d,         m.b * n.c + m.d * n.d,
-          m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
+  return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b,          m.a * n.c + m.c * n.d,
+          m.b * n.c + m.d * n.d, m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
 }
 
 inline Affine translation(float x, float y) { return {1, 0, 0, 1, x, y}; }

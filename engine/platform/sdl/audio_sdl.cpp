@@ -41,7 +41,8 @@ class SdlAudio : public AudioEngine {
     Mix_Music* m = music(path);
     if (!m) return;
     Mix_VolumeMusic(mixVolume(musicVolume_));
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) logLine(kTag, "cannot play " + path + ": " + Mix_GetError());
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+      logLine(kTag, "cannot play " + path + ": " + Mix_GetError());
   }
 
   void stopBackgroundMusic() override {
@@ -119,7 +120,8 @@ class SdlAudio : public AudioEngine {
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      logLine(kTag, std::string("no audio device (") + Mix_GetError() + "); recording sounds instead");
+      logLine(kTag,
+              std::string("no audio device (") + Mix_GetError() + "); recording sounds instead");
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;

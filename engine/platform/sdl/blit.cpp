@@ -47,7 +47,8 @@ inline __m128i div255(__m128i x) {
 inline __m128i over2(__m128i s, __m128i d, const __m128i* tint) {
   if (tint != nullptr) s = div255(_mm_mullo_epi16(s, *tint));
   // Each pixel's alpha in all four of its lanes.
-  const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i sa =
+      _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
   const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), sa);
   // The alpha lane takes 255 * sa + da * (255 - sa): sa + da * (1 - sa) once divided.
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
@@ -84,19 +85,20 @@ __attribute__((target("avx2"))) inline __m256i div255x(__m256i x) {
 
 __attribute__((target("avx2"))) inline __m256i over2x(__m256i s, __m256i d, const __m256i* tint) {
   if (tint != nullptr) s = div255x(_mm256_mullo_epi16(s, *tint));
-  const __m256i sa =
-      _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                            _MM_SHUFFLE(3, 3, 3, 3));
   const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
   const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-  s = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s), _mm256_and_si256(alphaLanes, _mm256_set1_epi16(255)));
+  s = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s),
+                      _mm256_and_si256(alphaLanes, _mm256_set1_epi16(255)));
   return div255x(_mm256_add_epi16(_mm256_mullo_epi16(s, sa), _mm256_mullo_epi16(d, ia)));
 }
 
 __attribute__((target("avx2"))) void blendRowAvx2(const uint32_t* s, uint32_t* d, int w, int& x,
                                                   Tint tint, bool plain) {
-  const __m256i tintLanes = _mm256_set_epi16(tint.alpha, tint.r, tint.g, tint.b, tint.alpha, tint.r,
-                                             tint.g, tint.b, tint.alpha, tint.r, tint.g, tint.b,
-                                             tint.alpha, tint.r, tint.g, tint.b);
+  const __m256i tintLanes =
+      _mm256_set_epi16(tint.alpha, tint.r, tint.g, tint.b, tint.alpha, tint.r, tint.g, tint.b,
+                       tint.alpha, tint.r, tint.g, tint.b, tint.alpha, tint.r, tint.g, tint.b);
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i zero = _mm256_setzero_si256();
   for (; x + 8 <= w; x += 8) {
@@ -124,8 +126,8 @@ bool hasAvx2() {
 
 }  // namespace
 
-void copy(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h,
-          Tint tint, bool blend) {
+void copy(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, Tint tint,
+          bool blend) {
   if (w <= 0 || h <= 0) return;
   const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.alpha == 255;
   for (int y = 0; y < h; ++y) {
@@ -142,7 +144,8 @@ void copy(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w,
 #if defined(__SSE2__)
     if (blend) {
       // Lanes B, G, R, A of two pixels.
-      const __m128i tintLanes = _mm_set_epi16(tint.alpha, tint.r, tint.g, tint.b, tint.alpha, tint.r, tint.g, tint.b);
+      const __m128i tintLanes =
+          _mm_set_epi16(tint.alpha, tint.r, tint.g, tint.b, tint.alpha, tint.r, tint.g, tint.b);
       for (; x + 4 <= w; x += 4) over4(s + x, d + x, plain ? nullptr : &tintLanes, plain);
     }
 #endif
@@ -166,8 +169,8 @@ void copy(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w,
   }
 }
 
-void affine(const uint32_t* src, int srcPitch, int sw, int sh, uint32_t* dst, int dstPitch,
-            int bx0, int by0, int bx1, int by1, const double inverse[6], Tint tint, bool blend) {
+void affine(const uint32_t* src, int srcPitch, int sw, int sh, uint32_t* dst, int dstPitch, int bx0,
+            int by0, int bx1, int by1, const double inverse[6], Tint tint, bool blend) {
   const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.alpha == 255;
   const double su = static_cast<double>(sw);
   const double sv = static_cast<double>(sh);

@@ -23,7 +23,8 @@ ControlReader::~ControlReader() {
   // Lines that were never taken off the queue.
   if (type_ != 0 && SDL_WasInit(SDL_INIT_EVENTS) != 0) {
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, type_, type_) > 0) delete static_cast<std::string*>(e.user.data1);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, type_, type_) > 0)
+      delete static_cast<std::string*>(e.user.data1);
   }
 }
 

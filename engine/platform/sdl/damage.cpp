@@ -43,11 +43,12 @@ inline uint64_t bits(double d) {
 
 uint64_t hashOf(const Op& op) {
   uint64_t h = mix(static_cast<uint64_t>(op.kind), op.picture->serial);
-  h = mix(h, (uint64_t{op.tint.r} << 24) | (uint64_t{op.tint.g} << 16) | (uint64_t{op.tint.b} << 8) |
-                 op.tint.alpha | (uint64_t{op.blend} << 32));
+  h = mix(h, (uint64_t{op.tint.r} << 24) | (uint64_t{op.tint.g} << 16) |
+                 (uint64_t{op.tint.b} << 8) | op.tint.alpha | (uint64_t{op.blend} << 32));
   switch (op.kind) {
     case Op::Kind::Copy:
-      h = mix(h, static_cast<uint32_t>(op.left) | (static_cast<uint64_t>(static_cast<uint32_t>(op.top)) << 32));
+      h = mix(h, static_cast<uint32_t>(op.left) |
+                     (static_cast<uint64_t>(static_cast<uint32_t>(op.top)) << 32));
       break;
     case Op::Kind::Affine:
       for (double d : op.inverse) h = mix(h, bits(d));
@@ -67,11 +68,15 @@ uint64_t hashOf(const Op& op) {
       break;
   }
   // Where it is clipped to matters too (a copy cut at the frame's edge).
-  h = mix(h, static_cast<uint32_t>(op.x0) | (static_cast<uint64_t>(static_cast<uint32_t>(op.y0)) << 32));
-  return mix(h, static_cast<uint32_t>(op.x1) | (static_cast<uint64_t>(static_cast<uint32_t>(op.y1)) << 32));
+  h = mix(h, static_cast<uint32_t>(op.x0) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(op.y0)) << 32));
+  return mix(h, static_cast<uint32_t>(op.x1) |
+                    (static_cast<uint64_t>(static_cast<uint32_t>(op.y1)) << 32));
 }
 
-bool isSdl(const Op& op) { return op.kind == Op::Kind::SdlCopy || op.kind == Op::Kind::SdlGeometry; }
+bool isSdl(const Op& op) {
+  return op.kind == Op::Kind::SdlCopy || op.kind == Op::Kind::SdlGeometry;
+}
 
 }  // namespace
 
@@ -101,7 +106,8 @@ void SdlRenderer::Impl::runOpsWithDamage() {
     const uint64_t oh = hashOf(op);
     for (int r = r0; r < r1; ++r) {
       for (int c = c0; c < c1; ++c) {
-        uint64_t& t = tileHash[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)];
+        uint64_t& t =
+            tileHash[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)];
         t = mix(t, oh);
       }
     }
@@ -125,14 +131,16 @@ void SdlRenderer::Impl::runOpsWithDamage() {
         bool partial = false;
         for (int r = r0; r < r1; ++r) {
           for (int c = c0; c < c1; ++c) {
-            const bool d = damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)] != 0;
+            const bool d = damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) +
+                                   static_cast<size_t>(c)] != 0;
             touches |= d;
             partial |= !d;
           }
         }
         if (!touches || !partial) continue;
         for (int r = r0; r < r1; ++r) {
-          for (int c = c0; c < c1; ++c) damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)] = 1;
+          for (int c = c0; c < c1; ++c)
+            damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)] = 1;
         }
         grew = true;
       }
@@ -154,8 +162,11 @@ void SdlRenderer::Impl::runOpsWithDamage() {
         continue;
       }
       int e = c;
-      while (e < tx && damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(e)]) ++e;
-      SDL_Rect rect{c * kTile, r * kTile, std::min(w, e * kTile) - c * kTile, std::min(h, (r + 1) * kTile) - r * kTile};
+      while (e < tx &&
+             damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(e)])
+        ++e;
+      SDL_Rect rect{c * kTile, r * kTile, std::min(w, e * kTile) - c * kTile,
+                    std::min(h, (r + 1) * kTile) - r * kTile};
       // One rectangle for a run that continues the one above it.
       if (!damageRects.empty()) {
         SDL_Rect& last = damageRects.back();
@@ -185,7 +196,8 @@ void SdlRenderer::Impl::runOpsWithDamage() {
       int c0, r0, c1, r1;
       if (!range(op, c0, r0, c1, r1)) continue;
       // Its tiles are all redrawn or all kept.
-      if (damaged[static_cast<size_t>(r0) * static_cast<size_t>(tx) + static_cast<size_t>(c0)]) execute(op, nullptr);
+      if (damaged[static_cast<size_t>(r0) * static_cast<size_t>(tx) + static_cast<size_t>(c0)])
+        execute(op, nullptr);
       continue;
     }
     for (const SDL_Rect& r : damageRects) {

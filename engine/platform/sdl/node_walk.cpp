@@ -63,7 +63,8 @@ void SdlRenderer::Impl::drawArmature(const Armature& arm, const Affine& m, float
                      [&](size_t a, size_t b) { return data->bones[a].z < data->bones[b].z; });
   }
   const std::vector<size_t>& order = indexed ? data->drawOrder : boneOrder;
-  const bool tracksByBone = movement != nullptr && movement->boneTracks.size() == data->bones.size();
+  const bool tracksByBone =
+      movement != nullptr && movement->boneTracks.size() == data->bones.size();
 
   const Affine centre = m * translation(data->size.width / 2, data->size.height / 2);
   for (size_t index : order) {
@@ -110,15 +111,10 @@ void SdlRenderer::Impl::drawContent(const Node& n, const Affine& m, float alpha)
       }
       break;
     }
-    case NodeType::Label:
-      drawLabel(static_cast<const Label&>(n), m, alpha);
-      break;
-    case NodeType::Armature:
-      drawArmature(static_cast<const Armature&>(n), m, alpha);
-      break;
+    case NodeType::Label: drawLabel(static_cast<const Label&>(n), m, alpha); break;
+    case NodeType::Armature: drawArmature(static_cast<const Armature&>(n), m, alpha); break;
     case NodeType::Node:
-    case NodeType::Menu:
-      break;
+    case NodeType::Menu: break;
   }
 }
 

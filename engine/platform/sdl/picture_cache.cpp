@@ -36,8 +36,9 @@ bool render::opaque(SDL_Surface* s) {
   if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
   const Uint32 amask = s->format->Amask;
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
-                                                      static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
+                                        static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
     for (int x = 0; x < s->w; ++x) {
       if ((row[x] & amask) != amask) return false;
     }
@@ -89,9 +90,11 @@ Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what) 
     if (p.texture != nullptr && SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) == 0) {
       SDL_LockSurface(s);
       for (int y = 0; y < s->h; ++y) {
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
-                    static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
-                    static_cast<size_t>(s->w) * 4);
+        std::memcpy(
+            static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+            static_cast<const uint8_t*>(s->pixels) +
+                static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+            static_cast<size_t>(s->w) * 4);
       }
       SDL_UnlockSurface(s);
       SDL_UnlockTexture(p.texture);
@@ -124,7 +127,8 @@ SDL_Surface* SdlRenderer::Impl::toPictureScale(SDL_Surface* s, bool& scaled) {
   SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
   // The same linear filter SDL scales with as it draws, once.
   if (small == nullptr || SDL_SoftStretchLinear(s, nullptr, small, nullptr) != 0) {
-    tellOnce("prescale", std::string("cannot scale a picture down, drawn scaled instead: ") + SDL_GetError());
+    tellOnce("prescale",
+             std::string("cannot scale a picture down, drawn scaled instead: ") + SDL_GetError());
     if (small != nullptr) SDL_FreeSurface(small);
     return s;
   }
@@ -184,7 +188,8 @@ const Picture& SdlRenderer::Impl::picture(const std::string& path) {
   return pictures.emplace(path, p).first->second;
 }
 
-const Picture& SdlRenderer::Impl::dataPicture(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+const Picture& SdlRenderer::Impl::dataPicture(
+    const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
   auto it = dataPictures.find(bytes.get());
   if (it != dataPictures.end() && it->second.bytes.lock() == bytes) {
     it->second.picture.lastFrame = frame;
@@ -214,7 +219,8 @@ Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, Text
     SDL_Surface* s = nullptr;
     if (!line.empty()) {
       s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
-      if (s == nullptr) tellOnce("render " + text, std::string("cannot draw text: ") + TTF_GetError());
+      if (s == nullptr)
+        tellOnce("render " + text, std::string("cannot draw text: ") + TTF_GetError());
     }
     lines.push_back(s);
     if (end == std::string::npos) break;
@@ -228,10 +234,9 @@ Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, Text
   }
   const int skip = TTF_FontLineSkip(f);
   const int height = static_cast<int>(lines.size()) * skip;
-  SDL_Surface* block = widest > 0 && height > 0
-                           ? SDL_CreateRGBSurfaceWithFormat(0, widest, height, 32,
-                                                            SDL_PIXELFORMAT_RGBA32)
-                           : nullptr;
+  SDL_Surface* block = widest > 0 && height > 0 ? SDL_CreateRGBSurfaceWithFormat(
+                                                      0, widest, height, 32, SDL_PIXELFORMAT_RGBA32)
+                                                : nullptr;
   if (block != nullptr) SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
   for (size_t i = 0; i < lines.size(); ++i) {
     SDL_Surface* s = lines[i];
@@ -281,12 +286,13 @@ void SdlRenderer::Impl::evict() {
   struct Candidate {
     uint64_t lastFrame;
     Picture* picture;
-    const std::string* path;                    // a file picture, or
-    const std::vector<uint8_t>* const* data;    // an in-memory one
+    const std::string* path;                  // a file picture, or
+    const std::vector<uint8_t>* const* data;  // an in-memory one
   };
   std::vector<Candidate> old;
   for (auto& [path, p] : pictures) {
-    if (p.texture != nullptr && p.lastFrame < frame) old.push_back({p.lastFrame, &p, &path, nullptr});
+    if (p.texture != nullptr && p.lastFrame < frame)
+      old.push_back({p.lastFrame, &p, &path, nullptr});
   }
   for (auto& [key, e] : dataPictures) {
     if (e.picture.texture != nullptr && e.picture.lastFrame < frame) {

@@ -31,7 +31,8 @@ namespace engine {
 
 using namespace render;
 
-void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h, Color3B tint, float alpha) {
+void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h, Color3B tint,
+                             float alpha) {
   if (p.texture == nullptr || !(w > 0) || !(h > 0) || alpha <= 0) return;
   const Uint8 a = toByte(alpha);
   if (m.b == 0 && m.c == 0) {
@@ -79,7 +80,8 @@ void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h
   ops.push_back(op);
 }
 
-void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, float h, Color3B tint, Uint8 a) {
+void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, float h, Color3B tint,
+                                Uint8 a) {
   float x0 = m.tx * scale;
   float x1 = (m.a * w + m.tx) * scale;
   float y0 = outHeight - (m.d * h + m.ty) * scale;  // the picture's top, from the top
@@ -129,7 +131,8 @@ void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, floa
   ops.push_back(op);
 }
 
-bool SdlRenderer::Impl::ownBlit(const Picture& p, float x0, float y0, float x1, float y1, Color3B tint, Uint8 a) {
+bool SdlRenderer::Impl::ownBlit(const Picture& p, float x0, float y0, float x1, float y1,
+                                Color3B tint, Uint8 a) {
   if (!p.readable || drawSurface == nullptr || !ownBlending) return false;
   if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 - x0 != static_cast<float>(p.width) ||
       y1 - y0 != static_cast<float>(p.height)) {
@@ -162,7 +165,8 @@ bool SdlRenderer::Impl::ownBlit(const Picture& p, float x0, float y0, float x1, 
   return true;
 }
 
-bool SdlRenderer::Impl::ownAffine(const Picture& p, const Affine& m, float w, float h, Color3B tint, Uint8 a) {
+bool SdlRenderer::Impl::ownAffine(const Picture& p, const Affine& m, float w, float h, Color3B tint,
+                                  Uint8 a) {
   if (!p.readable || drawSurface == nullptr || !ownBlending) return false;
   const double pw = p.width;
   const double ph = p.height;
@@ -177,7 +181,8 @@ bool SdlRenderer::Impl::ownAffine(const Picture& p, const Affine& m, float w, fl
   const double det = A * D - B * C;
   if (!(std::fabs(det) > 1e-12)) return true;  // flat: nothing to draw
   double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
-  for (const auto& [tx, ty] : {std::pair{0.0, 0.0}, std::pair{pw, 0.0}, std::pair{0.0, ph}, std::pair{pw, ph}}) {
+  for (const auto& [tx, ty] :
+       {std::pair{0.0, 0.0}, std::pair{pw, 0.0}, std::pair{0.0, ph}, std::pair{pw, ph}}) {
     const double X = A * tx + C * ty + E;
     const double Y = B * tx + D * ty + F;
     minX = std::min(minX, X);
@@ -190,8 +195,8 @@ bool SdlRenderer::Impl::ownAffine(const Picture& p, const Affine& m, float w, fl
   const int bx1 = static_cast<int>(std::min<double>(area.w, std::ceil(maxX)));
   const int by1 = static_cast<int>(std::min<double>(area.h, std::ceil(maxY)));
   if (bx1 <= bx0 || by1 <= by0) return true;  // off the frame
-  const double inverse[6] = {D / det, -C / det, (C * F - D * E) / det,
-                             -B / det, A / det, (B * E - A * F) / det};
+  const double inverse[6] = {D / det,  -C / det, (C * F - D * E) / det,
+                             -B / det, A / det,  (B * E - A * F) / det};
   Op op;
   op.kind = Op::Kind::Affine;
   op.picture = &p;
@@ -230,7 +235,8 @@ void SdlRenderer::Impl::execute(const Op& op, const SDL_Rect* clip) {
       const auto* src = static_cast<const uint32_t*>(pixels);
       const int srcPitch = pitch / 4;
       const int dstPitch = drawSurface->pitch / 4;
-      uint32_t* dst = static_cast<uint32_t*>(drawSurface->pixels) + static_cast<long>(area.y) * dstPitch + area.x;
+      uint32_t* dst = static_cast<uint32_t*>(drawSurface->pixels) +
+                      static_cast<long>(area.y) * dstPitch + area.x;
       if (op.kind == Op::Kind::Copy) {
         // The block of the picture that lands inside the clip.
         const int fx = cx0 - op.left;
@@ -239,8 +245,8 @@ void SdlRenderer::Impl::execute(const Op& op, const SDL_Rect* clip) {
                    dst + static_cast<long>(cy0) * dstPitch + cx0, dstPitch, cx1 - cx0, cy1 - cy0,
                    op.tint, op.blend);
       } else {
-        blit::affine(src, srcPitch, p.width, p.height, dst, dstPitch, cx0, cy0, cx1, cy1, op.inverse,
-                     op.tint, op.blend);
+        blit::affine(src, srcPitch, p.width, p.height, dst, dstPitch, cx0, cy0, cx1, cy1,
+                     op.inverse, op.tint, op.blend);
       }
       SDL_UnlockTexture(p.texture);
       return;

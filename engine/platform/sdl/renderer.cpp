@@ -82,7 +82,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     return nullptr;
   }
   // SDL's own favourite 32-bit format: its blitters have fast paths for it.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {
     logLine(kTag, std::string("cannot make an off-screen frame: ") + SDL_GetError());
     return nullptr;
@@ -122,8 +123,9 @@ void SdlRenderer::draw(Scene& scene) {
     SDL_RenderGetViewport(im.target, &viewport);
     im.area = viewport;
     // Our loops write only inside the frame's pixels.
-    if (im.drawSurface != nullptr && (viewport.x < 0 || viewport.y < 0 || viewport.x + viewport.w > im.drawSurface->w ||
-                                viewport.y + viewport.h > im.drawSurface->h)) {
+    if (im.drawSurface != nullptr &&
+        (viewport.x < 0 || viewport.y < 0 || viewport.x + viewport.w > im.drawSurface->w ||
+         viewport.y + viewport.h > im.drawSurface->h)) {
       im.drawSurface = nullptr;
     }
   }

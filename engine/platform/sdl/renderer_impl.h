@@ -49,14 +49,16 @@ struct Picture {
   SDL_Texture* texture = nullptr;  // null: the picture could not be made (kept, so it is told once)
   int width = 0;                   // pixels
   int height = 0;
-  float pointWidth = 0;            // its size in design points (decoded pixels / content scale)
+  float pointWidth = 0;  // its size in design points (decoded pixels / content scale)
   float pointHeight = 0;
-  bool prescaled = false;          // kept smaller than decoded, at the frame's pixel scale
-  uint64_t lastFrame = 0;          // the frame that drew it last
-  bool opaque = false;             // every pixel fully opaque
-  bool readable = false;           // a streaming texture whose pixels can be read (off screen)
-  uint64_t serial = 0;             // tells this picture's pixels from any other's, ever
-  size_t bytes() const { return texture != nullptr ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0; }
+  bool prescaled = false;  // kept smaller than decoded, at the frame's pixel scale
+  uint64_t lastFrame = 0;  // the frame that drew it last
+  bool opaque = false;     // every pixel fully opaque
+  bool readable = false;   // a streaming texture whose pixels can be read (off screen)
+  uint64_t serial = 0;     // tells this picture's pixels from any other's, ever
+  size_t bytes() const {
+    return texture != nullptr ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
+  }
 };
 
 // One picture drawn into the frame, as the node walk asked for it: by our own loops (a plain
@@ -73,7 +75,7 @@ struct Op {
   double inverse[6] = {};  // Affine: frame point to picture point
   SDL_FRect to{};          // SdlCopy
   int flip = 0;
-  SDL_Vertex v[4] = {};    // SdlGeometry
+  SDL_Vertex v[4] = {};  // SdlGeometry
   // The pixels it may write, in the drawing area: [x0, x1) x [y0, y1).
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
@@ -201,7 +203,6 @@ struct SdlRenderer::Impl {
 
   // Fonts come from the engine's cache, the one the labels are measured with.
   static TTF_Font* font(const std::string& fullPath, int pixels);
-
 
   // White text, line by line as the label measures it: lines cut at '\n', each line the font's
   // line skip below the last, aligned within the widest.

@@ -24,7 +24,9 @@ class SdlFontCache final : public FontCache {
 
   size_t openFonts() const override { return fonts_.size(); }
 
-  void* open(const std::string& fontPath, int pixelSize) override { return openFont(fontPath, pixelSize); }
+  void* open(const std::string& fontPath, int pixelSize) override {
+    return openFont(fontPath, pixelSize);
+  }
 
   Size measurePixels(const std::string& fontPath, int pixelSize, const std::string& text) override {
     TTF_Font* font = openFont(fontPath, pixelSize);
@@ -38,7 +40,8 @@ class SdlFontCache final : public FontCache {
       const size_t end = text.find('\n', begin);
       // A single line is measured where it stands; lines of more are copied out one by one.
       const bool whole = begin == 0 && end == std::string::npos;
-      if (!whole) line.assign(text, begin, end == std::string::npos ? std::string::npos : end - begin);
+      if (!whole)
+        line.assign(text, begin, end == std::string::npos ? std::string::npos : end - begin);
       const std::string& part = whole ? text : line;
       int w = 0;
       int h = 0;
@@ -62,7 +65,8 @@ class SdlFontCache final : public FontCache {
     if (!initTried_) {
       initTried_ = true;
       ready_ = TTF_Init() == 0;
-      if (!ready_) logLine("Font", std::string("the font library did not start: ") + TTF_GetError());
+      if (!ready_)
+        logLine("Font", std::string("the font library did not start: ") + TTF_GetError());
     }
     TTF_Font* font = ready_ ? TTF_OpenFont(fontPath.c_str(), pixelSize) : nullptr;
     if (font == nullptr && ready_) {

@@ -43,7 +43,8 @@ bool surfaceToRgba(SDL_Surface* s, int& w, int& h, std::vector<uint8_t>& out) {
 // by content whatever type it is told (its SVG decoder leaks on malformed input).
 class SdlPictureDecoder final : public PictureDecoder {
  public:
-  bool decode(const uint8_t* bytes, size_t n, int& w, int& h, std::vector<uint8_t>& rgba) const override {
+  bool decode(const uint8_t* bytes, size_t n, int& w, int& h,
+              std::vector<uint8_t>& rgba) const override {
     if (n > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(n));
     if (!rw) return false;
@@ -55,7 +56,9 @@ class SdlPictureDecoder final : public PictureDecoder {
 
 }  // namespace
 
-std::unique_ptr<PictureDecoder> makeSdlPictureDecoder() { return std::make_unique<SdlPictureDecoder>(); }
+std::unique_ptr<PictureDecoder> makeSdlPictureDecoder() {
+  return std::make_unique<SdlPictureDecoder>();
+}
 
 void installSdlBackends() {
   Director& d = Director::getInstance();

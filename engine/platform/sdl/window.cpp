@@ -5,7 +5,6 @@
 #include "engine/platform/sdl/window.h"
 #include "engine/platform/sdl/window_session.h"
 
-
 #include <errno.h>  // program_invocation_short_name
 #include <unistd.h>
 
@@ -25,9 +24,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
+#include "engine/driver/setup.h"
 #include "engine/platform/desktop_host.h"
 #include "engine/platform/sdl/backends.h"
-#include "engine/driver/setup.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
@@ -61,9 +60,8 @@ bool WindowSession::open() {
                         std::to_string(h));
     }
   }
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     logLine(kTag, std::string("cannot open the window: ") + SDL_GetError());
     return false;
@@ -76,8 +74,9 @@ bool WindowSession::open() {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
     const Size frame = outputSize();
-    logLine(kTag, std::string("drawing with ") + info.name + ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " (vsync)" : "") +
-                      ", " + std::to_string(static_cast<int>(frame.width)) + " x " +
+    logLine(kTag, std::string("drawing with ") + info.name +
+                      ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " (vsync)" : "") + ", " +
+                      std::to_string(static_cast<int>(frame.width)) + " x " +
                       std::to_string(static_cast<int>(frame.height)) + " pixels");
   }
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
@@ -111,10 +110,12 @@ SDL_Renderer* WindowSession::createRenderer() {
                       "); letting SDL choose the renderer");
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   }
-  if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+  if (SDL_Renderer* r =
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
     return r;
   }
-  logLine(kTag, std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+  logLine(kTag,
+          std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
   return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
 }
 
@@ -264,7 +265,8 @@ using window_impl::WindowSession;
 void fitWindowSize(int& width, int& height, int maxWidth, int maxHeight) {
   if (maxWidth <= 0 || maxHeight <= 0 || width <= 0 || height <= 0) return;
   if (width <= maxWidth && height <= maxHeight) return;
-  const double f = std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+  const double f =
+      std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
   width = std::max(1, static_cast<int>(std::floor(width * f)));
   height = std::max(1, static_cast<int>(std::floor(height * f)));
 }

@@ -59,9 +59,7 @@ void WindowSession::pollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        break;
+      case SDL_QUIT: quit_ = true; break;
       case SDL_KEYDOWN:
         if (e.key.repeat != 0) break;
         if (flyerUp_ && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
@@ -74,9 +72,7 @@ void WindowSession::pollEvents() {
         }
         if (e.key.keysym.sym == SDLK_F12) screenshot();
         break;
-      case SDL_WINDOWEVENT:
-        windowEvent(e.window);
-        break;
+      case SDL_WINDOWEVENT: windowEvent(e.window); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (flyerUp_) {
@@ -182,9 +178,7 @@ void WindowSession::windowEvent(const SDL_WindowEvent& w) {
       if (hadFocus_) away_ = true;
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-      away_ = true;
-      break;
+    case SDL_WINDOWEVENT_HIDDEN: away_ = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       hadFocus_ = true;
       if (!minimised()) away_ = false;
@@ -194,11 +188,8 @@ void WindowSession::windowEvent(const SDL_WindowEvent& w) {
       // Without a window manager focus may never come; then showing the window is enough.
       if (!hadFocus_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) away_ = false;
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      fitGameArea();
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: fitGameArea(); break;
+    default: break;
   }
 }
 
@@ -228,8 +219,8 @@ void WindowSession::cancelTouches() {
 void WindowSession::finger(const SDL_TouchFingerEvent& f) {
   if (f.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse, told again as a finger
   const Size out = outputSize();
-  const Vec2 pixels = inArea({std::clamp(f.x, 0.0f, 1.0f) * out.width,
-                              std::clamp(f.y, 0.0f, 1.0f) * out.height});
+  const Vec2 pixels =
+      inArea({std::clamp(f.x, 0.0f, 1.0f) * out.width, std::clamp(f.y, 0.0f, 1.0f) * out.height});
   auto it = fingers_.find(f.fingerId);
   if (f.type == SDL_FINGERDOWN) {
     if (it != fingers_.end() || background_) return;

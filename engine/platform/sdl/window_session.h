@@ -109,7 +109,8 @@ class WindowSession {
     int wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     const Size out = outputSize();
-    return {ww > 0 ? out.width / static_cast<float>(ww) : 1.0f, wh > 0 ? out.height / static_cast<float>(wh) : 1.0f};
+    return {ww > 0 ? out.width / static_cast<float>(ww) : 1.0f,
+            wh > 0 ? out.height / static_cast<float>(wh) : 1.0f};
   }
 
   // Window coordinates (points) to pixels of the game's area.
@@ -158,7 +159,7 @@ class WindowSession {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   Uint64 last_ = 0;
-  float aspect_ = 1;   // the game area's height over its width, from launch
+  float aspect_ = 1;  // the game area's height over its width, from launch
   SDL_Rect area_{0, 0, 0, 0};
   bool quit_ = false;
   bool background_ = false;  // the application was told it is in the background
@@ -168,7 +169,7 @@ class WindowSession {
   bool mouseDown_ = false;
   Vec2 lastPoint_;
   std::map<SDL_FingerID, int> fingers_;
-  int nextShot_ = 0;  // F12's next screenshot number (0: not looked up yet)
+  int nextShot_ = 0;           // F12's next screenshot number (0: not looked up yet)
   bool flyerAsked_ = false;    // the game asked for an interstitial during a frame
   bool flyerUp_ = false;       // the flyer stands (the game is in the background)
   bool flyerClicked_ = false;  // a click or the back key, to take it down

@@ -72,7 +72,8 @@ JavaVM* machine() {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* made = nullptr;
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+    if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+      return static_cast<JavaVM*>(nullptr);
     return made;
   }();
   return vm;
@@ -105,23 +106,34 @@ jclass ownLoaderClass() {
     jclass urlClass = env->FindClass("java/net/URL");
     jclass loaderClass = env->FindClass("java/net/URLClassLoader");
     if (noException(env, "finding the loader's classes")) {
-      jobject file = env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"),
-                                    env->NewStringUTF(NEKO_JNI_LOADER_DIR));
-      jobject uri = noException(env, "new File") ? env->CallObjectMethod(file, env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;")) : nullptr;
-      jobject url = uri != nullptr && noException(env, "toURI")
-                        ? env->CallObjectMethod(uri, env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;"))
+      jobject file =
+          env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"),
+                         env->NewStringUTF(NEKO_JNI_LOADER_DIR));
+      jobject uri = noException(env, "new File")
+                        ? env->CallObjectMethod(
+                              file, env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;"))
                         : nullptr;
-      jobjectArray urls = url != nullptr && noException(env, "toURL") ? env->NewObjectArray(1, urlClass, url) : nullptr;
-      jobject loader = urls != nullptr && noException(env, "URL[]")
-                           ? env->NewObject(loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls)
-                           : nullptr;
-      jobject loaded = loader != nullptr && noException(env, "new URLClassLoader")
-                           ? env->CallObjectMethod(loader,
-                                                   env->GetMethodID(loaderClass, "loadClass",
-                                                                    "(Ljava/lang/String;)Ljava/lang/Class;"),
-                                                   env->NewStringUTF("nekotest.RecordingHost"))
-                           : nullptr;
-      if (loaded != nullptr && noException(env, "loadClass")) result = static_cast<jclass>(env->NewGlobalRef(loaded));
+      jobject url =
+          uri != nullptr && noException(env, "toURI")
+              ? env->CallObjectMethod(uri, env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;"))
+              : nullptr;
+      jobjectArray urls = url != nullptr && noException(env, "toURL")
+                              ? env->NewObjectArray(1, urlClass, url)
+                              : nullptr;
+      jobject loader =
+          urls != nullptr && noException(env, "URL[]")
+              ? env->NewObject(loaderClass,
+                               env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls)
+              : nullptr;
+      jobject loaded =
+          loader != nullptr && noException(env, "new URLClassLoader")
+              ? env->CallObjectMethod(loader,
+                                      env->GetMethodID(loaderClass, "loadClass",
+                                                       "(Ljava/lang/String;)Ljava/lang/Class;"),
+                                      env->NewStringUTF("nekotest.RecordingHost"))
+              : nullptr;
+      if (loaded != nullptr && noException(env, "loadClass"))
+        result = static_cast<jclass>(env->NewGlobalRef(loaded));
     }
     env->PopLocalFrame(nullptr);
     return result;
@@ -193,12 +205,15 @@ class JniBridgeTest : public ::testing::Test {
     d.recorder().take();
     d.recorder().enable(false);
     if (machine() != nullptr) {
-      // CheckJNI reports misuse as warnings (or dies on the worst): it must have had nothing to say.
+      // CheckJNI reports misuse as warnings (or dies on the worst): it must have had nothing to
+      // say.
       EXPECT_EQ(takeOutput(), "");
     }
   }
 
-  static void useHost(const char* name) { neko::CommonItem::sharedCommonItem().settings.hostActivityClass = name; }
+  static void useHost(const char* name) {
+    neko::CommonItem::sharedCommonItem().settings.hostActivityClass = name;
+  }
 
   // The log lines written since the last call.
   static std::vector<std::string> logs() {
@@ -218,8 +233,10 @@ TEST_F(JniBridgeTest, TextsArriveUnchanged) {
     const char16_t* utf16;
   } cases[] = {
       {"ねこ屋敷\n2行目\r\n3行目", u"ねこ屋敷\n2行目\r\n3行目"},
-      {"新しいねこ🐈‍⬛を見つけた😺 #nekoyashiki", u"新しいねこ🐈‍⬛を見つけた😺 #nekoyashiki"},
-      {"https://nekoyashiki.example/?a=1&b=ね&c=%F0%9F%98%BA", u"https://nekoyashiki.example/?a=1&b=ね&c=%F0%9F%98%BA"},
+      {"新しいねこ🐈‍⬛を見つけた😺 #nekoyashiki",
+       u"新しいねこ🐈‍⬛を見つけた😺 #nekoyashiki"},
+      {"https://nekoyashiki.example/?a=1&b=ね&c=%F0%9F%98%BA",
+       u"https://nekoyashiki.example/?a=1&b=ね&c=%F0%9F%98%BA"},
       {"", u""},
   };
   int calls = 0;
@@ -240,7 +257,10 @@ TEST_F(JniBridgeTest, TextsArriveUnchanged) {
 }
 
 TEST_F(JniBridgeTest, MalformedUtf8ArrivesAsReplacementCharacters) {
-  NativeLauncher::openURL("ね\xFF" "こ\xE3\x81" "!\xED\xA0\x80");
+  NativeLauncher::openURL(
+      "ね\xFF"
+      "こ\xE3\x81"
+      "!\xED\xA0\x80");
   EXPECT_EQ(staticText(host_, "lastUrl"), u"ね\uFFFDこ\uFFFD!\uFFFD\uFFFD\uFFFD");
 }
 
@@ -250,21 +270,24 @@ TEST(Utf16FromUtf8, MalformedPiecesBecomeOneReplacementEach) {
     const char16_t* utf16;
   } cases[] = {
       {"abc", u"abc"},
-      {"\xF0\x9F\x98\xBA", u"\U0001F63A"},  // 4 bytes: a surrogate pair
-      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},  // the last code point
-      {"\xEF\xBF\xBD", u"\uFFFD"},          // a real U+FFFD stays one
-      {"\x80", u"\uFFFD"},                  // continuation byte alone
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong '/'
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // overlong, three bytes
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {"\xF0\x9F\x98\xBA", u"\U0001F63A"},                // 4 bytes: a surrogate pair
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                // the last code point
+      {"\xEF\xBF\xBD", u"\uFFFD"},                        // a real U+FFFD stays one
+      {"\x80", u"\uFFFD"},                                // continuation byte alone
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong '/'
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong, three bytes
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {"\xE3\x81", u"\uFFFD"},              // cut off at the end
-      {"\xE3\x81" "A", u"\uFFFDA"},         // cut off before an ASCII byte
-      {"\xF0\x9F\x98", u"\uFFFD"},          // a 4-byte form missing its last byte
-      {"\xFE\xFF", u"\uFFFD\uFFFD"},        // bytes UTF-8 never uses
+      {"\xE3\x81", u"\uFFFD"},                            // cut off at the end
+      {"\xE3\x81"
+       "A",
+       u"\uFFFDA"},                   // cut off before an ASCII byte
+      {"\xF0\x9F\x98", u"\uFFFD"},    // a 4-byte form missing its last byte
+      {"\xFE\xFF", u"\uFFFD\uFFFD"},  // bytes UTF-8 never uses
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(engine::utf16FromUtf8(c.utf8), c.utf16) << ::testing::PrintToString(std::string(c.utf8));
+    EXPECT_EQ(engine::utf16FromUtf8(c.utf8), c.utf16)
+        << ::testing::PrintToString(std::string(c.utf8));
   }
 }
 
@@ -278,7 +301,8 @@ TEST_F(JniBridgeTest, MissingMethodWritesTheLauncherLineAndCallsNothing) {
 
   NativeLauncher::openTweetDialog("ねこ", "/data/shot.png");
   EXPECT_EQ(logs(), (std::vector<std::string>{
-                        "failed:Method could not be found... ClassName[nekotest/PartialHost] Method[onOpenTweetDialog]"}));
+                        "failed:Method could not be found... "
+                        "ClassName[nekotest/PartialHost] Method[onOpenTweetDialog]"}));
   NativeLauncher::launchInterstitial();
   EXPECT_EQ(logs().size(), 1u);  // the bridge's lookup reports it
   NativeLauncher::openURL("https://nekoyashiki.example/");
@@ -289,12 +313,15 @@ TEST_F(JniBridgeTest, MissingMethodWritesTheLauncherLineAndCallsNothing) {
 }
 
 TEST_F(JniBridgeTest, MissingHostClassIsLoggedOnceAndEveryCallSkipped) {
-  Director::getInstance().setJavaBridge(engine::makeJniJavaBridge(machine(), "nekotest/NoSuchHost"));
+  Director::getInstance().setJavaBridge(
+      engine::makeJniJavaBridge(machine(), "nekotest/NoSuchHost"));
   useHost("nekotest/NoSuchHost");
   EXPECT_EQ(logs().size(), 1u);  // the bridge, when it is made
   NativeLauncher::openURL("https://nekoyashiki.example/");
-  EXPECT_EQ(logs(), (std::vector<std::string>{
-                        "failed:Method could not be found... ClassName[nekotest/NoSuchHost] Method[onOpenURL]"}));
+  EXPECT_EQ(
+      logs(),
+      (std::vector<std::string>{
+          "failed:Method could not be found... ClassName[nekotest/NoSuchHost] Method[onOpenURL]"}));
   EXPECT_EQ(staticInt(host_, "urlCalls"), 0);
 }
 
@@ -346,7 +373,9 @@ TEST_F(JniBridgeTest, AttachedThreadStaysAttached) {
   worker.join();
   EXPECT_EQ(after, JNI_OK);
   EXPECT_EQ(staticText(host_, "lastThread"), u"render");
-  EXPECT_EQ(staticInt(host_, "urlCalls") + staticInt(host_, "tweetCalls") + staticInt(host_, "interstitialCalls"), 3);
+  EXPECT_EQ(staticInt(host_, "urlCalls") + staticInt(host_, "tweetCalls") +
+                staticInt(host_, "interstitialCalls"),
+            3);
 }
 
 // The game calls from its render thread, which never returns to Java: references left behind
@@ -375,7 +404,8 @@ TEST_F(JniBridgeTest, HundredThousandCallsFromOneFrameLeaveNoLocalReferences) {
   ::close(devNull);
   env->PopLocalFrame(nullptr);
   const char* names[] = {"openURL", "openTweetDialog", "launchInterstitial"};
-  for (int op = 0; op < 3; ++op) EXPECT_TRUE(seen[op].empty()) << names[op] << ": " << seen[op].substr(0, 400);
+  for (int op = 0; op < 3; ++op)
+    EXPECT_TRUE(seen[op].empty()) << names[op] << ": " << seen[op].substr(0, 400);
   EXPECT_EQ(staticInt(host_, "urlCalls"), kCalls);
   EXPECT_EQ(staticInt(host_, "tweetCalls"), kCalls);
   EXPECT_EQ(staticInt(host_, "interstitialCalls"), kCalls);
@@ -399,7 +429,8 @@ TEST_F(JniBridgeTest, ThrowingMethodIsClearedLoggedAndSurvived) {
     const char* method;
   } cases[] = {
       {"openURL", [] { NativeLauncher::openURL("https://nekoyashiki.example/"); }, "onOpenURL"},
-      {"openTweetDialog", [] { NativeLauncher::openTweetDialog("ねこ", "/data/shot.png"); }, "onOpenTweetDialog"},
+      {"openTweetDialog", [] { NativeLauncher::openTweetDialog("ねこ", "/data/shot.png"); },
+       "onOpenTweetDialog"},
       {"launchInterstitial", [] { NativeLauncher::launchInterstitial(); }, "onLaunchInterstitial"},
   };
   for (const auto& c : cases) {
@@ -408,7 +439,8 @@ TEST_F(JniBridgeTest, ThrowingMethodIsClearedLoggedAndSurvived) {
     const std::vector<std::string> lines = logs();
     ASSERT_FALSE(lines.empty()) << c.name;
     EXPECT_EQ(lines[0], std::string("nekotest/RecordingHost.") + c.method +
-                            " threw java.lang.IllegalStateException: the host is not ready; cleared, the game goes on")
+                            " threw java.lang.IllegalStateException: the host is not ready; "
+                            "cleared, the game goes on")
         << c.name;
     EXPECT_FALSE(mainEnv()->ExceptionCheck()) << c.name;
     c.call();  // and the next call goes through

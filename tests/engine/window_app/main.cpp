@@ -49,8 +49,8 @@ class WindowApp : public engine::Application {
     auto layer = std::make_unique<BackCounter>(counts_);
     // The button: a 40 x 20 pixel picture (20 x 10 points) drawn four times its size in the
     // middle of the window.
-    auto item = engine::MenuItemImage::create("wide.png", "wide.png", [this](engine::Node*) { ++counts_.clicks; },
-                                              "tapButton");
+    auto item = engine::MenuItemImage::create(
+        "wide.png", "wide.png", [this](engine::Node*) { ++counts_.clicks; }, "tapButton");
     item->setScale(4);
     item->setPosition(240, 480);
     layer->addChild(engine::Menu::create(std::move(item)), 1);
@@ -72,7 +72,8 @@ class Host : public engine::DriverHost {
     return engine::Director::getInstance().getRunningScene() != nullptr ? "window-app" : "";
   }
   nlohmann::json sceneState() const override {
-    return {{"clicks", counts_.clicks}, {"backs", counts_.backs}, {"backgrounds", counts_.backgrounds}};
+    return {
+        {"clicks", counts_.clicks}, {"backs", counts_.backs}, {"backgrounds", counts_.backgrounds}};
   }
   nlohmann::json commonState() const override { return nlohmann::json::object(); }
 
