@@ -48,17 +48,20 @@ class Gate {
   bool open_ = false;
 };
 
-// A port that accepts connections (the kernel completes them) but never answers.
+// A loopback port held by the test. Listening, it accepts connections (the kernel completes
+// them) but never answers; not listening, it refuses them, and no other program can take it.
 class SilentPort {
  public:
-  SilentPort() {
+  enum class Listen { Yes, No };
+  explicit SilentPort(Listen listen = Listen::Yes) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0)
-      ADD_FAILURE() << "cannot listen";
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        (listen == Listen::Yes && ::listen(fd_, 16) != 0))
+      ADD_FAILURE() << "cannot hold a port";
     socklen_t len = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
@@ -213,7 +216,8 @@ TEST_F(HttpTest, SuccessIsACompletedTransferWithStatus200) {
   a = fetch(c, url("/tofile"));  // but never to another protocol
   EXPECT_FALSE(a.ok);
 
-  a = fetch(c, "http://127.0.0.1:1/closed");  // nobody listens
+  const SilentPort closed(SilentPort::Listen::No);
+  a = fetch(c, closed.url());  // nobody listens
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.status, 0);
 }
