@@ -9,7 +9,11 @@ ServiceContext& (*gSource)() = nullptr;
 }  // namespace
 
 ServiceContext& serviceContext() {
-  NEKO_ASSERT(gSource != nullptr, "a service was used in a program without the director");
+  // Checked in every build: without it a release build would call through a null pointer.
+  if (gSource == nullptr) {
+    assertFailed("gSource != nullptr", "a service was used in a program without the director",
+                 __FILE__, __LINE__);
+  }
   return gSource();
 }
 
