@@ -16,45 +16,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/store.h"
+#include "tests/sim/sim_fixture.h"
 #include "tools/sim/hourly_row.h"
 
 namespace {
 
+using sim_test::slurp;
+using SimRun = sim_test::SimFolder;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class SimRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "neko_sim_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  // Runs the simulator with these arguments (a shell line); returns its exit code.
-  int sim(const std::string& args) {
-    const std::string line = std::string("'") + NEKO_SIM_BINARY + "' " + args + " >>'" +
-                             (root_ / "out.txt").string() + "' 2>>'" +
-                             (root_ / "err.txt").string() + "'";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string q(const fs::path& p) const { return "'" + (root_ / p).string() + "'"; }
-  std::string output() const { return slurp(root_ / "out.txt") + slurp(root_ / "err.txt"); }
-  std::string stdoutText() const { return slurp(root_ / "out.txt"); }
-
-  fs::path root_;
-};
 
 TEST_F(SimRun, AShortCasualLifeHasARowPerHourThatAddsUpAndEndsAsTheSave) {
   ASSERT_EQ(sim("player --strategy casual --seed 3 --days 0.25 --csv " + q("p.csv") + " --data " +
@@ -196,7 +165,15 @@ TEST_F(SimRun, BadCommandLinesAreRefusedWithTheReason) {
   };
   const Case cases[] = {
       {"run --players 0", "--players must be from 1"},
-      {"run --days -1", "--days must be above 0"},
+      {"run --days -1", "--days must be at least 1/24"},
+      {"run --days 0.0001", "--days must be at least 1/24"},
+      {"run --strategies idle,casual,idle", "strategy \"idle\" is named twice"},
+      {"run --shopping cheap", "shopping must be"},
+      {"run --session-hours 8,25", "session_hours must be clock hours"},
+      {"run --session-minutes 600 --sessions-per-day 3", "more than a day"},
+      {"run --rewards maybe", "--rewards must be yes or no"},
+      {"run --tables /nonexistent.json", "--tables: cannot read"},
+      {"compare onlyone", "compare needs two run folders"},
       {"run --strategies idle,lazy", "unknown strategy \"lazy\""},
       {"run --shard 3/2", "--shard must be K/N"},
       {"run --save /nonexistent/save.sqlite", "no save file"},

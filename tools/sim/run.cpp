@@ -38,6 +38,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kIncomplete = "INCOMPLETE";
+// Names the players' data folders in memory while a run plays, so that a run killed outright
+// (SIGKILL) leaves no memory taken: the next --resume or --force frees it.
+constexpr const char* kMemoryNote = ".memory-data";
+constexpr const char* kMemoryPrefix = "nekoyashiki-sim-";
+
+void freeMemoryData(const fs::path& root) {
+  const fs::path note = root / kMemoryNote;
+  std::ifstream in(note);
+  std::string path;
+  std::error_code ec;
+  if (in && std::getline(in, path) && !path.empty() &&
+      fs::path(path).filename().string().rfind(kMemoryPrefix, 0) == 0) {
+    fs::remove_all(path, ec);
+  }
+  fs::remove(note, ec);
+}
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
@@ -341,6 +357,7 @@ bool prepareOut(const fs::path& root, bool force, std::string& why) {
     why = root.string() + " holds files that are not a simulation run's; not emptied";
     return false;
   }
+  freeMemoryData(root);
   for (const auto& e : fs::directory_iterator(root, ec)) fs::remove_all(e.path(), ec);
   if (ec) {
     why = "cannot empty " + root.string() + ": " + ec.message();
@@ -352,8 +369,11 @@ bool prepareOut(const fs::path& root, bool force, std::string& why) {
 // The players' data folders: in memory (a tmpfs) when there is one, else in the run's folder.
 fs::path dataRoot(const RunOptions& o, const fs::path& root) {
   if (!o.memoryRoot.empty() && access(o.memoryRoot.c_str(), W_OK) == 0) {
-    std::string tmpl = (fs::path(o.memoryRoot) / "nekoyashiki-sim-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) return tmpl;
+    std::string tmpl = (fs::path(o.memoryRoot) / (std::string(kMemoryPrefix) + "XXXXXX")).string();
+    if (mkdtemp(tmpl.data()) != nullptr) {
+      writeFile(root / kMemoryNote, tmpl + "\n");
+      return tmpl;
+    }
   }
   std::error_code ec;
   fs::create_directories(root / "work", ec);
@@ -478,6 +498,7 @@ int runSimulation(const RunOptions& asked, const std::string& self) {
                    root.c_str());
       return 2;
     }
+    freeMemoryData(root);
   } else if (!prepareOut(root, o.force, why)) {
     std::fprintf(stderr, "nekoyashiki-sim: %s\n", why.c_str());
     return 2;
@@ -619,6 +640,7 @@ int runSimulation(const RunOptions& asked, const std::string& self) {
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
   fs::remove_all(data, ec);
+  fs::remove(root / kMemoryNote, ec);
   if (signal == 0) progress.show(done, finishedDays, true);
   const double wall = std::chrono::duration<double>(Clock::now() - began).count();
   ojson timing;
