@@ -141,9 +141,20 @@ TEST_F(SimRun, PlotsAreDrawnFromTheBands) {
     std::ofstream bands(root_ / "bands.csv");
     bands << "strategy,hours,metric,p10,p50,p90\n";
     for (const char* s : {"idle", "casual", "devoted"}) {
-      for (const char* m : {"level", "kinds", "items", "money", "spent"}) {
+      for (const char* m :
+           {"level", "kinds", "items", "money", "spent", "earned", "hours_played"}) {
         for (int h = 1; h <= 48; ++h)
           bands << s << ',' << h << ',' << m << ',' << h << ',' << 2 * h << ',' << 3 * h << '\n';
+      }
+    }
+    std::ofstream ledger(root_ / "ledger.csv");
+    ledger << "strategy,day,flow,source,mean\n";
+    for (const char* s : {"idle", "casual", "devoted"}) {
+      for (int d = 1; d <= 2; ++d) {
+        ledger << s << ',' << d << ",exp,cats_1star," << 100 * d << '\n'
+               << s << ',' << d << ",exp,scares_1," << 50 * d << '\n'
+               << s << ',' << d << ",earned,fees," << 1000 * d << '\n'
+               << s << ',' << d << ",spent,food," << 500 << '\n';
       }
     }
   }
@@ -151,7 +162,9 @@ TEST_F(SimRun, PlotsAreDrawnFromTheBands) {
   const std::string line =
       python + " '" + NEKO_SIM_PLOT_SCRIPT + "' " + q("") + " >" + q("plot.txt") + " 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0) << slurp(root_ / "plot.txt");
-  for (const char* png : {"level.png", "kinds.png", "money.png", "overview.png"}) {
+  for (const char* png :
+       {"level.png", "kinds.png", "money.png", "overview.png", "level_by_hours.png",
+        "exp_sources.png", "money_flows.png", "money_sinks.png"}) {
     const std::string bytes = slurp(root_ / "plots" / png);
     EXPECT_GT(bytes.size(), 1000u) << png;
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << png;
