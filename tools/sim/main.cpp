@@ -1,5 +1,5 @@
 // nekoyashiki-sim: the balance simulator. Many simulated players, each playing the real game
-// headless for days with one of three strategies, in worker processes over all cores.
+// headless for days on its schedule of sessions, in worker processes over all cores.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>

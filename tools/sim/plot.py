@@ -121,6 +121,21 @@ def progress_end(bands, metric):
     return min(end, max(last * 1.15, min(end, 1.0)))
 
 
+def day_axis(ax, end):
+    """Days on a scale that is linear over the first day and logarithmic after it, so the first
+    hours (where the presets' early levels come) and the checkpoints of day 1, 7 and 30 all
+    have room; ticks at those days."""
+    if not end or end <= 2:
+        if end:
+            ax.set_xlim(0, end)
+        return
+    ax.set_xscale("symlog", linthresh=1, linscale=0.6)
+    ticks = [t for t in (0, 0.5, 1, 2, 7, 14, 30, 60, 90, 180, 365) if t <= end]
+    ax.set_xticks(ticks)
+    ax.set_xticklabels(["%g" % t for t in ticks])
+    ax.set_xlim(0, end)
+
+
 def legend_outside(ax):
     ax.legend(loc="upper left", bbox_to_anchor=(1.01, 1.0), fontsize="small", frameon=False)
 
@@ -135,7 +150,7 @@ def draw(ax, bands, metric, style="-", label_suffix="", band=True, x="days"):
         if band:
             ax.fill_between(xs, b["p10"], b["p90"], color=c, alpha=0.18, linewidth=0)
         ax.plot(xs, b["p50"], style, color=c, linewidth=1.8, label=s + label_suffix)
-    ax.set_xlabel("days since the first start")
+    ax.set_xlabel("days since the first start (linear to day 1, then logarithmic)")
     ax.grid(True, alpha=0.3)
 
 
@@ -144,9 +159,7 @@ def level(ax, bands):
     ax.set_ylabel("reputation level")
     ax.set_title("Level (median, 10-90 % band)")
     ax.yaxis.set_major_locator(MaxNLocator(integer=True))
-    end = progress_end(bands, "level")
-    if end:
-        ax.set_xlim(0, end)
+    day_axis(ax, progress_end(bands, "level"))
     legend_outside(ax)
 
 
@@ -157,9 +170,7 @@ def kinds(ax, bands):
     ax.axhline(20, color="black", linewidth=0.6, linestyle=":")
     ax.set_ylabel("cat kinds found (of 20)")
     ax.set_title("Kinds found (median, 10-90 % band)")
-    end = progress_end(bands, "kinds")
-    if end:
-        ax.set_xlim(0, end)
+    day_axis(ax, progress_end(bands, "kinds"))
     legend_outside(ax)
 
 
@@ -174,6 +185,7 @@ def money(ax, bands):
     ax.annotate("cap ¥999,999,999", xy=(0, MONEY_CAP), xytext=(4, 3),
                 textcoords="offset points", fontsize="small")
     ax.set_title("Money held (solid, band), earned (dotted), spent (dashed)")
+    day_axis(ax, progress_end(bands, "money"))
     legend_outside(ax)
 
 
