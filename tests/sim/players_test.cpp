@@ -132,7 +132,7 @@ TEST_F(SimPlayers, EveryHourAddsUpBySourceAndSink) {
   }
   const sim::HourlyRow& end = rows.back();
   EXPECT_GT(end.moneyFees, 0);
-  EXPECT_GT(end.moneyAway, 0);     // three returns after hours away
+  EXPECT_GT(end.moneyAway, 0);  // three returns after hours away
   EXPECT_GT(end.moneyGift, 0);  // the tour's gift
   EXPECT_GT(end.expScares[0], 0);
   EXPECT_GT(end.expBonus, 0);
