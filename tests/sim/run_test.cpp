@@ -187,6 +187,7 @@ TEST_F(SimRun, BadCommandLinesAreRefusedWithTheReason) {
       {"run --rewards maybe", "--rewards must be yes or no"},
       {"run --tables /nonexistent.json", "--tables: cannot read"},
       {"compare onlyone", "compare needs two run folders"},
+      {"run --resume --days 3", "--days cannot change them"},
       {"run --strategies idle,lazy", "unknown strategy \"lazy\""},
       {"run --shard 3/2", "--shard must be K/N"},
       {"run --save /nonexistent/save.sqlite", "no save file"},

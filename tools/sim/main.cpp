@@ -262,8 +262,13 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
   nlohmann::json custom = nlohmann::json::object();  // --players-file
   nlohmann::json fields = nlohmann::json::object();  // the field flags, for every strategy
   std::string why;
+  std::string defining;  // the first option that says what the run is (not for --resume)
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a != "--no-plots" && a != "--quiet" && a != "--resume" && a != "--jobs" && a != "--out" &&
+        a != "--assets" && a != "--data-on-disk" && a != "--keep-data" && defining.empty()) {
+      defining = a;
+    }
     if (a == "--no-plots") {
       o.plots = false;
       continue;
@@ -366,7 +371,13 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
       return usage("unknown option " + a);
     }
   }
-  if (o.resume) return sim::runSimulation(o, self);  // the options are run.json's
+  if (o.resume) {
+    // The run's own options are run.json's; one given beside them would be ignored.
+    if (!defining.empty())
+      return usage("--resume takes the run's options from its run.json; " + defining +
+                   " cannot change them");
+    return sim::runSimulation(o, self);
+  }
   // The strategies: those named (default: the presets, then every player of the file).
   if (names.empty()) {
     for (const sim::Profile& p : sim::presets()) names.push_back(p.name);
