@@ -5,21 +5,25 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/access_log.h"
 #include "server/answers.h"
 #include "server/config.h"
 #include "server/http_server.h"
+#include "server/local_addresses.h"
+#include "server/static_files.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "usage: nekoyashiki-server [--config FILE] [--listen HOST:PORT] [--clock \"YYYYMMDD|HHMMSS\"]\n"
-    "                          [--threads N] [--max-connections N]\n"
+    "                          [--threads N] [--max-connections N] [--web DIR]\n"
     "\n"
     "  --config FILE        the JSON config (default: " NEKO_SERVER_DEFAULT_CONFIG
     ")\n"
@@ -29,6 +33,9 @@ constexpr const char* kHelp =
     "                       system clock at the config's utc_offset\n"
     "  --threads N          threads serving connections (default: the CPU count, at most 16)\n"
     "  --max-connections N  open connections at most; more are closed at once (default 10000)\n"
+    "  --web DIR            also serve this folder (the game's browser build) at /; the game's\n"
+    "                       answers keep their paths. Read into memory at start and at SIGHUP\n"
+    "                       (see server/README.md for the file names and caching)\n"
     "  --help               this text\n"
     "\n"
     "The first line on stdout is \"listening on http://HOST:PORT/\"; then one access-log line per\n"
@@ -42,6 +49,7 @@ struct Options {
   std::optional<std::string> clock;
   int threads = 0;
   int maxConnections = 10000;
+  std::optional<std::string> web;
   bool help = false;
 };
 
@@ -87,7 +95,7 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       continue;
     }
     const bool takesValue = flag == "--config" || flag == "--listen" || flag == "--clock" ||
-                            flag == "--threads" || flag == "--max-connections";
+                            flag == "--threads" || flag == "--max-connections" || flag == "--web";
     if (!takesValue) {
       std::fprintf(stderr, "nekoyashiki-server: unknown option \"%s\" (see --help)\n", argv[i]);
       return std::nullopt;
@@ -103,6 +111,9 @@ std::optional<Options> parseArgs(int argc, char** argv) {
     if (flag == "--config") {
       ok = !value->empty();
       o.config = *value;
+    } else if (flag == "--web") {
+      ok = !value->empty();
+      o.web = *value;
     } else if (flag == "--listen") {
       ok = parseListen(*value, o);
     } else if (flag == "--clock") {
@@ -142,6 +153,43 @@ int descriptorLimit() {
   return static_cast<int>(std::min<rlim_t>(lim.rlim_cur, 1 << 20));
 }
 
+// The config, with the web folder when there is one, as one snapshot: a reload replaces both
+// or neither. What the folder leaves out is logged.
+std::shared_ptr<const nekoserver::Config> loadAll(const Options& o, std::string& error,
+                                                  std::vector<std::string>& notes) {
+  std::shared_ptr<const nekoserver::Config> config = nekoserver::loadConfig(o.config, error);
+  if (!config || !o.web) return config;
+  std::shared_ptr<const nekoserver::StaticSite> site =
+      nekoserver::StaticSite::load(*o.web, error, notes);
+  if (!site) return nullptr;
+  auto both = std::make_shared<nekoserver::Config>(*config);
+  both->web = std::move(site);
+  return both;
+}
+
+std::string webSummary(const nekoserver::Config& c) {
+  if (!c.web) return "";
+  return "; web folder " + c.web->root() + ": " + std::to_string(c.web->fileCount()) + " files, " +
+         std::to_string(c.web->totalBytes()) + " bytes";
+}
+
+// Listening on every interface is for other devices (a phone on the same network): say at
+// which addresses they find the server, and that banner URLs need public_url then.
+void announceNetwork(nekoserver::AccessLog& log, const Options& o,
+                     const nekoserver::HttpServer& server, const nekoserver::Config& config) {
+  const std::string url = server.listenUrl();
+  const size_t colon = url.rfind(':');
+  const int port = colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
+  for (const std::string& at :
+       nekoserver::localUrls(static_cast<unsigned short>(port), o.host == "::")) {
+    log.message("on this network: " + at);
+  }
+  if (config.publicUrl.empty()) {
+    log.message("public_url is not set, so banner URLs name " + url +
+                ", which other devices cannot open; set it to an address above");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +200,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  std::shared_ptr<const nekoserver::Config> config = nekoserver::loadConfig(options->config, error);
+  std::vector<std::string> notes;
+  std::shared_ptr<const nekoserver::Config> config = loadAll(*options, error, notes);
   if (!config) {
     std::fprintf(stderr, "nekoyashiki-server: %s\n", error.c_str());
     return 2;
@@ -187,17 +236,22 @@ int main(int argc, char** argv) {
   log.raw("listening on " + server.listenUrl());
   server.start();
   log.message("serving " + options->config + " with " + std::to_string(limits.threads) +
-              " threads, at most " + std::to_string(limits.maxConnections) + " connections");
+              " threads, at most " + std::to_string(limits.maxConnections) + " connections" +
+              webSummary(*config));
+  for (const std::string& note : notes) log.message(note);
+  if (nekoserver::allInterfaces(options->host)) announceNetwork(log, *options, server, *config);
 
   for (;;) {
     int sig = 0;
     if (sigwait(&signals, &sig) != 0) continue;
     if (sig == SIGHUP) {
-      std::shared_ptr<const nekoserver::Config> next =
-          nekoserver::loadConfig(options->config, error);
+      notes.clear();
+      std::shared_ptr<const nekoserver::Config> next = loadAll(*options, error, notes);
       if (next) {
+        const std::string summary = webSummary(*next);
         configs.set(std::move(next));
-        log.message("config reloaded from " + options->config);
+        log.message("config reloaded from " + options->config + summary);
+        for (const std::string& note : notes) log.message(note);
       } else {
         log.message("config reload refused, the old config stays: " + error);
       }

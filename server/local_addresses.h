@@ -1,0 +1,16 @@
+#pragma once
+// This machine's network addresses, for telling an operator where another device on the same
+// network (a phone) reaches a server that listens on every interface.
+#include <string>
+#include <vector>
+
+namespace nekoserver {
+
+// Whether the host ("0.0.0.0", "::") stands for every interface.
+bool allInterfaces(const std::string& host);
+
+// "http://ADDRESS:PORT/" for each interface that is up and not loopback: IPv4 ones, and with
+// `ipv6` also global IPv6 ones (in brackets). Empty when there are none or they cannot be read.
+std::vector<std::string> localUrls(unsigned short port, bool ipv6);
+
+}  // namespace nekoserver
