@@ -5,6 +5,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cstdlib>
+
 namespace nekoserver {
 
 bool allInterfaces(const std::string& host) { return host == "0.0.0.0" || host == "::"; }
@@ -33,6 +35,18 @@ std::vector<std::string> localUrls(unsigned short port, bool ipv6) {
   }
   freeifaddrs(list);
   return urls;
+}
+
+void logNetworkUrls(AccessLog& log, const std::string& listenUrl, bool ipv6, const Config& config) {
+  const size_t colon = listenUrl.rfind(':');
+  const int port = colon == std::string::npos ? 0 : std::atoi(listenUrl.c_str() + colon + 1);
+  for (const std::string& url : localUrls(static_cast<unsigned short>(port), ipv6)) {
+    log.message("on this network: " + url);
+  }
+  if (config.publicUrl.empty()) {
+    log.message("public_url is not set, so banner URLs name " + listenUrl +
+                ", which other devices cannot open; set it to an address above");
+  }
 }
 
 }  // namespace nekoserver

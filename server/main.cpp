@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -153,43 +152,6 @@ int descriptorLimit() {
   return static_cast<int>(std::min<rlim_t>(lim.rlim_cur, 1 << 20));
 }
 
-// The config, with the web folder when there is one, as one snapshot: a reload replaces both
-// or neither. What the folder leaves out is logged.
-std::shared_ptr<const nekoserver::Config> loadAll(const Options& o, std::string& error,
-                                                  std::vector<std::string>& notes) {
-  std::shared_ptr<const nekoserver::Config> config = nekoserver::loadConfig(o.config, error);
-  if (!config || !o.web) return config;
-  std::shared_ptr<const nekoserver::StaticSite> site =
-      nekoserver::StaticSite::load(*o.web, error, notes);
-  if (!site) return nullptr;
-  auto both = std::make_shared<nekoserver::Config>(*config);
-  both->web = std::move(site);
-  return both;
-}
-
-std::string webSummary(const nekoserver::Config& c) {
-  if (!c.web) return "";
-  return "; web folder " + c.web->root() + ": " + std::to_string(c.web->fileCount()) + " files, " +
-         std::to_string(c.web->totalBytes()) + " bytes";
-}
-
-// Listening on every interface is for other devices (a phone on the same network): say at
-// which addresses they find the server, and that banner URLs need public_url then.
-void announceNetwork(nekoserver::AccessLog& log, const Options& o,
-                     const nekoserver::HttpServer& server, const nekoserver::Config& config) {
-  const std::string url = server.listenUrl();
-  const size_t colon = url.rfind(':');
-  const int port = colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
-  for (const std::string& at :
-       nekoserver::localUrls(static_cast<unsigned short>(port), o.host == "::")) {
-    log.message("on this network: " + at);
-  }
-  if (config.publicUrl.empty()) {
-    log.message("public_url is not set, so banner URLs name " + url +
-                ", which other devices cannot open; set it to an address above");
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +163,8 @@ int main(int argc, char** argv) {
   }
   std::string error;
   std::vector<std::string> notes;
-  std::shared_ptr<const nekoserver::Config> config = loadAll(*options, error, notes);
+  std::shared_ptr<const nekoserver::Config> config =
+      nekoserver::loadConfigAndWeb(options->config, options->web, error, notes);
   if (!config) {
     std::fprintf(stderr, "nekoyashiki-server: %s\n", error.c_str());
     return 2;
@@ -237,18 +200,21 @@ int main(int argc, char** argv) {
   server.start();
   log.message("serving " + options->config + " with " + std::to_string(limits.threads) +
               " threads, at most " + std::to_string(limits.maxConnections) + " connections" +
-              webSummary(*config));
+              nekoserver::webSummary(*config));
   for (const std::string& note : notes) log.message(note);
-  if (nekoserver::allInterfaces(options->host)) announceNetwork(log, *options, server, *config);
+  if (nekoserver::allInterfaces(options->host)) {
+    nekoserver::logNetworkUrls(log, server.listenUrl(), options->host == "::", *config);
+  }
 
   for (;;) {
     int sig = 0;
     if (sigwait(&signals, &sig) != 0) continue;
     if (sig == SIGHUP) {
       notes.clear();
-      std::shared_ptr<const nekoserver::Config> next = loadAll(*options, error, notes);
+      std::shared_ptr<const nekoserver::Config> next =
+          nekoserver::loadConfigAndWeb(options->config, options->web, error, notes);
       if (next) {
-        const std::string summary = webSummary(*next);
+        const std::string summary = nekoserver::webSummary(*next);
         configs.set(std::move(next));
         log.message("config reloaded from " + options->config + summary);
         for (const std::string& note : notes) log.message(note);

@@ -413,4 +413,23 @@ std::optional<Answer> StaticSite::answer(const RequestLine& request) const {
   return a;
 }
 
+std::shared_ptr<const Config> loadConfigAndWeb(const std::string& configPath,
+                                               const std::optional<std::string>& webDir,
+                                               std::string& error,
+                                               std::vector<std::string>& notes) {
+  std::shared_ptr<const Config> config = loadConfig(configPath, error);
+  if (!config || !webDir) return config;
+  std::shared_ptr<const StaticSite> site = StaticSite::load(*webDir, error, notes);
+  if (!site) return nullptr;
+  auto both = std::make_shared<Config>(*config);
+  both->web = std::move(site);
+  return both;
+}
+
+std::string webSummary(const Config& config) {
+  if (!config.web) return "";
+  return "; web folder " + config.web->root() + ": " + std::to_string(config.web->fileCount()) +
+         " files, " + std::to_string(config.web->totalBytes()) + " bytes";
+}
+
 }  // namespace nekoserver

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/answers.h"
+#include "server/config.h"
 
 namespace nekoserver {
 
@@ -68,5 +69,14 @@ class StaticSite {
   std::map<std::string, StaticFile, std::less<>> files_;
   size_t totalBytes_ = 0;
 };
+
+// The config at `configPath` and, when `webDir` is given, that web folder, as one snapshot: a
+// reload takes both or neither. nullptr with the reason in `error` when either is refused.
+std::shared_ptr<const Config> loadConfigAndWeb(const std::string& configPath,
+                                               const std::optional<std::string>& webDir,
+                                               std::string& error, std::vector<std::string>& notes);
+
+// "; web folder DIR: N files, B bytes" for the start and reload lines; "" without a folder.
+std::string webSummary(const Config& config);
 
 }  // namespace nekoserver
