@@ -3,6 +3,7 @@
 // --web over real sockets, beside the game's answers.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -10,6 +11,7 @@
 #include "server/answers.h"
 #include "server/config.h"
 #include "server/etag.h"
+#include "server/http_server.h"
 #include "server/static_files.h"
 #include "tests/server/server_process.h"
 
@@ -453,6 +455,60 @@ TEST_F(WebServer, ListensOnEveryInterface) {
   ASSERT_GT(port, 0);
   EXPECT_EQ(get(port, "/").status, 200);  // reached through loopback, one of every interface
   EXPECT_TRUE(server_->waitFor("public_url is not set"));
+}
+
+// A phone on a slow network takes a big file for longer than the write timeout: the deadline
+// grows with the body, so the file arrives whole. In process, with a short write timeout.
+TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
+  const std::string big(8u << 20, 'p');
+  writeFile(web_ / "big.0123abcd.data", big);
+  nekoserver::ConfigStore configs(configWithSite());
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_NE(sink, nullptr);
+  {
+    nekoserver::AccessLog log(sink);
+    nekoserver::ServerLimits limits;
+    limits.writeTimeout = Millis(200);
+    limits.threads = 1;
+    nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
+    std::string error;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
+    const std::string url = server.listenUrl();
+    const int port = std::atoi(url.c_str() + url.rfind(':') + 1);
+    server.start();
+
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int window = 16 * 1024;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    const timeval patience{10, 0};  // a server that stalls fails the test, not the suite
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string req =
+        "GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
+    // At 8 MB/s: a second for the file, five times the write timeout.
+    std::string got;
+    char buf[64 * 1024];
+    const auto began = std::chrono::steady_clock::now();
+    while (got.size() < big.size() + 4096) {
+      const ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+      std::this_thread::sleep_until(began + Millis(got.size() / 8000));
+    }
+    close(fd);
+    server.stop();
+    server.wait();
+    const Reply r = parseReply(got);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.size(), big.size());
+    EXPECT_TRUE(r.body == big);
+  }
+  std::fclose(sink);
 }
 
 }  // namespace
