@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/store.h"
 #include "game/data/balance.h"
 #include "tests/sim/sim_fixture.h"
 #include "tools/sim/hourly_row.h"
@@ -139,6 +140,26 @@ TEST_F(SimPlayers, EveryHourAddsUpBySourceAndSink) {
   EXPECT_GT(end.expFlyer, 0);  // it takes the EXP flyer
   EXPECT_GT(end.spentGimmicks, 0);
   EXPECT_GT(end.spentFood + end.spentDecorations, 0);
+}
+
+TEST_F(SimPlayers, EarnedMoneyGoesOnCountingAtTheCap) {
+  {
+    engine::KeyValueStore store;
+    ASSERT_TRUE(store.open((root_ / "rich.sqlite").string()));
+    store.setIntegerForKey("TUTORIAL", 1);
+    store.setIntegerForKey("MONEY", 999999000);
+    store.setIntegerForKey("HYOBAN", 50);
+    ASSERT_TRUE(store.flush());
+  }
+  ASSERT_EQ(sim("player --strategy idle --seed 1 --days 1 --save " + q("rich.sqlite") + " --csv " +
+                q("r.csv") + " --data " + q("data") + " --remove-data"),
+            0)
+      << output();
+  const std::vector<sim::HourlyRow> rows = rowsOf(root_ / "r.csv");
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows.back().money, 999999999);  // held money stops at the cap
+  // Every visitor's fee (level 50: 5,000) and the away bonus are still counted as earned.
+  EXPECT_GT(rows.back().earned, 999999999 - 999999000 + 10 * 5000);
 }
 
 TEST(SimTables, OverridesFitTheGameTablesOrAreRefused) {
