@@ -62,7 +62,8 @@ size_t finishedPlayers(const fs::path& players) {
   return n;
 }
 
-// Starts the simulator without waiting (stdout and stderr to files in `root`).
+// Starts the simulator without waiting (stdout and stderr to files in `root`), in a process
+// group of its own, as a shell starts a job.
 pid_t start(const std::string& args, const fs::path& root) {
   const std::string line = std::string("exec '") + NEKO_SIM_BINARY + "' " + args + " >'" +
                            (root / "bg-out.txt").string() + "' 2>'" +
@@ -71,9 +72,14 @@ pid_t start(const std::string& args, const fs::path& root) {
   std::vector<char*> p;
   for (std::string& a : argv) p.push_back(a.data());
   p.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, p.data(), environ) != 0) return -1;
-  return pid;
+  const int rc = posix_spawn(&pid, "/bin/sh", nullptr, &attr, p.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0 ? pid : -1;
 }
 
 TEST_F(SimWhole, AUsedFolderIsRefusedAndForceEmptiesOnlyARunsFolder) {
@@ -102,42 +108,54 @@ TEST_F(SimWhole, AUsedFolderIsRefusedAndForceEmptiesOnlyARunsFolder) {
 
 TEST_F(SimWhole, AnInterruptedRunStopsItsWorkersAndResumesToTheSameBytes) {
   ASSERT_EQ(sim(kSmallRun + "--out " + q("whole")), 0) << output();
+  struct Case {
+    const char* folder;
+    int signal;
+    bool wholeGroup;  // Ctrl-C reaches every process of the job; SIGTERM may reach the run only
+    const char* said;
+  };
+  for (const Case& c : {Case{"term", SIGTERM, false, "interrupted by SIGTERM"},
+                        Case{"ctrl-c", SIGINT, true, "interrupted by SIGINT"}}) {
+    SCOPED_TRACE(c.folder);
+    const fs::path cut = root_ / c.folder;
+    const pid_t run = start(kSmallRun + "--out " + q(c.folder), root_);
+    ASSERT_GT(run, 0);
+    // Interrupted once the first player has finished and others are playing.
+    ASSERT_TRUE(waitFor([&] { return finishedPlayers(cut / "players") >= 1; }, 60))
+        << slurp(root_ / "bg-err.txt");
+    ASSERT_EQ(kill(c.wholeGroup ? -run : run, c.signal), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << slurp(root_ / "bg-err.txt");
+    // No worker plays on, and the folder says what happened.
+    EXPECT_TRUE(processesMentioning(cut.string()).empty());
+    const std::string marker = slurp(cut / "INCOMPLETE");
+    EXPECT_NE(marker.find(c.said), std::string::npos) << marker;
+    EXPECT_NE(marker.find("--resume"), std::string::npos) << marker;
+    EXPECT_FALSE(fs::exists(cut / "summary.json"));
+    for (const auto& e : fs::directory_iterator(cut / "players"))
+      EXPECT_EQ(e.path().extension(), ".csv") << e.path();  // no rows cut short are kept
+    // A cut-short run is not summarised.
+    EXPECT_EQ(sim("summarize --no-plots " + q(c.folder)), 1);
+    EXPECT_NE(output().find(std::string("is not whole: ") + c.said), std::string::npos);
 
-  const pid_t run = start(kSmallRun + "--out " + q("cut"), root_);
-  ASSERT_GT(run, 0);
-  // Interrupted once the first player has finished and others are playing.
-  ASSERT_TRUE(waitFor([&] { return finishedPlayers(root_ / "cut" / "players") >= 1; }, 60))
-      << slurp(root_ / "bg-err.txt");
-  ASSERT_EQ(kill(run, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(run, &status, 0), run);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << slurp(root_ / "bg-err.txt");
-  // No worker plays on, and the folder says what happened.
-  EXPECT_TRUE(processesMentioning((root_ / "cut").string()).empty());
-  const std::string marker = slurp(root_ / "cut" / "INCOMPLETE");
-  EXPECT_NE(marker.find("interrupted by SIGTERM"), std::string::npos) << marker;
-  EXPECT_NE(marker.find("--resume"), std::string::npos) << marker;
-  EXPECT_FALSE(fs::exists(root_ / "cut" / "summary.json"));
-  // A cut-short run is not summarised.
-  EXPECT_EQ(sim("summarize --no-plots " + q("cut")), 1);
-  EXPECT_NE(output().find("is not whole: interrupted by SIGTERM"), std::string::npos);
-
-  ASSERT_EQ(sim("run --resume --quiet --no-plots --out " + q("cut")), 0) << output();
-  EXPECT_FALSE(fs::exists(root_ / "cut" / "INCOMPLETE"));
-  for (const char* f : {"run.json", "summary.json", "summary.txt", "bands.csv", "ledger.csv"}) {
-    EXPECT_EQ(slurp(root_ / "cut" / f), slurp(root_ / "whole" / f)) << f;
+    ASSERT_EQ(sim("run --resume --quiet --no-plots --out " + q(c.folder)), 0) << output();
+    EXPECT_FALSE(fs::exists(cut / "INCOMPLETE"));
+    for (const char* f : {"run.json", "summary.json", "summary.txt", "bands.csv", "ledger.csv"}) {
+      EXPECT_EQ(slurp(cut / f), slurp(root_ / "whole" / f)) << f;
+    }
+    size_t players = 0;
+    for (const auto& e : fs::directory_iterator(root_ / "whole" / "players")) {
+      ++players;
+      EXPECT_EQ(slurp(cut / "players" / e.path().filename()), slurp(e.path()))
+          << e.path().filename();
+    }
+    EXPECT_EQ(players, 4u);
+    EXPECT_EQ(finishedPlayers(cut / "players"), 4u);
+    // A whole run has nothing to resume.
+    EXPECT_EQ(sim("run --resume --quiet --out " + q(c.folder)), 2);
   }
-  size_t players = 0;
-  for (const auto& e : fs::directory_iterator(root_ / "whole" / "players")) {
-    ++players;
-    EXPECT_EQ(slurp(root_ / "cut" / "players" / e.path().filename()), slurp(e.path()))
-        << e.path().filename();
-  }
-  EXPECT_EQ(players, 4u);
-  EXPECT_EQ(finishedPlayers(root_ / "cut" / "players"), 4u);  // no part files left beside
-  // A whole run has nothing to resume.
-  EXPECT_EQ(sim("run --resume --quiet --out " + q("cut")), 2);
 }
 
 TEST_F(SimWhole, WorkersDieWithARunKilledOutright) {

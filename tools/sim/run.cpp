@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -526,7 +527,8 @@ int runSimulation(const RunOptions& asked, const std::string& self) {
       ++kept;
       continue;
     }
-    fs::remove(root / "players" / (j.name + ".csv"), ec);
+    for (const char* left : {".csv", ".csv.part", ".csv.failed"})
+      fs::remove(root / "players" / (j.name + left), ec);
     jobs.push_back(j);
   }
   if (o.resume) {
@@ -608,13 +610,17 @@ int runSimulation(const RunOptions& asked, const std::string& self) {
       const fs::path csv = root / "players" / (w.job.name + ".csv");
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && finished(part, rows)) {
         fs::rename(part, csv, ec);
+        finishedDays += o.days;
+        ++done;
+      } else if (gStopSignal != 0) {
+        fs::remove(part, ec);  // stopped with the run (Ctrl-C reaches the workers too)
       } else {
         // Its rows stop part way: kept aside, out of the summary.
         fs::rename(part, fs::path(csv).replace_extension(".csv.failed"), ec);
         failed.push_back(w.job.name + " (see logs/" + w.job.name + ".log)");
+        finishedDays += o.days;
+        ++done;
       }
-      finishedDays += o.days;
-      ++done;
       fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(2 * i),
                 fds.begin() + static_cast<std::ptrdiff_t>(2 * i + 2));
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
