@@ -396,6 +396,7 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
       }
       if (base == nullptr) base = &sim::presets()[1];  // a player of its own starts casual
       if (!sim::profileFromJson(j, *base, p, why)) return usage("player \"" + name + "\": " + why);
+      if (!j.contains("description")) p.description += " (changed by the players file)";
     } else if (base != nullptr) {
       p = *base;
     } else {
@@ -403,7 +404,13 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
     }
     if (!sim::goodStrategyName(name)) return usage("bad strategy name \"" + name + "\"");
     p.name = name;
-    if (!fields.empty() && !sim::profileFromJson(fields, p, p, why)) return usage(why);
+    if (!fields.empty()) {
+      if (!sim::profileFromJson(fields, p, p, why)) return usage(why);
+      std::string changed;
+      for (const auto& [key, value] : fields.items())
+        changed += (changed.empty() ? "" : ", ") + key;
+      p.description += " (changed by flags: " + changed + ")";
+    }
     o.strategies.push_back(p);
   }
   return sim::runSimulation(o, self);

@@ -311,6 +311,12 @@ int finish(const fs::path& root, const ojson& run, bool plots, const std::string
   SummaryNotes notes;
   notes.partial = partial;
   notes.tables = run.value("tables_name", "");
+  if (run.contains("profiles") && run["profiles"].is_object()) {
+    for (const auto& [name, p] : run["profiles"].items()) {
+      if (p.is_object() && p.contains("description") && p["description"].is_string())
+        notes.models[name] = p["description"].get<std::string>();
+    }
+  }
   const std::vector<std::string> order = orderOf(run);
   const ojson summary = summarize(players, order, notes);
   const std::string table = summaryTable(summary);

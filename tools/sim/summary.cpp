@@ -198,6 +198,8 @@ ojson summarize(const std::vector<Player>& players, const std::vector<std::strin
     }
     ojson entry;
     entry["players"] = group.size();
+    const auto model = notes.models.find(s);
+    if (model != notes.models.end()) entry["models"] = model->second;
     ojson ms = ojson::object();
     std::string missed;
     for (const Milestone& m : milestones()) {
@@ -288,6 +290,14 @@ std::string summaryTable(const ojson& summary) {
   if (summary.contains("tables") && summary["tables"].is_string()) {
     t << "What-if tables: " << summary["tables"].get<std::string>() << "\n\n";
   }
+  bool anyModel = false;
+  for (const auto& [name, s] : strategies.items()) {
+    if (!s.contains("models")) continue;
+    if (!anyModel) t << "Players\n";
+    anyModel = true;
+    t << "- " << name << ": " << s["models"].get<std::string>() << '\n';
+  }
+  if (anyModel) t << '\n';
   t << "Days since the first start, 10th percentile / median / 90th (\"-\": not reached), over "
     << days(summary["days"]) << " days\n\n";
   std::snprintf(cell, sizeof cell, "%-14s", "time to");

@@ -52,6 +52,7 @@ std::optional<double> hoursPlayedTo(const Player& p, const Milestone& m);
 struct SummaryNotes {
   std::string partial;
   std::string tables;
+  std::map<std::string, std::string> models;  // strategy -> what kind of player it is
 };
 
 // The days whose ends the summary compares players at (those the run reached).
