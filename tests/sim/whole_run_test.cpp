@@ -27,9 +27,10 @@ namespace fs = std::filesystem;
 using sim_test::slurp;
 using SimWhole = sim_test::SimFolder;
 
-// Two strategies of two players for two days: long enough to interrupt, quick to play.
+// Two strategies of two players for two days, one at a time: long enough to interrupt after
+// the first player, quick to play.
 const std::string kSmallRun =
-    "run --players 2 --days 2 --strategies casual,devoted --seed 4 --no-plots --quiet --jobs 2 ";
+    "run --players 2 --days 2 --strategies casual,devoted --seed 4 --no-plots --quiet --jobs 1 ";
 
 // The processes whose command line mentions `text` (the workers of a run in that folder).
 std::vector<pid_t> processesMentioning(const std::string& text) {
