@@ -130,13 +130,12 @@ TEST(SoundPackTest, EveryEffectEndsInSilenceAfterAFade) {
 TEST(SoundPackTest, TheSixScaresHaveSpectraOfTheirOwn) {
   // A third-octave profile apart by this much (dB, RMS over the bands) is a different colour
   // of sound, not the same one a little louder here or there.
-  constexpr double kApart = 5.0;
+  constexpr double kApart = 8.0;
   for (int a = 0; a < 6; ++a)
     for (int b = a + 1; b < 6; ++b) {
       const std::string na = neko::asset::kSoundSikakePrefix + std::to_string(a) + ".ogg";
       const std::string nb = neko::asset::kSoundSikakePrefix + std::to_string(b) + ".ogg";
       const double d = audio::profileDistance(get(na).profile, get(nb).profile);
-      std::printf("%s %s %.1f\n", na.c_str(), nb.c_str(), d);
       EXPECT_GE(d, kApart) << na << " and " << nb << " are only " << d << " dB apart";
     }
 }
