@@ -79,7 +79,7 @@ std::vector<double> hannFrames(const std::vector<double>& signal, size_t n, size
   std::vector<double> window(n);
   for (size_t i = 0; i < n; ++i)  // periodic Hann: half-overlapping frames sum to one
     window[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
-                                      static_cast<double>(n));
+                                     static_cast<double>(n));
   std::vector<double> in(n);
   std::vector<std::complex<double>> out(n / 2 + 1);
   // FFTW's planner is not thread-safe; the tests measure on one thread.
@@ -118,7 +118,8 @@ double energyShareAbove(const std::vector<double>& spectrum, int rate, double hz
   double total = 0, above = 0;
   for (size_t k = 0; k < spectrum.size(); ++k) {
     total += spectrum[k];
-    if (static_cast<double>(k) * rate / static_cast<double>(frameOf(spectrum)) >= hz) above += spectrum[k];
+    if (static_cast<double>(k) * rate / static_cast<double>(frameOf(spectrum)) >= hz)
+      above += spectrum[k];
   }
   return total > 0 ? above / total : 0;
 }
@@ -236,6 +237,39 @@ double peakDb(const Clip& clip) {
   for (const auto& c : clip.channels)
     for (float v : c) peak = std::max(peak, std::abs(v));
   return toDb(peak);
+}
+
+Seam measureSeam(const Clip& clip) {
+  Seam out;
+  const auto n = static_cast<long>(clip.frames());
+  const auto local = static_cast<long>(clip.rate / 100);
+  const size_t w = 4096;
+  if (n < 4 * static_cast<long>(w)) return out;
+  for (const auto& x : clip.channels) {
+    auto at = [&](long i) {
+      return static_cast<double>(x[static_cast<size_t>(((i % n) + n) % n)]);
+    };
+    auto curve = [&](long i) { return std::abs(at(i - 1) - 2 * at(i) + at(i + 1)); };
+    out.curvature = std::max({out.curvature, curve(-1), curve(0)});
+    for (long i = 2; i < local; ++i)
+      out.curvatureAround = std::max({out.curvatureAround, curve(i), curve(-i - 1)});
+  }
+  const std::vector<float> mono = clip.mono();
+  auto levels = [&](size_t start) { return bandLevels(frameSpectrum(mono, start, w), clip.rate); };
+  auto fall = [](const std::vector<double>& from, const std::vector<double>& to) {
+    const double loudest = *std::max_element(from.begin(), from.end());
+    double worst = 0;
+    for (size_t i = 0; i < from.size(); ++i)
+      if (from[i] > loudest - 40) worst = std::max(worst, from[i] - to[i]);
+    return worst;
+  };
+  const auto frames = static_cast<size_t>(n);
+  out.fallDb = fall(levels(frames - w), levels(0));
+  std::vector<double> steps;
+  for (size_t s = 0; s + 2 * w <= frames; s += w) steps.push_back(fall(levels(s), levels(s + w)));
+  std::sort(steps.begin(), steps.end());
+  out.usualFallDb = steps[steps.size() * 98 / 100];
+  return out;
 }
 
 }  // namespace audio

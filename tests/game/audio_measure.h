@@ -55,4 +55,16 @@ double largestDropDb(const Clip& clip, double seconds, double floorDb);
 // Peak (dBFS) of the whole clip.
 double peakDb(const Clip& clip);
 
+// How a clip played in a loop sounds where its end runs into its start.
+struct Seam {
+  // The largest curvature |x[i-1] - 2 x[i] + x[i+1]| across the seam, and the largest in the
+  // 10 ms either side of it (any channel): a step or a kink at the seam stands out.
+  double curvature = 0, curvatureAround = 0;
+  // The most any third-octave band within 40 dB of the loudest falls from the 4096 samples
+  // before the seam to the 4096 after it, and the same fall from one window to the next that
+  // 98 % of the clip's steps stay within: a note or an echo cut off at the seam falls at once.
+  double fallDb = 0, usualFallDb = 0;
+};
+Seam measureSeam(const Clip& clip);
+
 }  // namespace audio

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,10 @@ constexpr double kSpeakerHz = 300;
 constexpr double kMusicUnderEffectsDb = 8;
 
 std::vector<std::string> effectNames() {
-  std::vector<std::string> names = {
-      neko::asset::kSoundButton, neko::asset::kSoundPage, neko::asset::kSoundMoney,
-      neko::asset::kSoundLevelup, neko::asset::kSoundPowerup, neko::asset::kSoundNew,
-      neko::asset::kSoundKya, neko::asset::kSoundGu1};
+  std::vector<std::string> names = {neko::asset::kSoundButton,  neko::asset::kSoundPage,
+                                    neko::asset::kSoundMoney,   neko::asset::kSoundLevelup,
+                                    neko::asset::kSoundPowerup, neko::asset::kSoundNew,
+                                    neko::asset::kSoundKya,     neko::asset::kSoundGu1};
   for (int i = 0; i < 6; ++i)
     names.push_back(neko::asset::kSoundSikakePrefix + std::to_string(i) + ".ogg");
   return names;
@@ -140,46 +141,67 @@ TEST(SoundPackTest, TheSixScaresHaveSpectraOfTheirOwn) {
     }
 }
 
+void expectSeamless(const audio::Clip& clip) {
+  const audio::Seam seam = audio::measureSeam(clip);
+  EXPECT_LE(seam.curvature, 2 * seam.curvatureAround + 1e-4)
+      << "a click where the loop restarts: curvature " << seam.curvature << " against "
+      << seam.curvatureAround << " around it";
+  EXPECT_LE(seam.fallDb, seam.usualFallDb)
+      << "a band falls " << seam.fallDb << " dB where the loop restarts; the piece's steps fall "
+      << seam.usualFallDb << " dB";
+}
+
 TEST(SoundPackTest, TheMusicLoopsWithoutASeam) {
   const audio::Clip& clip = get(neko::asset::kMusic).clip;
   ASSERT_EQ(clip.channels.size(), 2u);
   // 64 bars of 3/4 at 126 beats a minute, to the sample.
   EXPECT_EQ(clip.frames(), static_cast<size_t>(std::llround(64 * 3 * 60.0 / 126 * clip.rate)));
-  const size_t n = clip.frames(), local = static_cast<size_t>(clip.rate / 100);
-  ASSERT_GT(n, 4 * local);
-  for (const auto& x : clip.channels) {
-    // The curvature across the seam (the last sample followed by the first) is no larger
-    // than the music's own in the 10 ms either side of it: no step, no kink.
-    auto at = [&](long i) { return x[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))]; };
-    auto curve = [&](long i) { return std::abs(at(i - 1) - 2 * at(i) + at(i + 1)); };
-    float around = 0;
-    for (long i = 2; i < static_cast<long>(local); ++i)
-      around = std::max({around, curve(i), curve(-i - 1)});
-    EXPECT_LE(std::max(curve(-1), curve(0)), 2.0f * around + 1e-4f);
-  }
-  // Spectral continuity: whatever rings into the end still rings on at the start. From one
-  // window to the next no third-octave band falls further across the seam than the piece's
-  // bands fall from one window to the next almost anywhere else (the next section may start
-  // louder or softer; a note or an echo cut off at the seam falls at once).
-  const std::vector<float> mono = clip.mono();
-  const size_t w = 4096;
-  auto levels = [&](size_t start) {
-    return audio::bandLevels(audio::frameSpectrum(mono, start, w), clip.rate);
+  expectSeamless(clip);
+}
+
+// The seam measures on loops made to fail: a tone whose phase jumps where the loop restarts,
+// and a held note that should ring on into the start but stops dead at the seam.
+TEST(SoundPackTest, SeamMeasuresCatchAClickAndACutOffNote) {
+  constexpr int kRate = 44100;
+  constexpr double kSeconds = 6;
+  const auto n = static_cast<size_t>(kSeconds * kRate);
+  auto clipOf = [&](auto sample) {
+    audio::Clip c;
+    c.rate = kRate;
+    c.channels.assign(1, std::vector<float>(n));
+    for (size_t i = 0; i < n; ++i)
+      c.channels[0][i] = static_cast<float>(sample(static_cast<double>(i) / kRate));
+    return c;
   };
-  auto fall = [](const std::vector<double>& from, const std::vector<double>& to) {
-    const double loudest = *std::max_element(from.begin(), from.end());
-    double worst = 0;
-    for (size_t i = 0; i < from.size(); ++i)
-      if (from[i] > loudest - 40) worst = std::max(worst, from[i] - to[i]);
-    return worst;
+  auto sine = [](double f, double t) { return std::sin(2 * std::numbers::pi * f * t); };
+  // 440 whole cycles a second: seamless. 440.25: the wave restarts a cycle and a half off.
+  const audio::Seam whole =
+      audio::measureSeam(clipOf([&](double t) { return 0.3 * sine(440, t); }));
+  const audio::Seam off =
+      audio::measureSeam(clipOf([&](double t) { return 0.3 * sine(440.25, t); }));
+  EXPECT_LE(whole.curvature, 2 * whole.curvatureAround + 1e-4);
+  EXPECT_GT(off.curvature, 2 * off.curvatureAround + 1e-4);
+  // A soft bed, a bell struck softly every half second, and over the last second a held note
+  // whose half-second release either wraps round to the start or is lost.
+  auto piece = [&](double t, bool wrapped) {
+    double v = 0.05 * sine(220, t) + 0.01 * sine(3000, t);
+    for (double strike = 0; strike < kSeconds; strike += 0.5) {
+      if (t < strike) continue;
+      const double attack = std::min(1.0, (t - strike) / 0.02);
+      v += 0.1 * attack * std::exp(-(t - strike) * 3) * sine(1320, t - strike);
+    }
+    auto held = [&](double u) {  // from 5 s to the end, then a release of 0.5 s
+      if (u < kSeconds - 1) return 0.0;
+      const double attack = std::min(1.0, (u - (kSeconds - 1)) / 0.02);
+      const double release = u < kSeconds ? 1.0 : std::max(0.0, 1 - (u - kSeconds) / 0.5);
+      return 0.3 * attack * release * sine(1760, u);
+    };
+    return v + held(t) + (wrapped ? held(t + kSeconds) : 0.0);
   };
-  const double seamFall = fall(levels(n - w), levels(0));
-  std::vector<double> elsewhere;
-  for (size_t s = 0; s + 2 * w <= n; s += w) elsewhere.push_back(fall(levels(s), levels(s + w)));
-  std::sort(elsewhere.begin(), elsewhere.end());
-  const double usual = elsewhere[elsewhere.size() * 98 / 100];
-  EXPECT_LE(seamFall, usual) << "a band falls " << seamFall << " dB across the seam; 98 % of the "
-                             << "piece's steps fall at most " << usual << " dB";
+  const audio::Seam wrapped = audio::measureSeam(clipOf([&](double t) { return piece(t, true); }));
+  const audio::Seam cut = audio::measureSeam(clipOf([&](double t) { return piece(t, false); }));
+  EXPECT_LE(wrapped.fallDb, wrapped.usualFallDb);
+  EXPECT_GT(cut.fallDb, cut.usualFallDb);
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ void limit(const std::vector<std::vector<float>*>& channels, int rate, double ce
 double levelTo(const std::vector<std::vector<float>*>& channels, int rate, double lufs,
                double ceiling) {
   auto measure = [&] {
-    return loudness(std::vector<const std::vector<float>*>(channels.begin(), channels.end()),
-                    rate);
+    return loudness(std::vector<const std::vector<float>*>(channels.begin(), channels.end()), rate);
   };
   for (int round = 0; round < 4; ++round) {
     const double now = measure();

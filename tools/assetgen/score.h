@@ -6,16 +6,17 @@
 
 namespace assetgen {
 
-// General MIDI programmes (numbered from 0) and drum keys the game's sounds use.
+// General MIDI programmes (numbered from 0) and drum keys by name (leaving out the
+// whistle, 78: TimGM6mb has no sound for it).
 namespace gm {
 inline constexpr int kCelesta = 8, kGlockenspiel = 9, kMusicBox = 10, kVibraphone = 11,
                      kMarimba = 12, kXylophone = 13, kTubularBells = 14, kAcousticBass = 32,
                      kFretlessBass = 35, kContrabass = 43, kTremoloStrings = 44, kPizzicato = 45,
                      kHarp = 46, kTimpani = 47, kStrings = 48, kSlowStrings = 49, kChoirAahs = 52,
                      kVoiceOohs = 53, kOrchestraHit = 55, kPiccolo = 72, kFlute = 73,
-                     kRecorder = 74, kPanFlute = 75, kBottle = 76, kWhistle = 78, kOcarina = 79,
-                     kWarmPad = 89, kChoirPad = 91, kBowedPad = 93, kHaloPad = 94,
-                     kGoblins = 101, kKalimba = 108, kWoodblock = 115;
+                     kRecorder = 74, kPanFlute = 75, kBottle = 76, kOcarina = 79, kWarmPad = 89,
+                     kChoirPad = 91, kBowedPad = 93, kHaloPad = 94, kGoblins = 101, kKalimba = 108,
+                     kWoodblock = 115;
 inline constexpr int kDrums = 9;  // the channel of the drum kit
 namespace drum {
 inline constexpr int kKickSoft = 35, kSideStick = 37, kHandClap = 39, kClosedHat = 42,

@@ -224,8 +224,10 @@ void makeScareSounds(Ctx& ctx) {
     }
     effect(
         ctx, sikakeSound(1), 0.9,
-        [](Synth& s) { s.noise(0, 0.85, 0.1, Envelope{0.2, 0.1, 0.7, 0.3}, 7000, 2500); }, sc,
-        2.0);
+        [](Synth& s) {
+          s.noise(0, 0.85, 0.1, Envelope{0.2, 0.1, 0.7, 0.3}, 7000, 2500);
+        },
+        sc, 2.0);
   }
   effect(ctx, sikakeSound(2), 0.5, [](Synth& s) {  // umbrella: snaps open, then boings
     s.noise(0, 0.035, 0.9, Envelope{0.001, 0.02, 0.2, 0.015}, 8000, 2000);
@@ -403,9 +405,9 @@ void band(Score& sc, int tuneProgram, int bassProgram) {
   const struct {
     int channel, volume, reverb;
     double pan;
-  } mix[] = {{kTune, 110, 60, 0.1},  {kTune2, 80, 60, -0.35}, {kPah, 75, 45, -0.3},
-             {kBass, 100, 25, 0.0},  {kHold, 60, 70, -0.45},  {kHarp, 80, 60, 0.45},
-             {kPad, 50, 90, 0.0},    {kGlock, 127, 80, 0.55}, {kVibes, 70, 100, 0.5},
+  } mix[] = {{kTune, 110, 60, 0.1},  {kTune2, 80, 60, -0.35},   {kPah, 75, 45, -0.3},
+             {kBass, 100, 25, 0.0},  {kHold, 60, 70, -0.45},    {kHarp, 80, 60, 0.45},
+             {kPad, 50, 90, 0.0},    {kGlock, 127, 80, 0.55},   {kVibes, 70, 100, 0.5},
              {kSigh, 45, 110, -0.6}, {gm::kDrums, 110, 30, 0.0}};
   for (const auto& m : mix) {
     sc.volume(m.channel, m.volume);
@@ -553,14 +555,15 @@ void makeMusic(Ctx& ctx) {
     side[ch] = std::move(mix.samples());
   }
   levelTo({&side[0], &side[1]}, kRate, kMusicLufs, kMaxPeak);
-  ctx.pack.ogg(neko::asset::kMusic, side[0], side[1], kRate);
+  // A little under the effects' quality: the pack stays the size it was with the old music.
+  ctx.pack.ogg(neko::asset::kMusic, side[0], side[1], kRate, 0.25f);
 }
 
 }  // namespace
 
 void makeSounds(Ctx& ctx) {
   runSideBySide({[&] { makeInterfaceSounds(ctx); }, [&] { makeCatSounds(ctx); },
-          [&] { makeScareSounds(ctx); }, [&] { makeMusic(ctx); }});
+                 [&] { makeScareSounds(ctx); }, [&] { makeMusic(ctx); }});
 }
 
 }  // namespace assetgen

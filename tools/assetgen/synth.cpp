@@ -125,7 +125,8 @@ void Synth::lowpass(double hz) {
 }
 
 void Synth::highpass(double hz) {
-  const double w = kTwoPi * hz / rate_, alpha = std::sin(w) / std::numbers::sqrt2;  // Q = 1 / sqrt 2
+  const double w = kTwoPi * hz / rate_,
+               alpha = std::sin(w) / std::numbers::sqrt2;  // Q = 1 / sqrt 2
   const double cw = std::cos(w), a0 = 1 + alpha;
   const double b0 = (1 + cw) / 2 / a0, b1 = -(1 + cw) / a0, a1 = -2 * cw / a0,
                a2 = (1 - alpha) / a0;
