@@ -26,6 +26,13 @@ void setSoundfont(const std::string& path) {
   // FluidSynth reports to stderr by default; its errors surface as failed calls here.
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
     fluid_set_log_function(level, quiet, nullptr);
+  // The first synthesiser made sets up FluidSynth's shared tables; make it here, on one
+  // thread, before the groups make theirs side by side.
+  fluid_settings_t* settings = new_fluid_settings();
+  if (settings == nullptr) return;
+  fluid_settings_setint(settings, "synth.lock-memory", 0);
+  delete_fluid_synth(new_fluid_synth(settings));
+  delete_fluid_settings(settings);
 }
 
 const std::string& soundfont() { return soundfontPath(); }

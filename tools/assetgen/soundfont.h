@@ -9,7 +9,8 @@
 
 namespace assetgen {
 
-// The soundfont every render uses. Set once before the groups run.
+// The soundfont every render uses. Set once, on one thread, before the groups run (it also
+// readies FluidSynth for synthesisers made side by side).
 void setSoundfont(const std::string& path);
 const std::string& soundfont();
 

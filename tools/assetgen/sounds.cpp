@@ -50,7 +50,6 @@ void runSideBySide(const std::vector<std::function<void()>>& jobs) {
 
 double hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-const Envelope kPluck{0.004, 0.08, 0.35, 0.06};
 const Envelope kBlip{0.002, 0.04, 0.3, 0.03};
 const Envelope kHit{0.001, 0.05, 0.0, 0.02};
 
