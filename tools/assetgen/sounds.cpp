@@ -70,7 +70,7 @@ void effect(Ctx& ctx, const std::string& name, double seconds,
     s.highpass(highpass);
     s.highpass(highpass);
   }
-  s.fadeOut(std::min(0.08, seconds / 4), 0.01);
+  s.fadeOut(std::min(0.3, seconds / 5), 0.01);  // long enough to let a room's echo die away
   levelTo({&s.samples()}, kRate, kEffectLufs, kMaxPeak);
   ctx.pack.ogg(name, s.samples(), kRate);
 }
