@@ -1,14 +1,14 @@
 #include "tests/game/audio_measure.h"
 
-#include <ebur128.h>
 #include <fftw3.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <numbers>
+
+#include "tools/assetgen/loudness.h"
 
 namespace audio {
 
@@ -43,33 +43,9 @@ std::optional<Clip> decodeOgg(const std::string& path) {
 }
 
 double integratedLoudness(const Clip& clip) {
-  const auto channels = static_cast<unsigned>(clip.channels.size());
-  const size_t frames = clip.frames();
-  const double seconds = clip.seconds();
-  const bool short_ = seconds < 0.4;
-  const int mode = EBUR128_MODE_I;
-  std::unique_ptr<ebur128_state, void (*)(ebur128_state*)> st(
-      ebur128_init(channels, static_cast<unsigned long>(clip.rate), mode),
-      [](ebur128_state* s) { ebur128_destroy(&s); });
-  if (!st) return -HUGE_VAL;
-  if (channels == 1) ebur128_set_channel(st.get(), 0, EBUR128_CENTER);
-  std::vector<float> interleaved(frames * channels);
-  for (size_t i = 0; i < frames; ++i)
-    for (size_t c = 0; c < channels; ++c) interleaved[i * channels + c] = clip.channels[c][i];
-  // Too short for a gating block: the K-weighted mean square over the clip itself.
-  const auto ms = static_cast<unsigned long>(std::floor(seconds * 1000));
-  if (short_) {
-    const int rc = ebur128_set_max_window(st.get(), ms);  // (no change: the 400 ms it holds)
-    if (rc != EBUR128_SUCCESS && rc != EBUR128_ERROR_NO_CHANGE) return -HUGE_VAL;
-  }
-  ebur128_add_frames_float(st.get(), interleaved.data(), frames);
-  double out = -HUGE_VAL;
-  if (short_) {
-    if (ebur128_loudness_window(st.get(), ms, &out) != EBUR128_SUCCESS) return -HUGE_VAL;
-    return out;
-  }
-  if (ebur128_loudness_global(st.get(), &out) != EBUR128_SUCCESS) return -HUGE_VAL;
-  return out;
+  std::vector<const std::vector<float>*> channels;
+  for (const auto& c : clip.channels) channels.push_back(&c);
+  return assetgen::loudness(channels, clip.rate);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // Measurements of decoded sounds, as a player's ear and a phone's speaker take them:
-// integrated loudness (EBU R128, libebur128), the share of the energy above a frequency and
-// the loss through a small speaker's high-pass, a band profile to tell spectra apart, and
-// the level of the last milliseconds.
+// integrated loudness (EBU R128, the asset generator's own measure), the share of the energy
+// above a frequency and the loss through a small speaker's high-pass, a band profile to tell
+// spectra apart, the level of the last milliseconds and the seam of a loop.
 #include <optional>
 #include <string>
 #include <vector>
