@@ -134,10 +134,6 @@ bool readRows(const std::string& path, std::vector<HourlyRow>& rows, std::string
 }
 
 std::vector<Flow> expSources(const HourlyRow& r) {
-  double cats = 0;
-  for (double v : r.expCats) cats += v;
-  double scares = 0;
-  for (double v : r.expScares) scares += v;
   return {{"cats_1star", r.expCats[0]}, {"cats_2star", r.expCats[1]}, {"cats_3star", r.expCats[2]},
           {"cats_4star", r.expCats[3]}, {"cats_5star", r.expCats[4]}, {"scares_1", r.expScares[0]},
           {"scares_2", r.expScares[1]}, {"scares_3", r.expScares[2]}, {"scares_4", r.expScares[3]},
