@@ -52,7 +52,7 @@ struct GameExit {
 
 // The game under `prefix` (a command that sets a limit, then runs the rest) with these lines.
 GameExit runLimited(const fs::path& root, const std::string& prefix,
-               const std::vector<std::string>& lines) {
+                    const std::vector<std::string>& lines) {
   const fs::path script = root / "script.jsonl";
   {
     std::ofstream out(script);
@@ -100,8 +100,8 @@ TEST_F(LimitedGame, AFileSizeLimitIsAFullDisk) {
   const nlohmann::json big = {
       {"cmd", "store_set"}, {"key", "BIG"}, {"value", std::string(300000, 'x')}};
   const GameExit run = runLimited(root_, "prlimit --fsize=204800 --",
-                             {R"({"cmd":"step","seconds":3})", big.dump(),
-                              R"({"cmd":"step","frames":10})", R"({"cmd":"quit"})"});
+                                  {R"({"cmd":"step","seconds":3})", big.dump(),
+                                   R"({"cmd":"step","frames":10})", R"({"cmd":"quit"})"});
   ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
   ASSERT_EQ(run.answers.size(), 4u);
