@@ -30,6 +30,13 @@ void GameScene::responceGetBannerURL(engine::HttpClient& /*client*/,
   const std::vector<std::string> fields = split(body, '|');
   bannerImgUrl = fields.size() > 0 ? fields[0] : "";
   bannerLinkUrl = fields.size() > 1 ? fields[1] : "";
+  // Both go to other programs (the HTTP client, the browser): a control character in either
+  // is no banner.
+  if (hasControlCharacter(bannerImgUrl) || hasControlCharacter(bannerLinkUrl)) {
+    engine::logLine("online", "the banner answer holds a control character; no banner");
+    bannerImgUrl.clear();
+    bannerLinkUrl.clear();
+  }
   if (!bannerImgUrl.empty() && !bannerLinkUrl.empty()) {
     execGetHttpRequestGetBannerIMG();  // bannerDone waits for the image
   } else {
