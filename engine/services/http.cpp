@@ -55,6 +55,31 @@ void initCurlOnce() {
 
 }  // namespace
 
+std::string serverUrlProblem(const std::string& url) {
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f) return "it holds a space or a control character";
+  }
+  CURLU* u = curl_url();
+  if (u == nullptr) return "out of memory";
+  std::string why;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    why = "it is not a URL (scheme://host/...)";
+  } else if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr ||
+             (std::string(scheme) != "http" && std::string(scheme) != "https")) {
+    why = "only http:// and https:// are served";
+  } else if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr ||
+             *host == '\0') {
+    why = "it names no host";
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(u);
+  return why;
+}
+
 // The worker owns every curl handle; the main thread owns the closures. They meet only in
 // the two queues below, under the mutex.
 struct HttpClient::Impl {
