@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/director.h"
 #include "engine/core/sprite.h"
+#include "engine/platform/sdl/backends.h"
 #include "engine/services/image.h"
 
 namespace {
@@ -27,6 +29,14 @@ void decodeUnder(const std::vector<uint8_t>& bytes, const engine::PictureLimit& 
 }
 
 }  // namespace
+
+// The game's own decoder (SDL_image's PNG and JPEG loaders), as the window and the headless
+// platform give it: without it nothing would decode past the header.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Director::getInstance();
+  engine::installSdlBackends();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

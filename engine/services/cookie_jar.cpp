@@ -23,6 +23,13 @@ std::string hostOf(const std::string& line) {
   return host;
 }
 
+// Whether the line reads back from the file as the same cookie line (a line libcurl lists
+// may not: one whose host begins with "#" reads as a comment).
+bool readsBack(const std::string& line) {
+  if (line.empty() || line.find_first_of("\r\n") != std::string::npos) return false;
+  return line.front() != '#' || line.rfind("#HttpOnly_", 0) == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> cookieLines(const std::string& text) {
@@ -80,7 +87,8 @@ size_t boundCookies(std::vector<std::string>& lines, const CookieLimits& limits)
   std::map<std::string, size_t> perHost;
   size_t kept = 0;
   for (size_t i = lines.size(); i-- > 0;) {
-    if (lines[i].size() > limits.lineBytes || kept >= limits.total) continue;
+    if (lines[i].size() > limits.lineBytes || kept >= limits.total || !readsBack(lines[i]))
+      continue;
     size_t& n = perHost[hostOf(lines[i])];
     if (n >= limits.perHost) continue;
     ++n;

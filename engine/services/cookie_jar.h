@@ -28,7 +28,8 @@ std::string readCookieFile(const std::string& path, std::vector<std::string>& li
 std::vector<std::string> cookieLines(const std::string& text);
 
 // Keeps the newest cookies within the limits; `lines` are oldest first, as libcurl lists
-// them. Returns how many were dropped.
+// them. A line that would not read back from the file as itself goes too. Returns how many
+// were dropped.
 size_t boundCookies(std::vector<std::string>& lines, const CookieLimits& limits = {});
 
 // The file's text for these lines.

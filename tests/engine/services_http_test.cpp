@@ -489,6 +489,10 @@ TEST(CookieJar, LinesAreBoundedPerHostInAllAndBySize) {
        small,
        {line("b", 2), line("c", 3), line("d", 4)}},
       {"a cookie too long goes", {line("a", 1, 100), line("a", 2)}, small, {line("a", 2)}},
+      {"a host the file would read as a comment goes",
+       {line("#a", 1), line("a", 2)},
+       small,
+       {line("a", 2)}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
