@@ -207,8 +207,8 @@ bool FileUtils::claimWritablePath(std::string* why) {
     const int e = errno;
     struct stat st {};
     if (e == ELOOP || ::lstat(file.c_str(), &st) == 0) {
-      return inUse(e == ELOOP ? "a symbolic link" : "something that cannot be opened (" +
-                                                        errnoText(e) + ")");
+      return inUse(e == ELOOP ? "a symbolic link"
+                              : "something that cannot be opened (" + errnoText(e) + ")");
     }
     // Nothing there and nothing can be made: a read-only folder, played unclaimed.
     logLine("FileUtils", "cannot make the lock file " + file + " (" + errnoText(e) +

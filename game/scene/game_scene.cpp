@@ -57,8 +57,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
                       "be kept; playing it as it stands, without the tour");
       return;
     }
-    engine::logLine("game",
-                    "the save holds progress but no finished tour; kept a copy as " + copy);
+    engine::logLine("game", "the save holds progress but no finished tour; kept a copy as " + copy);
   }
   g.tutorialFlg = true;
   g.money = 0;
