@@ -39,6 +39,7 @@ TEST_F(GameRun, NoResetForTheTourWithoutACopyOfTheSave) {
   EXPECT_EQ(store().getIntegerForKey("ESA", -1), 30);
   EXPECT_EQ(store().getIntegerForKey("S0SIKAKE0", -1), 1);
   EXPECT_FALSE(fs::exists(root_ / "data" / "save.sqlite.before-tour-1"));
+  engine::Director::getInstance().reset();  // the save closes while its disk is still there
 }
 
 }  // namespace startup_test

@@ -35,7 +35,7 @@ namespace {
 
 // A frame coordinate kept where floats and ints hold it exactly: a node scaled to absurd sizes
 // (a saved value gone wild) is drawn as far as the frame goes, never converted out of range.
-constexpr float kFarPixels = 1 << 24;
+constexpr float kFarPixels = 1 << 20;
 float near(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -kFarPixels, kFarPixels); }
 int below(float v) { return static_cast<int>(std::floor(near(v))); }
 int above(float v) { return static_cast<int>(std::ceil(near(v))); }
@@ -70,6 +70,7 @@ void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h
     maxY = std::max(maxY, y);
   }
   if (maxX < 0 || maxY < 0 || minX > outWidth || minY > outHeight) return;  // off screen
+  if (farLargerThanFrame(maxX - minX, maxY - minY)) return;
   // SDL's software renderer draws an exactly upright quad as a copy between two opposite
   // corners, which loses a quarter turn (the picture's across running up the screen); a
   // corner moved by a thousandth of a pixel keeps it on the triangle path.
@@ -89,6 +90,15 @@ void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h
   op.x1 = above(maxX) + 2;
   op.y1 = above(maxY) + 2;
   ops.push_back(op);
+}
+
+// SDL scales a picture that crosses the frame's edge (or is mirrored) through a copy the
+// size of the whole destination: one many times the frame's size (a scale gone wild) would
+// cost gigabytes for a few pixels, and is not drawn.
+bool SdlRenderer::Impl::farLargerThanFrame(float w, float h) {
+  if (w <= 8 * outWidth + 8192 && h <= 8 * outHeight + 8192) return false;
+  tellOnce("far larger", "a picture far larger than the frame is not drawn");
+  return true;
 }
 
 void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, float h, Color3B tint,
@@ -128,6 +138,7 @@ void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, floa
     }
   }
   if (flip == SDL_FLIP_NONE && ownBlit(p, x0, y0, x1, y1, tint, a)) return;
+  if (farLargerThanFrame(x1 - x0, y1 - y0)) return;
   Op op;
   op.kind = Op::Kind::SdlCopy;
   op.picture = &p;
