@@ -8,6 +8,7 @@
 #include "engine/services/store.h"
 #include "game/app/logo_scene.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 
 namespace neko {
 
@@ -46,7 +47,7 @@ void GameApp::applicationDidEnterBackground() {
   engine::Director& director = engine::Director::getInstance();
   director.stopAnimation();
   engine::KeyValueStore& store = director.store();
-  store.setDoubleForKey("BEFOREFOREGROUND", CommonItem::getSec());
+  store.setDoubleForKey(key::kBeforeForeground, CommonItem::getSec());
   store.flush();
   director.audio().pauseBackgroundMusic();
 }

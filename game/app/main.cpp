@@ -28,6 +28,7 @@
 #include "game/app/game_driver_host.h"
 #include "game/app/java_host.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/online/native_launcher.h"
 #include "game/online/online_demo.h"
 #include "game/progress/tutorial_demo.h"
@@ -44,11 +45,11 @@ void prepareDemoSave() {
                  "nekoyashiki: the data directory already holds a save; playing it as it is\n");
     return;
   }
-  store.setIntegerForKey("TUTORIAL", 1);
-  store.setIntegerForKey("MONEY", 5000);
-  store.setIntegerForKey("ESA", 5);
-  store.setIntegerForKey("S0SIKAKE0", 1);
-  store.setIntegerForKey("S0KUHUKU0", 100);
+  store.setIntegerForKey(neko::key::kTutorial, 1);
+  store.setIntegerForKey(neko::key::kMoney, 5000);
+  store.setIntegerForKey(neko::key::kEsa, 5);
+  store.setIntegerForKey(neko::key::gimmickOwned(0, 0), 1);
+  store.setIntegerForKey(neko::key::gimmickFullness(0, 0), 100);
   store.flush();
   std::fprintf(stderr,
                "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");

@@ -8,6 +8,7 @@
 #include "engine/services/random.h"
 #include "engine/services/store.h"
 #include "game/data/balance.h"
+#include "game/data/save_keys.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -43,8 +44,6 @@ void applyRareRow(int level, int divide, const std::array<int, kNekoKinds>& rare
   }
 }
 
-std::string nekoOnKey(int k) { return "NEKOON" + std::to_string(k); }
-
 }  // namespace
 
 void GameScene::setNekoInfo() {
@@ -59,12 +58,12 @@ void GameScene::setNekoInfo() {
 }
 
 int GameScene::getNekoOn(int k) {
-  return engine::Director::getInstance().store().getIntegerForKey(nekoOnKey(k), 0);
+  return engine::Director::getInstance().store().getIntegerForKey(key::nekoOn(k), 0);
 }
 
 void GameScene::setNekoOn(int k) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(nekoOnKey(k), 1);
+  store.setIntegerForKey(key::nekoOn(k), 1);
   store.flush();
 }
 

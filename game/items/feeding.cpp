@@ -12,6 +12,7 @@
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
+#include "game/data/save_keys.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -34,7 +35,7 @@ void removeMeter(engine::Node& scene, int i) {
 
 void GameScene::setEsaCnt() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey("ESA", esaCnt);
+  store.setIntegerForKey(key::kEsa, esaCnt);
   store.flush();
 }
 

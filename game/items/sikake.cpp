@@ -8,6 +8,7 @@
 #include "engine/core/director.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/save_keys.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
@@ -19,10 +20,6 @@ bool validSlot(int i, const char* what) {
   if (i >= 0 && i < kSikakeSlots) return true;
   engine::logLine("game", std::string(what) + ": no gimmick slot " + std::to_string(i));
   return false;
-}
-
-std::string sikakeKey(int stage, const char* item, int i) {
-  return "S" + std::to_string(stage) + item + std::to_string(i);
 }
 
 }  // namespace
@@ -48,14 +45,13 @@ void GameScene::setSikakePos() {
 
 int GameScene::getSikakeInfo(int i) {
   if (!validSlot(i, "getSikakeInfo")) return 0;
-  return engine::Director::getInstance().store().getIntegerForKey(sikakeKey(stageNo, "SIKAKE", i),
-                                                                  0);
+  return engine::Director::getInstance().store().getIntegerForKey(key::gimmickOwned(stageNo, i), 0);
 }
 
 void GameScene::setSikakeInfo(int i) {
   if (!validSlot(i, "setSikakeInfo")) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(sikakeKey(stageNo, "SIKAKE", i), 1);
+  store.setIntegerForKey(key::gimmickOwned(stageNo, i), 1);
   store.flush();
 }
 
@@ -63,7 +59,7 @@ float GameScene::getKuhukuInfo(int i) {
   if (!validSlot(i, "getKuhukuInfo")) return 0;
   // Fullness lies in 0..100, as it is saved.
   return static_cast<float>(std::clamp(engine::Director::getInstance().store().getIntegerForKey(
-                                           sikakeKey(stageNo, "KUHUKU", i), 100),
+                                           key::gimmickFullness(stageNo, i), 100),
                                        0, 100));
 }
 
@@ -78,7 +74,7 @@ void GameScene::setKuhukuInfo(int i, float full) {
                                 "; saving " + std::to_string(whole));
   }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(sikakeKey(stageNo, "KUHUKU", i), whole);
+  store.setIntegerForKey(key::gimmickFullness(stageNo, i), whole);
   store.flush();
 }
 

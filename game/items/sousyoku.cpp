@@ -8,6 +8,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/save_keys.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 
@@ -21,10 +22,6 @@ bool validIndex(int i, int count, const char* what) {
   if (i >= 0 && i < count) return true;
   engine::logLine("game", std::string(what) + ": no item " + std::to_string(i));
   return false;
-}
-
-std::string itemKey(int stage, const char* item, int i) {
-  return "S" + std::to_string(stage) + item + std::to_string(i);
 }
 
 int readOwned(const std::string& key) {
@@ -41,22 +38,22 @@ void writeOwned(const std::string& key) {
 
 int GameScene::getSousyokuInfo(int i) {
   if (!validIndex(i, kSousyokuKinds, "getSousyokuInfo")) return 0;
-  return readOwned(itemKey(stageNo, "SOUSYOKU", i));
+  return readOwned(key::decorationOwned(stageNo, i));
 }
 
 void GameScene::setSousyokuInfo(int i) {
   if (!validIndex(i, kSousyokuKinds, "setSousyokuInfo")) return;
-  writeOwned(itemKey(stageNo, "SOUSYOKU", i));
+  writeOwned(key::decorationOwned(stageNo, i));
 }
 
 int GameScene::getKanbanInfo(int j) {
   if (!validIndex(j, kKanbanKinds, "getKanbanInfo")) return 0;
-  return readOwned(itemKey(stageNo, "KANBAN", j));
+  return readOwned(key::signboardOwned(stageNo, j));
 }
 
 void GameScene::setKanbanInfo(int j) {
   if (!validIndex(j, kKanbanKinds, "setKanbanInfo")) return;
-  writeOwned(itemKey(stageNo, "KANBAN", j));
+  writeOwned(key::signboardOwned(stageNo, j));
 }
 
 void GameScene::setKanbanPos() {

@@ -13,6 +13,7 @@
 #include "game/data/assets.h"
 #include "game/data/balance.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
@@ -56,13 +57,13 @@ void GameScene::makeForeMWin() {
 
 void GameScene::payAwayBonus() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  const double left = store.getDoubleForKey("BEFOREFOREGROUND", 0);
+  const double left = store.getDoubleForKey(key::kBeforeForeground, 0);
   const double away = CommonItem::getSec() - left;
   // During the tour nothing is paid and the moment is kept for later.
   if (!(away >= kPeriod && left >= 1.0) || tutorialFlg) return;
 
   // One absence pays once.
-  store.setDoubleForKey("BEFOREFOREGROUND", 0);
+  store.setDoubleForKey(key::kBeforeForeground, 0);
   store.flush();
   const int n = static_cast<int>(
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));

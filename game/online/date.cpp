@@ -14,6 +14,7 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/online/date_timers.h"
 #include "game/online/server_date.h"
 #include "game/online/server_request.h"
@@ -72,11 +73,11 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
 
 void GameScene::payPresent() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  if (store.getIntegerForKey("PRESENT", 0) != 1) return;
+  if (store.getIntegerForKey(key::kPresent, 0) != 1) return;
   ledger.moneyPresent += kPresent;
   addMoney(kPresent);
   soundPlay(asset::kSoundMoney);
-  store.setIntegerForKey("PRESENT", 0);
+  store.setIntegerForKey(key::kPresent, 0);
   store.flush();
 }
 
@@ -84,8 +85,8 @@ void GameScene::restoreDateTimers(const std::string& serverDate, const std::stri
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   const std::time_t now = serverMoment(serverDate, serverTime);
   const auto left = [&](const DateTimer& t) {
-    return serverTimeLeft(t.length, store.getStringForKey(t.dateKey, "0"),
-                          store.getStringForKey(t.timeKey, "0"), now);
+    return serverTimeLeft(t.length, store.getStringForKey(t.stamp.date, "0"),
+                          store.getStringForKey(t.stamp.time, "0"), now);
   };
 
   for (size_t n = 0; n < 4; ++n) {

@@ -35,8 +35,8 @@ constexpr int kTweetFood = 10;
 // answer, and it runs its full length (the caller flushes).
 void startDateTimer(GameScene& g, const DateTimer& t) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setStringForKey(t.dateKey, g.serverDT);
-  store.setStringForKey(t.timeKey, g.serverTM);
+  store.setStringForKey(t.stamp.date, g.serverDT);
+  store.setStringForKey(t.stamp.time, g.serverTM);
   g.*t.left = t.length;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/online/server_request.h"
 #include "game/scene/game_scene.h"
 
@@ -127,11 +128,11 @@ void GameScene::responceGetNewRelease(engine::HttpClient& /*client*/,
   const std::string body = answerBody(response);
   if (noAnswer(response, body)) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  const int acknowledged = store.getIntegerForKey("APPCNT", 0);
+  const int acknowledged = store.getIntegerForKey(key::kAppCnt, 0);
   newReleaseCnt = leadingNumber(body);
   if (acknowledged == 0) {
     // Nothing acknowledged yet: the first count shows no badge.
-    store.setIntegerForKey("APPCNT", newReleaseCnt);
+    store.setIntegerForKey(key::kAppCnt, newReleaseCnt);
     store.flush();
   } else if (newReleaseCnt > acknowledged) {
     newReleaseFlg = true;

@@ -13,6 +13,7 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/online/native_launcher.h"
 #include "game/online/tweet_picture.h"
 #include "game/scene/game_scene.h"
@@ -98,7 +99,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     newReleaseFlg = false;
     if (newReleaseBadge != nullptr) newReleaseBadge->setVisible(false);
     engine::KeyValueStore& store = engine::Director::getInstance().store();
-    store.setIntegerForKey("APPCNT", newReleaseCnt);
+    store.setIntegerForKey(key::kAppCnt, newReleaseCnt);
     store.flush();
   }
   soundPlay(asset::kSoundButton);

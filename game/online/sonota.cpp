@@ -12,6 +12,7 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/online/native_launcher.h"
 #include "game/progress/shop_layout.h"
 #include "game/progress/shop_tabs.h"
@@ -183,8 +184,8 @@ void GameScene::tapSonota6(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
   tapLock = true;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey("REVIEW", 1);
-  store.setIntegerForKey("PRESENT", 1);
+  store.setIntegerForKey(key::kReview, 1);
+  store.setIntegerForKey(key::kPresent, 1);
   store.flush();
   reviewDone = 1;
 

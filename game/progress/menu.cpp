@@ -12,6 +12,7 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -32,7 +33,7 @@ void GameScene::makeMenuWin() {
 
   // The sound switch: 0 on, 1 off. Anything else is not a value the game writes; it would
   // leave the effects on and the music off, so it reads as the default.
-  const int savedSound = store.getIntegerForKey("SOUNDFLG", 0);
+  const int savedSound = store.getIntegerForKey(key::kSoundFlg, 0);
   common.soundFlg = savedSound == 1 ? 1 : 0;
   if (savedSound != 0 && savedSound != 1) {
     engine::logLine("game", "saved SOUNDFLG " + std::to_string(savedSound) +
@@ -193,7 +194,7 @@ void GameScene::switchSound() {
   }
 
   engine::KeyValueStore& store = director.store();
-  store.setIntegerForKey("SOUNDFLG", common.soundFlg);
+  store.setIntegerForKey(key::kSoundFlg, common.soundFlg);
   store.flush();
 }
 

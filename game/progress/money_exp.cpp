@@ -12,6 +12,7 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/balance.h"
+#include "game/data/save_keys.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -28,7 +29,7 @@ int wholeExp(float exp) {
 
 void GameScene::setMoney() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey("MONEY", money);
+  store.setIntegerForKey(key::kMoney, money);
   store.flush();
 }
 
@@ -97,7 +98,7 @@ void GameScene::addExpPoint(float amount) {
     } while (hyobanLevel < kMaxLevel && expNeeded(hyobanLevel) <= expPoint);
 
     if (levelLabel != nullptr) levelLabel->setString(std::to_string(hyobanLevel));
-    store.setIntegerForKey("HYOBAN", hyobanLevel);
+    store.setIntegerForKey(key::kHyoban, hyobanLevel);
     store.flush();
 
     entryPrice = getPrice(hyobanLevel);
@@ -113,9 +114,9 @@ void GameScene::addExpPoint(float amount) {
   }
 
   if (hyobanLevel >= kMaxLevel) {
-    store.setIntegerForKey("EXP", static_cast<int>(expTable.back()));
+    store.setIntegerForKey(key::kExp, static_cast<int>(expTable.back()));
   } else {
-    store.setIntegerForKey("EXP", wholeExp(expPoint));
+    store.setIntegerForKey(key::kExp, wholeExp(expPoint));
   }
   store.flush();
   if (expBar != nullptr) expBar->setScale(expRatio(), 1);

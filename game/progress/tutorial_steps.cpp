@@ -15,6 +15,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
+#include "game/data/save_keys.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -102,23 +103,22 @@ void GameScene::tutorialNextPageIn(double seconds) {
 bool GameScene::saveBeyondTutorial() const {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   auto owned = [&](const std::string& key) { return store.getIntegerForKey(key, 0) == 1; };
-  const std::string stage = "S" + std::to_string(stageNo);
   // The tour's two scripted visitors pay the level-1 fee; the gift comes on top.
   const int tourMoney = kMoneyGift + 2 * getPrice(1);
-  if (store.getIntegerForKey("HYOBAN", 1) > 1) return true;
-  if (store.getIntegerForKey("MONEY", 0) > tourMoney) return true;
-  if (store.getIntegerForKey("ESA", 0) > kFoodGift) return true;
+  if (store.getIntegerForKey(key::kHyoban, 1) > 1) return true;
+  if (store.getIntegerForKey(key::kMoney, 0) > tourMoney) return true;
+  if (store.getIntegerForKey(key::kEsa, 0) > kFoodGift) return true;
   for (int i = 1; i < kSikakeSlots; ++i) {
-    if (owned(stage + "SIKAKE" + std::to_string(i))) return true;
+    if (owned(key::gimmickOwned(stageNo, i))) return true;
   }
   for (int i = 0; i < kSousyokuKinds; ++i) {
-    if (owned(stage + "SOUSYOKU" + std::to_string(i))) return true;
+    if (owned(key::decorationOwned(stageNo, i))) return true;
   }
   for (int i = 0; i < kKanbanKinds; ++i) {
-    if (owned(stage + "KANBAN" + std::to_string(i))) return true;
+    if (owned(key::signboardOwned(stageNo, i))) return true;
   }
   for (int k = 1; k < kNekoKinds; ++k) {
-    if (owned("NEKOON" + std::to_string(k))) return true;
+    if (owned(key::nekoOn(k))) return true;
   }
   return false;
 }
@@ -217,7 +217,7 @@ void GameScene::mainTutorial() {
       show(tutorialMask, false);
       tutorialFlg = false;
       engine::KeyValueStore& store = engine::Director::getInstance().store();
-      store.setIntegerForKey("TUTORIAL", 1);
+      store.setIntegerForKey(key::kTutorial, 1);
       store.flush();
       raikyakuCnt = kRaikyakuCntAfterTour;
       return;

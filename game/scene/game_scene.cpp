@@ -14,6 +14,7 @@
 #include "engine/services/store.h"
 #include "game/data/balance.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 
 namespace neko {
 
@@ -63,14 +64,14 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   g.tutorialFlg = true;
   g.money = 0;
   g.setMoney();
-  store.setIntegerForKey("NEKOON0", 0);
+  store.setIntegerForKey(key::nekoOn(0), 0);
   store.flush();
-  store.setIntegerForKey("S" + std::to_string(g.stageNo) + "SIKAKE0", 0);
+  store.setIntegerForKey(key::gimmickOwned(g.stageNo, 0), 0);
   store.flush();
   g.esaCnt = 0;
   g.setEsaCnt();
   g.expPoint = 0;
-  store.setIntegerForKey("EXP", 0);
+  store.setIntegerForKey(key::kExp, 0);
   store.flush();
 }
 
@@ -159,11 +160,11 @@ bool GameScene::init() {
   tutorialFlg = false;
 
   // 3. First run: until the tour is finished every launch starts from nothing.
-  if (store.getIntegerForKey("TUTORIAL", 0) == 0) startFirstRun(*this, store);
+  if (store.getIntegerForKey(key::kTutorial, 0) == 0) startFirstRun(*this, store);
 
   // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
   // outside 1..99 is brought into range; every valid value is used as read.
-  const int savedLevel = store.getIntegerForKey("HYOBAN", 1);
+  const int savedLevel = store.getIntegerForKey(key::kHyoban, 1);
   hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
   if (hyobanLevel != savedLevel) {
     engine::logLine("game", "saved HYOBAN " + std::to_string(savedLevel) +
@@ -258,7 +259,7 @@ bool GameScene::init() {
   execGetHttpRequestGetNewRelease();
   execGetHttpRequestGetBannerURL();
   execGetHttpRequestGetTweetURL();
-  reviewDone = store.getIntegerForKey("REVIEW", 0);
+  reviewDone = store.getIntegerForKey(key::kReview, 0);
   if (reviewDone == 0) execGetHttpRequestGetRevFlg();
   return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
@@ -102,7 +103,7 @@ void GameScene::makeHud() {
   yen->setPosition(w - 15, moneyY);
   const engine::Label* yenLabel = addChild(std::move(yen), z::kHud);
 
-  money = store.getIntegerForKey("MONEY", 0);
+  money = store.getIntegerForKey(key::kMoney, 0);
   auto moneyText = hudLabel(CommonItem::formatNumber(money), kMiddleRight);
   moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15, moneyY);
   moneyText->setName("moneyLabel");
@@ -130,7 +131,7 @@ void GameScene::makeHud() {
 
   // EXP is brought into range as the level is: a negative or huge saved value would make the
   // bar's scale absurd and the next level unreachable.
-  expPoint = static_cast<float>(std::clamp(store.getIntegerForKey("EXP", 0), 0, kMaxLoadedExp));
+  expPoint = static_cast<float>(std::clamp(store.getIntegerForKey(key::kExp, 0), 0, kMaxLoadedExp));
   auto bar = engine::Sprite::create("back/Bar2.png");
   bar->setAnchorPoint(kMiddleLeft);
   bar->setPosition(expBarFrame->getPositionX() + 3, expBarFrame->getPositionY());
@@ -139,7 +140,7 @@ void GameScene::makeHud() {
   expBar = addChild(std::move(bar), z::kExpBarFill);
 
   // 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
-  esaCnt = std::max(store.getIntegerForKey("ESA", 0), 0);  // a count, never below none
+  esaCnt = std::max(store.getIntegerForKey(key::kEsa, 0), 0);  // a count, never below none
   auto esaText = hudLabel(std::to_string(esaCnt), kMiddleRight);
   esaText->setPosition(w - 15, levelY);
   esaText->setName("esaLabel");
