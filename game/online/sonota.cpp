@@ -9,6 +9,7 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr int kItems = 6;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 
-using Tap = void (GameScene::*)(engine::Node*);
-constexpr Tap kTaps[kItems] = {&GameScene::tapSonota1, &GameScene::tapSonota2,
-                               &GameScene::tapSonota3, &GameScene::tapSonota4,
-                               &GameScene::tapSonota5, &GameScene::tapSonota6};
-
 std::string indexed(const char* member, size_t i) {
   return std::string(member) + "[" + std::to_string(i) + "]";
 }
@@ -46,9 +42,9 @@ void GameScene::makeSonotaItems() {
   std::vector<engine::Size> sizes;
   for (size_t i = 0; i < sonotaItem.size(); ++i) {
     const std::string picture = "back/Menu/Shop/Sonota/Sonota" + stage + std::to_string(i) + ".png";
-    const Tap tap = kTaps[i];
+    const int item = static_cast<int>(i);
     menus.push_back(oneButtonMenu(
-        picture, picture, [this, tap](engine::Node* s) { (this->*tap)(s); },
+        picture, picture, [this, item](engine::Node*) { tapSonotaItem(item); },
         "tapSonota" + std::to_string(i + 1), {}, indexed("sonotaItem", i)));
     sizes.push_back(menus.back()->getChildren().at(0)->getContentSize());
   }
@@ -124,24 +120,24 @@ void GameScene::chgNoDateBtnImg() {
   for (int i = 0; i <= 4; ++i) shopItemSonotaVisible(true, i);
 }
 
+namespace {
+
 // The food pack goes through the buy window.
 // With food at the cap the pack would charge and give nothing: the tap does nothing, as on a
 // sold item.
-void GameScene::tapSonota1(engine::Node* /*sender*/) {
-  if (shopButtonsBlocked() || esaCnt >= kMaxFood) return;
-  tapLock = true;
-  closeShopMenu();
-  openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+void tapFoodPack(GameScene& g) {
+  if (g.shopButtonsBlocked() || g.esaCnt >= kMaxFood) return;
+  g.tapLock = true;
+  g.closeShopMenu();
+  g.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
+  g.soundPlay(asset::kSoundButton);
+  g.tapLock = false;
 }
 
 // Items 1..4 (the flyers and the food tweet) are refused while their cooldown runs, and
 // while no server date is known (an item that showed when the date was lost stays on
 // screen under its unavailable picture). Otherwise the shop makes way for the confirmation
 // window with the reward's three lines.
-namespace {
-
 struct Reward {
   const char* lines[3];
 };
@@ -171,30 +167,37 @@ void askReward(GameScene& g, size_t item) {
   g.tapLock = false;
 }
 
-}  // namespace
-
-void GameScene::tapSonota2(engine::Node* /*sender*/) { askReward(*this, 1); }
-void GameScene::tapSonota3(engine::Node* /*sender*/) { askReward(*this, 2); }
-void GameScene::tapSonota4(engine::Node* /*sender*/) { askReward(*this, 3); }
-void GameScene::tapSonota5(engine::Node* /*sender*/) { askReward(*this, 4); }
-
 // The review offer: the store page opens, a present is owed (paid by the next date answer)
 // and the item is gone for good.
-void GameScene::tapSonota6(engine::Node* /*sender*/) {
-  if (shopButtonsBlocked()) return;
-  tapLock = true;
+void tapReview(GameScene& g) {
+  if (g.shopButtonsBlocked()) return;
+  g.tapLock = true;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kReview, 1);
   store.setIntegerForKey(key::kPresent, 1);
   store.flush();
-  reviewDone = 1;
+  g.reviewDone = 1;
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
 
-  closeShopMenu();
-  backToBoardFromMenu();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  g.closeShopMenu();
+  g.backToBoardFromMenu();
+  g.soundPlay(asset::kSoundButton);
+  g.tapLock = false;
+}
+
+}  // namespace
+
+void GameScene::tapSonotaItem(int item) {
+  switch (item) {
+    case 0: tapFoodPack(*this); break;
+    case 1:
+    case 2:
+    case 3:
+    case 4: askReward(*this, static_cast<size_t>(item)); break;
+    case 5: tapReview(*this); break;
+    default: engine::logLine("game", "tapSonotaItem: no other item " + std::to_string(item));
+  }
 }
 
 }  // namespace neko

@@ -78,9 +78,9 @@ void GameScene::makeShopWin() {
     std::vector<engine::Size> sizes;
     for (size_t i = 0; i < items.size(); ++i) {
       const std::string picture = tab.cardImage + stage + std::to_string(i) + ".png";
-      const Tap tap = tab.cardTaps[i];
+      const int item = static_cast<int>(i);
       menus.push_back(oneButtonMenu(
-          picture, picture, [this, tap](engine::Node* s) { (this->*tap)(s); },
+          picture, picture, [this, kind, item](engine::Node*) { tapShopCard(kind, item); },
           std::string(tab.cardHandler) + std::to_string(i + 1), {}, indexed(tab.cardMember, i)));
       sizes.push_back(buttonSize(menus.back().get()));
     }
@@ -219,24 +219,25 @@ void GameScene::tapShopItem(int kind, int index) {
   tapLock = false;
 }
 
-void GameScene::tapTourRoutedSikake(int index) {
-  if (tutorialFlg) {
+// The cards of the first three tabs. The first gimmick is the one the tour has the player
+// buy, at its step 14; the other gimmicks wait for the end of the tour.
+void GameScene::tapShopCard(int kind, int item) {
+  if (kind != static_cast<int>(ShopKind::Sikake)) {
+    tapShopItem(kind, item);
+    return;
+  }
+  if (tutorialFlg && (item != 0 || tutorialStep != tour::kGimmickCard)) {
     mainTutorial();
     return;
   }
-  tapShopItem(static_cast<int>(ShopKind::Sikake), index);
-}
-
-// The first gimmick is the one the tour has the player buy, at its step 14.
-void GameScene::tapSikake1(engine::Node* /*sender*/) {
-  if (tutorialFlg && tutorialStep != tour::kGimmickCard) {
-    mainTutorial();
+  if (item != 0) {
+    tapShopItem(kind, item);
     return;
   }
   if (sikakeFlg[0] == 1 || shopButtonsBlocked()) return;
   tapLock = true;
   closeShopMenu();
-  openBuyWin(static_cast<int>(ShopKind::Sikake), 0);
+  openBuyWin(kind, 0);
   if (tutorialFlg) {
     // The tour moves on to the purchase.
     hideTutoYajirusi();
@@ -245,27 +246,5 @@ void GameScene::tapSikake1(engine::Node* /*sender*/) {
   soundPlay(asset::kSoundButton);
   tapLock = false;
 }
-
-// The other gimmicks wait for the end of the tour.
-namespace {
-constexpr int kKazari = static_cast<int>(ShopKind::Sousyoku);
-constexpr int kKanban = static_cast<int>(ShopKind::Kanban);
-}  // namespace
-
-void GameScene::tapSikake2(engine::Node* /*sender*/) { tapTourRoutedSikake(1); }
-void GameScene::tapSikake3(engine::Node* /*sender*/) { tapTourRoutedSikake(2); }
-void GameScene::tapSikake4(engine::Node* /*sender*/) { tapTourRoutedSikake(3); }
-void GameScene::tapSikake5(engine::Node* /*sender*/) { tapTourRoutedSikake(4); }
-void GameScene::tapSikake6(engine::Node* /*sender*/) { tapTourRoutedSikake(5); }
-
-void GameScene::tapKazari1(engine::Node* /*sender*/) { tapShopItem(kKazari, 0); }
-void GameScene::tapKazari2(engine::Node* /*sender*/) { tapShopItem(kKazari, 1); }
-void GameScene::tapKazari3(engine::Node* /*sender*/) { tapShopItem(kKazari, 2); }
-void GameScene::tapKazari4(engine::Node* /*sender*/) { tapShopItem(kKazari, 3); }
-void GameScene::tapKazari5(engine::Node* /*sender*/) { tapShopItem(kKazari, 4); }
-void GameScene::tapKazari6(engine::Node* /*sender*/) { tapShopItem(kKazari, 5); }
-void GameScene::tapKanban1(engine::Node* /*sender*/) { tapShopItem(kKanban, 0); }
-void GameScene::tapKanban2(engine::Node* /*sender*/) { tapShopItem(kKanban, 1); }
-void GameScene::tapKanban3(engine::Node* /*sender*/) { tapShopItem(kKanban, 2); }
 
 }  // namespace neko

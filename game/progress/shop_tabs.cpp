@@ -16,15 +16,6 @@ using Tap = ShopTab::Tap;
 
 constexpr int kFoodPack = 10;  // food in one pack
 
-constexpr Tap kSikakeTaps[kSikakeSlots] = {&GameScene::tapSikake1, &GameScene::tapSikake2,
-                                           &GameScene::tapSikake3, &GameScene::tapSikake4,
-                                           &GameScene::tapSikake5, &GameScene::tapSikake6};
-constexpr Tap kKazariTaps[kSousyokuKinds] = {&GameScene::tapKazari1, &GameScene::tapKazari2,
-                                             &GameScene::tapKazari3, &GameScene::tapKazari4,
-                                             &GameScene::tapKazari5, &GameScene::tapKazari6};
-constexpr Tap kKanbanTaps[kKanbanKinds] = {&GameScene::tapKanban1, &GameScene::tapKanban2,
-                                           &GameScene::tapKanban3};
-
 void buySikake(GameScene& g, int item) {
   const auto i = static_cast<size_t>(item);
   const auto stage = static_cast<size_t>(g.stageNo);
@@ -68,7 +59,6 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .cardHandler = "tapSikake",
      .cardMember = "sikakeItem",
      .sumiMember = "sikakeSumi",
-     .cardTaps = kSikakeTaps,
      .twoColumns = true,
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.sikakeItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.sikakeSumi); },
@@ -86,7 +76,6 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .cardHandler = "tapKazari",
      .cardMember = "sousyokuItem",
      .sumiMember = "sousyokuSumi",
-     .cardTaps = kKazariTaps,
      .twoColumns = true,
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.sousyokuItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.sousyokuSumi); },
@@ -104,7 +93,6 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .cardHandler = "tapKanban",
      .cardMember = "kanbanItem",
      .sumiMember = "kanbanSumi",
-     .cardTaps = kKanbanTaps,
      .twoColumns = false,
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.kanbanItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.kanbanSumi); },

@@ -21,14 +21,13 @@ struct ShopTab {
   const char* tabHandler = nullptr;
   Tap tapTab = nullptr;
 
-  // The item cards, "<cardImage><stage><item>.png", handled by cardTaps[item] and named
-  // "<cardHandler><item + 1>"; the driver knows them as cardMember[item] and their stamps as
+  // The item cards, "<cardImage><stage><item>.png", handled by tapShopCard(kind, item) and
+  // named "<cardHandler><item + 1>"; the driver knows them as cardMember[item] and their stamps as
   // sumiMember[item]. The other items' cards are built by makeSonotaItems (cardImage null).
   const char* cardImage = nullptr;
   const char* cardHandler = nullptr;
   const char* cardMember = nullptr;
   const char* sumiMember = nullptr;
-  std::span<const Tap> cardTaps{};
   bool twoColumns = true;
   std::span<engine::Menu*> (*cards)(GameScene&) = nullptr;
   std::span<engine::Sprite*> (*sumi)(GameScene&) = nullptr;

@@ -382,25 +382,12 @@ class GameScene : public engine::Layer {
   void tapKanban(engine::Node* sender);
   void tapSonota(engine::Node* sender);
   void tapShopClose(engine::Node* sender);
-  void tapSikake1(engine::Node* sender);
-  void tapSikake2(engine::Node* sender);
-  void tapSikake3(engine::Node* sender);
-  void tapSikake4(engine::Node* sender);
-  void tapSikake5(engine::Node* sender);
-  void tapSikake6(engine::Node* sender);
-  void tapKazari1(engine::Node* sender);
-  void tapKazari2(engine::Node* sender);
-  void tapKazari3(engine::Node* sender);
-  void tapKazari4(engine::Node* sender);
-  void tapKazari5(engine::Node* sender);
-  void tapKazari6(engine::Node* sender);
-  void tapKanban1(engine::Node* sender);
-  void tapKanban2(engine::Node* sender);
-  void tapKanban3(engine::Node* sender);
+  // The item cards of the first three tabs (kind 0 gimmick, 1 decoration, 2 signboard),
+  // `item` counted from 0; the driver knows them by their handler names, "tapSikake1" to
+  // "tapSikake6", "tapKazari1" to "tapKazari6" and "tapKanban1" to "tapKanban3".
+  void tapShopCard(int kind, int item);
   // The item buttons' shared body: kind 0 gimmick, 1 decoration, 2 signboard.
   void tapShopItem(int kind, int index);
-  // Gimmicks 2..6: handed to the tour while it runs, else tapShopItem.
-  void tapTourRoutedSikake(int index);
   void openBuyWin(int kind, int index);
   void closeBuyWin();
   void tapBuy(engine::Node* sender);
@@ -580,12 +567,10 @@ class GameScene : public engine::Layer {
   void shopItemSonotaVisible(bool visible, int index);
   // Refreshes items 0..4 after the date state changed, only while the tab is showing.
   void chgNoDateBtnImg();
-  void tapSonota1(engine::Node* sender);
-  void tapSonota2(engine::Node* sender);
-  void tapSonota3(engine::Node* sender);
-  void tapSonota4(engine::Node* sender);
-  void tapSonota5(engine::Node* sender);
-  void tapSonota6(engine::Node* sender);
+  // The six items' buttons ("tapSonota1" to "tapSonota6"), `item` counted from 0: the food
+  // pack (through the buy window), the three flyers and the food tweet (through the
+  // confirmation window), and the review offer.
+  void tapSonotaItem(int item);
   std::array<engine::Menu*, 6> sonotaItem{};
   std::array<engine::Sprite*, 5> sonotaNg{};  // items 1..4 (index 0 unused)
   // Items 1..4 (index 0 unused): the cooldown left and the cover while it runs.

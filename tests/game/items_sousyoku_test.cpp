@@ -50,7 +50,7 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
   g->windowOpen = true;
   g->tapShop(nullptr);
   g->tapKanban(nullptr);
-  g->tapKanban2(nullptr);
+  g->tapShopCard(2, 1);
   run(kPopIn);
   g->tapBuy(nullptr);
   EXPECT_EQ(g->kanbanFlg[1], 1);
@@ -89,13 +89,13 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   g->tapShop(nullptr);
   const struct {
     void (GameScene::*tab)(engine::Node*);
-    void (GameScene::*item)(engine::Node*);
-  } buys[] = {{&GameScene::tapSikake, &GameScene::tapSikake3},
-              {&GameScene::tapKazari, &GameScene::tapKazari5},
-              {&GameScene::tapKanban, &GameScene::tapKanban1}};
+    int kind;
+    int item;
+  } buys[] = {
+      {&GameScene::tapSikake, 0, 2}, {&GameScene::tapKazari, 1, 4}, {&GameScene::tapKanban, 2, 0}};
   for (const auto& b : buys) {
     (g->*b.tab)(nullptr);
-    (g->*b.item)(nullptr);
+    g->tapShopCard(b.kind, b.item);
     run(kPopIn);
     g->tapBuy(nullptr);
   }

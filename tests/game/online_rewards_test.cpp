@@ -46,10 +46,10 @@ class Rewards : public Online {
   }
   static void tapItem(GameScene* g, int item) {
     switch (item) {
-      case 1: g->tapSonota2(nullptr); break;
-      case 2: g->tapSonota3(nullptr); break;
-      case 3: g->tapSonota4(nullptr); break;
-      case 4: g->tapSonota5(nullptr); break;
+      case 1: g->tapSonotaItem(1); break;
+      case 2: g->tapSonotaItem(2); break;
+      case 3: g->tapSonotaItem(3); break;
+      case 4: g->tapSonotaItem(4); break;
       default: ADD_FAILURE() << item;
     }
   }

@@ -79,7 +79,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   g->sonotaKind = 3;
   g->tweetEsaReward("share/tweet.png");
   g->busyFlg = false;  // the start's date request may still be out
-  g->tapSonota6(nullptr);
+  g->tapSonotaItem(5);
   engine::HttpResponse apps;
   apps.succeeded = true;
   apps.status = 200;

@@ -158,7 +158,7 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   openShop(g);
   g->tapSonota(nullptr);
   allEvents();
-  g->tapSonota1(nullptr);
+  g->tapSonotaItem(0);
   EXPECT_FALSE(g->shopWin->isVisible());
   EXPECT_FALSE(g->sonotaItem[0]->isVisible());
   EXPECT_TRUE(g->buyWin->isVisible());
@@ -188,7 +188,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   ASSERT_TRUE(g->sonotaItem[5]->isVisible());
   allEvents();
 
-  g->tapSonota6(nullptr);
+  g->tapSonotaItem(5);
   const auto evs = allEvents();
   EXPECT_EQ(saved("REVIEW"), 1);
   EXPECT_EQ(saved("PRESENT"), 1);
@@ -230,7 +230,7 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   g->addExpPoint(150);
   ASSERT_TRUE(g->levelUpPending);
   g->tapSonota(nullptr);
-  g->tapSonota6(nullptr);
+  g->tapSonotaItem(5);
   EXPECT_FALSE(g->levelUpPending);
   EXPECT_TRUE(g->levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());

@@ -161,7 +161,6 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
 struct Purchase {
   const char* name;
   void (GameScene::*tab)(engine::Node*);
-  void (GameScene::*item)(engine::Node*);
   int kind;
   int index;
   int price;
@@ -181,7 +180,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   (g->*p.tab)(nullptr);
   allEvents();
 
-  (g->*p.item)(nullptr);
+  g->tapShopCard(p.kind, p.index);
   EXPECT_FALSE(g->shopWin->isVisible());
   EXPECT_EQ(g->buyKind, p.kind);
   EXPECT_EQ(g->buyIndex, p.index);
@@ -257,16 +256,12 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachKind, Buying,
-    ::testing::Values(Purchase{"FirstGimmick", &GameScene::tapSikake, &GameScene::tapSikake1, 0, 0,
-                               150, "S0SIKAKE0"},
-                      Purchase{"LastGimmick", &GameScene::tapSikake, &GameScene::tapSikake6, 0, 5,
-                               1400000, "S0SIKAKE5"},
-                      Purchase{"SevenCellDecoration", &GameScene::tapKazari, &GameScene::tapKazari1,
-                               1, 0, 300, "S0SOUSYOKU0"},
-                      Purchase{"TwoCellDecoration", &GameScene::tapKazari, &GameScene::tapKazari6,
-                               1, 5, 2000000, "S0SOUSYOKU5"},
-                      Purchase{"MiddleSignboard", &GameScene::tapKanban, &GameScene::tapKanban2, 2,
-                               1, 300000, "S0KANBAN1"}),
+    ::testing::Values(
+        Purchase{"FirstGimmick", &GameScene::tapSikake, 0, 0, 150, "S0SIKAKE0"},
+        Purchase{"LastGimmick", &GameScene::tapSikake, 0, 5, 1400000, "S0SIKAKE5"},
+        Purchase{"SevenCellDecoration", &GameScene::tapKazari, 1, 0, 300, "S0SOUSYOKU0"},
+        Purchase{"TwoCellDecoration", &GameScene::tapKazari, 1, 5, 2000000, "S0SOUSYOKU5"},
+        Purchase{"MiddleSignboard", &GameScene::tapKanban, 2, 1, 300000, "S0KANBAN1"}),
     [](const ::testing::TestParamInfo<Purchase>& p) { return std::string(p.param.name); });
 
 TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
@@ -274,7 +269,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   ASSERT_NE(g, nullptr);
   openShop(g);
   g->tapKazari(nullptr);
-  g->tapKazari1(nullptr);
+  g->tapShopCard(1, 0);
   run(kPopIn);
   allEvents();
 
@@ -313,19 +308,19 @@ TEST_F(Shop, TheShopsButtonsWaitWhileTheNoMoneyWindowStands) {
   GameScene* g = play({{"MONEY", 100}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapSikake1(nullptr);
+  g->tapShopCard(0, 0);
   run(kPopIn);
   g->tapBuy(nullptr);
   run(kPopIn);
   ASSERT_TRUE(g->noMoneyCloseMenu->isVisible());
   allEvents();
 
-  g->tapSikake2(nullptr);
+  g->tapShopCard(0, 1);
   g->tapKanban(nullptr);
   g->tapShopClose(nullptr);
   g->tapShop(nullptr);
-  g->tapSonota1(nullptr);
-  g->tapSonota6(nullptr);
+  g->tapSonotaItem(0);
+  g->tapSonotaItem(5);
   EXPECT_TRUE(buyWindowHidden(*g));
   EXPECT_TRUE(g->shopWin->isVisible());
   EXPECT_EQ(g->shopTab, 0);
@@ -361,7 +356,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   openShop(g);
   g->tapSonota(nullptr);
   allEvents();
-  g->tapSonota1(nullptr);
+  g->tapSonotaItem(0);
   if (c.refused) {
     EXPECT_TRUE(buyWindowHidden(*g));
     EXPECT_TRUE(g->shopWin->isVisible());
@@ -405,14 +400,14 @@ TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
   openShop(g);
   const struct {
     void (GameScene::*tab)(engine::Node*);
-    void (GameScene::*item)(engine::Node*);
-  } sold[] = {{&GameScene::tapSikake, &GameScene::tapSikake4},
-              {&GameScene::tapKazari, &GameScene::tapKazari2},
-              {&GameScene::tapKanban, &GameScene::tapKanban3}};
+    int kind;
+    int item;
+  } sold[] = {
+      {&GameScene::tapSikake, 0, 3}, {&GameScene::tapKazari, 1, 1}, {&GameScene::tapKanban, 2, 2}};
   for (const auto& s : sold) {
     (g->*s.tab)(nullptr);
     allEvents();
-    (g->*s.item)(nullptr);
+    g->tapShopCard(s.kind, s.item);
     EXPECT_TRUE(g->shopWin->isVisible());
     EXPECT_FALSE(g->buyWin->isVisible());
     EXPECT_TRUE(sounds().empty());
@@ -426,7 +421,7 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   ASSERT_NE(g, nullptr);
   openShop(g);
   g->tapKanban(nullptr);
-  g->tapKanban1(nullptr);
+  g->tapShopCard(2, 0);
   run(kPopIn);
   allEvents();
   g->tapNotBuy(nullptr);
@@ -444,7 +439,7 @@ TEST_F(Shop, ClosingTheBuyWindowWhilePoppingInKeepsItsPartsHidden) {
   GameScene* g = play({{"MONEY", 60000}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapSikake2(nullptr);
+  g->tapShopCard(0, 1);
   g->tapNotBuy(nullptr);
   run(kPopIn);
   EXPECT_TRUE(buyWindowHidden(*g));
@@ -477,11 +472,11 @@ TEST_P(Guards, ShopButtonsDoNothing) {
 
   g->tapShop(nullptr);
   g->tapKazari(nullptr);
-  g->tapSikake1(nullptr);
-  g->tapSikake3(nullptr);
+  g->tapShopCard(0, 0);
+  g->tapShopCard(0, 2);
   g->tapShopClose(nullptr);
-  g->tapSonota1(nullptr);
-  g->tapSonota6(nullptr);
+  g->tapSonotaItem(0);
+  g->tapSonotaItem(5);
   EXPECT_EQ(g->shopTab, 0);
   EXPECT_TRUE(g->shopWin->isVisible());
   EXPECT_FALSE(g->buyWin->isVisible());
@@ -495,7 +490,7 @@ TEST_P(Guards, BuyWindowButtonsDoNothing) {
   GameScene* g = play({{"MONEY", 10'000'000}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapSikake1(nullptr);
+  g->tapShopCard(0, 0);
   run(kPopIn);
   allEvents();
   flag(*g, GetParam()) = true;
@@ -538,17 +533,17 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   // Tabs, the close button and the other gimmicks are the tour's.
   g->tapKazari(nullptr);
   g->tapShopClose(nullptr);
-  g->tapSikake2(nullptr);
+  g->tapShopCard(0, 1);
   EXPECT_EQ(g->shopTab, 0);
   EXPECT_TRUE(g->shopWin->isVisible());
   EXPECT_FALSE(g->buyWin->isVisible());
 
   // The first gimmick acts at step 14 only, and moves the tour on.
   g->tutorialStep = 13;
-  g->tapSikake1(nullptr);
+  g->tapShopCard(0, 0);
   EXPECT_FALSE(g->buyWin->isVisible());
   g->tutorialStep = 14;
-  g->tapSikake1(nullptr);
+  g->tapShopCard(0, 0);
   EXPECT_TRUE(g->buyWin->isVisible());
   EXPECT_EQ(g->tutorialStep, 15);
   run(kPopIn);

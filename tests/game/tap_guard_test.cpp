@@ -21,7 +21,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
   GameScene* g = play({{"MONEY", 150}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapSikake1(nullptr);
+  g->tapShopCard(0, 0);
   run(kPopIn);
   ASSERT_TRUE(buyWindowShown(*g));
 
