@@ -135,6 +135,7 @@ struct SdlRenderer::Impl {
   std::vector<uint8_t> damaged;
   std::vector<SDL_Rect> damageRects;  // this frame's redrawn rectangles, in area pixels
   std::vector<SDL_Rect> shownRects;   // the same in the window's pixels, for showing them
+  bool showWhole = false;             // this frame cleared the whole surface: show all of it
   uint64_t redrawnPixels = 0;
   void execute(const render::Op& op, const SDL_Rect* clip);
   void runOps();
