@@ -142,6 +142,22 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
       " / ",        CommonItem::digitString(12, 2, 0) + CommonItem::digitString(34, 2, 2)};
   for (int k = 0; k < neko::kNekoKinds; ++k) texts.push_back(g->nekoName[static_cast<size_t>(k)]);
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
+  // The reward confirmations' lines, as their items write them.
+  using Tap = void (GameScene::*)(engine::Node*);
+  for (Tap item : {&GameScene::tapSonota2, &GameScene::tapSonota3, &GameScene::tapSonota4,
+                   &GameScene::tapSonota5}) {
+    g->tapLock = false;
+    (g->*item)(nullptr);
+    for (engine::Label* l : g->dougaText) texts.push_back(l->getString());
+  }
+  // And whatever every label of the scene shows now.
+  std::vector<const engine::Node*> open = {g};
+  while (!open.empty()) {
+    const engine::Node* n = open.back();
+    open.pop_back();
+    if (auto* l = dynamic_cast<const engine::Label*>(n)) texts.push_back(l->getString());
+    for (const engine::Node* c : n->getChildren()) open.push_back(c);
+  }
   const std::string font =
       engine::Director::getInstance().files().fullPathForFilename("Font/sikkoku.ttf");
   auto* f = static_cast<TTF_Font*>(engine::Director::getInstance().fonts().open(font, 26));
