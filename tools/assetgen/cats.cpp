@@ -372,43 +372,51 @@ void makeCatViews(Ctx& ctx, int k) {
   }
 }
 
-// Encyclopedia pictures: 80 x 80, drawn over the star-class backdrop of the same size.
-void makeZukanPictures(Ctx& ctx, int k) {
-  Canvas found(80, 80);
-  drawCat(found, k, CatView::Front, Box{5, 5, 75, 75});
-  ctx.pack.png("back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png", found);
+// Encyclopedia pictures: 80 x 80, drawn over the star-class backdrop of the same size. The new
+// cat's window shows them at scale 2, so they are drawn twice as fine (a 160-point canvas):
+// the big reveal has every pixel of a window at twice the design size.
+constexpr int kZukanFine = 2;
 
-  Canvas unknown(80, 80);
-  drawCat(unknown, k, CatView::Front, Box{5, 5, 75, 75});
+void makeZukanPictures(Ctx& ctx, int k) {
+  constexpr float f = kZukanFine;
+  Canvas found(80 * kZukanFine, 80 * kZukanFine);
+  drawCat(found, k, CatView::Front, Box{5 * f, 5 * f, 75 * f, 75 * f});
+  ctx.pack.finePng("back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png", found, kZukanFine);
+
+  Canvas unknown(80 * kZukanFine, 80 * kZukanFine);
+  drawCat(unknown, k, CatView::Front, Box{5 * f, 5 * f, 75 * f, 75 * f});
   unknown.recolor(withAlpha(rgb(0x241a3a), 0.9f));
-  ctx.fonts.draw(unknown, "？", 40, 46, [] {
+  ctx.fonts.draw(unknown, "？", 40 * f, 46 * f, [] {
     TextStyle st;
-    st.size = 30;
+    st.size = 30 * f;
     st.color = rgb(0xd9d0f0);
     return st;
   }());
-  ctx.pack.png("back/Zukan/Neko/Zukan_0" + std::to_string(k) + ".png", unknown);
+  ctx.pack.finePng("back/Zukan/Neko/Zukan_0" + std::to_string(k) + ".png", unknown, kZukanFine);
 }
 
 void makeRareBackdrops(Ctx& ctx) {
   const std::array<uint32_t, 5> colors = {0x8fa3bf, 0x72c47a, 0x55a8e8, 0xb07ad9, 0xf2c14e};
   for (int s = 1; s <= 5; ++s) {
     Color col = rgb(colors[static_cast<size_t>(s - 1)]);
-    Canvas c(80, 80);
-    c.outlined(circle(40, 40, 38), vgradient(2, lighter(col, 0.35f), 78, darker(col, 0.15f)),
-               darker(col, 0.5f), 2);
+    constexpr float f = kZukanFine;  // drawn as fine as the pictures over it
+    Canvas c(80 * kZukanFine, 80 * kZukanFine);
+    c.outlined(circle(40 * f, 40 * f, 38 * f),
+               vgradient(2 * f, lighter(col, 0.35f), 78 * f, darker(col, 0.15f)), darker(col, 0.5f),
+               2 * f);
     // Rays, more of them for rarer cats.
     int rays = 4 + 2 * s;
     for (int i = 0; i < rays; ++i) {
       float deg = 360.0f * static_cast<float>(i) / static_cast<float>(rays);
-      Shape ray = rotate(triangle({40, 40}, {35, 2}, {45, 2}), 40, 40, deg);
-      c.fill(intersect(ray, circle(40, 40, 36)), withAlpha(pal::kWhite, 0.16f));
+      Shape ray =
+          rotate(triangle({40 * f, 40 * f}, {35 * f, 2 * f}, {45 * f, 2 * f}), 40 * f, 40 * f, deg);
+      c.fill(intersect(ray, circle(40 * f, 40 * f, 36 * f)), withAlpha(pal::kWhite, 0.16f));
     }
     for (int i = 0; i < s; ++i) {
       float x = 40.0f + (static_cast<float>(i) - (static_cast<float>(s) - 1) / 2) * 11.0f;
-      c.outlined(star(x, 70, 5, 2.2f, 5), rgb(0xffe066), pal::kInk, 0.8f);
+      c.outlined(star(x * f, 70 * f, 5 * f, 2.2f * f, 5), rgb(0xffe066), pal::kInk, 0.8f * f);
     }
-    ctx.pack.png(neko::asset::kZukanRarePrefix + std::to_string(s) + ".png", c);
+    ctx.pack.finePng(neko::asset::kZukanRarePrefix + std::to_string(s) + ".png", c, kZukanFine);
   }
 }
 

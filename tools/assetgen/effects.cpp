@@ -169,20 +169,22 @@ void makeNewCatRays(Ctx& ctx) {
   // Shown at scale 2 behind the new-cat window, turning for ever; they show through the
   // window's round porthole behind the cat. Their reach (90 points, 180 on screen) stays
   // inside the window's 400 x 440 whatever their turn, so nothing spills past its rim.
-  Canvas rays(240, 240);
+  // Drawn twice as fine (a 480-point canvas for the 240-point picture): at scale 2 every
+  // pixel still lands on one of the window's.
+  Canvas rays(480, 480);
   // An opaque night-blue disc under the light: the board never shows through the porthole.
-  rays.fill(circle(120, 120, 90), vgradient(30, rgb(0x3a2a6a), 210, rgb(0x1c1438)));
-  rays.fill(circle(120, 120, 90), [](float x, float y) {
-    const float d = std::sqrt((x - 120) * (x - 120) + (y - 120) * (y - 120)) / 90.0f;
+  rays.fill(circle(240, 240, 180), vgradient(60, rgb(0x3a2a6a), 420, rgb(0x1c1438)));
+  rays.fill(circle(240, 240, 180), [](float x, float y) {
+    const float d = std::sqrt((x - 240) * (x - 240) + (y - 240) * (y - 240)) / 180.0f;
     return withAlpha(rgb(0xfff0b0), 0.55f * std::max(0.0f, 1.0f - d));
   });
   for (int i = 0; i < 16; ++i) {
     Shape ray =
-        rotate(triangle({120, 120}, {111, 30}, {129, 30}), 120, 120, 22.5f * static_cast<float>(i));
-    rays.fill(intersect(ray, circle(120, 120, 90)),
+        rotate(triangle({240, 240}, {222, 60}, {258, 60}), 240, 240, 22.5f * static_cast<float>(i));
+    rays.fill(intersect(ray, circle(240, 240, 180)),
               withAlpha(i % 2 ? rgb(0xfff3a0) : rgb(0xffc8ec), 0.6f));
   }
-  ctx.pack.png("back/Zukan/ZBack/rays.png", rays);
+  ctx.pack.finePng("back/Zukan/ZBack/rays.png", rays, 2);
   ArmatureBuilder a("ZBack", 240, 240);
   a.bone("rays", "back/Zukan/ZBack/rays.png", 0);
   a.movement("ZBack", 8.0, true)

@@ -65,7 +65,7 @@ void SdlRenderer::Impl::tellOnce(const std::string& key, const std::string& text
   if (told.insert(key).second) logLine(kTag, text);
 }
 
-Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what) {
+Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what, float perPoint) {
   Picture p;
   if (s == nullptr) return p;
   // Pictures are kept in the frame's own pixel format, so drawing them copies rather than
@@ -78,8 +78,11 @@ Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what) 
     }
   }
   const float cs = contentScale();
-  p.pointWidth = static_cast<float>(s->w) / cs;
-  p.pointHeight = static_cast<float>(s->h) / cs;
+  const float own = perPoint > 0 ? perPoint : cs;
+  p.pointWidth = static_cast<float>(s->w) / own;
+  p.pointHeight = static_cast<float>(s->h) / own;
+  // A picture finer than the content scale (made to be shown enlarged) is kept as much finer
+  // than the frame's pixel scale.
   s = toPictureScale(s, p.prescaled);
   if ((surface != nullptr || window != nullptr) && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // Off screen, pictures keep their pixels where the frame's own blending can read them.
@@ -157,7 +160,8 @@ void SdlRenderer::Impl::fitPictureScale() {
   haveLastFrame = false;
 }
 
-Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::string& what) {
+Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::string& what,
+                                  float perPoint) {
   if (size == 0 || size > kMaxImageBytes) {
     tellOnce("decode " + what, "cannot read the picture " + what);
     return {};
@@ -168,7 +172,7 @@ Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::
     tellOnce("decode " + what, "cannot decode the picture " + what + ": " + IMG_GetError());
     return {};
   }
-  return fromSurface(s, what);
+  return fromSurface(s, what, perPoint);
 }
 
 const Picture& SdlRenderer::Impl::picture(const std::string& path) {
@@ -181,7 +185,8 @@ const Picture& SdlRenderer::Impl::picture(const std::string& path) {
   if (!bytes) {
     tellOnce("missing " + path, "picture not found: " + path);
   } else {
-    p = decode(bytes->data(), bytes->size(), path);
+    // The pixels per point the file declares where finer than the content scale.
+    p = decode(bytes->data(), bytes->size(), path, pixelsPerPoint(imageFileSize(path)));
   }
   p.lastFrame = frame;
   pictureBytes += p.bytes();

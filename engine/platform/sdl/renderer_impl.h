@@ -200,9 +200,10 @@ struct SdlRenderer::Impl {
 
   // --- textures ------------------------------------------------------------------
 
-  Picture fromSurface(SDL_Surface* s, const std::string& what);
+  // perPoint: the picture's pixels per point (0: the content scale).
+  Picture fromSurface(SDL_Surface* s, const std::string& what, float perPoint = 0);
 
-  Picture decode(const uint8_t* bytes, size_t size, const std::string& what);
+  Picture decode(const uint8_t* bytes, size_t size, const std::string& what, float perPoint = 0);
 
   const Picture& picture(const std::string& path);
 
