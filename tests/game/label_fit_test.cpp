@@ -27,6 +27,8 @@ using engine::Rect;
 
 // Room left between a text and what it must not touch, in points.
 constexpr float kGap = 2;
+// Between an encyclopedia entry's portrait and its name and stars.
+constexpr float kPortraitGap = 4;
 
 std::string describe(const Rect& r) {
   return "[" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + " .. " +
@@ -189,7 +191,8 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
           if (portrait == g->zukanRarePict[static_cast<size_t>(i)]) {
             EXPECT_GT(right, frame.minX()) << what << ": the backdrop has nothing beside the text";
           }
-          EXPECT_LE(right + kGap, text.minX()) << what << " touches " << portrait->getImageFile();
+          EXPECT_LE(right + kPortraitGap, text.minX())
+              << what << " is jammed against " << portrait->getImageFile();
         }
       }
     }

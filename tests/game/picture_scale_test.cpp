@@ -16,7 +16,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/image.h"
-#include "windows_fixture.h"
+#include "screens_fixture.h"
 
 namespace windows_test {
 namespace {
@@ -51,7 +51,7 @@ float enlargement(const std::string& file, float scale) {
   return scale * kWindowScale / pixelsPerPoint;
 }
 
-class PictureScale : public Windows {
+class PictureScale : public Screens {
  protected:
   // Every picture of the scene's nodes shown now (all of them with `hiddenToo`).
   void check(const std::string& screen, bool hiddenToo = false) {
@@ -94,55 +94,11 @@ class PictureScale : public Windows {
 };
 
 TEST_F(PictureScale, NoScreenShowsAPictureLargerThanItsPixels) {
-  GameScene* g = playQuiet({{"MONEY", 5000000},
-                            {"S0SIKAKE0", 1},
-                            {"S0SIKAKE3", 1},
-                            {"S0SOUSYOKU0", 1},
-                            {"S0KANBAN1", 1},
-                            {"ESA", 20}});
+  GameScene* g = playFurnished();
   ASSERT_NE(g, nullptr);
-  check("board");
-  // Every window as it stands once open, the ones not opened below too.
+  // Every window as it stands once open, those not visited below too.
   check("all windows", true);
-
-  openMenuNow();
-  check("menu");
-  g->closeMenu();
-
-  g->openZukanWin();
-  run(kPopIn);
-  for (int page = 1; page <= g->zukanMaxPage; ++page) {
-    g->chgZukanDisp(page);
-    check("encyclopedia page " + std::to_string(page));
-  }
-  g->closeZukanWin();
-
-  for (int k : {0, 7, 19}) {
-    g->openNewNekoWin(k);
-    run(kPopIn);
-    check("new cat " + std::to_string(k));
-  }
-  g->closeNewNekoWin();
-
-  for (int tab = 0; tab < 4; ++tab) {
-    g->shopItemVisible(false);
-    g->shopTab = tab;
-    g->openShopMenu();
-    check("shop tab " + std::to_string(tab));
-  }
-  g->closeShopMenu();
-  const int items[] = {6, 6, 3, 1};
-  for (int kind = 0; kind < 4; ++kind) {
-    for (int i = 0; i < items[kind]; ++i) {
-      g->openBuyWin(kind, i);
-      run(kPopIn);
-      check("buy window " + std::to_string(kind) + std::to_string(i));
-      g->closeBuyWin();
-    }
-  }
-  g->openLevelUp();
-  run(kPopIn);
-  check("level-up");
+  visitScreens(g, [&](const std::string& screen) { check(screen); });
   expectNothingEnlarged();
 }
 

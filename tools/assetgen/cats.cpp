@@ -379,12 +379,14 @@ constexpr int kZukanFine = 2;
 
 void makeZukanPictures(Ctx& ctx, int k) {
   constexpr float f = kZukanFine;
+  // The cat and its backdrop keep 6 points clear of the picture's right edge, where the
+  // encyclopedia's name and stars begin.
   Canvas found(80 * kZukanFine, 80 * kZukanFine);
-  drawCat(found, k, CatView::Front, Box{5 * f, 5 * f, 75 * f, 75 * f});
+  drawCat(found, k, CatView::Front, Box{8 * f, 8 * f, 72 * f, 72 * f});
   ctx.pack.finePng("back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png", found, kZukanFine);
 
   Canvas unknown(80 * kZukanFine, 80 * kZukanFine);
-  drawCat(unknown, k, CatView::Front, Box{5 * f, 5 * f, 75 * f, 75 * f});
+  drawCat(unknown, k, CatView::Front, Box{8 * f, 8 * f, 72 * f, 72 * f});
   unknown.recolor(withAlpha(rgb(0x241a3a), 0.9f));
   ctx.fonts.draw(unknown, "？", 40 * f, 46 * f, [] {
     TextStyle st;
@@ -401,7 +403,7 @@ void makeRareBackdrops(Ctx& ctx) {
     Color col = rgb(colors[static_cast<size_t>(s - 1)]);
     constexpr float f = kZukanFine;  // drawn as fine as the pictures over it
     Canvas c(80 * kZukanFine, 80 * kZukanFine);
-    c.outlined(circle(40 * f, 40 * f, 38 * f),
+    c.outlined(circle(40 * f, 40 * f, 34 * f),
                vgradient(2 * f, lighter(col, 0.35f), 78 * f, darker(col, 0.15f)), darker(col, 0.5f),
                2 * f);
     // Rays, more of them for rarer cats.
@@ -410,11 +412,11 @@ void makeRareBackdrops(Ctx& ctx) {
       float deg = 360.0f * static_cast<float>(i) / static_cast<float>(rays);
       Shape ray =
           rotate(triangle({40 * f, 40 * f}, {35 * f, 2 * f}, {45 * f, 2 * f}), 40 * f, 40 * f, deg);
-      c.fill(intersect(ray, circle(40 * f, 40 * f, 36 * f)), withAlpha(pal::kWhite, 0.16f));
+      c.fill(intersect(ray, circle(40 * f, 40 * f, 32 * f)), withAlpha(pal::kWhite, 0.16f));
     }
     for (int i = 0; i < s; ++i) {
       float x = 40.0f + (static_cast<float>(i) - (static_cast<float>(s) - 1) / 2) * 11.0f;
-      c.outlined(star(x * f, 70 * f, 5 * f, 2.2f * f, 5), rgb(0xffe066), pal::kInk, 0.8f * f);
+      c.outlined(star(x * f, 67 * f, 5 * f, 2.2f * f, 5), rgb(0xffe066), pal::kInk, 0.8f * f);
     }
     ctx.pack.finePng(neko::asset::kZukanRarePrefix + std::to_string(s) + ".png", c, kZukanFine);
   }
