@@ -16,6 +16,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/image.h"
+#include "game/app/logo_scene.h"
 #include "screens_fixture.h"
 
 namespace windows_test {
@@ -54,8 +55,10 @@ float enlargement(const std::string& file, float scale) {
 class PictureScale : public Screens {
  protected:
   // Every picture of the scene's nodes shown now (all of them with `hiddenToo`).
-  void check(const std::string& screen, bool hiddenToo = false) {
-    std::vector<const engine::Node*> open = {engine::Director::getInstance().getRunningScene()};
+  void check(const std::string& screen, bool hiddenToo = false,
+             const engine::Node* root = nullptr) {
+    std::vector<const engine::Node*> open = {
+        root != nullptr ? root : engine::Director::getInstance().getRunningScene()};
     while (!open.empty()) {
       const engine::Node* n = open.back();
       open.pop_back();
@@ -99,6 +102,10 @@ TEST_F(PictureScale, NoScreenShowsAPictureLargerThanItsPixels) {
   // Every window as it stands once open, those not visited below too.
   check("all windows", true);
   visitScreens(g, [&](const std::string& screen) { check(screen); });
+  // And the logo, shown enlarged before the game.
+  const std::unique_ptr<engine::Scene> logo = neko::LogoScene::createScene();
+  ASSERT_NE(logo, nullptr);
+  check("logo", false, logo.get());
   expectNothingEnlarged();
 }
 
