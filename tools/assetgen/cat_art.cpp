@@ -163,8 +163,8 @@ struct Painter {
     // the other pushes back; startled, both splay out wide.
     const float st = step();
     const float spread = startled() ? 0.07f : 0.0f;
-    Shape pawL = E(0.38f - spread, 0.91f - 0.035f * st, 0.085f * (1 - 0.12f * st), 0.055f);
-    Shape pawR = E(0.62f + spread, 0.91f + 0.035f * st, 0.085f * (1 + 0.12f * st), 0.055f);
+    Shape pawL = E(0.38f - spread, 0.91f - 0.05f * st, 0.085f * (1 - 0.14f * st), 0.055f);
+    Shape pawR = E(0.62f + spread, 0.91f + 0.05f * st, 0.085f * (1 + 0.14f * st), 0.055f);
     const Tail tl = startled() ? Tail{0.68f, 0.8f, 0.86f, 0.55f, 0.84f, 0.1f, 0.12f}
                                : Tail{0.7f, 0.84f, 0.97f, 0.78f, 0.88f + 0.05f * st, 0.5f, 0.09f};
     Shape tail = tailShape(tl);
@@ -333,8 +333,8 @@ struct Painter {
     // Walking away, the lifted paw rises on the picture and shows its pad-side smaller.
     const float st = step();
     const float spread = startled() ? 0.07f : 0.0f;
-    Shape pawL = E(0.36f - spread, 0.92f + 0.03f * st, 0.085f * (1 + 0.1f * st), 0.05f);
-    Shape pawR = E(0.64f + spread, 0.92f - 0.03f * st, 0.085f * (1 - 0.1f * st), 0.05f);
+    Shape pawL = E(0.36f - spread, 0.92f + 0.045f * st, 0.085f * (1 + 0.12f * st), 0.05f);
+    Shape pawR = E(0.64f + spread, 0.92f - 0.045f * st, 0.085f * (1 - 0.12f * st), 0.05f);
     const Tail tl = startled() ? Tail{0.62f, 0.84f, 0.95f, 0.66f, 0.84f, 0.12f, 0.12f}
                                : Tail{0.52f, 0.86f, 0.66f, 0.62f, 0.82f - 0.06f * st, 0.56f, 0.09f};
     Shape tail = tailShape(tl);
