@@ -1,6 +1,8 @@
 # Runs the generator twice into empty folders and fails unless both packs are identical, and
 # builds the game's face twice from its source, which must give the same bytes too.
-# Arguments: ASSETGEN (the program), FONT, WORK_DIR; FONT_PYTHON, FONT_SCRIPT, FONT_SOURCE.
+# Arguments: ASSETGEN (the program), FONT, SOUNDFONT, WORK_DIR; FONT_PYTHON, FONT_SCRIPT,
+# FONT_SOURCE.
+file(MAKE_DIRECTORY ${WORK_DIR})
 foreach(run a b)
   execute_process(COMMAND ${FONT_PYTHON} ${FONT_SCRIPT} ${FONT_SOURCE} ${WORK_DIR}/font-${run}.ttf
                   RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -16,7 +18,7 @@ if(NOT font_a STREQUAL font_b OR NOT font_a STREQUAL font_built)
 endif()
 foreach(run a b)
   file(REMOVE_RECURSE ${WORK_DIR}/${run})
-  execute_process(COMMAND ${ASSETGEN} ${WORK_DIR}/${run} --font ${FONT}
+  execute_process(COMMAND ${ASSETGEN} ${WORK_DIR}/${run} --font ${FONT} --soundfont ${SOUNDFONT}
                   RESULT_VARIABLE rc OUTPUT_QUIET)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "assetgen failed (${rc}) writing ${WORK_DIR}/${run}")
