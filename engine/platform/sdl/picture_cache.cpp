@@ -303,7 +303,8 @@ const Picture* SdlRenderer::Impl::text(const Label& label) {
   const float edgePoints = label.getOutlineWidth();
   const int edgePixels =
       edgePoints > 0
-          ? std::clamp(static_cast<int>(std::lround(edgePoints * contentScale())), 1, pixels / 2)
+          ? std::clamp(static_cast<int>(std::lround(std::min(edgePoints, 64.0f) * contentScale())),
+                       1, std::max(1, pixels / 2))
           : 0;
   const Color3B fill = label.getColor(), under = label.getOutlineColor();
   const uint64_t edge = edgePixels > 0 ? (uint64_t{static_cast<uint32_t>(edgePixels)} << 48) |
