@@ -145,11 +145,9 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
   for (int k = 0; k < neko::kNekoKinds; ++k) texts.push_back(g->nekoName[static_cast<size_t>(k)]);
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
   // The reward confirmations' lines, as their items write them.
-  using Tap = void (GameScene::*)(engine::Node*);
-  for (Tap item : {&GameScene::tapSonota2, &GameScene::tapSonota3, &GameScene::tapSonota4,
-                   &GameScene::tapSonota5}) {
+  for (int item = 1; item <= 4; ++item) {
     g->tapLock = false;
-    (g->*item)(nullptr);
+    g->tapSonotaItem(item);
     for (engine::Label* l : g->dougaText) texts.push_back(l->getString());
   }
   // And whatever every label of the scene shows now.

@@ -83,7 +83,7 @@ class Screens : public Windows {
     g->tapEsaNO(nullptr);
 
     g->tapLock = false;
-    g->tapSonota3(nullptr);
+    g->tapSonotaItem(2);
     run(kPopIn);
     visit("reward confirmation");
     g->closeDougaWin();
