@@ -1,4 +1,5 @@
 // The driver's state of the house items: gimmicks, decorations, reception, food.
+#include "game/data/describe.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -19,26 +20,12 @@ nlohmann::json points(const std::array<std::array<engine::Vec2, kSikakeSlots>, k
 
 nlohmann::json GameScene::describeItemsState() const {
   nlohmann::json s;
-  s["sikakeFlg"] = sikakeFlg;
-  s["sikakeFull"] = sikakeFull;
-  s["sikakeFullCost"] = sikakeFullCost;
-  s["sikakeHungryDelay"] = sikakeHungryDelay;
-  s["sikakePrice"] = sikakePrice;
+  NEKO_DESCRIBE(s, sikakeFlg, sikakeFull, sikakeFullCost, sikakeHungryDelay, sikakePrice);
   s["sikakePos"] = points(sikakePos);
   s["sikakeMeterPos"] = points(sikakeMeterPos);
-  s["sikakeCell"] = sikakeCell;
-  s["sikakeDir"] = sikakeDir;
-  s["sikakeAfterDir"] = sikakeAfterDir;
-  s["sousyokuFlg"] = sousyokuFlg;
-  s["kanbanFlg"] = kanbanFlg;
-  s["sousyokuCell"] = sousyokuCell;
-  s["sousyokuPrice"] = sousyokuPrice;
-  s["kanbanPrice"] = kanbanPrice;
-  s["sonotaPrice"] = sonotaPrice;
-  s["kanbanCell"] = kanbanCell;
-  s["uketukeCell"] = uketukeCell;
-  s["esaCnt"] = esaCnt;
-  s["esaSikakeNo"] = esaSikakeNo;
+  NEKO_DESCRIBE(s, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg, sousyokuCell,
+                sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell, esaCnt,
+                esaSikakeNo);
   return s;
 }
 

@@ -1,4 +1,5 @@
 // The driver's state of the scene core, and the whole state gathered per subsystem.
+#include "game/data/describe.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -15,23 +16,9 @@ nlohmann::json GameScene::describeState() const {
 nlohmann::json GameScene::describeSceneState() const {
   nlohmann::json s;
   s["visibleSize"] = {visibleSize.width, visibleSize.height};
-  s["stageNo"] = stageNo;
-  s["soundExt"] = soundExt;
-  s["bottomMargin"] = bottomMargin;
-  s["gridLeft"] = gridLeft;
-  s["gridTop"] = gridTop;
-  s["winCenterY"] = winCenterY;
-  s["rootCnt"] = rootCnt;
-  s["rootCell"] = rootCell;
-  s["turnCnt"] = turnCnt;
-  s["turnCell"] = turnCell;
-  s["turnDir"] = turnDir;
-  s["dushCnt"] = dushCnt;
-  s["dushCell"] = dushCell;
-  s["animeChgIdx"] = animeChgIdx;
-  s["animeChgDir"] = animeChgDir;
-  s["moneyDisp"] = moneyDisp;
-  s["manpukuPush"] = manpukuPush;
+  NEKO_DESCRIBE(s, stageNo, soundExt, bottomMargin, gridLeft, gridTop, winCenterY, rootCnt,
+                rootCell, turnCnt, turnCell, turnDir, dushCnt, dushCell, animeChgIdx, animeChgDir,
+                moneyDisp, manpukuPush);
   return s;
 }
 
