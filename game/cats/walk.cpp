@@ -65,174 +65,214 @@ const std::string& GameScene::walkMovementName(int pose, int dir, int kind) {
   return name;
 }
 
-void GameScene::moveNeko(engine::Armature* neko, int kind) {
-  if (neko == nullptr) return;
-  namespace act = engine::act;
-  const std::string k = std::to_string(kind);
+namespace {
 
-  // 1. The cell the visitor stands on (it always stands on a cell centre).
-  const Cell cell{getPosX(neko->getPositionX()), getPosY(neko->getPositionY())};
+namespace act = engine::act;
 
-  // 2. Defaults.
-  int direction = -1;
-  engine::Vec2 target = getPos(0, 0);
+// What the cell a visitor stands on asks of it (the steps of moveNeko below).
+struct WalkStep {
+  int direction = -1;  // the facing a turn cell gives, or -1
+  engine::Vec2 target;
   double walkTime = kWalkTime;
-  int pose = kPoseBibiri;
+  int pose = GameScene::kPoseBibiri;
   bool scare = false;
   bool dash = false;
   bool exit = false;
   bool receptionStop = false;
-  int slot = 0;
+  int slot = 0;       // the gimmick that scares
+  int changeDir = 0;  // the facing after the reception stop
+};
+
+// Steps 1 to 6: the cell, the gimmick and dash on it, the place on the route and a turn.
+// False for a cell off the route.
+bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& step) {
+  // 1. The cell the visitor stands on (it always stands on a cell centre).
+  const Cell cell{g.getPosX(neko.getPositionX()), g.getPosY(neko.getPositionY())};
+
+  // 2. Defaults.
+  step.target = g.getPos(0, 0);
 
   // 3. A fed gimmick on this cell (a later slot wins).
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto s = static_cast<size_t>(i);
-    if (sikakeCell[s] == cell && sikakeFlg[s] == 1 && sikakeFull[s] >= 1) {
-      scare = true;
-      slot = i;
+    if (g.sikakeCell[s] == cell && g.sikakeFlg[s] == 1 && g.sikakeFull[s] >= 1) {
+      step.scare = true;
+      step.slot = i;
     }
   }
 
   // 4. A dash cell.
-  dash = std::find(dushCell.begin(), dushCell.end(), cell) != dushCell.end();
+  step.dash = std::find(g.dushCell.begin(), g.dushCell.end(), cell) != g.dushCell.end();
 
   // 5. The place on the route.
-  const auto onRoute = std::find(rootCell.begin(), rootCell.end(), cell);
-  if (onRoute == rootCell.end()) {
+  const auto onRoute = std::find(g.rootCell.begin(), g.rootCell.end(), cell);
+  if (onRoute == g.rootCell.end()) {
     // Only a visitor moved off the route by something else than its walk lands here.
     engine::logLine("neko", "a visitor stands off the route at (" + std::to_string(cell[0]) + ", " +
                                 std::to_string(cell[1]) + "); it leaves the house");
-    neko->removeFromParent();
-    return;
+    return false;
   }
-  const auto j = static_cast<size_t>(onRoute - rootCell.begin());
-  const size_t last = rootCell.size() - 1;
-  const auto changeIdx = static_cast<size_t>(stageNo) < animeChgIdx.size()
-                             ? animeChgIdx[static_cast<size_t>(stageNo)]
-                             : 1;
-  const auto changeDir = static_cast<size_t>(stageNo) < animeChgDir.size()
-                             ? animeChgDir[static_cast<size_t>(stageNo)]
-                             : kDirUp;
+  const auto j = static_cast<size_t>(onRoute - g.rootCell.begin());
+  const size_t last = g.rootCell.size() - 1;
+  const auto stage = static_cast<size_t>(g.stageNo);
+  const int changeIdx = stage < g.animeChgIdx.size() ? g.animeChgIdx[stage] : 1;
+  step.changeDir = stage < g.animeChgDir.size() ? g.animeChgDir[stage] : kDirUp;
   if (j == last) {
-    exit = true;
-  } else if (scare && dash) {
+    step.exit = true;
+  } else if (step.scare && step.dash) {
     // A dash never runs past the last cell of the route.
-    const Cell& to = rootCell[std::min(j + kDashCells, last)];
-    target = getPos(to[0], to[1]);
-    walkTime = kDashTime;
+    const Cell& to = g.rootCell[std::min(j + kDashCells, last)];
+    step.target = g.getPos(to[0], to[1]);
+    step.walkTime = kDashTime;
   } else {
-    const Cell& to = rootCell[j + 1];
-    target = getPos(to[0], to[1]);
+    const Cell& to = g.rootCell[j + 1];
+    step.target = g.getPos(to[0], to[1]);
     const auto jj = static_cast<int>(j);
-    if (jj <= changeIdx) pose = kPoseNormal;
-    if (jj == changeIdx) receptionStop = true;
+    if (jj <= changeIdx) step.pose = GameScene::kPoseNormal;
+    if (jj == changeIdx) step.receptionStop = true;
   }
 
   // 6. A turn cell.
-  const auto turn = std::find(turnCell.begin(), turnCell.end(), cell);
-  if (turn != turnCell.end()) {
-    const auto t = static_cast<size_t>(turn - turnCell.begin());
-    if (t < turnDir.size()) direction = turnDir[t];
+  const auto turn = std::find(g.turnCell.begin(), g.turnCell.end(), cell);
+  if (turn != g.turnCell.end()) {
+    const auto t = static_cast<size_t>(turn - g.turnCell.begin());
+    if (t < g.turnDir.size()) step.direction = g.turnDir[t];
   }
+  return true;
+}
 
+// The gimmick of `slot` plays its scare, loses fullness (saved) and, emptied, goes hungry
+// after its delay unless it is fed meanwhile.
+void gimmickScares(GameScene& g, int slot) {
+  const auto i = static_cast<size_t>(slot);
+  const std::string gimmickNo = std::to_string(g.stageNo) + std::to_string(slot);
+  auto* gimmick = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot));
+  if (gimmick == nullptr) return;
+  gimmick->play("AnimeS" + gimmickNo);
+  std::string& sound = g.sikakeSoundPath[i];
+  if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.soundExt;
+  if (!g.dougaPlaying) g.soundPlay(sound);
+  g.sikakeFull[i] -= g.sikakeFullCost[i];
+  if (g.sikakeFull[i] < 1) g.sikakeFull[i] = 0;
+  g.setKuhukuInfo(slot, g.sikakeFull[i]);
+  if (g.sikakeFull[i] >= 1) return;
+  g.runAction(act::sequence(
+      act::delay(g.sikakeHungryDelay[i]), act::call([&g, slot, gimmickNo] {
+        // Feeding during the wait keeps the gimmick from going hungry.
+        if (g.sikakeFull[static_cast<size_t>(slot)] >= 1) return;
+        if (auto* hungry = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot))) {
+          hungry->play("AnimeK" + gimmickNo);
+        }
+        if (!g.dougaPlaying) g.soundPlay(asset::kSoundGu1);
+      })));
+}
+
+// 7a. The scare: the gimmick acts, the visitor collects its EXP, is startled, then walks (or
+// dashes) on.
+void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& step,
+                size_t visitorSlot) {
+  const auto i = static_cast<size_t>(step.slot);
+  gimmickScares(g, step.slot);
+  g.nekoSikakeExp[visitorSlot] += g.sikakeExp[i];
+  g.ledger.visitorScares[visitorSlot][i] += g.sikakeExp[i];
+
+  // Names kept by the scene: the closures hold them without copying.
+  const std::string* startled = &g.walkMovementName(GameScene::kPoseBikkuri, g.sikakeDir[i], kind);
+  const std::string* after = &g.walkMovementName(step.pose, g.sikakeAfterDir[i], kind);
+  auto startle = act::call([&g, neko, startled] {
+    neko->play(*startled);
+    if (!g.dougaPlaying) g.soundPlay(asset::kSoundKya);
+  });
+  if (step.dash) {
+    const std::string k = std::to_string(kind);
+    neko->runAction(
+        act::sequence(act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
+                      act::call([neko, k] { neko->play("Dush_" + k); }),
+                      act::moveTo(step.walkTime, step.target), act::call([&g, neko, kind, after] {
+                        neko->play(*after);
+                        g.moveNeko(neko, kind);
+                      })));
+    return;
+  }
+  neko->runAction(act::sequence(
+      act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
+      act::call([neko, after] { neko->play(*after); }), act::moveTo(step.walkTime, step.target),
+      act::call([&g, neko, kind] { g.moveNeko(neko, kind); })));
+  // The tour waits for this scare (its step 17), then shows its next page.
+  if (g.tutorialFlg && g.tutorialStep == tour::kSecondVisitor) {
+    g.tutorialStep += 1;
+    g.runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([&g] {
+                                g.openTutorialWin();
+                                g.tutorialStep += 1;
+                              })));
+  }
+}
+
+// 7b. The leaving: the visit's EXP (below the top level) and the visitor goes.
+void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSlot) {
+  if (g.hyobanLevel < kMaxLevel) {
+    const auto kindNo = static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1));
+    Ledger& ledger = g.ledger;
+    ledger.expCats[static_cast<size_t>(std::clamp(g.nekoRare[kindNo], 1, 5) - 1)] +=
+        g.nekoExp[kindNo];
+    for (size_t s = 0; s < ledger.expScares.size(); ++s)
+      ledger.expScares[s] += ledger.visitorScares[visitorSlot][s];
+    ledger.expBonus += g.plusExpPoint;
+    g.addExpPoint(g.plusExpPoint + g.nekoSikakeExp[visitorSlot] + g.nekoExp[kindNo]);
+  }
+  neko->removeFromParent();
+}
+
+// 7c. The reception stop: the fee is paid after a moment, and the visitor turns up the
+// corridor in the scared pose.
+void stopAtReception(GameScene& g, engine::Armature* neko, int kind, const WalkStep& step) {
+  g.runAction(act::sequence(
+      act::delay(kFeeDelay), act::call([&g] {
+        if (g.uketukeSprite != nullptr) {
+          const engine::Size size = g.uketukeSprite->getContentSize();
+          g.makeNumAnimation(g.entryPrice, 0, g.uketukeSprite->getPositionX() + size.width / 2,
+                             g.uketukeSprite->getPositionY() + size.height, 0);
+        }
+        g.ledger.moneyFees += g.entryPrice;
+        g.addMoney(g.entryPrice);  // saturates at the money cap and saves
+        if (!g.dougaPlaying) g.soundPlay(asset::kSoundMoney);
+      })));
+  const std::string* scared = &g.walkMovementName(GameScene::kPoseBibiri, step.changeDir, kind);
+  neko->runAction(act::sequence(act::delay(kStopTime),
+                                act::call([neko, scared] { neko->play(*scared); }),
+                                act::moveTo(step.walkTime, step.target),
+                                act::call([&g, neko, kind] { g.moveNeko(neko, kind); })));
+}
+
+}  // namespace
+
+void GameScene::moveNeko(engine::Armature* neko, int kind) {
+  if (neko == nullptr) return;
+  WalkStep step;
+  if (!planWalkStep(*this, *neko, step)) {
+    neko->removeFromParent();
+    return;
+  }
   const int tag = neko->getTag();
   const auto visitorSlot = static_cast<size_t>(tag >= 0 && tag < kNekoSlots ? tag : 0);
 
   // 7. Scare, exit or walk.
-  if (scare) {
-    const auto i = static_cast<size_t>(slot);
-    const std::string gimmickNo = std::to_string(stageNo) + std::to_string(slot);
-    if (auto* gimmick = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
-      gimmick->play("AnimeS" + gimmickNo);
-      std::string& sound = sikakeSoundPath[i];
-      if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + soundExt;
-      if (!dougaPlaying) soundPlay(sound);
-      sikakeFull[i] -= sikakeFullCost[i];
-      if (sikakeFull[i] < 1) sikakeFull[i] = 0;
-      setKuhukuInfo(slot, sikakeFull[i]);
-      if (sikakeFull[i] < 1) {
-        runAction(act::sequence(
-            act::delay(sikakeHungryDelay[i]), act::call([this, slot, gimmickNo] {
-              // Feeding during the wait keeps the gimmick from going hungry.
-              if (sikakeFull[static_cast<size_t>(slot)] >= 1) return;
-              if (auto* g = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + slot))) {
-                g->play("AnimeK" + gimmickNo);
-              }
-              if (!dougaPlaying) soundPlay(asset::kSoundGu1);
-            })));
-      }
-    }
-    nekoSikakeExp[visitorSlot] += sikakeExp[i];
-    ledger.visitorScares[visitorSlot][i] += sikakeExp[i];
-
-    // Names kept by the scene: the closures hold them without copying.
-    const std::string* startled = &walkMovementName(kPoseBikkuri, sikakeDir[i], kind);
-    const std::string* after = &walkMovementName(pose, sikakeAfterDir[i], kind);
-    auto startle = act::call([this, neko, startled] {
-      neko->play(*startled);
-      if (!dougaPlaying) soundPlay(asset::kSoundKya);
-    });
-    if (dash) {
-      neko->runAction(
-          act::sequence(act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
-                        act::call([neko, k] { neko->play("Dush_" + k); }),
-                        act::moveTo(walkTime, target), act::call([this, neko, kind, after] {
-                          neko->play(*after);
-                          moveNeko(neko, kind);
-                        })));
-    } else {
-      neko->runAction(act::sequence(
-          act::delay(kStartleDelay), std::move(startle), act::delay(kStartleTime),
-          act::call([neko, after] { neko->play(*after); }), act::moveTo(walkTime, target),
-          act::call([this, neko, kind] { moveNeko(neko, kind); })));
-      // The tour waits for this scare (its step 17), then shows its next page.
-      if (tutorialFlg && tutorialStep == tour::kSecondVisitor) {
-        tutorialStep += 1;
-        runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([this] {
-                                  openTutorialWin();
-                                  tutorialStep += 1;
-                                })));
-      }
-    }
+  if (step.scare) {
+    walkScared(*this, neko, kind, step, visitorSlot);
     return;
   }
-
-  if (exit) {
-    if (hyobanLevel < kMaxLevel) {
-      const auto kindNo = static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1));
-      ledger.expCats[static_cast<size_t>(std::clamp(nekoRare[kindNo], 1, 5) - 1)] +=
-          nekoExp[kindNo];
-      for (size_t g = 0; g < ledger.expScares.size(); ++g)
-        ledger.expScares[g] += ledger.visitorScares[visitorSlot][g];
-      ledger.expBonus += plusExpPoint;
-      addExpPoint(plusExpPoint + nekoSikakeExp[visitorSlot] + nekoExp[kindNo]);
-    }
-    neko->removeFromParent();
+  if (step.exit) {
+    leaveHouse(*this, neko, kind, visitorSlot);
     return;
   }
-
-  if (direction >= 0 && !receptionStop) neko->play(walkMovementName(pose, direction, kind));
-
-  if (receptionStop) {
-    runAction(act::sequence(act::delay(kFeeDelay), act::call([this] {
-                              if (uketukeSprite != nullptr) {
-                                const engine::Size size = uketukeSprite->getContentSize();
-                                makeNumAnimation(entryPrice, 0,
-                                                 uketukeSprite->getPositionX() + size.width / 2,
-                                                 uketukeSprite->getPositionY() + size.height, 0);
-                              }
-                              ledger.moneyFees += entryPrice;
-                              addMoney(entryPrice);  // saturates at the money cap and saves
-                              if (!dougaPlaying) soundPlay(asset::kSoundMoney);
-                            })));
-    const std::string* scared = &walkMovementName(kPoseBibiri, changeDir, kind);
-    neko->runAction(act::sequence(
-        act::delay(kStopTime), act::call([neko, scared] { neko->play(*scared); }),
-        act::moveTo(walkTime, target), act::call([this, neko, kind] { moveNeko(neko, kind); })));
+  if (step.direction >= 0 && !step.receptionStop) {
+    neko->play(walkMovementName(step.pose, step.direction, kind));
+  }
+  if (step.receptionStop) {
+    stopAtReception(*this, neko, kind, step);
     return;
   }
-
-  neko->runAction(act::sequence(act::moveTo(walkTime, target),
+  neko->runAction(act::sequence(act::moveTo(step.walkTime, step.target),
                                 act::call([this, neko, kind] { moveNeko(neko, kind); })));
 }
 
