@@ -149,38 +149,95 @@ std::unique_ptr<GameScene> GameScene::create() {
 GameScene::GameScene() = default;
 GameScene::~GameScene() = default;
 
+namespace {
+
+// Steps 2 to 6: screen and stage, the first run, the level, the house's parameters and the
+// bottom margin.
+void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& common) {
+  // 2. Screen and stage.
+  g.visibleSize = engine::Director::getInstance().getVisibleSize();
+  g.stageNo = common.stageNo;
+  g.tutorialFlg = false;
+
+  // 3. First run: until the tour is finished every launch starts from nothing.
+  if (store.getIntegerForKey(key::kTutorial, 0) == 0) startFirstRun(g, store);
+
+  // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
+  // outside 1..99 is brought into range; every valid value is used as read.
+  const int savedLevel = store.getIntegerForKey(key::kHyoban, 1);
+  g.hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
+  if (g.hyobanLevel != savedLevel) {
+    engine::logLine("game", "saved HYOBAN " + std::to_string(savedLevel) +
+                                " is outside 1..99; using " + std::to_string(g.hyobanLevel));
+  }
+  g.entryPrice = g.getPrice(g.hyobanLevel);
+  g.raikyakuSpdUp = 0;
+  g.raikyakuSpd = g.getRaikyakuSpd();
+  g.manpukuPush = false;
+  g.soundExt = ".ogg";
+
+  // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
+  if (g.stageNo == 0) setHouse0Parameters(g);
+
+  // 6. Short screens have no room under the bottom bar.
+  g.bottomMargin = g.visibleSize.height <= 640 ? 0.0f : 75.0f;
+}
+
+// Step 10: backgrounds and HUD (loading "MONEY", "EXP" and "ESA"), then every window,
+// hidden, in drawing order.
+void buildWindows(GameScene& g) {
+  g.makeBackground();
+  g.makeHud();
+  g.makeBoostIcons();
+  g.makeEsaWin();
+  g.makeMenuWin();  // loads the sound switch first
+  g.makeZukanWin();
+  // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
+  // builds the other-items tab) and the buy window.
+  g.makeShopWin();
+  g.makeBuyWin();
+  g.makeLevelUpWin();
+  g.makeNoMoneyWin();
+  g.makeNoEsaWin();
+  g.makeDougaWin();
+  g.makeForeMWin();
+  g.makeNoDataWin();
+  g.makeNewNekoWin();
+}
+
+// Step 12: the reception; the tutorial hook; the EXP bonus of the owned items.
+void finishHouse(GameScene& g) {
+  g.makeUketuke();
+  // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
+  // without the tour.)
+  if (g.tutorialFlg) {
+    g.tutorialStep = 0;
+    g.tutorialPage = 0;
+    g.tutorialWaitFlg = false;
+    g.makeTutorial();
+  }
+  g.setPlusExpPoint();
+}
+
+// Step 13: background music, when the sound is on.
+void startMusic(const CommonItem& common) {
+  if (common.soundFlg != 0) return;
+  engine::AudioEngine& audio = engine::Director::getInstance().audio();
+  audio.setBackgroundMusicVolume(1.0f);
+  audio.preloadBackgroundMusic(asset::kMusic);
+  audio.playBackgroundMusic(asset::kMusic, true);
+  audio.setEffectsVolume(1.0f);
+}
+
+}  // namespace
+
 bool GameScene::init() {
   engine::Director& director = engine::Director::getInstance();
   engine::KeyValueStore& store = director.store();
   CommonItem& common = CommonItem::sharedCommonItem();
 
-  // 2. Screen and stage.
-  visibleSize = director.getVisibleSize();
-  stageNo = common.stageNo;
-  tutorialFlg = false;
-
-  // 3. First run: until the tour is finished every launch starts from nothing.
-  if (store.getIntegerForKey(key::kTutorial, 0) == 0) startFirstRun(*this, store);
-
-  // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
-  // outside 1..99 is brought into range; every valid value is used as read.
-  const int savedLevel = store.getIntegerForKey(key::kHyoban, 1);
-  hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
-  if (hyobanLevel != savedLevel) {
-    engine::logLine("game", "saved HYOBAN " + std::to_string(savedLevel) +
-                                " is outside 1..99; using " + std::to_string(hyobanLevel));
-  }
-  entryPrice = getPrice(hyobanLevel);
-  raikyakuSpdUp = 0;
-  raikyakuSpd = getRaikyakuSpd();
-  manpukuPush = false;
-  soundExt = ".ogg";
-
-  // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
-  if (stageNo == 0) setHouse0Parameters(*this);
-
-  // 6. Short screens have no room under the bottom bar.
-  bottomMargin = visibleSize.height <= 640 ? 0.0f : 75.0f;
+  // 2.-6. Screen, stage, first run, level, the house's parameters, margin.
+  loadState(*this, store, common);
 
   // 7. Animation descriptions (a missing or broken file is logged by the library).
   for (const std::string& file : armatureFiles()) director.armatures().addFile(file);
@@ -198,49 +255,15 @@ bool GameScene::init() {
   gridTop = visibleSize.height - (visibleSize.height - bottomMargin - 94 - 560) / 2;
   setExpTable();
 
-  // 10. Backgrounds and HUD (loading "MONEY", "EXP" and "ESA"), then every window, hidden,
-  // in drawing order.
-  makeBackground();
-  makeHud();
-  makeBoostIcons();
-  makeEsaWin();
-  makeMenuWin();  // loads the sound switch first
-  makeZukanWin();
-  // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
-  // builds the other-items tab) and the buy window.
-  makeShopWin();
-  makeBuyWin();
-  makeLevelUpWin();
-  makeNoMoneyWin();
-  makeNoEsaWin();
-  makeDougaWin();
-  makeForeMWin();
-  makeNoDataWin();
-  makeNewNekoWin();
+  // 10. Backgrounds, HUD and every window.
+  buildWindows(*this);
 
   // 11. The house layout of this stage, and the saved items on it.
   placeHouse(*this, common);
 
-  // 12. The reception; the tutorial hook; the EXP bonus of the owned items.
-  makeUketuke();
-  // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
-  // without the tour.)
-  if (tutorialFlg) {
-    tutorialStep = 0;
-    tutorialPage = 0;
-    tutorialWaitFlg = false;
-    makeTutorial();
-  }
-  setPlusExpPoint();
-
-  // 13. Background music, when the sound is on.
-  if (common.soundFlg == 0) {
-    engine::AudioEngine& audio = director.audio();
-    audio.setBackgroundMusicVolume(1.0f);
-    audio.preloadBackgroundMusic(asset::kMusic);
-    audio.playBackgroundMusic(asset::kMusic, true);
-    audio.setEffectsVolume(1.0f);
-  }
+  // 12. The reception, the tour, the EXP bonus; 13. the music.
+  finishHouse(*this);
+  startMusic(common);
 
   // 14. Reception stop and the facing after it, per house; the window flags start clear.
   for (size_t s = 0; s < animeChgIdx.size(); ++s) {

@@ -68,95 +68,124 @@ void GameScene::makeBackground() {
   menuBack = addChild(std::move(bar), z::kMenuBar);
 }
 
-void GameScene::makeHud() {
-  engine::KeyValueStore& store = engine::Director::getInstance().store();
-  const float w = visibleSize.width;
-  const float barY = menuBack->getPositionY();
-  const engine::Size barSize = menuBack->getContentSize();
+namespace {
 
-  // 1. The menu button.
+constexpr float kHudGap = 8;  // between the lines of the text column
+
+// Where the HUD's texts stand: the column's left edge and the lines built so far.
+struct HudColumn {
+  float x = 0;
+  float barY = 0;
+  const engine::Label* levelCaption = nullptr;
+  float levelY = 0;
+};
+
+// 1.-2. The menu button and the full-stomach button (touches reach it through the scene's
+// handlers); 3. the column of texts to the right of them.
+HudColumn makeHudButtons(GameScene& g) {
+  HudColumn column;
+  column.barY = g.menuBack->getPositionY();
   auto item = engine::MenuItemImage::create(
-      "back/ButtonMenu.png", "back/ButtonMenu_Push.png", [this](engine::Node* s) { tapMenu(s); },
+      "back/ButtonMenu.png", "back/ButtonMenu_Push.png", [&g](engine::Node* s) { g.tapMenu(s); },
       "tapMenu");
-  item->setPosition(item->getContentSize().width / 2 + 15, barY);
+  item->setPosition(item->getContentSize().width / 2 + 15, column.barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;
-  menuBtnMenu = addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), z::kHud);
-  menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
+  g.menuBtnMenu = g.addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), z::kHud);
+  g.menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
 
-  // 2. The full-stomach button (touches reach it through the scene's handlers).
   auto manpuku = engine::Sprite::create(asset::kButtonManpuku);
-  manpuku->setPosition(itemPos.x + itemW / 2 + 15 + manpuku->getContentSize().width / 2, barY);
+  manpuku->setPosition(itemPos.x + itemW / 2 + 15 + manpuku->getContentSize().width / 2,
+                       column.barY);
   manpuku->setName("manpukuBtn");
-  manpukuBtn = addChild(std::move(manpuku), z::kHud);
+  g.manpukuBtn = g.addChild(std::move(manpuku), z::kHud);
 
-  // 3. The column of texts to the right of it.
-  const float x = manpukuBtn->getPositionX() + manpukuBtn->getContentSize().width / 2 + 15;
-  constexpr float kGap = 8;
+  column.x = g.manpukuBtn->getPositionX() + g.manpukuBtn->getContentSize().width / 2 + 15;
+  return column;
+}
 
-  // 4.-6. Money.
+// 4.-6. Money; 7.-8. the reputation level under it.
+void makeMoneyAndLevel(GameScene& g, engine::KeyValueStore& store, HudColumn& column) {
+  const float w = g.visibleSize.width;
+  const engine::Size barSize = g.menuBack->getContentSize();
   auto moneyCaption = hudLabel("所持金", kMiddleLeft);
   moneyCaption->setPosition(
-      x, barY + barSize.height / 2 - 15 - moneyCaption->getContentSize().height / 2);
-  const engine::Label* moneyCap = addChild(std::move(moneyCaption), z::kHud);
+      column.x, column.barY + barSize.height / 2 - 15 - moneyCaption->getContentSize().height / 2);
+  const engine::Label* moneyCap = g.addChild(std::move(moneyCaption), z::kHud);
   const float moneyY = moneyCap->getPositionY();
 
   auto yen = hudLabel("円", kMiddleRight);
   yen->setPosition(w - 15, moneyY);
-  const engine::Label* yenLabel = addChild(std::move(yen), z::kHud);
+  const engine::Label* yenLabel = g.addChild(std::move(yen), z::kHud);
 
-  money = store.getIntegerForKey(key::kMoney, 0);
-  auto moneyText = hudLabel(CommonItem::formatNumber(money), kMiddleRight);
+  g.money = store.getIntegerForKey(key::kMoney, 0);
+  auto moneyText = hudLabel(CommonItem::formatNumber(g.money), kMiddleRight);
   moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15, moneyY);
   moneyText->setName("moneyLabel");
-  moneyLabel = addChild(std::move(moneyText), z::kHud);
+  g.moneyLabel = g.addChild(std::move(moneyText), z::kHud);
 
-  // 7.-8. Reputation level.
   auto levelCaption = hudLabel("評判レベル", kMiddleLeft);
-  levelCaption->setPosition(x, moneyY - moneyCap->getContentSize().height / 2 - kGap -
-                                   levelCaption->getContentSize().height / 2);
-  const engine::Label* levelCap = addChild(std::move(levelCaption), z::kHud);
-  const float levelY = levelCap->getPositionY();
+  levelCaption->setPosition(column.x, moneyY - moneyCap->getContentSize().height / 2 - kHudGap -
+                                          levelCaption->getContentSize().height / 2);
+  column.levelCaption = g.addChild(std::move(levelCaption), z::kHud);
+  column.levelY = column.levelCaption->getPositionY();
 
-  auto levelText = hudLabel(std::to_string(hyobanLevel), kMiddleRight);
-  levelText->setPosition(levelCap->getContentSize().width + x + 23, levelY);
+  auto levelText = hudLabel(std::to_string(g.hyobanLevel), kMiddleRight);
+  levelText->setPosition(column.levelCaption->getContentSize().width + column.x + 23,
+                         column.levelY);
   levelText->setName("levelLabel");
-  levelLabel = addChild(std::move(levelText), z::kHud);
+  g.levelLabel = g.addChild(std::move(levelText), z::kHud);
+}
 
-  // 9.-10. The EXP bar: a frame and the fill, scaled to the share of the level done.
+// 9.-10. The EXP bar: a frame and the fill, scaled to the share of the level done.
+void makeExpBar(GameScene& g, engine::KeyValueStore& store, const HudColumn& column) {
   auto frame = engine::Sprite::create("back/Bar1.png");
   frame->setAnchorPoint(kMiddleLeft);
-  frame->setPosition(x, levelY - levelCap->getContentSize().height / 2 - kGap -
-                            frame->getContentSize().height / 2);
+  frame->setPosition(column.x, column.levelY - column.levelCaption->getContentSize().height / 2 -
+                                   kHudGap - frame->getContentSize().height / 2);
   frame->setName("expBarFrame");
-  expBarFrame = addChild(std::move(frame), z::kHud);
+  g.expBarFrame = g.addChild(std::move(frame), z::kHud);
 
   // EXP is brought into range as the level is: a negative or huge saved value would make the
   // bar's scale absurd and the next level unreachable.
-  expPoint = static_cast<float>(std::clamp(store.getIntegerForKey(key::kExp, 0), 0, kMaxLoadedExp));
+  g.expPoint =
+      static_cast<float>(std::clamp(store.getIntegerForKey(key::kExp, 0), 0, kMaxLoadedExp));
   auto bar = engine::Sprite::create("back/Bar2.png");
   bar->setAnchorPoint(kMiddleLeft);
-  bar->setPosition(expBarFrame->getPositionX() + 3, expBarFrame->getPositionY());
-  bar->setScale(expRatio(), 1);
+  bar->setPosition(g.expBarFrame->getPositionX() + 3, g.expBarFrame->getPositionY());
+  bar->setScale(g.expRatio(), 1);
   bar->setName("expBar");
-  expBar = addChild(std::move(bar), z::kExpBarFill);
+  g.expBar = g.addChild(std::move(bar), z::kExpBarFill);
+}
 
-  // 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
-  esaCnt = std::max(store.getIntegerForKey(key::kEsa, 0), 0);  // a count, never below none
-  auto esaText = hudLabel(std::to_string(esaCnt), kMiddleRight);
-  esaText->setPosition(w - 15, levelY);
+// 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
+void makeFoodCount(GameScene& g, engine::KeyValueStore& store, const HudColumn& column) {
+  const float w = g.visibleSize.width;
+  g.esaCnt = std::max(store.getIntegerForKey(key::kEsa, 0), 0);  // a count, never below none
+  auto esaText = hudLabel(std::to_string(g.esaCnt), kMiddleRight);
+  esaText->setPosition(w - 15, column.levelY);
   esaText->setName("esaLabel");
-  esaLabel = addChild(std::move(esaText), z::kHud);
+  g.esaLabel = g.addChild(std::move(esaText), z::kHud);
 
   auto times = hudLabel("×", kMiddleRight);
-  times->setPosition(w - 38, levelY);
-  const engine::Label* timesLabel = addChild(std::move(times), z::kHud);
+  times->setPosition(w - 38, column.levelY);
+  const engine::Label* timesLabel = g.addChild(std::move(times), z::kHud);
 
   auto icon = engine::Sprite::create("back/Esa1.png");
   icon->setPosition(timesLabel->getPositionX() - timesLabel->getContentSize().width / 2 - 15 -
                         icon->getContentSize().width / 2,
-                    levelY);
-  addChild(std::move(icon), z::kHud);
+                    column.levelY);
+  g.addChild(std::move(icon), z::kHud);
+}
+
+}  // namespace
+
+void GameScene::makeHud() {
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  HudColumn column = makeHudButtons(*this);
+  makeMoneyAndLevel(*this, store, column);
+  makeExpBar(*this, store, column);
+  makeFoodCount(*this, store, column);
 }
 
 void GameScene::makeUketuke() {
