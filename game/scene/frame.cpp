@@ -59,78 +59,81 @@ void GameScene::onExit() {
   stopAllActions();
 }
 
-void GameScene::update(float dt) {
-  CommonItem& common = CommonItem::sharedCommonItem();
+namespace {
 
-  // 1. Resume step: after a launch or a return to the foreground, ask for the date.
-  if (common.foregroundFlg != 0) {
-    common.foregroundFlg = 0;
-    busyFlg = true;
-    if (dataAnime != nullptr) {
-      dataAnime->removeFromParent();
-      dataAnime = nullptr;
-    }
-    std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
-    anime->play("Data");
-    anime->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    anime->setName("dataAnime");
-    dataAnime = addChild(std::move(anime), z::kDataAnime);
-    execGetHttpRequestGetDate();
+// 1. Resume step: after a launch or a return to the foreground, ask for the date.
+void resumeStep(GameScene& g, CommonItem& common) {
+  if (common.foregroundFlg == 0) return;
+  common.foregroundFlg = 0;
+  g.busyFlg = true;
+  if (g.dataAnime != nullptr) {
+    g.dataAnime->removeFromParent();
+    g.dataAnime = nullptr;
   }
+  std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
+  anime->play("Data");
+  anime->setPosition(g.visibleSize.width / 2, g.visibleSize.height / 2);
+  anime->setName("dataAnime");
+  g.dataAnime = g.addChild(std::move(anime), z::kDataAnime);
+  g.execGetHttpRequestGetDate();
+}
 
-  // 2. The four cooldowns of the shop's other items and the two boosts.
+// 2. The four cooldowns of the shop's other items and the two boosts.
+void countDownTimers(GameScene& g, float dt) {
   const double elapsed = static_cast<double>(dt);
-  double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
+  double* cooldowns[4] = {&g.insentD1Sec, &g.insentD2Sec, &g.insentD3Sec, &g.insentT1Sec};
   for (size_t n = 0; n < 4; ++n) {
     double& t = *cooldowns[n];
     if (t <= 0) continue;
     t -= elapsed;
     const size_t item = n + 1;
     if (t < kTimerEnd) {
-      hide(sonotaTimeLabel[item]);
-      hide(sonotaCover[item]);
+      hide(g.sonotaTimeLabel[item]);
+      hide(g.sonotaCover[item]);
       continue;
     }
     const int h = static_cast<int>(t / 3600);
     const int m = static_cast<int>((t - 3600.0 * h) / 60);
     const int s = static_cast<int>(t - 3600.0 * h - 60.0 * m);
-    std::string& text = frameTexts.countdownText[n];
+    std::string& text = g.frameTexts.countdownText[n];
     const std::array<int, 3> hms{h, m, s};
-    if (text.empty() || frameTexts.countdown[n] != hms) {
-      frameTexts.countdown[n] = hms;
+    if (text.empty() || g.frameTexts.countdown[n] != hms) {
+      g.frameTexts.countdown[n] = hms;
       text = CommonItem::digitString(h, 2, 0) + CommonItem::digitString(m, 2, 1) +
              CommonItem::digitString(s, 2, 2);
     }
-    engine::Label* label = sonotaTimeLabel[item];
+    engine::Label* label = g.sonotaTimeLabel[item];
     if (label != nullptr && label->getString() != text) label->setString(text);
   }
-  if (speedUpSec > 0) {
-    speedUpSec -= elapsed;
-    if (speedUpSec < kTimerEnd) {
-      hide(speedUpIcon);
-      raikyakuSpdUp = 0;
-      raikyakuSpd = getRaikyakuSpd();
+  if (g.speedUpSec > 0) {
+    g.speedUpSec -= elapsed;
+    if (g.speedUpSec < kTimerEnd) {
+      hide(g.speedUpIcon);
+      g.raikyakuSpdUp = 0;
+      g.raikyakuSpd = g.getRaikyakuSpd();
     }
   }
-  if (rareUpSec > 0) {
-    rareUpSec -= elapsed;
-    if (rareUpSec < kTimerEnd) {
-      hide(rareUpIcon);
-      setNekoRareHosei();
+  if (g.rareUpSec > 0) {
+    g.rareUpSec -= elapsed;
+    if (g.rareUpSec < kTimerEnd) {
+      hide(g.rareUpIcon);
+      g.setNekoRareHosei();
     }
   }
+}
 
-  // 3. The money label counts toward the money and lands exactly on it.
-  if (moneyLabel != nullptr) {
+// 3. The money label counts toward the money and lands exactly on it.
+void rollMoneyLabel(GameScene& g) {
+  if (g.moneyLabel != nullptr) {
     // The label's text is read back only when it is not the one read or written last.
-    const std::string& current = moneyLabel->getString();
-    if (current != frameTexts.money) {
-      frameTexts.money = current;
-      frameTexts.moneyValue = CommonItem::formatNumber2(current);
+    const std::string& current = g.moneyLabel->getString();
+    if (current != g.frameTexts.money) {
+      g.frameTexts.money = current;
+      g.frameTexts.moneyValue = CommonItem::formatNumber2(current);
     }
-    long long shown = frameTexts.moneyValue;
-    moneyDisp = static_cast<int>(shown);
-    const long long target = money;
+    long long shown = g.frameTexts.moneyValue;
+    g.moneyDisp = static_cast<int>(shown);
+    const long long target = g.money;
     if (shown != target) {
       if (shown < target) {
         const long long step = rollStep(target - shown);
@@ -139,13 +142,22 @@ void GameScene::update(float dt) {
         const long long step = rollStep(shown - target);
         shown = shown - step > target ? shown - step : target;
       }
-      moneyDisp = static_cast<int>(shown);
-      moneyLabel->setString(CommonItem::formatNumber(moneyDisp));
+      g.moneyDisp = static_cast<int>(shown);
+      g.moneyLabel->setString(CommonItem::formatNumber(g.moneyDisp));
       // formatNumber2 reads formatNumber's text back as the same amount.
-      frameTexts.money = moneyLabel->getString();
-      frameTexts.moneyValue = moneyDisp;
+      g.frameTexts.money = g.moneyLabel->getString();
+      g.frameTexts.moneyValue = g.moneyDisp;
     }
   }
+}
+
+}  // namespace
+
+void GameScene::update(float dt) {
+  CommonItem& common = CommonItem::sharedCommonItem();
+  resumeStep(*this, common);   // 1.
+  countDownTimers(*this, dt);  // 2.
+  rollMoneyLabel(*this);       // 3.
 }
 
 }  // namespace neko
