@@ -123,109 +123,139 @@ bool GameScene::saveBeyondTutorial() const {
   return false;
 }
 
+namespace {
+
+namespace act = engine::act;
+
+void later(GameScene& g, double seconds, std::function<void()> fn) {
+  g.runAction(act::sequence(act::delay(seconds), act::call(std::move(fn))));
+}
+
+// A: the next page.
+void nextPage(GameScene& g) {
+  g.closeTutorialWin();
+  later(g, kNextPage, [&g] {
+    g.tutorialStep += 1;
+    g.openTutorialWin();
+  });
+}
+
+// B: the next page with a pointer.
+void nextPageWithPointer(GameScene& g) {
+  g.closeTutorialWin();
+  later(g, kNextPage, [&g] {
+    g.openTutorialWin();
+    g.tutorialStep += 1;
+    showPointer(g);
+  });
+}
+
+// C: no page, only the next step's pointer.
+void pointerOnly(GameScene& g) {
+  g.closeTutorialWin();
+  later(g, kNextPage, [&g] {
+    g.tutorialStep += 1;
+    showPointer(g);
+  });
+}
+
+// The first scripted visitor.
+void firstVisitor(GameScene& g) {
+  show(g.tutorialMask, false);
+  g.closeTutorialWin();
+  g.tutorial3();
+  g.tutorialStep = tour::kFirstVisitor;
+}
+
+// The money gift.
+void moneyGift(GameScene& g) {
+  g.closeTutorialWin();
+  g.ledger.moneyGift += kMoneyGift;
+  g.addMoney(kMoneyGift);
+  g.soundPlay(asset::kSoundMoney);
+  later(g, kGiftPage, [&g] {
+    g.openTutorialWin();
+    g.tutorialStep = tour::kGimmickPage;
+  });
+}
+
+// The second scripted visitor, for the new gimmick to scare.
+void secondVisitor(GameScene& g) {
+  show(g.tutorialMask, false);
+  g.closeTutorialWin();
+  setZ(g.getChildByTag(kTagSikake), z::kSikake);
+  g.tutorial3();
+  g.tutorialStep = tour::kSecondVisitor;
+}
+
+// The fullness meters were seen: take them away.
+void metersSeen(GameScene& g) {
+  g.removeManpukuMeters();
+  g.tutorialNextPageIn(kNextPage);  // to tour::kMetersPage
+}
+
+// The food gift.
+void foodGift(GameScene& g) {
+  g.closeTutorialWin();
+  g.esaCnt = withMoreFood(g.esaCnt, kFoodGift);
+  g.setEsaCnt();
+  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.esaCnt));
+  g.soundPlay(asset::kSoundPowerup);
+  later(g, kNextPage, [&g] {
+    g.tutorialStep = tour::kFeedPage;
+    g.openTutorialWin();
+  });
+}
+
+// The end: stored as done, and the visitors come.
+void tourEnd(GameScene& g) {
+  g.closeTutorialWin();
+  show(g.tutorialMask, false);
+  g.tutorialFlg = false;
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey(key::kTutorial, 1);
+  store.flush();
+  g.raikyakuCnt = kRaikyakuCntAfterTour;
+}
+
+// How each step that takes a plain tap reacts to it. The steps not listed wait for a control
+// of their own (3, 6, 8, 10, 14, 15, 17, 21, 26, 27) or are the scare's short wait (18), and
+// take no tap.
+struct TapReaction {
+  tour::Step step;
+  void (*react)(GameScene&);
+};
+constexpr TapReaction kTapReactions[] = {
+    {tour::kWelcomePage, nextPage},
+    {tour::kHousePage, nextPage},
+    {tour::kFirstVisitorPage, firstVisitor},
+    {tour::kExpPage, nextPageWithPointer},
+    {tour::kExpBar, nextPageWithPointer},
+    {tour::kMenuPage, pointerOnly},
+    {tour::kZukanDonePage, pointerOnly},
+    {tour::kShopPage, nextPage},
+    {tour::kMoneyGift, moneyGift},
+    {tour::kGimmickPage, pointerOnly},
+    {tour::kNewGimmickPage, secondVisitor},
+    {tour::kScarePage, nextPage},
+    {tour::kManpukuPage, nextPageWithPointer},
+    {tour::kMeters, metersSeen},
+    {tour::kMetersPage, nextPage},
+    {tour::kFoodGift, foodGift},
+    {tour::kFeedPage, pointerOnly},
+    {tour::kLastPage, nextPage},
+    {tour::kEnd, tourEnd},
+};
+
+}  // namespace
+
 void GameScene::mainTutorial() {
   if (!tutorialFlg || !tutorialWaitFlg) return;
-  namespace act = engine::act;
-  auto later = [this](double seconds, std::function<void()> fn) {
-    runAction(act::sequence(act::delay(seconds), act::call(std::move(fn))));
-  };
-
-  switch (tutorialStep) {
-    // A: the next page.
-    case tour::kWelcomePage:
-    case tour::kHousePage:
-    case tour::kShopPage:
-    case tour::kScarePage:
-    case tour::kMetersPage:
-    case tour::kLastPage:
-      closeTutorialWin();
-      later(kNextPage, [this] {
-        tutorialStep += 1;
-        openTutorialWin();
-      });
-      return;
-
-    // B: the next page with a pointer.
-    case tour::kExpPage:
-    case tour::kExpBar:
-    case tour::kManpukuPage:
-      closeTutorialWin();
-      later(kNextPage, [this] {
-        openTutorialWin();
-        tutorialStep += 1;
-        showPointer(*this);
-      });
-      return;
-
-    // C: no page, only the next step's pointer.
-    case tour::kMenuPage:
-    case tour::kZukanDonePage:
-    case tour::kGimmickPage:
-    case tour::kFeedPage:
-      closeTutorialWin();
-      later(kNextPage, [this] {
-        tutorialStep += 1;
-        showPointer(*this);
-      });
-      return;
-
-    case tour::kFirstVisitorPage:  // the first scripted visitor
-      show(tutorialMask, false);
-      closeTutorialWin();
-      tutorial3();
-      tutorialStep = tour::kFirstVisitor;
-      return;
-
-    case tour::kMoneyGift:  // the money gift
-      closeTutorialWin();
-      ledger.moneyGift += kMoneyGift;
-      addMoney(kMoneyGift);
-      soundPlay(asset::kSoundMoney);
-      later(kGiftPage, [this] {
-        openTutorialWin();
-        tutorialStep = tour::kGimmickPage;
-      });
-      return;
-
-    case tour::kNewGimmickPage:  // the second scripted visitor, for the new gimmick to scare
-      show(tutorialMask, false);
-      closeTutorialWin();
-      setZ(getChildByTag(kTagSikake), z::kSikake);
-      tutorial3();
-      tutorialStep = tour::kSecondVisitor;
-      return;
-
-    case tour::kMeters:  // the fullness meters were seen: take them away
-      removeManpukuMeters();
-      tutorialNextPageIn(kNextPage);  // step 23
-      return;
-
-    case tour::kFoodGift:  // the food gift
-      closeTutorialWin();
-      esaCnt = withMoreFood(esaCnt, kFoodGift);
-      setEsaCnt();
-      if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
-      soundPlay(asset::kSoundPowerup);
-      later(kNextPage, [this] {
-        tutorialStep = tour::kFeedPage;
-        openTutorialWin();
-      });
-      return;
-
-    case tour::kEnd: {  // the end: stored as done, and the visitors come
-      closeTutorialWin();
-      show(tutorialMask, false);
-      tutorialFlg = false;
-      engine::KeyValueStore& store = engine::Director::getInstance().store();
-      store.setIntegerForKey(key::kTutorial, 1);
-      store.flush();
-      raikyakuCnt = kRaikyakuCntAfterTour;
+  for (const TapReaction& r : kTapReactions) {
+    if (r.step == tutorialStep) {
+      r.react(*this);
       return;
     }
-
-    // Steps that wait for a control of their own (3, 6, 8, 10, 14, 15, 17, 21, 26, 27) and
-    // the scare's short wait (18) take no tap.
-    default: return;
   }
 }
 
