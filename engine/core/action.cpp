@@ -18,6 +18,8 @@ void Action::start(Node* target, double at) {
   start_ = at;
 }
 
+double Action::nextDue() const { return -std::numeric_limits<double>::infinity(); }
+
 namespace {
 
 // A moment t has come by the time `until` (times this close are the same moment).
@@ -59,6 +61,9 @@ class IntervalAction : public Action {
   double endTime() const override { return start_ + duration_; }
   double duration() const override { return duration_; }
   bool mayRunCode() const override { return false; }
+  double nextDue() const override {
+    return done_ ? -std::numeric_limits<double>::infinity() : start_ + duration_;
+  }
 
  protected:
   virtual void begin() {}
@@ -153,6 +158,10 @@ void CallBase::start(Node* target, double at) {
   done_ = false;
 }
 
+double CallBase::nextDue() const {
+  return done_ ? -std::numeric_limits<double>::infinity() : start_;
+}
+
 bool CallBase::advanceTo(double until) {
   if (done_) return true;
   if (!reached(start_, until)) return false;
@@ -235,6 +244,9 @@ class SequenceAction : public Action {
   }
 
   double endTime() const override { return done_ ? end_ : start_ + duration(); }
+  double nextDue() const override {
+    return done_ ? -std::numeric_limits<double>::infinity() : steps_[index_]->nextDue();
+  }
   double duration() const override {
     double sum = 0;
     for (const auto& s : steps_) {
@@ -291,6 +303,14 @@ class SpawnAction : public Action {
   }
 
   double endTime() const override { return done_ ? end_ : start_ + duration(); }
+  double nextDue() const override {
+    if (done_) return -std::numeric_limits<double>::infinity();
+    double due = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      if (!finished_[i]) due = std::min(due, parts_[i]->nextDue());
+    }
+    return due;
+  }
   double duration() const override {
     double longest = 0;
     for (const auto& p : parts_) {
@@ -316,9 +336,15 @@ class SpawnAction : public Action {
   bool done_ = false;
 };
 
+// Rounds of a repeat that only count may differ in rounding from the sum of their lengths;
+// their end is taken this much earlier (far below a frame, far above the rounding of a few
+// thousand sums).
+constexpr double kQuietRoundsMargin = 1e-5;
+
 class RepeatForeverAction : public Action {
  public:
-  explicit RepeatForeverAction(ActionPtr inner) : inner_(std::move(inner)) {}
+  explicit RepeatForeverAction(ActionPtr inner, std::function<uint64_t()> quiet = {})
+      : inner_(std::move(inner)), quiet_(std::move(quiet)) {}
 
   void start(Node* target, double at) override {
     Action::start(target, at);
@@ -342,6 +368,15 @@ class RepeatForeverAction : public Action {
 
   double endTime() const override { return std::numeric_limits<double>::infinity(); }
   double duration() const override { return -1; }
+  double nextDue() const override {
+    const double due = inner_->nextDue();
+    if (!quiet_) return due;
+    const uint64_t quiet = quiet_();
+    const double round = inner_->duration();
+    if (quiet == 0 || round <= kTimeEpsilon) return due;
+    if (quiet == act::kQuietForever) return std::numeric_limits<double>::infinity();
+    return due + static_cast<double>(quiet) * round - kQuietRoundsMargin;
+  }
   void shiftTime(double delta) override {
     start_ += delta;
     roundStart_ += delta;
@@ -350,6 +385,7 @@ class RepeatForeverAction : public Action {
 
  private:
   ActionPtr inner_;
+  std::function<uint64_t()> quiet_;
   double roundStart_ = 0;
 };
 
@@ -391,6 +427,10 @@ ActionPtr repeatForever(ActionPtr action) {
     return std::make_unique<SequenceAction>(nullptr, 0);
   }
   return std::make_unique<RepeatForeverAction>(std::move(action));
+}
+ActionPtr repeatForever(ActionPtr action, std::function<uint64_t()> quietRounds) {
+  if (!action) return repeatForever(nullptr);
+  return std::make_unique<RepeatForeverAction>(std::move(action), std::move(quietRounds));
 }
 
 }  // namespace act

@@ -6,6 +6,7 @@
 // end value.
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -43,6 +44,10 @@ class Action {
   // Whether advancing it may run game code (a callback, a removal), which may stop the
   // action holding it. Plain timed changes never do.
   virtual bool mayRunCode() const { return true; }
+  // The first moment at which advancing does more than carry the target along its way (a
+  // step ends, code runs). Advanced to any earlier moment, the action only sets what that
+  // moment gives, so the frames before it can be jumped over. Minus infinity: at once.
+  virtual double nextDue() const;
   Node* target() const { return target_; }
   double startTime() const { return start_; }
 
@@ -64,6 +69,7 @@ class CallBase : public Action {
   bool advanceTo(double until) override;
   double endTime() const override { return start_; }
   double duration() const override { return 0; }
+  double nextDue() const override;
 
  protected:
   virtual void run() = 0;
@@ -113,6 +119,12 @@ ActionPtr removeSelf();
 ActionPtr sequence(std::vector<ActionPtr> steps);
 ActionPtr spawn(std::vector<ActionPtr> parts);
 ActionPtr repeatForever(ActionPtr action);
+// The same, for a round whose code often only counts (a tick that finds nothing to do):
+// `quietRounds` tells how many of the coming rounds would only do what running them later,
+// in order and before any other code, does as well (kQuietForever: all of them). The director
+// jumps over the frames of those rounds and runs them when it next runs a frame.
+inline constexpr uint64_t kQuietForever = UINT64_MAX;
+ActionPtr repeatForever(ActionPtr action, std::function<uint64_t()> quietRounds);
 
 template <class... A>
 ActionPtr sequence(ActionPtr first, A... rest) {

@@ -1,6 +1,7 @@
 #include "engine/core/action_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/assert.h"
 #include "engine/core/director.h"
@@ -129,6 +130,14 @@ void ActionManager::pass(double until, size_t from) {
   freshFrom_ = active_.size();
   updating_ = false;
   graveyard_.clear();
+}
+
+double ActionManager::nextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Entry& e : active_) {
+    if (e.action) due = std::min(due, e.action->nextDue());
+  }
+  return due;
 }
 
 void ActionManager::compactList(std::vector<Entry>& list) {

@@ -33,6 +33,9 @@ class ActionManager {
   void update(double until);
   // Advances the actions started since the last pass (by callbacks that ran after it).
   void updateNew(double until);
+  // The first moment at which a running action does more than carry its node along (see
+  // Action::nextDue); infinity when none runs.
+  double nextDue() const;
 
   // Inside a pass: whether the action being advanced was stopped or paused by a callback it
   // ran, so it must not go on.

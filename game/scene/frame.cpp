@@ -1,10 +1,14 @@
 // The scene's clock: entry, exit and the per-frame callback (the resume step, the six
 // timers with their countdown texts, the money label's roll).
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
+#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/sprite.h"
 #include "game/data/common_item.h"
@@ -18,6 +22,35 @@ namespace {
 constexpr double kSpawnTick = 0.1;
 constexpr double kTourStart = 2.0;
 constexpr double kTimerEnd = 0.1;
+// A countdown's text or a timer's end is looked for this much before the moment worked out
+// for it (over a frame: the moment is found from a rounded sum).
+constexpr double kTimerDueMargin = 0.02;
+
+// The timer's value at the end of this frame: a value set since the last update loses this
+// frame's dt, as it always did; after that it counts down from game time.
+double countDown(double& t, GameScene::FrameTexts::TimerCount& c, double elapsed, double now) {
+  if (t != c.written) {
+    c.value = t - elapsed;
+    c.since = now;
+    t = c.value;
+  } else {
+    t = c.value - (now - c.since);
+  }
+  c.written = t;
+  return t;
+}
+
+// When the timer's next change is due: its end, and for a countdown the moment its seconds
+// text changes.
+double timerDue(double t, const GameScene::FrameTexts::TimerCount& c, bool countdown) {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (t <= 0) return std::numeric_limits<double>::infinity();
+  if (t != c.written || t < kTimerEnd) return kNow;  // set since, or ending every frame
+  const double origin = c.since + c.value;           // the game time at which t is 0
+  double due = origin - kTimerEnd;
+  if (countdown) due = std::min(due, origin - std::floor(t));
+  return due - kTimerDueMargin;
+}
 
 void hide(engine::Node* node) {
   if (node != nullptr) node->setVisible(false);
@@ -45,7 +78,8 @@ void GameScene::onEnter() {
   newNekoQueue.fill(false);
   setNekoRareHosei();
   runAction(act::repeatForever(
-      act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); }))));
+      act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); })),
+      [this] { return quietSpawnTicks(); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
   if (tutorialFlg) {
@@ -80,11 +114,12 @@ void GameScene::update(float dt) {
 
   // 2. The four cooldowns of the shop's other items and the two boosts.
   const double elapsed = static_cast<double>(dt);
+  const double now = engine::Director::getInstance().getGameTime();
   double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
   for (size_t n = 0; n < 4; ++n) {
     double& t = *cooldowns[n];
     if (t <= 0) continue;
-    t -= elapsed;
+    countDown(t, frameTexts.timers[n], elapsed, now);
     const size_t item = n + 1;
     if (t < kTimerEnd) {
       hide(sonotaTimeLabel[item]);
@@ -105,7 +140,7 @@ void GameScene::update(float dt) {
     if (label != nullptr && label->getString() != text) label->setString(text);
   }
   if (speedUpSec > 0) {
-    speedUpSec -= elapsed;
+    countDown(speedUpSec, frameTexts.timers[4], elapsed, now);
     if (speedUpSec < kTimerEnd) {
       hide(speedUpIcon);
       raikyakuSpdUp = 0;
@@ -113,7 +148,7 @@ void GameScene::update(float dt) {
     }
   }
   if (rareUpSec > 0) {
-    rareUpSec -= elapsed;
+    countDown(rareUpSec, frameTexts.timers[5], elapsed, now);
     if (rareUpSec < kTimerEnd) {
       hide(rareUpIcon);
       setNekoRareHosei();
@@ -146,6 +181,32 @@ void GameScene::update(float dt) {
       frameTexts.moneyValue = moneyDisp;
     }
   }
+}
+
+double GameScene::nextUpdateDue() const {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (CommonItem::sharedCommonItem().foregroundFlg != 0) return kNow;
+  // The money label rolls every frame until it shows the money.
+  if (moneyLabel != nullptr &&
+      (moneyLabel->getString() != frameTexts.money || frameTexts.moneyValue != money ||
+       moneyDisp != frameTexts.moneyValue)) {
+    return kNow;
+  }
+  const double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
+  double due = std::numeric_limits<double>::infinity();
+  for (size_t n = 0; n < 4; ++n) {
+    const double t = *cooldowns[n];
+    if (t <= 0) continue;
+    const engine::Label* label = sonotaTimeLabel[n + 1];
+    if (frameTexts.countdownText[n].empty() ||
+        (label != nullptr && label->getString() != frameTexts.countdownText[n])) {
+      return kNow;  // the text is still to be written
+    }
+    due = std::min(due, timerDue(t, frameTexts.timers[n], true));
+  }
+  due = std::min(due, timerDue(speedUpSec, frameTexts.timers[4], false));
+  due = std::min(due, timerDue(rareUpSec, frameTexts.timers[5], false));
+  return due;
 }
 
 }  // namespace neko
