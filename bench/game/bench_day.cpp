@@ -1,8 +1,10 @@
 // One day of play in one run: 86,400 s of game time (5,184,000 frames of 1/60 s), headless,
 // with every kind met, the six gimmicks owned and fed every hour (a level-up window left
 // open is closed then too), visitors arriving all day, and the event record on as the
-// driver keeps it, taken once an hour as a bot asking for `events` would. The budget is
-// 0.6 s of wall time for the day.
+// driver keeps it, taken once an hour as a bot asking for `events` would. The run jumps over
+// the frames in which nothing is due, as the driver does; BM_OneDayOfPlayEveryFrame runs the
+// same day frame by frame, the baseline of the ratio (the same events and level, or both
+// report an error). The budget is 50 ms of wall time for the day.
 //
 // A long run must neither slow down nor grow: the counters give the first and the last
 // hour's wall time, the slowest hour, and the heap held after the first and the last hour.
@@ -36,8 +38,9 @@ void tendTheHouse(neko::GameScene& game) {
   }
 }
 
-void BM_OneDayOfPlay(benchmark::State& state) {
+void playOneDay(benchmark::State& state, bool jumps) {
   double firstHour = 0, lastHour = 0, slowestHour = 0;
+  double ran = 0;
   double heapAfterFirst = 0, heapAfterLast = 0;
   double events = 0;
   int level = 0;
@@ -54,6 +57,8 @@ void BM_OneDayOfPlay(benchmark::State& state) {
         state.ResumeTiming();
         break;
       }
+      engine::Director::getInstance().setJumping(jumps);
+      const uint64_t jumpedBefore = engine::Director::getInstance().getJumpedFrames();
       engine::EventRecorder& recorder = engine::Director::getInstance().recorder();
       recorder.enable(true);
       recorder.take();
@@ -84,6 +89,8 @@ void BM_OneDayOfPlay(benchmark::State& state) {
       state.PauseTiming();
       if (frames != 5'184'000) state.SkipWithError("the day did not run whole");
       level = game->hyobanLevel;
+      ran = static_cast<double>(
+          frames - (engine::Director::getInstance().getJumpedFrames() - jumpedBefore));
     }
     state.ResumeTiming();
   }
@@ -94,7 +101,12 @@ void BM_OneDayOfPlay(benchmark::State& state) {
   state.counters["heap_last_hour_MB"] = heapAfterLast / (1 << 20);
   state.counters["events"] = events;
   state.counters["level"] = level;
+  state.counters["frames_run"] = ran;
 }
+
+void BM_OneDayOfPlay(benchmark::State& state) { playOneDay(state, true); }
+void BM_OneDayOfPlayEveryFrame(benchmark::State& state) { playOneDay(state, false); }
 BENCHMARK(BM_OneDayOfPlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_OneDayOfPlayEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -63,6 +63,16 @@ long long rollStep(long long distance) {
   return 1000;
 }
 
+// One frame's step of the roll from `shown` toward `target`.
+long long rollOnce(long long shown, long long target) {
+  if (shown < target) {
+    const long long step = rollStep(target - shown);
+    return shown + step < target ? shown + step : target;
+  }
+  const long long step = rollStep(shown - target);
+  return shown - step > target ? shown - step : target;
+}
+
 }  // namespace
 
 void GameScene::onEnter() {
@@ -167,13 +177,13 @@ void GameScene::update(float dt) {
     moneyDisp = static_cast<int>(shown);
     const long long target = money;
     if (shown != target) {
-      if (shown < target) {
-        const long long step = rollStep(target - shown);
-        shown = shown + step < target ? shown + step : target;
-      } else {
-        const long long step = rollStep(shown - target);
-        shown = shown - step > target ? shown - step : target;
-      }
+      // One step a frame: the frames gone by since the last update (a headless run jumps
+      // over frames that change nothing else) each take theirs.
+      const uint64_t frame = engine::Director::getInstance().getFrameCount();
+      const uint64_t frames = frameTexts.rollFrame == 0 || frame <= frameTexts.rollFrame
+                                  ? 1
+                                  : frame - frameTexts.rollFrame;
+      for (uint64_t i = 0; i < frames && shown != target; ++i) shown = rollOnce(shown, target);
       moneyDisp = static_cast<int>(shown);
       moneyLabel->setString(CommonItem::formatNumber(moneyDisp));
       // formatNumber2 reads formatNumber's text back as the same amount.
@@ -181,17 +191,15 @@ void GameScene::update(float dt) {
       frameTexts.moneyValue = moneyDisp;
     }
   }
+  frameTexts.rollFrame = engine::Director::getInstance().getFrameCount();
 }
 
 double GameScene::nextUpdateDue() const {
   constexpr double kNow = -std::numeric_limits<double>::infinity();
   if (CommonItem::sharedCommonItem().foregroundFlg != 0) return kNow;
-  // The money label rolls every frame until it shows the money.
-  if (moneyLabel != nullptr &&
-      (moneyLabel->getString() != frameTexts.money || frameTexts.moneyValue != money ||
-       moneyDisp != frameTexts.moneyValue)) {
-    return kNow;
-  }
+  // The money label's roll makes up for the frames it missed; a text set by anyone else is
+  // read back at once.
+  if (moneyLabel != nullptr && moneyLabel->getString() != frameTexts.money) return kNow;
   const double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
   double due = std::numeric_limits<double>::infinity();
   for (size_t n = 0; n < 4; ++n) {

@@ -146,6 +146,7 @@ class GameScene : public engine::Layer {
       double written = 0;
     };
     std::array<TimerCount, 6> timers{};
+    uint64_t rollFrame = 0;  // the frame of the last update (0: none yet)
   };
   FrameTexts frameTexts;
   bool manpukuPush = false;  // a touch began on the full-stomach button and has not ended
