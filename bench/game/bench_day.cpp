@@ -89,8 +89,8 @@ void playOneDay(benchmark::State& state, bool jumps) {
       state.PauseTiming();
       if (frames != 5'184'000) state.SkipWithError("the day did not run whole");
       level = game->hyobanLevel;
-      ran = static_cast<double>(
-          frames - (engine::Director::getInstance().getJumpedFrames() - jumpedBefore));
+      ran = static_cast<double>(frames -
+                                (engine::Director::getInstance().getJumpedFrames() - jumpedBefore));
     }
     state.ResumeTiming();
   }
