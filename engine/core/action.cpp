@@ -336,15 +336,9 @@ class SpawnAction : public Action {
   bool done_ = false;
 };
 
-// Rounds of a repeat that only count may differ in rounding from the sum of their lengths;
-// their end is taken this much earlier (far below a frame, far above the rounding of a few
-// thousand sums).
-constexpr double kQuietRoundsMargin = 1e-5;
-
 class RepeatForeverAction : public Action {
  public:
-  explicit RepeatForeverAction(ActionPtr inner, std::function<uint64_t()> quiet = {})
-      : inner_(std::move(inner)), quiet_(std::move(quiet)) {}
+  explicit RepeatForeverAction(ActionPtr inner) : inner_(std::move(inner)) {}
 
   void start(Node* target, double at) override {
     Action::start(target, at);
@@ -368,15 +362,7 @@ class RepeatForeverAction : public Action {
 
   double endTime() const override { return std::numeric_limits<double>::infinity(); }
   double duration() const override { return -1; }
-  double nextDue() const override {
-    const double due = inner_->nextDue();
-    if (!quiet_) return due;
-    const uint64_t quiet = quiet_();
-    const double round = inner_->duration();
-    if (quiet == 0 || round <= kTimeEpsilon) return due;
-    if (quiet == act::kQuietForever) return std::numeric_limits<double>::infinity();
-    return due + static_cast<double>(quiet) * round - kQuietRoundsMargin;
-  }
+  double nextDue() const override { return inner_->nextDue(); }
   void shiftTime(double delta) override {
     start_ += delta;
     roundStart_ += delta;
@@ -385,13 +371,84 @@ class RepeatForeverAction : public Action {
 
  private:
   ActionPtr inner_;
+  double roundStart_ = 0;
+};
+
+// Quiet rounds may differ in rounding from the sum of their lengths: their end is looked for
+// this much earlier (far below a frame, far above the rounding of thousands of sums).
+constexpr double kQuietRoundsMargin = 1e-5;
+
+// A closure every `interval` seconds. Each round starts where the last one ended and runs the
+// closure at its end (start + interval), as a repeated sequence of a delay and a call does.
+class EveryAction : public Action {
+ public:
+  EveryAction(double interval, std::function<void()> fn, std::function<uint64_t()> quiet,
+              std::function<void(uint64_t)> skip)
+      : interval_(checkedDuration(interval, "every")),
+        fn_(std::move(fn)),
+        quiet_(std::move(quiet)),
+        skip_(std::move(skip)) {}
+
+  void start(Node* target, double at) override {
+    Action::start(target, at);
+    roundStart_ = at;
+  }
+
+  bool advanceTo(double until) override {
+    for (;;) {
+      uint64_t quiet = quiet_ ? quiet_() : 0;
+      if (quiet > 0 && skip_) {
+        // Rounds that only count, done at once.
+        uint64_t n = 0;
+        while (n < quiet && reached(roundStart_ + interval_, until)) {
+          roundStart_ = roundStart_ + interval_;
+          ++n;
+        }
+        if (n > 0) skip_(n);
+        if (n < quiet) return false;  // the next round is still quiet, and not yet due
+      }
+      const double at = roundStart_ + interval_;
+      if (!reached(at, until)) return false;
+      // A round that takes no time runs once per frame: the next starts at the frame's end.
+      const bool empty = interval_ <= kTimeEpsilon;
+      roundStart_ = empty ? std::max(at, until) : at;
+      DirectorInternal::setNow(at);
+      if (fn_) fn_();
+      if (interrupted() || empty) return false;
+    }
+  }
+
+  double endTime() const override { return std::numeric_limits<double>::infinity(); }
+  double duration() const override { return -1; }
+  double nextDue() const override {
+    const double due = roundStart_ + interval_;
+    const uint64_t quiet = quiet_ ? quiet_() : 0;
+    if (quiet == 0 || interval_ <= kTimeEpsilon) return due;
+    if (quiet == act::kQuietForever) return std::numeric_limits<double>::infinity();
+    return due + static_cast<double>(quiet) * interval_ - kQuietRoundsMargin;
+  }
+  void shiftTime(double delta) override {
+    start_ += delta;
+    roundStart_ += delta;
+  }
+
+ private:
+  double interval_;
+  std::function<void()> fn_;
   std::function<uint64_t()> quiet_;
+  std::function<void(uint64_t)> skip_;
   double roundStart_ = 0;
 };
 
 }  // namespace
 
 namespace act {
+
+ActionPtr every(double interval, std::function<void()> fn, std::function<uint64_t()> quietRounds,
+                std::function<void(uint64_t)> skipRounds) {
+  return std::make_unique<EveryAction>(interval, std::move(fn), std::move(quietRounds),
+                                       std::move(skipRounds));
+}
 
 ActionPtr moveTo(double duration, Vec2 target) {
   return std::make_unique<MoveAction>(duration, target, false);
@@ -427,10 +484,6 @@ ActionPtr repeatForever(ActionPtr action) {
     return std::make_unique<SequenceAction>(nullptr, 0);
   }
   return std::make_unique<RepeatForeverAction>(std::move(action));
-}
-ActionPtr repeatForever(ActionPtr action, std::function<uint64_t()> quietRounds) {
-  if (!action) return repeatForever(nullptr);
-  return std::make_unique<RepeatForeverAction>(std::move(action), std::move(quietRounds));
 }
 
 }  // namespace act

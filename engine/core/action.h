@@ -119,12 +119,15 @@ ActionPtr removeSelf();
 ActionPtr sequence(std::vector<ActionPtr> steps);
 ActionPtr spawn(std::vector<ActionPtr> parts);
 ActionPtr repeatForever(ActionPtr action);
-// The same, for a round whose code often only counts (a tick that finds nothing to do):
-// `quietRounds` tells how many of the coming rounds would only do what running them later,
-// in order and before any other code, does as well (kQuietForever: all of them). The director
-// jumps over the frames of those rounds and runs them when it next runs a frame.
+// Runs fn every `interval` seconds, forever: the same moments as
+// repeatForever(sequence(delay(interval), call(fn))). For a tick that mostly finds nothing to
+// do: `quietRounds` tells how many of the coming rounds would only count (kQuietForever: all
+// of them, while nothing changes), and `skipRounds(n)` does what n such rounds do. The
+// director jumps over the frames of quiet rounds, and the rounds it then catches up on are
+// done at once.
 inline constexpr uint64_t kQuietForever = UINT64_MAX;
-ActionPtr repeatForever(ActionPtr action, std::function<uint64_t()> quietRounds);
+ActionPtr every(double interval, std::function<void()> fn, std::function<uint64_t()> quietRounds,
+                std::function<void(uint64_t)> skipRounds);
 
 template <class... A>
 ActionPtr sequence(ActionPtr first, A... rest) {

@@ -27,6 +27,12 @@ uint64_t GameScene::quietSpawnTicks() const {
   return raikyakuCnt < raikyakuSpd ? static_cast<uint64_t>(raikyakuSpd - raikyakuCnt) : 0;
 }
 
+void GameScene::skipQuietSpawnTicks(uint64_t n) {
+  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
+  NEKO_ASSERT(n <= quietSpawnTicks(), "more quiet spawn ticks skipped than there are");
+  raikyakuCnt += static_cast<int>(n);
+}
+
 void GameScene::spawnNeko(int k) {
   if (k < 0 || k >= kNekoKinds) {
     engine::logLine("game", "spawnNeko: no cat kind " + std::to_string(k));

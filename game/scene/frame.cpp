@@ -87,9 +87,9 @@ void GameScene::onEnter() {
   setNekoInfo();
   newNekoQueue.fill(false);
   setNekoRareHosei();
-  runAction(act::repeatForever(
-      act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); })),
-      [this] { return quietSpawnTicks(); }));
+  runAction(act::every(
+      kSpawnTick, [this] { makeNekoUser(false); }, [this] { return quietSpawnTicks(); },
+      [this](uint64_t n) { skipQuietSpawnTicks(n); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
   if (tutorialFlg) {

@@ -164,6 +164,8 @@ class GameScene : public engine::Layer {
   // How many of the coming spawn ticks would only count (or do nothing, while a guard holds:
   // all of them).
   uint64_t quietSpawnTicks() const;
+  // Does what n quiet spawn ticks do.
+  void skipQuietSpawnTicks(uint64_t n);
   // A visitor of kind k (0..19) comes in: a kind not met yet is discovered first (the new-cat
   // window, or its queue while the window shows), then the cat walks in from the entrance
   // in the next visitor slot. Another k is logged and spawns nothing.

@@ -78,13 +78,15 @@ class JumpTest : public CoreTest {
                  spawn(scaleTo(2.2, 3.0f), fadeOut(3.1)),
                  call([this] { log_.push_back("a faded" + stamp() + " b " + where(b_)); })));
     // c ticks every 0.1 s; only every 37th tick does something (reads a and b).
-    c_->runAction(repeatForever(
-        sequence(delay(0.1), call([this] {
-                   if (++ticks_ % 37 == 0)
-                     log_.push_back("tick " + std::to_string(ticks_) + stamp() + " a " + where(a_) +
-                                    " b " + where(b_) + " clock " + fmt(d().clock().now()));
-                 })),
-        [this] { return static_cast<uint64_t>(36 - ticks_ % 37); }));
+    c_->runAction(every(
+        0.1,
+        [this] {
+          if (++ticks_ % 37 == 0)
+            log_.push_back("tick " + std::to_string(ticks_) + stamp() + " a " + where(a_) + " b " +
+                           where(b_) + " clock " + fmt(d().clock().now()));
+        },
+        [this] { return static_cast<uint64_t>(36 - ticks_ % 37); },
+        [this](uint64_t n) { ticks_ += static_cast<int>(n); }));
     seconds_ = add(std::make_unique<Seconds>(&log_));
     seconds_->scheduleUpdate();
     TouchListener l;
@@ -158,6 +160,20 @@ TEST_F(JumpTest, JumpsGiveWhatEveryFrameGivesAndRunFewerFrames) {
       EXPECT_GT(jumped_, total * 3 / 4);
     }
   }
+}
+
+// act::every runs its closure at the moments a repeated delay-and-call sequence does.
+TEST_F(JumpTest, EveryKeepsTheMomentsOfARepeatedDelayAndCall) {
+  std::vector<double> chained, ticked;
+  Node* chain = addNode();
+  Node* tick = addNode();
+  chain->runAction(
+      repeatForever(sequence(delay(0.1), call([&] { chained.push_back(d().now()); }))));
+  tick->runAction(every(
+      0.1, [&] { ticked.push_back(d().now()); }, [] { return uint64_t{0}; }, [](uint64_t) {}));
+  d().advance(60 * 3600, kFrame);
+  ASSERT_EQ(chained.size(), 36000u);
+  EXPECT_EQ(ticked, chained);
 }
 
 TEST_F(JumpTest, AFramePerCallbackOrAPlainScheduleRunsEveryFrame) {
