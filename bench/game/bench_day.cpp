@@ -15,10 +15,14 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "allocations.h"
 #include "bench_game.h"
 #include "engine/core/menu.h"
+#include "engine/driver/driver_session.h"
 #include "engine/services/events.h"
+#include "game/app/game_driver_host.h"
 
 namespace {
 
@@ -108,5 +112,49 @@ void BM_OneDayOfPlay(benchmark::State& state) { playOneDay(state, true); }
 void BM_OneDayOfPlayEveryFrame(benchmark::State& state) { playOneDay(state, false); }
 BENCHMARK(BM_OneDayOfPlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_OneDayOfPlayEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// A week of play as a bot asks for it: one driver `step` of 604,800 s on the same house, no
+// one tending it (the gimmicks go hungry on the first day; the visitors keep coming). The
+// budget is 0.5 s; BM_OneWeekInOneStepEveryFrame is the same week frame by frame.
+void weekInOneStep(benchmark::State& state, bool jumps) {
+  double level = 0, visitors = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      bench_game::Save save = {{"MONEY", 5000}, {"ESA", 100000}};
+      for (int i = 0; i < neko::kSikakeSlots; ++i)
+        save.push_back({"S0SIKAKE" + std::to_string(i), 1});
+      bench_game::BenchGame bench(save, 13);
+      neko::GameScene* game = bench.game();
+      if (game == nullptr) {
+        state.SkipWithError("the game scene did not start");
+        state.ResumeTiming();
+        break;
+      }
+      engine::Director::getInstance().setJumping(jumps);
+      neko::GameDriverHost host;
+      engine::headless::DriverSession session(bench.app(), host);
+      const uint64_t before = engine::Director::getInstance().getFrameCount();
+      state.ResumeTiming();
+      const nlohmann::json answer = session.handle({{"cmd", "step"}, {"seconds", 604800}});
+      state.PauseTiming();
+      frames = static_cast<double>(engine::Director::getInstance().getFrameCount() - before);
+      if (!answer.value("ok", false) || frames != 36'288'000) {
+        state.SkipWithError("the week did not run whole");
+      }
+      level = game->hyobanLevel;
+      visitors = static_cast<double>(engine::Director::getInstance().lastNodeId());
+    }
+    state.ResumeTiming();
+  }
+  state.counters["level"] = level;
+  state.counters["frames"] = frames;
+  state.counters["last_node_id"] = visitors;
+}
+
+void BM_OneWeekInOneStep(benchmark::State& state) { weekInOneStep(state, true); }
+void BM_OneWeekInOneStepEveryFrame(benchmark::State& state) { weekInOneStep(state, false); }
+BENCHMARK(BM_OneWeekInOneStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_OneWeekInOneStepEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
