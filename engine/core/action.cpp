@@ -420,6 +420,7 @@ class EveryAction : public Action {
 
   double endTime() const override { return std::numeric_limits<double>::infinity(); }
   double duration() const override { return -1; }
+  bool dueDependsOnState() const override { return static_cast<bool>(quiet_); }
   double nextDue() const override {
     const double due = roundStart_ + interval_;
     const uint64_t quiet = quiet_ ? quiet_() : 0;

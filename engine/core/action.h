@@ -48,6 +48,9 @@ class Action {
   // step ends, code runs). Advanced to any earlier moment, the action only sets what that
   // moment gives, so the frames before it can be jumped over. Minus infinity: at once.
   virtual double nextDue() const;
+  // Whether nextDue() may change without the action being advanced (it asks the game):
+  // such an action is asked each time, the others once after each advance.
+  virtual bool dueDependsOnState() const { return false; }
   Node* target() const { return target_; }
   double startTime() const { return start_; }
 

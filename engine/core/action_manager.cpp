@@ -36,6 +36,8 @@ void ActionManager::add(Node* target, ActionPtr action) {
   ++target->actionCount_;
   if (target->isRunning()) {
     action->start(target, Director::getInstance().now());
+    // A pass under way advances it (and notes it) before it ends.
+    if (!updating_ && dueKnown_) noteDue(action.get());
     active_.push_back(Entry{target, std::move(action), true, 0});
   } else {
     waiting_.push_back(Entry{target, std::move(action), false, 0});
@@ -49,6 +51,7 @@ void ActionManager::drop(ActionPtr action) {
 
 void ActionManager::removeAllFor(Node* target) {
   if (target == nullptr || target->actionCount_ == 0) return;
+  forgetDue();
   for (auto* list : {&active_, &waiting_}) {
     for (Entry& e : *list) {
       if (e.target == target && e.action) {
@@ -71,6 +74,7 @@ void ActionManager::targetEntered(Node* target) {
     } else {
       e.action->start(target, now);
     }
+    if (!updating_ && dueKnown_) noteDue(e.action.get());
     active_.push_back(Entry{target, std::move(e.action), true, 0});
     moved = true;
     holes_ = true;
@@ -82,6 +86,7 @@ void ActionManager::targetExited(Node* target) {
   const double now = Director::getInstance().now();
   for (Entry& e : active_) {
     if (e.target != target || !e.action) continue;
+    forgetDue();
     waiting_.push_back(Entry{target, std::move(e.action), true, now});
     holes_ = true;
   }
@@ -101,6 +106,11 @@ void ActionManager::pass(double until, size_t from) {
     return;
   }
   updating_ = true;
+  if (from == 0) {
+    dueKnown_ = true;
+    due_ = std::numeric_limits<double>::infinity();
+    live_.clear();
+  }
   const size_t limit = active_.size() + kMaxNewPerPass;
   size_t i = from;
   for (; i < active_.size() && i < limit; ++i) {
@@ -115,8 +125,11 @@ void ActionManager::pass(double until, size_t from) {
       if (t->actionCount_ > 0) --t->actionCount_;
       graveyard_.push_back(std::move(active_[i].action));
       holes_ = true;
+    } else if (!finished && active_[i].action.get() == a && dueKnown_) {
+      noteDue(a);
     }
   }
+  if (i < active_.size()) forgetDue();  // some were not reached
   if (i < active_.size() && !overloadLogged_) {
     overloadLogged_ = true;
     logLine("ActionManager", "too many actions started within one frame; the rest wait");
@@ -132,11 +145,25 @@ void ActionManager::pass(double until, size_t from) {
   graveyard_.clear();
 }
 
-double ActionManager::nextDue() const {
-  double due = std::numeric_limits<double>::infinity();
-  for (const Entry& e : active_) {
-    if (e.action) due = std::min(due, e.action->nextDue());
+void ActionManager::noteDue(Action* a) const {
+  if (a->dueDependsOnState()) {
+    live_.push_back(a);
+  } else {
+    due_ = std::min(due_, a->nextDue());
   }
+}
+
+double ActionManager::nextDue() const {
+  if (!dueKnown_) {
+    due_ = std::numeric_limits<double>::infinity();
+    live_.clear();
+    for (const Entry& e : active_) {
+      if (e.action) noteDue(e.action.get());
+    }
+    dueKnown_ = true;
+  }
+  double due = due_;
+  for (const Action* a : live_) due = std::min(due, a->nextDue());
   return due;
 }
 

@@ -56,6 +56,9 @@ class ActionManager {
     double pausedAt = 0;
   };
   void pass(double until, size_t from);
+  // Takes a running action's next due moment into the cache below.
+  void noteDue(Action* a) const;
+  void forgetDue() { dueKnown_ = false; }
   void drop(ActionPtr action);
   static void compactList(std::vector<Entry>& list);
 
@@ -68,6 +71,12 @@ class ActionManager {
   bool updating_ = false;
   bool overloadLogged_ = false;
   bool holes_ = false;  // some entry lost its action since the lists were compacted
+  // nextDue()'s cache, filled as a pass advances the actions: the earliest due moment of the
+  // actions whose moment changes only when they advance, and the actions asked each time.
+  // Forgotten when an action leaves the list between passes (a stop, a node's exit).
+  mutable bool dueKnown_ = false;
+  mutable double due_ = 0;
+  mutable std::vector<Action*> live_;
 };
 
 }  // namespace engine
