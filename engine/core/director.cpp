@@ -395,20 +395,26 @@ uint64_t Director::advance(uint64_t frames, double dt, const std::function<void(
     return 0;
   }
   uint64_t ran = 0;
+  bool dueNext = false;  // the frame just run was the one before a due frame
   while (ran < frames && animating_) {
     const uint64_t left = frames - ran;
-    if (jumping_ && left > 1) {
+    if (jumping_ && left > 1 && !dueNext) {
       bool code = false;
       const uint64_t due = dueFrame(dt, &code);
       // The last frame runs whatever is due, so that what is read after it is that frame's.
       // Before a frame where code runs, the frame before it runs too: the code then reads
       // the nodes' positions, the timers and the clock as frame stepping leaves them.
       uint64_t next = std::min(due, left);
-      if (next == due && code && next >= 2) --next;
+      if (next == due && code && next >= 2) {
+        --next;
+        dueNext = true;
+      }
       if (next > 1) {
         skipFrames(next - 1);
         ran += next - 1;
       }
+    } else {
+      dueNext = false;
     }
     if (beforeFrame) beforeFrame();
     if (!mainLoop(dt)) break;
