@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,14 +67,16 @@ class JumpEquivalence : public driver_test::DriverRun {
     server_->answer("/getDate.php", "20240501|120000");
   }
 
-  // An answer with the game's own data folder written the same for both.
+  // An answer with the game's own data folder written the same for both, and the real time
+  // a failed connection took (in the HTTP client's log line) left out.
   std::string plain(const json& answer, const std::string& name) {
     std::string text = answer.dump();
     const std::string folder = (root_ / name).string();
     for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
       text.replace(at, folder.size(), "DATA");
     }
-    return text;
+    static const std::regex kRealTime("after [0-9]+ m(s|illiseconds)");
+    return std::regex_replace(text, kRealTime, "after some time");
   }
 
   // Sends the line to both games; their answers must be the same. Returns the jumping one's.
