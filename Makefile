@@ -45,7 +45,8 @@ crashloop: build
 	@NEKO_CRASHLOOP_ROUNDS=200 build/default/tests/game_tests --gtest_filter='CrashLoop.*'
 
 # A random player for seven days of game time under ASan + UBSan (CI runs 30 minutes), and a
-# week of the same play with and without jumps over frames (CI runs two hours).
+# week of the same play with and without jumps over frames (CI runs ten minutes of it under
+# ASan, two hours in the plain build).
 soak: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan

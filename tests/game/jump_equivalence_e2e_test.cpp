@@ -5,7 +5,8 @@
 // stretches and screenshots. Every answer of the two must be the same: the state, the
 // nodes (the walking cats' positions read in the middle of jumps), the saved store, the
 // events, and the drawn screenshots byte for byte. NEKO_JUMP_CHECK_SECONDS sets the game time
-// (two hours by default; `make soak` also plays a week).
+// (two hours by default, ten minutes under the sanitizers, where the game that runs every
+// frame is slow; `make soak` plays a week).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,9 +27,21 @@ namespace {
 
 using nlohmann::json;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kDefaultSeconds = 600;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr double kDefaultSeconds = 600;
+#else
+constexpr double kDefaultSeconds = 7200;
+#endif
+#else
+constexpr double kDefaultSeconds = 7200;
+#endif
+
 double checkSeconds() {
   const char* v = std::getenv("NEKO_JUMP_CHECK_SECONDS");
-  return v != nullptr && std::atof(v) > 0 ? std::atof(v) : 7200;
+  return v != nullptr && std::atof(v) > 0 ? std::atof(v) : kDefaultSeconds;
 }
 
 std::string fileBytes(const std::string& path) {
