@@ -1,6 +1,7 @@
 #include "engine/core/action_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/assert.h"
@@ -149,7 +150,8 @@ void ActionManager::noteDue(Action* a) const {
   if (a->dueDependsOnState()) {
     live_.push_back(a);
   } else {
-    due_ = std::min(due_, a->nextDue());
+    const double due = a->nextDue();
+    due_ = std::isnan(due) ? -std::numeric_limits<double>::infinity() : std::min(due_, due);
   }
 }
 
@@ -163,7 +165,10 @@ double ActionManager::nextDue() const {
     dueKnown_ = true;
   }
   double due = due_;
-  for (const Action* a : live_) due = std::min(due, a->nextDue());
+  for (const Action* a : live_) {
+    const double d = a->nextDue();
+    due = std::isnan(d) ? -std::numeric_limits<double>::infinity() : std::min(due, d);
+  }
   return due;
 }
 

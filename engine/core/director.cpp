@@ -346,8 +346,9 @@ bool Director::mainLoop(double dt) {
 
 uint64_t Director::firstFrameReaching(double t) const {
   constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
-  if (t <= frameEndAfter(1) + kTimeEpsilon) return 1;
-  if (!(t < std::numeric_limits<double>::infinity())) return kNever;
+  // Not a number: at once, as anything not known to wait.
+  if (!(t > frameEndAfter(1) + kTimeEpsilon)) return 1;
+  if (t == std::numeric_limits<double>::infinity()) return kNever;
   const double estimate = (t - segmentStart_) / segmentDt_ - static_cast<double>(segmentFrames_);
   if (!(estimate < 1e15)) return kNever;
   uint64_t k = estimate < 1 ? 1 : static_cast<uint64_t>(std::ceil(estimate));
@@ -370,7 +371,11 @@ uint64_t Director::dueFrame(double dt, bool* code) {
   const double codeDue = std::min(s.actions.nextDue(), s.armaturesDue);
   double updateDue = std::numeric_limits<double>::infinity();
   for (const Node* n : s.scheduled) {
-    if (n != nullptr) updateDue = std::min(updateDue, n->scheduledDue());
+    if (n == nullptr) continue;
+    const double due = n->scheduledDue();
+    // Not a number (std::min would drop it): at once.
+    updateDue =
+        std::isnan(due) ? -std::numeric_limits<double>::infinity() : std::min(updateDue, due);
   }
   const uint64_t codeFrame = firstFrameReaching(codeDue);
   const uint64_t updateFrame = firstFrameReaching(updateDue);

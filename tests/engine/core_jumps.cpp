@@ -176,7 +176,31 @@ TEST_F(JumpTest, EveryKeepsTheMomentsOfARepeatedDelayAndCall) {
   EXPECT_EQ(ticked, chained);
 }
 
-TEST_F(JumpTest, AFramePerCallbackOrAPlainScheduleRunsEveryFrame) {
+// An update that says when it is due only as this value.
+class DueAt : public Node {
+ public:
+  DueAt(double due, int* calls) : due_(due), calls_(calls) {}
+  void update(float) override { ++*calls_; }
+  double nextUpdateDue() const override { return due_; }
+
+ private:
+  double due_;
+  int* calls_;
+};
+
+// A plain per-frame callback, and an update that gives no time it may wait to (minus
+// infinity, not a number, a moment already past), run every frame.
+TEST_F(JumpTest, WorkWithNoKnownWaitRunsEveryFrame) {
+  for (const double due :
+       {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -5.0}) {
+    restart();
+    int calls = 0;
+    add(std::make_unique<DueAt>(due, &calls))->scheduleUpdate();
+    EXPECT_EQ(d().advance(500, kFrame), 500u);
+    EXPECT_EQ(calls, 500) << due;
+    EXPECT_EQ(d().getJumpedFrames(), 0u) << due;
+  }
+  restart();
   int calls = 0;
   scene()->schedule([&](float) { ++calls; });
   EXPECT_EQ(d().advance(500, kFrame), 500u);
