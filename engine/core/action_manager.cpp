@@ -107,7 +107,9 @@ void ActionManager::pass(double until, size_t from) {
     return;
   }
   updating_ = true;
-  if (from == 0) {
+  if (!keepingDue_) {
+    dueKnown_ = false;
+  } else if (from == 0) {
     dueKnown_ = true;
     due_ = std::numeric_limits<double>::infinity();
     live_.clear();

@@ -36,6 +36,9 @@ class ActionManager {
   // The first moment at which a running action does more than carry its node along (see
   // Action::nextDue); infinity when none runs.
   double nextDue() const;
+  // Whether the passes keep nextDue()'s answer as they go (while frames are jumped over);
+  // otherwise it is worked out when asked, and frame stepping pays nothing for it.
+  void setKeepingDue(bool on) { keepingDue_ = on; }
 
   // Inside a pass: whether the action being advanced was stopped or paused by a callback it
   // ran, so it must not go on.
@@ -74,6 +77,7 @@ class ActionManager {
   // nextDue()'s cache, filled as a pass advances the actions: the earliest due moment of the
   // actions whose moment changes only when they advance, and the actions asked each time.
   // Forgotten when an action leaves the list between passes (a stop, a node's exit).
+  bool keepingDue_ = false;
   mutable bool dueKnown_ = false;
   mutable double due_ = 0;
   mutable std::vector<Action*> live_;

@@ -399,6 +399,7 @@ uint64_t Director::advance(uint64_t frames, double dt, const std::function<void(
     logLine("Director", "advance asked from inside a frame or a callback; ignored");
     return 0;
   }
+  im().actions.setKeepingDue(jumping_);
   uint64_t ran = 0;
   bool dueNext = false;  // the frame just run was the one before a due frame
   while (ran < frames && animating_) {
@@ -426,6 +427,7 @@ uint64_t Director::advance(uint64_t frames, double dt, const std::function<void(
     ++ran;
     if (afterFrame) afterFrame();
   }
+  if (impl_) impl_->actions.setKeepingDue(false);
   return ran;
 }
 
