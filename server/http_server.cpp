@@ -188,7 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   ~Session() {
     server_.forget(self_);
-    if (client_) server_.clients.leave(*client_);
+    leaveClients();
     server_.active.fetch_sub(1, std::memory_order_relaxed);
   }
 
@@ -383,9 +383,17 @@ class Session : public std::enable_shared_from_this<Session> {
                             });
   }
 
+  // The client's slot is free once we close (before the client can see the close and come
+  // back), not only when the last handler has let go of the session.
+  void leaveClients() {
+    if (client_ && !leftClients_) server_.clients.leave(*client_);
+    leftClients_ = true;
+  }
+
   void close() {
     if (closed_) return;
     closed_ = true;
+    leaveClients();
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.cancel();
@@ -413,6 +421,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool reading_ = false;
   bool stopping_ = false;
   bool closed_ = false;
+  bool leftClients_ = false;
 };
 
 void HttpServer::Impl::accept(size_t loop) {

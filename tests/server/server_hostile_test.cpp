@@ -218,6 +218,7 @@ TEST_F(Hostile, AStdoutNobodyReadsStallsNothing) {
   for (int i = 0; i < 4; ++i) {
     held.push_back(std::make_unique<Connection>(port));
     held.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(held.back()->readUntil("\r\n\r\nok").has_value());  // held open from here
   }
   for (int i = 0; i < 3; ++i) {
     Connection over(port);

@@ -244,6 +244,27 @@ class Connection {
     }
   }
 
+  // Reads until what arrived holds `text` (the connection stays open); nullopt if it closes or
+  // the text does not come within `within`.
+  std::optional<std::string> readUntil(const std::string& text, Millis within = Millis(10000)) {
+    std::string all;
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (all.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<Millis>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd p{fd_, POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return std::nullopt;
+      char buf[4096];
+      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      all.append(buf, static_cast<size_t>(n));
+    }
+    return all;
+  }
+
   // Whether the peer has closed the connection (reads nothing within `within`: still open).
   bool closedWithin(Millis within) {
     pollfd p{fd_, POLLIN, 0};
