@@ -39,6 +39,8 @@ constexpr std::string_view kBusyAnswer =
     "Connection: close\r\n"
     "\r\n"
     "busy";
+// Connections taken from the listening socket in one turn of an event loop at most.
+constexpr int kAcceptBurst = 512;
 // Refusals being written at once at most; past that a connection is simply closed.
 constexpr int kMaxRefusalsInFlight = 1024;
 // How long a closing connection's late bytes are read and thrown away, so the kernel does not
@@ -106,6 +108,7 @@ struct HttpServer::Impl {
 
   void accept(size_t loop);
   void onAccept(size_t loop, beast::error_code ec, tcp::socket socket);
+  void admit(size_t loop, tcp::socket socket);
   void refuseConnection(tcp::socket socket, bool perClient);
   void logRefusal(const std::string& why);
   void forget(std::list<std::weak_ptr<Session>>::iterator it) {
@@ -461,11 +464,25 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
     });
     return;
   }
+  admit(loop, std::move(socket));
+  // A burst of connections is taken in one turn of the loop, not one per turn: a connection
+  // waiting in the queue has a request waiting too, and its wait counts in its latency.
+  tcp::acceptor& acceptor = *acceptors[loop];
+  acceptor.non_blocking(true, ec);
+  for (int i = 0; !ec && i < kAcceptBurst; ++i) {
+    tcp::socket next(*loops[loop]);
+    acceptor.accept(next, ec);
+    if (!ec) admit(loop, std::move(next));
+  }
+  accept(loop);
+}
+
+void HttpServer::Impl::admit(size_t loop, tcp::socket socket) {
   if (active.load(std::memory_order_relaxed) >= limits.maxConnections) {
     refuseConnection(std::move(socket), false);
     logRefusal("connection refused: " + std::to_string(limits.maxConnections) +
                " connections already open");
-    return accept(loop);
+    return;
   }
   std::optional<ClientTable::Key> client;
   if (limits.maxPerClient > 0) {
@@ -477,7 +494,7 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
         refuseConnection(std::move(socket), true);
         logRefusal("connection refused: " + peer.address().to_string() + " already holds " +
                    std::to_string(limits.maxPerClient) + " connections");
-        return accept(loop);
+        return;
       }
       client = key;
     }
@@ -491,7 +508,6 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
     it = sessions.insert(sessions.end(), session);
   }
   session->start(it);
-  accept(loop);
 }
 
 HttpServer::HttpServer(ConfigStore& configs, AccessLog& log, DateClock clock, ServerLimits limits)
