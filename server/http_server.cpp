@@ -205,11 +205,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void stop() {
     asio::post(stream_.get_executor(), [me = shared_from_this()] {
       me->stopping_ = true;
-      if (me->reading_ && !me->gotBytes()) {
-        beast::error_code ec;
-        const size_t waiting = me->stream_.socket().available(ec);
-        if (ec || waiting == 0) me->close();
-      }
+      if (me->reading_ && !me->writing_ && me->idle()) me->close();
     });
   }
   // From the end of the grace period: whatever it is doing.
@@ -221,13 +217,23 @@ class Session : public std::enable_shared_from_this<Session> {
   // Whether any of the next request has arrived (the parser takes nothing of a header until
   // the header is whole, so the buffer counts too).
   bool gotBytes() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
+  // Nothing of a next request has arrived, read or not.
+  bool idle() {
+    beast::error_code ec;
+    return !gotBytes() && (stream_.socket().available(ec) == 0 || ec);
+  }
   bool stopping() const { return stopping_ || server_.stopping.load(std::memory_order_relaxed); }
 
+  // The next request is read while the last answer is still being written: the read then
+  // waits in the event loop's queue of ready connections like every other connection's
+  // (a read started only after the write would often find the next request already there and
+  // be served ahead of connections that have been waiting longer).
   void read() {
-    // A connection accepted while the stop was being sent round is told here.
-    if (stopping() && buffer_.size() == 0) {
-      beast::error_code ec;
-      if (stream_.socket().available(ec) == 0 || ec) return close();
+    // A connection accepted while the stop was being sent round is told here; one still
+    // writing is closed when the write ends.
+    if (stopping() && buffer_.size() == 0 && idle()) {
+      if (!writing_) close();
+      return;
     }
     parser_.emplace();
     parser_->header_limit(server_.limits.headerBytes);
@@ -241,6 +247,16 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onRead(beast::error_code ec) {
     reading_ = false;
+    if (writing_) {
+      // Answered once the answer before it is written.
+      readResult_ = ec;
+      readWaiting_ = true;
+      return;
+    }
+    onRequest(ec);
+  }
+
+  void onRequest(beast::error_code ec) {
     if (ec == http::error::header_limit || ec == http::error::body_limit ||
         ec == http::error::buffer_overflow) {
       return refuse(
@@ -333,8 +349,10 @@ class Session : public std::enable_shared_from_this<Session> {
     res_.keep_alive(keepAlive);
     keepAlive_ = keepAlive;
     stream_.expires_after(server_.limits.writeTimeout);
+    writing_ = true;
     http::async_write(stream_, res_,
                       [me = shared_from_this()](beast::error_code ec, size_t) { me->onWrite(ec); });
+    if (keepAlive) read();
   }
 
   // An answer to a request that cannot be served (bad framing, too large): the connection
@@ -359,14 +377,20 @@ class Session : public std::enable_shared_from_this<Session> {
     server_.log.request(method_, target_, answer_.status, ec ? 0 : sentBytes_, micros);
     server_.metrics.request(shard_, route_, answer_.status, micros);
     answer_.keep.reset();
-    if (ec) return close();
+    writing_ = false;
+    if (ec || closed_) return close();
     if (!keepAlive_) {
       // A client that wanted to keep the connection may have sent its next request already.
       beast::error_code e;
       const bool more = buffer_.size() > 0 || stream_.socket().available(e) > 0;
       return lingerAfter_ && (more || refused_) ? linger() : close();
     }
-    read();
+    if (readWaiting_) {
+      readWaiting_ = false;
+      return onRequest(readResult_);
+    }
+    if (!reading_) return read();  // not started (the stop came): read() decides
+    if (stopping() && idle()) close();
   }
 
   // Our side is done; what the client still sends is read and thrown away for a moment, so
@@ -422,6 +446,9 @@ class Session : public std::enable_shared_from_this<Session> {
   bool lingerAfter_ = false;
   bool refused_ = false;
   bool reading_ = false;
+  bool writing_ = false;
+  bool readWaiting_ = false;  // a read ended while the write was still going
+  beast::error_code readResult_;
   bool stopping_ = false;
   bool closed_ = false;
   bool leftClients_ = false;
