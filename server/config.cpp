@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/etag.h"
 #include "server/regular_file.h"
 
 namespace nekoserver {
@@ -132,19 +133,6 @@ void checkPng(const std::string& bytes, const std::string& file, const std::stri
     fail(where + ": " + file + " claims " + std::to_string(width) + " x " + std::to_string(height) +
          " pixels; a banner is at most " + std::to_string(kMaxBannerSide) + " on a side");
   }
-}
-
-std::string strongEtag(const std::string& bytes) {
-  // FNV-1a, 64 bits: stable across runs and copies, so every server behind a load balancer
-  // gives the same tag for the same picture.
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "\"%016llx\"", static_cast<unsigned long long>(h));
-  return buf;
 }
 
 void readBanner(const json& banner, const std::string& where, const std::filesystem::path& base,

@@ -20,7 +20,9 @@
 #include "server/answers.h"
 #include "server/config.h"
 #include "server/http_server.h"
+#include "server/local_addresses.h"
 #include "server/log_sink.h"
+#include "server/static_files.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr const char* kHelp =
     "usage: nekoyashiki-server [--config FILE] [--listen HOST:PORT] [--clock \"YYYYMMDD|HHMMSS\"]\n"
     "                          [--threads N] [--max-connections N]\n"
     "                          [--max-connections-per-client N] [--drain-grace SECONDS]\n"
-    "                          [--access-log FILE|-|off] [--access-log-sample N]\n"
+    "                          [--access-log FILE|-|off] [--access-log-sample N] [--web DIR]\n"
     "\n"
     "  --config FILE        the JSON config (default: " NEKO_SERVER_DEFAULT_CONFIG
     ")\n"
@@ -48,6 +50,9 @@ constexpr const char* kHelp =
     "                       stdout (default), off for none\n"
     "  --access-log-sample N\n"
     "                       log one in N successful requests (default 1: all); errors always\n"
+    "  --web DIR            also serve this folder (the game's browser build) at /; the game's\n"
+    "                       answers keep their paths. Read into memory at start and at SIGHUP\n"
+    "                       (see server/README.md for the file names and caching)\n"
     "  --help               this text\n"
     "\n"
     "The first line on stdout is \"listening on http://HOST:PORT/\"; the server's own messages\n"
@@ -72,6 +77,7 @@ struct Options {
   std::chrono::milliseconds drainGrace{5000};
   std::string accessLog = "-";
   unsigned sampleEvery = 1;
+  std::optional<std::string> web;
   bool help = false;
 };
 
@@ -132,7 +138,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
     const bool takesValue = flag == "--config" || flag == "--listen" || flag == "--clock" ||
                             flag == "--threads" || flag == "--max-connections" ||
                             flag == "--max-connections-per-client" || flag == "--drain-grace" ||
-                            flag == "--access-log" || flag == "--access-log-sample";
+                            flag == "--access-log" || flag == "--access-log-sample" ||
+                            flag == "--web";
     if (!takesValue) {
       std::fprintf(stderr, "nekoyashiki-server: unknown option \"%s\" (see --help)\n", argv[i]);
       return std::nullopt;
@@ -148,6 +155,9 @@ std::optional<Options> parseArgs(int argc, char** argv) {
     if (flag == "--config") {
       ok = !value->empty();
       o.config = *value;
+    } else if (flag == "--web") {
+      ok = !value->empty();
+      o.web = *value;
     } else if (flag == "--listen") {
       ok = parseListen(*value, o);
     } else if (flag == "--clock") {
@@ -204,8 +214,11 @@ int descriptorLimit() {
 // folded into one more.
 class Reloader {
  public:
-  Reloader(std::string path, nekoserver::ConfigStore& configs, nekoserver::AccessLog& log)
-      : path_(std::move(path)), configs_(configs), log_(log), thread_([this] { run(); }) {}
+  Reloader(std::string path, std::optional<std::string> web, nekoserver::ConfigStore& configs,
+           nekoserver::AccessLog& log)
+      : path_(std::move(path)), web_(std::move(web)), configs_(configs), log_(log), thread_([this] {
+          run();
+        }) {}
   ~Reloader() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -244,10 +257,14 @@ class Reloader {
   void reload() {
     sd_notifyf(0, "RELOADING=1\nSTATUS=reading %s", path_.c_str());
     std::string error;
-    std::shared_ptr<const nekoserver::Config> next = nekoserver::loadConfig(path_, error);
+    std::vector<std::string> notes;
+    std::shared_ptr<const nekoserver::Config> next =
+        nekoserver::loadConfigAndWeb(path_, web_, error, notes);
     if (next) {
+      const std::string summary = nekoserver::webSummary(*next);
       configs_.set(std::move(next));
-      log_.message("config reloaded from " + path_);
+      log_.message("config reloaded from " + path_ + summary);
+      for (const std::string& note : notes) log_.message(note);
       sd_notify(0, "READY=1\nSTATUS=serving; config reloaded");
     } else {
       configs_.refused();
@@ -258,6 +275,7 @@ class Reloader {
   }
 
   const std::string path_;
+  const std::optional<std::string> web_;
   nekoserver::ConfigStore& configs_;
   nekoserver::AccessLog& log_;
   std::mutex mutex_;
@@ -294,7 +312,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  std::shared_ptr<const nekoserver::Config> config = nekoserver::loadConfig(options->config, error);
+  std::vector<std::string> notes;
+  std::shared_ptr<const nekoserver::Config> config =
+      nekoserver::loadConfigAndWeb(options->config, options->web, error, notes);
   if (!config) {
     std::fprintf(stderr, "nekoyashiki-server: %s\n", error.c_str());
     sd_notifyf(0, "STATUS=bad config: %s", error.c_str());
@@ -368,11 +388,15 @@ int main(int argc, char** argv) {
   if (limits.maxPerClient > 0) {
     started += ", " + std::to_string(limits.maxPerClient) + " from one address";
   }
-  log.message(started);
+  log.message(started + nekoserver::webSummary(*config));
+  for (const std::string& note : notes) log.message(note);
+  if (nekoserver::allInterfaces(options->host)) {
+    nekoserver::logNetworkUrls(log, server.listenUrl(), options->host == "::", *config);
+  }
   sd_notifyf(0, "READY=1\nMAINPID=%lu\nSTATUS=serving on %s", static_cast<unsigned long>(getpid()),
              server.listenUrl().c_str());
 
-  Reloader reloader(options->config, configs, log);
+  Reloader reloader(options->config, options->web, configs, log);
   int sig = 0;
   for (;;) {
     sig = nextSignal(signals, std::nullopt);

@@ -212,6 +212,7 @@ void GameScene::closeEndCardAfter() {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it
     // gets half of the last one.
     const size_t at = static_cast<size_t>(std::clamp(hyobanLevel, 0, kExpTableSize - 1));
+    ledger.expFlyer += expTable[at] / 2;
     addExpPoint(expTable[at] / 2);
   }
 

@@ -2,6 +2,7 @@
 // window. Buying spends the price, builds the item in the house at once, saves it as owned
 // and returns to the shop on the same tab; without enough money the no-money window stands
 // over the open shop instead.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/assert.h"
@@ -101,6 +102,7 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   } else {
     tab->bought(*this, buyIndex);
     money -= price;
+    ledger.spent[static_cast<size_t>(std::clamp(buyKind, 0, 3))] += price;
     setMoney();
     if (moneyLabel != nullptr) {
       makeNumAnimation(price, 1, moneyLabel->getPositionX(),

@@ -178,6 +178,7 @@ void GameScene::mainTutorial() {
 
     case tour::kMoneyGift:  // the money gift
       closeTutorialWin();
+      ledger.moneyGift += kMoneyGift;
       addMoney(kMoneyGift);
       soundPlay(asset::kSoundMoney);
       later(kGiftPage, [this] {

@@ -12,6 +12,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/balance.h"
 #include "game/data/common_item.h"
 
 namespace neko {
@@ -69,15 +70,16 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
 
 // Prices, EXP, hunger and the food pack's price of house 0.
 void setHouse0Parameters(GameScene& g) {
-  g.sikakeFullCost = {20, 9, 15, 18, 10, 33};
-  g.sikakeExp = {10, 15, 20, 25, 30, 40};
-  g.sikakeHungryDelay = {2, 0.5f, 1, 1, 2, 3};
-  g.sikakePrice = {150, 4500, 20000, 150000, 600000, 1400000};
-  g.sousyokuExp = {5, 10, 15, 20, 25, 30};
-  g.sousyokuPrice = {300, 10000, 100000, 400000, 1000000, 2000000};
-  g.kanbanExp = {50, 150, 250};
-  g.kanbanPrice = {55000, 300000, 3000000};
-  g.sonotaPrice[0] = 500;
+  const BalanceTables& t = balanceTables();
+  g.sikakeFullCost = t.sikakeFullCost;
+  g.sikakeExp = t.sikakeExp;
+  g.sikakeHungryDelay = t.sikakeHungryDelay;
+  g.sikakePrice = t.sikakePrice;
+  g.sousyokuExp = t.sousyokuExp;
+  g.sousyokuPrice = t.sousyokuPrice;
+  g.kanbanExp = t.kanbanExp;
+  g.kanbanPrice = t.kanbanPrice;
+  g.sonotaPrice[0] = t.foodPrice;
 }
 
 // The house layout of g's stage, copied from CommonItem, and the saved items placed on it.
