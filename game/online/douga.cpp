@@ -169,7 +169,7 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
 void GameScene::tweetEsaReward(const std::string& path) {
   NativeLauncher::openTweetDialog(menuTweetText(), path);
   // The food is granted whether or not the tweet is posted.
-  esaCnt = std::min(esaCnt + kTweetFood, kMaxFood);
+  esaCnt = withMoreFood(esaCnt, kTweetFood);
   setEsaCnt();
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
 

@@ -52,7 +52,8 @@ float GameScene::expNeeded(int level) const {
 float GameScene::expRatio() const {
   if (hyobanLevel >= kMaxLevel) return 1;
   const float need = expNeeded(hyobanLevel);
-  return need > 0 ? expPoint / need : 0;
+  // The bar never reaches outside its frame, whatever EXP holds.
+  return need > 0 && std::isfinite(expPoint) ? std::clamp(expPoint / need, 0.0f, 1.0f) : 0;
 }
 
 void GameScene::setPlusExpPoint() {

@@ -202,7 +202,7 @@ void GameScene::mainTutorial() {
 
     case tour::kFoodGift:  // the food gift
       closeTutorialWin();
-      esaCnt = std::min(esaCnt + kFoodGift, kMaxFood);
+      esaCnt = withMoreFood(esaCnt, kFoodGift);
       setEsaCnt();
       if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
       soundPlay(asset::kSoundPowerup);

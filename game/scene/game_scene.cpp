@@ -50,9 +50,15 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   // the save is kept first.
   if (g.saveBeyondTutorial()) {
     const std::string copy = store.keepCopy("before-tour");
-    engine::logLine("game", "the save holds progress but no finished tour; " +
-                                (copy.empty() ? std::string("no copy could be kept")
-                                              : "kept a copy as " + copy));
+    if (copy.empty()) {
+      // Never reset without the copy (a full disk, a read-only folder): the save is played
+      // as it stands, without the tour, and the copy is tried again at the next start.
+      engine::logLine("game",
+                      "the save holds progress but no finished tour, and no copy of it could "
+                      "be kept; playing it as it stands, without the tour");
+      return;
+    }
+    engine::logLine("game", "the save holds progress but no finished tour; kept a copy as " + copy);
   }
   g.tutorialFlg = true;
   g.money = 0;
@@ -216,7 +222,8 @@ bool GameScene::init() {
 
   // 12. The reception; the tutorial hook; the EXP bonus of the owned items.
   makeUketuke();
-  tutorialFlg = store.getIntegerForKey("TUTORIAL", 0) == 0;
+  // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
+  // without the tour.)
   if (tutorialFlg) {
     tutorialStep = 0;
     tutorialPage = 0;
