@@ -38,6 +38,10 @@ TEST(LogSink, APipeNobodyReadsBlocksNoCallerAndTheEndIsBounded) {
       });
     }
     for (auto& w : writers) w.join();
+    // By now the writer has filled the pipe; more lines wait in the queue behind it, so the
+    // end has something it cannot write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 500; ++i) sink.push(line + "\n");
     // 2 MB pushed against a 64 KB pipe and a 64 KB queue: most was dropped, and counted.
     EXPECT_GT(sink.dropped(), 15000u);
     EXPECT_FALSE(sink.waitWritten(std::chrono::milliseconds(50)));
