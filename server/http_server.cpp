@@ -42,6 +42,8 @@ constexpr std::string_view kBusyAnswer =
     "Connection: close\r\n"
     "\r\n"
     "busy";
+// Answers up to this size are written with the next request's read already started.
+constexpr size_t kReadBesideWriteBytes = 16 * 1024;
 // Connections taken from the listening socket in one turn of an event loop at most.
 constexpr int kAcceptBurst = 512;
 // Refusals being written at once at most; past that a connection is simply closed.
@@ -360,7 +362,10 @@ class Session : public std::enable_shared_from_this<Session> {
     writing_ = true;
     http::async_write(stream_, res_,
                       [me = shared_from_this()](beast::error_code ec, size_t) { me->onWrite(ec); });
-    if (keepAlive) read();
+    // A small answer leaves at once, so its connection's next read can start beside it; a
+    // big one may take a slow client long, and a read started now would time out (and close
+    // the connection) under the write: its read starts when the write ends.
+    if (keepAlive && sentBytes_ <= kReadBesideWriteBytes) read();
   }
 
   // An answer to a request that cannot be served (bad framing, too large): the connection

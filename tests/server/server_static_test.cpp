@@ -470,6 +470,8 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     nekoserver::AccessLog log(&out, out);
     nekoserver::ServerLimits limits;
     limits.writeTimeout = Millis(200);
+    // A keep-alive connection's next read must not time out (and close it) under the write.
+    limits.readTimeout = Millis(200);
     limits.threads = 1;
     nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
     std::string error;
@@ -488,8 +490,7 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(static_cast<uint16_t>(port));
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const std::string req =
-        "GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string req = "GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\n\r\n";
     ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
     // At 8 MB/s: a second for the file, five times the write timeout.
     std::string got;
