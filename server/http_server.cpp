@@ -1,6 +1,7 @@
 #include "server/http_server.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <list>
@@ -138,6 +139,7 @@ struct HttpServer::Impl {
   Metrics metrics;
   ClientTable clients;
   std::string url;
+  tcp protocol = tcp::v4();  // of the listening sockets
 
   std::vector<std::unique_ptr<asio::io_context>> loops;
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;  // acceptors[i] runs on loops[i]
@@ -508,11 +510,16 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
   // A burst of connections is taken in one turn of the loop, not one per turn: a connection
   // waiting in the queue has a request waiting too, and its wait counts in its latency.
   tcp::acceptor& acceptor = *acceptors[loop];
-  acceptor.non_blocking(true, ec);
-  for (int i = 0; !ec && i < kAcceptBurst; ++i) {
+  for (int i = 0; i < kAcceptBurst; ++i) {
+    const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) break;  // none waiting (EAGAIN), or a trouble the next async accept reports
     tcp::socket next(*loops[loop]);
-    acceptor.accept(next, ec);
-    if (!ec) admit(loop, std::move(next));
+    next.assign(protocol, fd, ec);
+    if (ec) {
+      ::close(fd);
+      break;
+    }
+    admit(loop, std::move(next));
   }
   accept(loop);
 }
@@ -593,8 +600,10 @@ bool HttpServer::listen(const std::string& host, unsigned short port, std::strin
     }
     if (!ec) a->bind(endpoint, ec);
     if (!ec) a->listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) a->native_non_blocking(true, ec);  // the accept burst must never wait
     if (ec) return failed(ec.message());
   }
+  impl_->protocol = endpoint.protocol();
   const std::string shown = endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]"
                                                        : endpoint.address().to_string();
   impl_->url = "http://" + shown + ":" + std::to_string(endpoint.port()) + "/";
