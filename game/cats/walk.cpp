@@ -17,6 +17,14 @@ namespace neko {
 
 namespace {
 
+// The first cell of the list equal to `cell` (two ints compared as such: std::array's own
+// equality calls memcmp, which a visitor's step pays for over every cell of the route).
+template <class List>
+auto findCell(List& list, const Cell& cell) {
+  return std::find_if(list.begin(), list.end(),
+                      [&cell](const Cell& c) { return c[0] == cell[0] && c[1] == cell[1]; });
+}
+
 constexpr double kWalkTime = 1.4;  // one cell
 constexpr double kDashTime = 2.8;  // four cells at twice the speed
 constexpr int kDashCells = 4;
@@ -102,10 +110,10 @@ bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& st
   }
 
   // 4. A dash cell.
-  step.dash = std::find(g.dushCell.begin(), g.dushCell.end(), cell) != g.dushCell.end();
+  step.dash = findCell(g.dushCell, cell) != g.dushCell.end();
 
   // 5. The place on the route.
-  const auto onRoute = std::find(g.rootCell.begin(), g.rootCell.end(), cell);
+  const auto onRoute = findCell(g.rootCell, cell);
   if (onRoute == g.rootCell.end()) {
     // Only a visitor moved off the route by something else than its walk lands here.
     engine::logLine("neko", "a visitor stands off the route at (" + std::to_string(cell[0]) + ", " +
@@ -133,7 +141,7 @@ bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& st
   }
 
   // 6. A turn cell.
-  const auto turn = std::find(g.turnCell.begin(), g.turnCell.end(), cell);
+  const auto turn = findCell(g.turnCell, cell);
   if (turn != g.turnCell.end()) {
     const auto t = static_cast<size_t>(turn - g.turnCell.begin());
     if (t < g.turnDir.size()) step.direction = g.turnDir[t];

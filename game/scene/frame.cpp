@@ -1,10 +1,14 @@
 // The scene's clock: entry, exit and the per-frame callback (the resume step, the six
 // timers with their countdown texts, the money label's roll).
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
+#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/sprite.h"
 #include "game/data/common_item.h"
@@ -18,6 +22,35 @@ namespace {
 constexpr double kSpawnTick = 0.1;
 constexpr double kTourStart = 2.0;
 constexpr double kTimerEnd = 0.1;
+// A countdown's text or a timer's end is looked for this much before the moment worked out
+// for it (over a frame: the moment is found from a rounded sum).
+constexpr double kTimerDueMargin = 0.02;
+
+// The timer's value at the end of this frame: a value set since the last update loses this
+// frame's dt, as it always did; after that it counts down from game time.
+double countDown(double& t, GameScene::FrameTexts::TimerCount& c, double elapsed, double now) {
+  if (t != c.written) {
+    c.value = t - elapsed;
+    c.since = now;
+    t = c.value;
+  } else {
+    t = c.value - (now - c.since);
+  }
+  c.written = t;
+  return t;
+}
+
+// When the timer's next change is due: its end, and for a countdown the moment its seconds
+// text changes.
+double timerDue(double t, const GameScene::FrameTexts::TimerCount& c, bool countdown) {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (t <= 0) return std::numeric_limits<double>::infinity();
+  if (t != c.written || t < kTimerEnd) return kNow;  // set since, or ending every frame
+  const double origin = c.since + c.value;           // the game time at which t is 0
+  double due = origin - kTimerEnd;
+  if (countdown) due = std::min(due, origin - std::floor(t));
+  return due - kTimerDueMargin;
+}
 
 void hide(engine::Node* node) {
   if (node != nullptr) node->setVisible(false);
@@ -28,6 +61,16 @@ long long rollStep(long long distance) {
   if (distance < 1000) return 10;
   if (distance < 10000) return 100;
   return 1000;
+}
+
+// One frame's step of the roll from `shown` toward `target`.
+long long rollOnce(long long shown, long long target) {
+  if (shown < target) {
+    const long long step = rollStep(target - shown);
+    return shown + step < target ? shown + step : target;
+  }
+  const long long step = rollStep(shown - target);
+  return shown - step > target ? shown - step : target;
 }
 
 }  // namespace
@@ -44,8 +87,9 @@ void GameScene::onEnter() {
   setNekoInfo();
   newNekoQueue.fill(false);
   setNekoRareHosei();
-  runAction(act::repeatForever(
-      act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); }))));
+  runAction(act::every(
+      kSpawnTick, [this] { makeNekoUser(false); }, [this] { return quietSpawnTicks(); },
+      [this](uint64_t n) { skipQuietSpawnTicks(n); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
   if (tutorialFlg) {
@@ -81,11 +125,12 @@ void resumeStep(GameScene& g, CommonItem& common) {
 // 2. The four cooldowns of the shop's other items and the two boosts.
 void countDownTimers(GameScene& g, float dt) {
   const double elapsed = static_cast<double>(dt);
+  const double now = engine::Director::getInstance().getGameTime();
   double* cooldowns[4] = {&g.insentD1Sec, &g.insentD2Sec, &g.insentD3Sec, &g.insentT1Sec};
   for (size_t n = 0; n < 4; ++n) {
     double& t = *cooldowns[n];
     if (t <= 0) continue;
-    t -= elapsed;
+    countDown(t, g.frameTexts.timers[n], elapsed, now);
     const size_t item = n + 1;
     if (t < kTimerEnd) {
       hide(g.sonotaTimeLabel[item]);
@@ -106,7 +151,7 @@ void countDownTimers(GameScene& g, float dt) {
     if (label != nullptr && label->getString() != text) label->setString(text);
   }
   if (g.speedUpSec > 0) {
-    g.speedUpSec -= elapsed;
+    countDown(g.speedUpSec, g.frameTexts.timers[4], elapsed, now);
     if (g.speedUpSec < kTimerEnd) {
       hide(g.speedUpIcon);
       g.raikyakuSpdUp = 0;
@@ -114,7 +159,7 @@ void countDownTimers(GameScene& g, float dt) {
     }
   }
   if (g.rareUpSec > 0) {
-    g.rareUpSec -= elapsed;
+    countDown(g.rareUpSec, g.frameTexts.timers[5], elapsed, now);
     if (g.rareUpSec < kTimerEnd) {
       hide(g.rareUpIcon);
       g.setNekoRareHosei();
@@ -135,13 +180,13 @@ void rollMoneyLabel(GameScene& g) {
     g.moneyDisp = static_cast<int>(shown);
     const long long target = g.money;
     if (shown != target) {
-      if (shown < target) {
-        const long long step = rollStep(target - shown);
-        shown = shown + step < target ? shown + step : target;
-      } else {
-        const long long step = rollStep(shown - target);
-        shown = shown - step > target ? shown - step : target;
-      }
+      // One step a frame: the frames gone by since the last update (a headless run jumps
+      // over frames that change nothing else) each take theirs.
+      const uint64_t frame = engine::Director::getInstance().getFrameCount();
+      const uint64_t frames = g.frameTexts.rollFrame == 0 || frame <= g.frameTexts.rollFrame
+                                  ? 1
+                                  : frame - g.frameTexts.rollFrame;
+      for (uint64_t i = 0; i < frames && shown != target; ++i) shown = rollOnce(shown, target);
       g.moneyDisp = static_cast<int>(shown);
       g.moneyLabel->setString(CommonItem::formatNumber(g.moneyDisp));
       // formatNumber2 reads formatNumber's text back as the same amount.
@@ -149,6 +194,7 @@ void rollMoneyLabel(GameScene& g) {
       g.frameTexts.moneyValue = g.moneyDisp;
     }
   }
+  g.frameTexts.rollFrame = engine::Director::getInstance().getFrameCount();
 }
 
 }  // namespace
@@ -158,6 +204,29 @@ void GameScene::update(float dt) {
   resumeStep(*this, common);   // 1.
   countDownTimers(*this, dt);  // 2.
   rollMoneyLabel(*this);       // 3.
+}
+
+double GameScene::nextUpdateDue() const {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (CommonItem::sharedCommonItem().foregroundFlg != 0) return kNow;
+  // The money label's roll makes up for the frames it missed; a text set by anyone else is
+  // read back at once.
+  if (moneyLabel != nullptr && moneyLabel->getString() != frameTexts.money) return kNow;
+  const double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
+  double due = std::numeric_limits<double>::infinity();
+  for (size_t n = 0; n < 4; ++n) {
+    const double t = *cooldowns[n];
+    if (t <= 0) continue;
+    const engine::Label* label = sonotaTimeLabel[n + 1];
+    if (frameTexts.countdownText[n].empty() ||
+        (label != nullptr && label->getString() != frameTexts.countdownText[n])) {
+      return kNow;  // the text is still to be written
+    }
+    due = std::min(due, timerDue(t, frameTexts.timers[n], true));
+  }
+  due = std::min(due, timerDue(speedUpSec, frameTexts.timers[4], false));
+  due = std::min(due, timerDue(rareUpSec, frameTexts.timers[5], false));
+  return due;
 }
 
 }  // namespace neko
