@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     d.mainLoop(1.1);
     check(!game->dougaPlaying);
-    check(game->esaCnt >= 0 && game->esaCnt <= 99);
+    check(game->feeding.esaCnt >= 0 && game->feeding.esaCnt <= 99);
     check(game->money >= 0 && game->money <= 999999999);
   }
   if (which == 1 && !game->bannerDone) {

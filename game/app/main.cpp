@@ -109,7 +109,7 @@ int runDemo(engine::Application& app, double seconds) {
   for (int on : game->nekoOn) kinds += on == 1 ? 1 : 0;
   std::printf("  money %s, level %d, EXP %d, food %d\n",
               neko::CommonItem::formatNumber(game->money).c_str(), game->hyobanLevel,
-              static_cast<int>(game->expPoint), game->esaCnt);
+              static_cast<int>(game->expPoint), game->feeding.esaCnt);
   std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(), kinds,
               game->tutorialFlg ? "running" : "done");
   std::printf("  online: server date %s; %s\n", game->noDateFlg ? "unknown" : "known",

@@ -24,8 +24,8 @@ nlohmann::json GameScene::describeItemsState() const {
   s["sikakePos"] = points(sikakePos);
   s["sikakeMeterPos"] = points(sikakeMeterPos);
   NEKO_DESCRIBE(s, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg, sousyokuCell,
-                sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell, esaCnt,
-                esaSikakeNo);
+                sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell);
+  NEKO_DESCRIBE_IN(s, feeding, esaCnt, esaSikakeNo);
   return s;
 }
 

@@ -35,7 +35,7 @@ void removeMeter(engine::Node& scene, int i) {
 
 void GameScene::setEsaCnt() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(key::kEsa, esaCnt);
+  store.setIntegerForKey(key::kEsa, feeding.esaCnt);
   store.flush();
 }
 
@@ -44,34 +44,34 @@ void GameScene::makeEsaWin() {
 
   auto win =
       hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY}, "esaWin");
-  esaWin = addChild(std::move(win), z::kEsaWin);
-  const engine::Vec2 at = esaWin->getPosition();
+  feeding.esaWin = addChild(std::move(win), z::kEsaWin);
+  const engine::Vec2 at = feeding.esaWin->getPosition();
 
   auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 50}, "esaPict");
-  esaPict = addChild(std::move(pict), z::kEsaParts);
+  feeding.esaPict = addChild(std::move(pict), z::kEsaParts);
 
   auto frame = engine::Sprite::create("back/Esa/Esa1.png");
   frame->setAnchorPoint(kMiddleLeft);
   frame->setPosition(w / 2 - 75, at.y - 62);
   frame->setVisible(false);
   frame->setName("esaMeter1");
-  esaMeter1 = addChild(std::move(frame), z::kEsaParts);
+  feeding.esaMeter1 = addChild(std::move(frame), z::kEsaParts);
 
   auto fill = engine::Sprite::create("back/Esa/Esa2.png");
   fill->setAnchorPoint(kMiddleLeft);
-  fill->setPosition(esaMeter1->getPositionX() + 6.5f, esaMeter1->getPositionY());
+  fill->setPosition(feeding.esaMeter1->getPositionX() + 6.5f, feeding.esaMeter1->getPositionY());
   fill->setScale(1, 1);
   fill->setVisible(false);
   fill->setName("esaMeter2");
-  esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
+  feeding.esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
-  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*esaWin);
-  esaYesMenu = addChild(
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*feeding.esaWin);
+  feeding.esaYesMenu = addChild(
       oneButtonMenu(
           "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
           [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES", buttons[0], "esaYesMenu"),
       z::kEsaParts);
-  esaNoMenu =
+  feeding.esaNoMenu =
       addChild(oneButtonMenu(
                    "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
                    [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO", buttons[1], "esaNoMenu"),
@@ -83,14 +83,15 @@ void GameScene::makeNoEsaWin() {
 
   auto win =
       hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY}, "noEsaWin");
-  noEsaWin = addChild(std::move(win), z::kNoEsaWin);
+  feeding.noEsaWin = addChild(std::move(win), z::kNoEsaWin);
 
-  const float buttonY = noEsaWin->getPositionY() - noEsaWin->getContentSize().height / 2 + 75;
-  noEsaCloseMenu = addChild(oneButtonMenu(
-                                asset::kButtonClose, asset::kButtonClosePush,
-                                [this](engine::Node* s) { tapNoEsaClose(s); }, "tapNoEsaClose",
-                                {w / 2, buttonY}, "noEsaCloseMenu"),
-                            z::kNoEsaClose);
+  const float buttonY =
+      feeding.noEsaWin->getPositionY() - feeding.noEsaWin->getContentSize().height / 2 + 75;
+  feeding.noEsaCloseMenu = addChild(oneButtonMenu(
+                                        asset::kButtonClose, asset::kButtonClosePush,
+                                        [this](engine::Node* s) { tapNoEsaClose(s); },
+                                        "tapNoEsaClose", {w / 2, buttonY}, "noEsaCloseMenu"),
+                                    z::kNoEsaClose);
 }
 
 void GameScene::addManpukuMeters() {
@@ -135,29 +136,31 @@ void GameScene::removeManpukuMeters() {
 }
 
 void GameScene::openEsaWin(int j) {
-  if (j < 0 || j >= kSikakeSlots || esaWin == nullptr) {
+  if (j < 0 || j >= kSikakeSlots || feeding.esaWin == nullptr) {
     engine::logLine("game", "openEsaWin: no food window for gimmick " + std::to_string(j));
     return;
   }
   windowOpen = true;
-  esaSikakeNo = j;
+  feeding.esaSikakeNo = j;
 
-  esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) + ".png");
-  esaMeter2->setScale(sikakeFull[static_cast<size_t>(j)] / 100, 1);
-  popInWindow(esaWin, winMask, [this] {
-    esaPict->setVisible(true);
-    esaMeter1->setVisible(true);
-    esaMeter2->setVisible(true);
-    esaYesMenu->setVisible(true);
-    esaNoMenu->setVisible(true);
+  feeding.esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) +
+                              ".png");
+  feeding.esaMeter2->setScale(sikakeFull[static_cast<size_t>(j)] / 100, 1);
+  popInWindow(feeding.esaWin, winMask, [this] {
+    feeding.esaPict->setVisible(true);
+    feeding.esaMeter1->setVisible(true);
+    feeding.esaMeter2->setVisible(true);
+    feeding.esaYesMenu->setVisible(true);
+    feeding.esaNoMenu->setVisible(true);
   });
 }
 
 void GameScene::closeEsaWin() {
   // A close during the pop-in must not show the parts afterwards.
-  esaWin->stopAllActions();
-  const std::initializer_list<engine::Node*> parts = {esaWin,    esaPict,    esaMeter1,
-                                                      esaMeter2, esaYesMenu, esaNoMenu};
+  feeding.esaWin->stopAllActions();
+  const std::initializer_list<engine::Node*> parts = {feeding.esaWin,     feeding.esaPict,
+                                                      feeding.esaMeter1,  feeding.esaMeter2,
+                                                      feeding.esaYesMenu, feeding.esaNoMenu};
   for (engine::Node* n : parts) {
     n->setVisible(false);
   }
@@ -165,9 +168,9 @@ void GameScene::closeEsaWin() {
 }
 
 void GameScene::closeNoEsaWin() {
-  noEsaWin->stopAllActions();
-  noEsaWin->setVisible(false);
-  noEsaCloseMenu->setVisible(false);
+  feeding.noEsaWin->stopAllActions();
+  feeding.noEsaWin->setVisible(false);
+  feeding.noEsaCloseMenu->setVisible(false);
   if (winMask != nullptr) winMask->setVisible(false);
 }
 
@@ -176,19 +179,19 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   tapLock = true;
 
   // No food (a negative saved count counts as none).
-  if (esaCnt <= 0) {
+  if (feeding.esaCnt <= 0) {
     closeEsaWin();
-    popInWindow(noEsaWin, winMask, [this] { noEsaCloseMenu->setVisible(true); });
+    popInWindow(feeding.noEsaWin, winMask, [this] { feeding.noEsaCloseMenu->setVisible(true); });
     soundPlay(asset::kSoundButton);
     tapLock = false;
     return;  // windowOpen stays set: the no-food window is open
   }
 
-  esaCnt -= 1;
-  if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
+  feeding.esaCnt -= 1;
+  if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
   setEsaCnt();
 
-  const int j = esaSikakeNo;
+  const int j = feeding.esaSikakeNo;
   NEKO_ASSERT(j >= 0 && j < kSikakeSlots, "the food window opens through openEsaWin, for a slot");
   sikakeFull[static_cast<size_t>(j)] = 100;
   setKuhukuInfo(j, 100);

@@ -171,9 +171,9 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
 void GameScene::tweetEsaReward(const std::string& path) {
   NativeLauncher::openTweetDialog(menuTweetText(), path);
   // The food is granted whether or not the tweet is posted.
-  esaCnt = withMoreFood(esaCnt, kTweetFood);
+  feeding.esaCnt = withMoreFood(feeding.esaCnt, kTweetFood);
   setEsaCnt();
-  if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
+  if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);
   engine::Director::getInstance().store().flush();

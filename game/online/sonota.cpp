@@ -128,7 +128,7 @@ namespace {
 // With food at the cap the pack would charge and give nothing: the tap does nothing, as on a
 // sold item.
 void tapFoodPack(GameScene& g) {
-  if (g.shopButtonsBlocked() || g.esaCnt >= kMaxFood) return;
+  if (g.shopButtonsBlocked() || g.feeding.esaCnt >= kMaxFood) return;
   g.tapLock = true;
   g.closeShopMenu();
   g.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);

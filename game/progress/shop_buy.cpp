@@ -96,7 +96,8 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   NEKO_ASSERT(tab != nullptr, "an item on sale has a tab");
   const int price = tab->price(*this, static_cast<size_t>(buyIndex));
 
-  const bool foodAtCap = buyKind == static_cast<int>(ShopKind::Sonota) && esaCnt >= kMaxFood;
+  const bool foodAtCap =
+      buyKind == static_cast<int>(ShopKind::Sonota) && feeding.esaCnt >= kMaxFood;
   if (foodAtCap) {
     closeBuyWin();  // nothing to give: nothing is charged
   } else if (money < price) {

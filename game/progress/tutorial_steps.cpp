@@ -197,9 +197,9 @@ void metersSeen(GameScene& g) {
 // The food gift.
 void foodGift(GameScene& g) {
   g.closeTutorialWin();
-  g.esaCnt = withMoreFood(g.esaCnt, kFoodGift);
+  g.feeding.esaCnt = withMoreFood(g.feeding.esaCnt, kFoodGift);
   g.setEsaCnt();
-  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.esaCnt));
+  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.feeding.esaCnt));
   g.soundPlay(asset::kSoundPowerup);
   later(g, kNextPage, [&g] {
     g.tutorialStep = tour::kFeedPage;

@@ -68,7 +68,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   store.flush();
   store.setIntegerForKey(key::gimmickOwned(g.stageNo, 0), 0);
   store.flush();
-  g.esaCnt = 0;
+  g.feeding.esaCnt = 0;
   g.setEsaCnt();
   g.expPoint = 0;
   store.setIntegerForKey(key::kExp, 0);

@@ -21,6 +21,7 @@
 #include "engine/core/types.h"
 #include "game/data/cell.h"
 #include "game/data/limits.h"
+#include "game/items/feeding.h"
 #include "game/progress/ledger.h"
 
 namespace engine {
@@ -299,17 +300,7 @@ class GameScene : public engine::Layer {
   std::array<int, 6> sonotaPrice{};  // the shop's other items; item 0 is the food pack
   std::array<Cell, kStages> uketukeCell{};
   engine::Sprite* uketukeSprite = nullptr;
-  // Feeding.
-  int esaCnt = 0;
-  int esaSikakeNo = 0;
-  engine::Sprite* esaWin = nullptr;
-  engine::Sprite* esaPict = nullptr;
-  engine::Sprite* esaMeter1 = nullptr;
-  engine::Sprite* esaMeter2 = nullptr;
-  engine::Menu* esaYesMenu = nullptr;
-  engine::Menu* esaNoMenu = nullptr;
-  engine::Sprite* noEsaWin = nullptr;
-  engine::Menu* noEsaCloseMenu = nullptr;
+  Feeding feeding;  // the food held and the feeding windows (items/feeding.h)
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 

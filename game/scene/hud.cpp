@@ -161,8 +161,9 @@ void makeExpBar(GameScene& g, engine::KeyValueStore& store, const HudColumn& col
 // 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
 void makeFoodCount(GameScene& g, engine::KeyValueStore& store, const HudColumn& column) {
   const float w = g.visibleSize.width;
-  g.esaCnt = std::max(store.getIntegerForKey(key::kEsa, 0), 0);  // a count, never below none
-  auto esaText = hudLabel(std::to_string(g.esaCnt), kMiddleRight);
+  g.feeding.esaCnt =
+      std::max(store.getIntegerForKey(key::kEsa, 0), 0);  // a count, never below none
+  auto esaText = hudLabel(std::to_string(g.feeding.esaCnt), kMiddleRight);
   esaText->setPosition(w - 15, column.levelY);
   esaText->setName("esaLabel");
   g.esaLabel = g.addChild(std::move(esaText), z::kHud);

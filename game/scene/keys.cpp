@@ -13,18 +13,18 @@ bool GameScene::onKeyBack() {
   if (tutorialWin != nullptr && tutorialWin->isShown()) return false;
   // Close buttons, topmost window first (by their drawing order).
   const std::array<engine::Menu*, 12> closeButtons = {
-      newNekoCloseMenu,  // the new-cat window
-      noDataCloseBtn,    // a reward's communication failed
-      foreMCloseBtn,     // the away bonus
-      dougaNoBtn,        // a reward's confirmation: "No"
-      noMoneyCloseMenu,  // not enough money, over the shop
-      noEsaCloseMenu,    // no food
-      levelUpCloseMenu,  // level up
-      buyNoMenu,         // buy: "not buying"
-      esaNoMenu,         // feeding: "NO"
-      shopCloseMenu,     // the shop
-      zukanCloseMenu,    // the encyclopedia
-      menuCloseMenu,     // the menu
+      newNekoCloseMenu,        // the new-cat window
+      noDataCloseBtn,          // a reward's communication failed
+      foreMCloseBtn,           // the away bonus
+      dougaNoBtn,              // a reward's confirmation: "No"
+      noMoneyCloseMenu,        // not enough money, over the shop
+      feeding.noEsaCloseMenu,  // no food
+      levelUpCloseMenu,        // level up
+      buyNoMenu,               // buy: "not buying"
+      feeding.esaNoMenu,       // feeding: "NO"
+      shopCloseMenu,           // the shop
+      zukanCloseMenu,          // the encyclopedia
+      menuCloseMenu,           // the menu
   };
   for (engine::Menu* menu : closeButtons) {
     if (menu == nullptr || !menu->isShown()) continue;

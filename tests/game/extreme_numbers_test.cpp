@@ -44,7 +44,7 @@ TEST_F(GameRun, ExtremeSavedNumbersStayInRange) {
        }},
       {"food at INT_MIN counts as none",
        {{"ESA", INT_MIN}},
-       [](neko::GameScene& g) { EXPECT_EQ(g.esaCnt, 0); }},
+       [](neko::GameScene& g) { EXPECT_EQ(g.feeding.esaCnt, 0); }},
       {"fullness outside 0..100",
        {{"S0KUHUKU0", INT_MIN}, {"S0KUHUKU1", INT_MAX}},
        [](neko::GameScene& g) {

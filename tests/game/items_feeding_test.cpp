@@ -16,41 +16,45 @@ namespace {
 using neko::GameScene;
 
 bool foodWindowShown(const GameScene& g) {
-  return g.esaWin->isVisible() && g.esaPict->isVisible() && g.esaMeter1->isVisible() &&
-         g.esaMeter2->isVisible() && g.esaYesMenu->isVisible() && g.esaNoMenu->isVisible();
+  return g.feeding.esaWin->isVisible() && g.feeding.esaPict->isVisible() &&
+         g.feeding.esaMeter1->isVisible() && g.feeding.esaMeter2->isVisible() &&
+         g.feeding.esaYesMenu->isVisible() && g.feeding.esaNoMenu->isVisible();
 }
 
 bool foodWindowHidden(const GameScene& g) {
-  return !g.esaWin->isVisible() && !g.esaPict->isVisible() && !g.esaMeter1->isVisible() &&
-         !g.esaMeter2->isVisible() && !g.esaYesMenu->isVisible() && !g.esaNoMenu->isVisible();
+  return !g.feeding.esaWin->isVisible() && !g.feeding.esaPict->isVisible() &&
+         !g.feeding.esaMeter1->isVisible() && !g.feeding.esaMeter2->isVisible() &&
+         !g.feeding.esaYesMenu->isVisible() && !g.feeding.esaNoMenu->isVisible();
 }
 
 TEST_F(GameWith, WindowsAreBuiltHiddenAtTheirPlaces) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(foodWindowHidden(*g));
-  EXPECT_FALSE(g->noEsaWin->isVisible());
-  EXPECT_FALSE(g->noEsaCloseMenu->isVisible());
-  EXPECT_EQ(g->esaWin->getLocalZOrder(), 14);
-  EXPECT_EQ(g->esaMeter2->getLocalZOrder(), 16);
-  EXPECT_EQ(g->noEsaWin->getLocalZOrder(), 36);
-  EXPECT_EQ(g->noEsaCloseMenu->getLocalZOrder(), 37);
+  EXPECT_FALSE(g->feeding.noEsaWin->isVisible());
+  EXPECT_FALSE(g->feeding.noEsaCloseMenu->isVisible());
+  EXPECT_EQ(g->feeding.esaWin->getLocalZOrder(), 14);
+  EXPECT_EQ(g->feeding.esaMeter2->getLocalZOrder(), 16);
+  EXPECT_EQ(g->feeding.noEsaWin->getLocalZOrder(), 36);
+  EXPECT_EQ(g->feeding.noEsaCloseMenu->getLocalZOrder(), 37);
 
   const float w = g->visibleSize.width;
-  const engine::Size win = g->esaWin->getContentSize();
+  const engine::Size win = g->feeding.esaWin->getContentSize();
   ASSERT_GT(win.width, 0);
-  EXPECT_EQ(g->esaWin->getPosition(), engine::Vec2(w / 2, g->winCenterY));
-  EXPECT_EQ(g->esaPict->getPosition(), engine::Vec2(w / 2, g->winCenterY + 50));
-  EXPECT_EQ(g->esaMeter1->getPosition(), engine::Vec2(w / 2 - 75, g->winCenterY - 62));
-  EXPECT_EQ(g->esaMeter2->getPosition(), engine::Vec2(w / 2 - 75 + 6.5f, g->winCenterY - 62));
-  const auto* yes = g->esaYesMenu->getChildren().at(0);
-  const auto* no = g->esaNoMenu->getChildren().at(0);
+  EXPECT_EQ(g->feeding.esaWin->getPosition(), engine::Vec2(w / 2, g->winCenterY));
+  EXPECT_EQ(g->feeding.esaPict->getPosition(), engine::Vec2(w / 2, g->winCenterY + 50));
+  EXPECT_EQ(g->feeding.esaMeter1->getPosition(), engine::Vec2(w / 2 - 75, g->winCenterY - 62));
+  EXPECT_EQ(g->feeding.esaMeter2->getPosition(),
+            engine::Vec2(w / 2 - 75 + 6.5f, g->winCenterY - 62));
+  const auto* yes = g->feeding.esaYesMenu->getChildren().at(0);
+  const auto* no = g->feeding.esaNoMenu->getChildren().at(0);
   const float buttonY = g->winCenterY - win.height / 2 + 75;
   EXPECT_EQ(yes->getPosition(), engine::Vec2(w / 2 - win.width / 4 + 20, buttonY));
   EXPECT_EQ(no->getPosition(), engine::Vec2(w / 2 + win.width / 4 - 20, buttonY));
-  const auto* close = g->noEsaCloseMenu->getChildren().at(0);
-  EXPECT_EQ(close->getPosition(),
-            engine::Vec2(w / 2, g->winCenterY - g->noEsaWin->getContentSize().height / 2 + 75));
+  const auto* close = g->feeding.noEsaCloseMenu->getChildren().at(0);
+  EXPECT_EQ(
+      close->getPosition(),
+      engine::Vec2(w / 2, g->winCenterY - g->feeding.noEsaWin->getContentSize().height / 2 + 75));
 }
 
 TEST_F(GameWith, OpeningTheFoodWindowPopsItIn) {
@@ -59,17 +63,17 @@ TEST_F(GameWith, OpeningTheFoodWindowPopsItIn) {
   g->openEsaWin(2);
 
   EXPECT_TRUE(g->windowOpen);
-  EXPECT_EQ(g->esaSikakeNo, 2);
-  EXPECT_TRUE(g->esaWin->isVisible());
-  EXPECT_FLOAT_EQ(g->esaWin->getScale(), 0);
-  EXPECT_FALSE(g->esaYesMenu->isVisible());
+  EXPECT_EQ(g->feeding.esaSikakeNo, 2);
+  EXPECT_TRUE(g->feeding.esaWin->isVisible());
+  EXPECT_FLOAT_EQ(g->feeding.esaWin->getScale(), 0);
+  EXPECT_FALSE(g->feeding.esaYesMenu->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_EQ(g->esaPict->getImageFile(), "back/Esa/Esa02.png");
-  EXPECT_FLOAT_EQ(g->esaMeter2->getScaleX(), 0.4f);
-  EXPECT_FLOAT_EQ(g->esaMeter2->getScaleY(), 1);
+  EXPECT_EQ(g->feeding.esaPict->getImageFile(), "back/Esa/Esa02.png");
+  EXPECT_FLOAT_EQ(g->feeding.esaMeter2->getScaleX(), 0.4f);
+  EXPECT_FLOAT_EQ(g->feeding.esaMeter2->getScaleY(), 1);
 
   run(kPopIn);
-  EXPECT_FLOAT_EQ(g->esaWin->getScale(), 1);
+  EXPECT_FLOAT_EQ(g->feeding.esaWin->getScale(), 1);
   EXPECT_TRUE(foodWindowShown(*g));
 }
 
@@ -85,7 +89,7 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
 
   g->tapEsaYES(nullptr);
 
-  EXPECT_EQ(g->esaCnt, 2);
+  EXPECT_EQ(g->feeding.esaCnt, 2);
   EXPECT_EQ(saved("ESA"), 2);
   EXPECT_EQ(g->esaLabel->getString(), "2");
   EXPECT_FLOAT_EQ(g->sikakeFull[1], 100);
@@ -104,7 +108,7 @@ TEST_F(GameWith, FeedingAFullGimmickStillUsesFood) {
   g->openEsaWin(0);
   run(kPopIn);
   g->tapEsaYES(nullptr);
-  EXPECT_EQ(g->esaCnt, 0);
+  EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_EQ(saved("ESA"), 0);
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 100);
 }
@@ -121,21 +125,21 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
 
   g->tapEsaYES(nullptr);
   EXPECT_TRUE(foodWindowHidden(*g));
-  EXPECT_TRUE(g->noEsaWin->isVisible());
-  EXPECT_FLOAT_EQ(g->noEsaWin->getScale(), 0);
+  EXPECT_TRUE(g->feeding.noEsaWin->isVisible());
+  EXPECT_FLOAT_EQ(g->feeding.noEsaWin->getScale(), 0);
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
   EXPECT_FALSE(g->tapLock);
-  EXPECT_EQ(g->esaCnt, 0);  // a negative count from a save is none
+  EXPECT_EQ(g->feeding.esaCnt, 0);  // a negative count from a save is none
   EXPECT_EQ(saved("ESA"), GetParam());
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 0);
   EXPECT_EQ(saved("S0KUHUKU0"), 0);
 
   run(kPopIn);
-  EXPECT_TRUE(g->noEsaCloseMenu->isVisible());
+  EXPECT_TRUE(g->feeding.noEsaCloseMenu->isVisible());
   g->tapNoEsaClose(nullptr);
-  EXPECT_FALSE(g->noEsaWin->isVisible());
-  EXPECT_FALSE(g->noEsaCloseMenu->isVisible());
+  EXPECT_FALSE(g->feeding.noEsaWin->isVisible());
+  EXPECT_FALSE(g->feeding.noEsaCloseMenu->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
 }
@@ -151,7 +155,7 @@ TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
-  EXPECT_EQ(g->esaCnt, 5);
+  EXPECT_EQ(g->feeding.esaCnt, 5);
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 20);
 }
 
@@ -206,7 +210,7 @@ TEST_F(GameWith, FoodButtonsWaitForBlockingFlags) {
     g->tapEsaNO(nullptr);
     g->*flag = false;
   }
-  EXPECT_EQ(g->esaCnt, 2);
+  EXPECT_EQ(g->feeding.esaCnt, 2);
   EXPECT_TRUE(foodWindowShown(*g));
   EXPECT_TRUE(g->windowOpen);
 }
@@ -219,12 +223,12 @@ TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
   g->openEsaWin(0);
   run(kPopIn);
   g->tapEsaYES(nullptr);
-  EXPECT_EQ(g->esaCnt, 5);
+  EXPECT_EQ(g->feeding.esaCnt, 5);
 
   g->tutorialStep = 27;
   g->tutorialWaitFlg = true;
   g->tapEsaYES(nullptr);
-  EXPECT_EQ(g->esaCnt, 4);
+  EXPECT_EQ(g->feeding.esaCnt, 4);
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 100);
   EXPECT_EQ(g->tutorialStep, 28);
   EXPECT_FALSE(g->tutorialWaitFlg);

@@ -98,9 +98,15 @@ class BackKey : public Windows {
     const GameScene& g = *game_;
     Outcome o;
     const std::vector<std::pair<const char*, const engine::Node*>> windows = {
-        {"menu", g.menuWin},     {"encyclopedia", g.zukanWin}, {"shop", g.shopWin},
-        {"buy", g.buyWin},       {"no-money", g.noMoneyWin},   {"food", g.esaWin},
-        {"no-food", g.noEsaWin}, {"level-up", g.levelUpAnime}, {"new-cat", g.newNekoWin},
+        {"menu", g.menuWin},
+        {"encyclopedia", g.zukanWin},
+        {"shop", g.shopWin},
+        {"buy", g.buyWin},
+        {"no-money", g.noMoneyWin},
+        {"food", g.feeding.esaWin},
+        {"no-food", g.feeding.noEsaWin},
+        {"level-up", g.levelUpAnime},
+        {"new-cat", g.newNekoWin},
     };
     for (const auto& [name, node] : windows) {
       if (node != nullptr && node->isShown()) o.windows.push_back(name);
@@ -300,7 +306,7 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   const auto shown = [g] {
     std::vector<bool> v;
     for (const engine::Sprite* n :
-         {g->menuWin, g->zukanWin, g->shopWin, g->buyWin, g->esaWin, g->newNekoWin}) {
+         {g->menuWin, g->zukanWin, g->shopWin, g->buyWin, g->feeding.esaWin, g->newNekoWin}) {
       v.push_back(n->isShown());
     }
     return v;

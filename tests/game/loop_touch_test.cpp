@@ -88,14 +88,14 @@ TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
   ASSERT_NE(playOwning({0, 2, 5}), nullptr);
   tap(gimmick(5));
   EXPECT_TRUE(game_->windowOpen);
-  EXPECT_EQ(game_->esaSikakeNo, 5);
+  EXPECT_EQ(game_->feeding.esaSikakeNo, 5);
   EXPECT_FALSE(game_->tapLock);
-  ASSERT_NE(game_->esaWin, nullptr);
-  EXPECT_TRUE(game_->esaWin->isVisible());
+  ASSERT_NE(game_->feeding.esaWin, nullptr);
+  EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   // While it is open, board taps do nothing.
   tap(gimmick(2));
-  EXPECT_EQ(game_->esaSikakeNo, 5);
+  EXPECT_EQ(game_->feeding.esaSikakeNo, 5);
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
   EXPECT_FALSE(game_->manpukuPush);
   EXPECT_TRUE(sounds().empty());
@@ -105,7 +105,7 @@ TEST_F(Touch, TheFirstTouchOnAGimmickWins) {
   ASSERT_NE(playOwning({0, 2}), nullptr);
   touch(TouchPhase::Ended, {emptySpot(), gimmick(2), gimmick(0)});
   EXPECT_TRUE(game_->windowOpen);
-  EXPECT_EQ(game_->esaSikakeNo, 2);
+  EXPECT_EQ(game_->feeding.esaSikakeNo, 2);
 }
 
 TEST_F(Touch, ATapBesideTheGimmicksOpensNothingAndLeavesNoLock) {
@@ -136,9 +136,9 @@ TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
     if (game_->manpukuPush) touch(TouchPhase::Ended, {emptySpot()});
     EXPECT_FALSE(game_->manpukuPush);
     EXPECT_EQ(meters(), 0);
-    game_->esaSikakeNo = -1;
+    game_->feeding.esaSikakeNo = -1;
     touch(TouchPhase::Ended, {gimmick(0)});
-    EXPECT_EQ(game_->esaSikakeNo, -1);
+    EXPECT_EQ(game_->feeding.esaSikakeNo, -1);
     game_->*g.flag = false;
     EXPECT_FALSE(game_->windowOpen);
   }
@@ -181,7 +181,7 @@ TEST_F(Touch, AtTheToursFeedingStepATapOnTheFirstGimmickOpensItsFoodWindow) {
   EXPECT_EQ(game_->tutorialStep, 26);
   tap(gimmick(0));
   EXPECT_TRUE(game_->windowOpen);
-  EXPECT_EQ(game_->esaSikakeNo, 0);
+  EXPECT_EQ(game_->feeding.esaSikakeNo, 0);
   EXPECT_EQ(game_->tutorialStep, 27);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), 7);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
@@ -200,7 +200,7 @@ TEST_F(Touch, TheVisibleBannerTakesTheTapBeforeTheBoard) {
   tap(gimmick(0));
   EXPECT_TRUE(game_->windowOpen);  // a hidden banner lets the tap through
   game_->windowOpen = false;
-  game_->esaWin->setVisible(false);
+  game_->feeding.esaWin->setVisible(false);
 
   game_->bannerSprite->setVisible(true);
   events("sound");

@@ -230,7 +230,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     tap(centre(gimmick));
     tap(centre(g->manpukuBtn));
     tap(centre(button(g->menuBtnMenu)));
-    EXPECT_FALSE(g->esaWin->isVisible()) << "no food window under the level-up";
+    EXPECT_FALSE(g->feeding.esaWin->isVisible()) << "no food window under the level-up";
     EXPECT_FALSE(g->manpukuPush);
     EXPECT_EQ(g->getChildByTag(2000), nullptr) << "no fullness meter";
     EXPECT_FALSE(g->menuWin->isVisible()) << "no menu under the level-up";
@@ -240,7 +240,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     g->tapLevelUpClose(nullptr);
     EXPECT_FALSE(g->windowOpen);
     tap(centre(gimmick));
-    EXPECT_TRUE(g->esaWin->isVisible()) << "the board answers again";
+    EXPECT_TRUE(g->feeding.esaWin->isVisible()) << "the board answers again";
   }
 }
 

@@ -297,7 +297,7 @@ TEST_F(Rewards, AnExperienceFlyerThatRaisesTheLevelShowsItWhenTheShopCloses) {
 TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   GameScene* g = playWithTab({{"ESA", 95}});
   ASSERT_NE(g, nullptr);
-  ASSERT_EQ(g->esaCnt, 95);
+  ASSERT_EQ(g->feeding.esaCnt, 95);
   const std::string path =
       engine::Director::getInstance().files().getWritablePath() + "zumiro3.png";
   reward(g, 4);
@@ -309,7 +309,7 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   ASSERT_EQ(native.size(), 1u);
   EXPECT_EQ(native[0]["method"], "onOpenTweetDialog");
   EXPECT_EQ(native[0]["args"], Json({g->menuTweetText(), path}));
-  EXPECT_EQ(g->esaCnt, 99);
+  EXPECT_EQ(g->feeding.esaCnt, 99);
   EXPECT_EQ(saved("ESA"), 99);
   EXPECT_EQ(g->esaLabel->getString(), "99");
   EXPECT_EQ(stamp("INSENTT1DT"), "20240501");
@@ -332,7 +332,7 @@ TEST_F(Rewards, AnUnsavedTweetPictureEndsTheFlowWithTheWindowStillOpen) {
   EXPECT_TRUE(g->dougaWin->isVisible());
   EXPECT_TRUE(g->dougaYesBtn->isVisible());
   EXPECT_TRUE(ofType(allEvents(), "native").empty());
-  EXPECT_EQ(g->esaCnt, 5);
+  EXPECT_EQ(g->feeding.esaCnt, 5);
   EXPECT_EQ(stamp("INSENTT1DT"), "absent");
 }
 

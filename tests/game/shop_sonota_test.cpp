@@ -168,7 +168,7 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   // 499 is one short: the no-money window over the other-items tab.
   g->tapBuy(nullptr);
   EXPECT_TRUE(g->noMoneyWin->isVisible());
-  EXPECT_EQ(g->esaCnt, 0);
+  EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_TRUE(g->sonotaItem[0]->isVisible());
   run(kPopIn);
   g->tapNoMoneyClose(nullptr);

@@ -364,7 +364,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
     g->buyKind = 3;  // and a buy of the pack that reached the window anyway charges nothing
     g->buyIndex = 0;
     g->tapBuy(nullptr);
-    EXPECT_EQ(g->esaCnt, c.after);
+    EXPECT_EQ(g->feeding.esaCnt, c.after);
     EXPECT_EQ(g->money, 800);
     EXPECT_EQ(saved("MONEY"), 800);
     return;
@@ -375,7 +375,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   run(kPopIn);
   g->tapBuy(nullptr);
 
-  EXPECT_EQ(g->esaCnt, c.after);
+  EXPECT_EQ(g->feeding.esaCnt, c.after);
   EXPECT_EQ(saved("ESA"), c.after);
   EXPECT_EQ(g->esaLabel->getString(), std::to_string(c.after));
   EXPECT_EQ(g->money, 300);

@@ -117,7 +117,7 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
   EXPECT_EQ(g->raikyakuSpd, 249);
   EXPECT_EQ(g->money, 0);
   EXPECT_EQ(g->expPoint, 0);
-  EXPECT_EQ(g->esaCnt, 0);
+  EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_EQ(g->soundExt, ".ogg");
   EXPECT_EQ(g->moneyLabel->getString(), "0");
   EXPECT_EQ(g->levelLabel->getString(), "1");
@@ -179,7 +179,7 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   EXPECT_EQ(g->hyobanLevel, 3);
   EXPECT_EQ(g->entryPrice, 300);
   EXPECT_EQ(g->raikyakuSpd, 247);
-  EXPECT_EQ(g->esaCnt, 7);
+  EXPECT_EQ(g->feeding.esaCnt, 7);
   EXPECT_EQ(g->moneyLabel->getString(), "1,234,567");
   EXPECT_EQ(g->levelLabel->getString(), "3");
   EXPECT_EQ(g->esaLabel->getString(), "7");

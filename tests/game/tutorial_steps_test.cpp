@@ -248,7 +248,7 @@ TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {
   showAt(24, 16);
   sounds();
   tapPage();
-  EXPECT_EQ(game_->esaCnt, 5);
+  EXPECT_EQ(game_->feeding.esaCnt, 5);
   EXPECT_EQ(store().getIntegerForKey("ESA", 0), 5);
   EXPECT_EQ(game_->esaLabel->getString(), "5");
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Powerup.ogg"}));

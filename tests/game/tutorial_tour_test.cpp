@@ -83,7 +83,7 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(game_->money, 250);
   EXPECT_EQ(game_->sikakeFlg[0], 1);
   EXPECT_FLOAT_EQ(game_->sikakeFull[0], 100);
-  EXPECT_EQ(game_->esaCnt, 4);
+  EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_EQ(game_->raikyakuCnt, 200);
   EXPECT_FALSE(game_->windowOpen);
   EXPECT_FALSE(game_->tutorialMask->isVisible());
@@ -157,11 +157,11 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   tapPage();
   tap(centre(game_->manpukuBtn));
   EXPECT_EQ(game_->tutorialStep, 26);
-  EXPECT_FALSE(game_->esaWin->isVisible());
+  EXPECT_FALSE(game_->feeding.esaWin->isVisible());
 
   tap(centre(gimmick));
   EXPECT_EQ(game_->tutorialStep, 27);
-  EXPECT_TRUE(game_->esaWin->isVisible());
+  EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   EXPECT_TRUE(game_->windowOpen);
   EXPECT_EQ(gimmick->getLocalZOrder(), 7);
   EXPECT_FALSE(game_->tutorialYajirusi->isVisible());
@@ -170,10 +170,10 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   // The do-not-feed button does nothing; feeding opens page 18 2 s later.
   runFor(0.2);
   ASSERT_TRUE(tapButton("tapEsaNO"));
-  EXPECT_TRUE(game_->esaWin->isVisible());
+  EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   ASSERT_TRUE(tapButton("tapEsaYES"));
   EXPECT_EQ(game_->tutorialStep, 28);
-  EXPECT_EQ(game_->esaCnt, 4);
+  EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_FALSE(game_->windowOpen);
   runFor(2 - kFrame);
   EXPECT_FALSE(pageShown());
@@ -192,7 +192,7 @@ TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFi
   EXPECT_TRUE(game_->tutorialFlg);
   EXPECT_EQ(game_->tutorialStep, 0);
   EXPECT_EQ(game_->money, 0);
-  EXPECT_EQ(game_->esaCnt, 0);
+  EXPECT_EQ(game_->feeding.esaCnt, 0);
   EXPECT_FLOAT_EQ(game_->expPoint, 0);
   EXPECT_EQ(game_->sikakeFlg[0], 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake), nullptr);

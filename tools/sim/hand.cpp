@@ -121,7 +121,7 @@ int Hand::feedHungry(bool buyFood) {
     neko::GameScene* g = s_.game();
     if (g == nullptr) return fed;
     if (g->sikakeFlg[j] != 1 || g->sikakeFull[j] >= 1) continue;
-    if (g->esaCnt <= 0) {
+    if (g->feeding.esaCnt <= 0) {
       if (!buyFood || g->money < g->sonotaPrice[0] || !buy({3, 0})) return fed;
       g = s_.game();
       if (g == nullptr) return fed;

@@ -176,7 +176,7 @@ void Session::emitRow() {
     for (int f : g->sikakeFlg) r.items += f == 1;
     for (int f : g->sousyokuFlg) r.items += f == 1;
     for (int f : g->kanbanFlg) r.items += f == 1;
-    r.food = g->esaCnt;
+    r.food = g->feeding.esaCnt;
   }
   r.rewards = tally.rewards;
   r.playedMinutes = static_cast<double>(frames_) * kFrame / 60;
