@@ -142,7 +142,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
     // The tour's first visitor has been announced: its next page opens 2 s later.
     runAction(engine::act::sequence(engine::act::delay(2), engine::act::call([this] {
                                       openTutorialWin();
-                                      tutorialStep += 1;
+                                      tour.tutorialStep += 1;
                                     })));
   }
   soundPlay(asset::kSoundButton);

@@ -207,11 +207,11 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
       act::call([neko, after] { neko->play(*after); }), act::moveTo(step.walkTime, step.target),
       act::call([&g, neko, kind] { g.moveNeko(neko, kind); })));
   // The tour waits for this scare (its step 17), then shows its next page.
-  if (g.tutorialFlg && g.tutorialStep == tour::kSecondVisitor) {
-    g.tutorialStep += 1;
+  if (g.tutorialFlg && g.tour.tutorialStep == tour::kSecondVisitor) {
+    g.tour.tutorialStep += 1;
     g.runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([&g] {
                                 g.openTutorialWin();
-                                g.tutorialStep += 1;
+                                g.tour.tutorialStep += 1;
                               })));
   }
 }

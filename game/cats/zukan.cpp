@@ -165,7 +165,7 @@ void GameScene::openZukanWin() {
     zukanNextMenu->setVisible(true);
     zukanCloseMenu->setVisible(true);
     // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
-    if (tutorialFlg && tutorialYajirusi != nullptr) tutorialYajirusi->setVisible(false);
+    if (tutorialFlg && tour.tutorialYajirusi != nullptr) tour.tutorialYajirusi->setVisible(false);
   });
 }
 
@@ -185,7 +185,7 @@ void GameScene::closeZukanWin() {
 
 void GameScene::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
-  if (tutorialFlg && tutorialStep != tour::kZukanButton) {
+  if (tutorialFlg && tour.tutorialStep != tour::kZukanButton) {
     mainTutorial();
     return;
   }

@@ -120,12 +120,12 @@ void GameScene::addManpukuMeters() {
 
   // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
   // are owned, and the touch's end is its next tap.
-  if (tutorialFlg && tutorialWaitFlg && tutorialStep == tour::kManpukuButton) {
-    if (tutorialMask != nullptr) tutorialMask->setVisible(false);
+  if (tutorialFlg && tour.tutorialWaitFlg && tour.tutorialStep == tour::kManpukuButton) {
+    if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
     closeTutorialWin();
     if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(z::kHud);
-    tutorialWaitFlg = true;
-    tutorialStep += 1;
+    tour.tutorialWaitFlg = true;
+    tour.tutorialStep += 1;
   }
 }
 
@@ -175,7 +175,8 @@ void GameScene::closeNoEsaWin() {
 }
 
 void GameScene::tapEsaYES(engine::Node* /*sender*/) {
-  if ((tutorialFlg && tutorialStep != tour::kFoodWindow) || tapBlocked(kWaitAllButDouga)) return;
+  if ((tutorialFlg && tour.tutorialStep != tour::kFoodWindow) || tapBlocked(kWaitAllButDouga))
+    return;
   tapLock = true;
 
   // No food (a negative saved count counts as none).

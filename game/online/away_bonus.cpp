@@ -93,9 +93,9 @@ void GameScene::payAwayBonus() {
 }
 
 bool GameScene::windowUnderForeM() const {
-  const engine::Node* windows[] = {levelUpAnime, menuWin,        shopWin,          buyWin,
-                                   noMoneyWin,   feeding.esaWin, feeding.noEsaWin, dougaWin,
-                                   noDataWin,    zukanWin};
+  const engine::Node* windows[] = {levelUpAnime,    menuWin,        shop.shopWin,     shop.buyWin,
+                                   shop.noMoneyWin, feeding.esaWin, feeding.noEsaWin, dougaWin,
+                                   noDataWin,       zukanWin};
   for (const engine::Node* w : windows) {
     if (w != nullptr && w->isVisible()) return true;
   }

@@ -36,7 +36,7 @@ std::string indexed(const char* member, size_t i) {
 }  // namespace
 
 void GameScene::makeSonotaItems() {
-  if (shopWin == nullptr) return;
+  if (shop.shopWin == nullptr) return;
   const std::string stage = std::to_string(stageNo);
 
   std::vector<std::unique_ptr<engine::Menu>> menus;
@@ -50,7 +50,7 @@ void GameScene::makeSonotaItems() {
     sizes.push_back(menus.back()->getChildren().at(0)->getContentSize());
   }
   const std::vector<engine::Vec2> places =
-      shopCardPositions(shopWin->getPosition(), shopWin->getContentSize(), sizes, true);
+      shopCardPositions(shop.shopWin->getPosition(), shop.shopWin->getContentSize(), sizes, true);
 
   for (size_t i = 0; i < sonotaItem.size(); ++i) {
     const engine::Vec2 at = places[i];

@@ -10,10 +10,11 @@ nlohmann::json GameScene::describeProgressState() const {
   NEKO_DESCRIBE(s, money, expPoint, hyobanLevel, expTable, plusExpPoint, oldHyobanLevel, entryPrice,
                 windowOpen, levelUpPending, tapLock, sikakeExp, sousyokuExp, kanbanExp);
   // The shop.
-  NEKO_DESCRIBE(s, shopTab, buyKind, buyIndex);
+  NEKO_DESCRIBE_IN(s, shop, shopTab, buyKind, buyIndex);
   // The sound switch (held in CommonItem) and the new-cat tweet.
   s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
-  NEKO_DESCRIBE(s, newNekoTweetText, tutorialFlg, tutorialStep, tutorialPage, tutorialWaitFlg);
+  NEKO_DESCRIBE(s, newNekoTweetText, tutorialFlg);
+  NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
   return s;
 }
 

@@ -48,13 +48,13 @@ void GameScene::makeMenuWin() {
   menuWin = addChild(std::move(win), z::kMenuWin);
   const float winTop = menuWin->getPositionY() + menuWin->getContentSize().height / 2;
 
-  auto shop = engine::MenuItemImage::create(
+  auto shopButton = engine::MenuItemImage::create(
       "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png",
       [this](engine::Node* s) { tapShop(s); }, "tapShop");
-  const float shopH = shop->getContentSize().height;
-  shop->setPosition(w / 2, winTop - 60 - shopH / 2);
-  const float shopBottom = shop->getPositionY() - shopH / 2;
-  menuShopMenu = addChild(oneButtonMenu(std::move(shop), "menuShopMenu"), z::kMenuButton);
+  const float shopH = shopButton->getContentSize().height;
+  shopButton->setPosition(w / 2, winTop - 60 - shopH / 2);
+  const float shopBottom = shopButton->getPositionY() - shopH / 2;
+  menuShopMenu = addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
 
   auto zukan = engine::MenuItemImage::create(
       "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
@@ -129,7 +129,7 @@ void GameScene::closeMenu() {
 
 void GameScene::tapMenu(engine::Node* /*sender*/) {
   // The tour takes the menu button only at its menu step.
-  if (tutorialFlg && tutorialStep != tour::kMenuButton) {
+  if (tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
     mainTutorial();
     return;
   }

@@ -47,15 +47,15 @@ void GameScene::makeShopWin() {
   const float w = visibleSize.width;
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/WindowShop.png"),
                           {w / 2, winCenterY - 25}, "shopWin");
-  shopWin = addChild(std::move(win), z::kShopWin);
-  const engine::Vec2 at = shopWin->getPosition();
-  const engine::Size size = shopWin->getContentSize();
+  shop.shopWin = addChild(std::move(win), z::kShopWin);
+  const engine::Vec2 at = shop.shopWin->getPosition();
+  const engine::Size size = shop.shopWin->getContentSize();
   const float left = at.x - size.width / 2;
   const float top = at.y + size.height / 2;
   const float bottom = at.y - size.height / 2;
 
   // The tabs stand on the window's top edge.
-  for (size_t k = 0; k < shopTabMenu.size(); ++k) {
+  for (size_t k = 0; k < shop.shopTabMenu.size(); ++k) {
     const ShopTab& tab = *findShopTab(static_cast<int>(k));
     const Tap tap = tab.tapTab;
     auto menu = oneButtonMenu(
@@ -64,7 +64,7 @@ void GameScene::makeShopWin() {
     const engine::Size tabSize = buttonSize(menu.get());
     menu->getChildren().at(0)->setPosition(left + 77 + 92 * static_cast<float>(k),
                                            top + tabSize.height / 2 - 20);
-    shopTabMenu[k] = addChild(std::move(menu), k == 0 ? z::kShopTabSelected : z::kShopTab);
+    shop.shopTabMenu[k] = addChild(std::move(menu), k == 0 ? z::kShopTabSelected : z::kShopTab);
   }
 
   // The cards of the tabs that have them, with their sold stamps.
@@ -94,37 +94,37 @@ void GameScene::makeShopWin() {
     }
   }
 
-  shopCloseMenu = addChild(oneButtonMenu(
-                               asset::kButtonClose, asset::kButtonClosePush,
-                               [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
-                               {w / 2, bottom + 120}, "shopCloseMenu"),
-                           z::kShopClose);
+  shop.shopCloseMenu = addChild(oneButtonMenu(
+                                    asset::kButtonClose, asset::kButtonClosePush,
+                                    [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
+                                    {w / 2, bottom + 120}, "shopCloseMenu"),
+                                z::kShopClose);
 
   makeSonotaItems();
 }
 
 void GameScene::openShopMenu() {
-  if (shopWin == nullptr) return;  // built with the scene
-  show(shopWin, true);
-  show(shopCloseMenu, true);
-  for (size_t k = 0; k < shopTabMenu.size(); ++k) {
-    show(shopTabMenu[k], true);
-    const bool selected = static_cast<int>(k) == shopTab;
-    shopTabMenu[k]->setLocalZOrder(selected ? z::kShopTabSelected : z::kShopTab);
+  if (shop.shopWin == nullptr) return;  // built with the scene
+  show(shop.shopWin, true);
+  show(shop.shopCloseMenu, true);
+  for (size_t k = 0; k < shop.shopTabMenu.size(); ++k) {
+    show(shop.shopTabMenu[k], true);
+    const bool selected = static_cast<int>(k) == shop.shopTab;
+    shop.shopTabMenu[k]->setLocalZOrder(selected ? z::kShopTabSelected : z::kShopTab);
   }
   shopItemVisible(true);
 }
 
 void GameScene::closeShopMenu() {
-  if (shopWin == nullptr) return;
-  show(shopWin, false);
-  show(shopCloseMenu, false);
-  for (engine::Menu* tab : shopTabMenu) show(tab, false);
+  if (shop.shopWin == nullptr) return;
+  show(shop.shopWin, false);
+  show(shop.shopCloseMenu, false);
+  for (engine::Menu* tab : shop.shopTabMenu) show(tab, false);
   shopItemVisible(false);
 }
 
 void GameScene::shopItemVisible(bool visible) {
-  const ShopTab* tab = findShopTab(shopTab);
+  const ShopTab* tab = findShopTab(shop.shopTab);
   if (tab == nullptr) return;
   if (tab->cards == nullptr) {
     for (int i = 0; i < static_cast<int>(sonotaItem.size()); ++i) {
@@ -142,18 +142,18 @@ void GameScene::shopItemVisible(bool visible) {
 }
 
 bool GameScene::shopButtonsBlocked() const {
-  return tapBlocked() || (noMoneyWin != nullptr && noMoneyWin->isVisible());
+  return tapBlocked() || (shop.noMoneyWin != nullptr && shop.noMoneyWin->isVisible());
 }
 
 void GameScene::tapShop(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
-  if (tutorialFlg && tutorialStep != tour::kShopButton) {
+  if (tutorialFlg && tour.tutorialStep != tour::kShopButton) {
     mainTutorial();
     return;
   }
   tapLock = true;
   closeMenu();
-  shopTab = static_cast<int>(ShopKind::Sikake);
+  shop.shopTab = static_cast<int>(ShopKind::Sikake);
   openShopMenu();
   if (tutorialFlg) {
     // The tour's step 10 ends here.
@@ -175,7 +175,7 @@ void selectTab(GameScene& g, ShopKind kind) {
   }
   g.tapLock = true;
   g.shopItemVisible(false);
-  g.shopTab = static_cast<int>(kind);
+  g.shop.shopTab = static_cast<int>(kind);
   g.openShopMenu();
   g.soundPlay(asset::kSoundPage);
   g.tapLock = false;
@@ -226,7 +226,7 @@ void GameScene::tapShopCard(int kind, int item) {
     tapShopItem(kind, item);
     return;
   }
-  if (tutorialFlg && (item != 0 || tutorialStep != tour::kGimmickCard)) {
+  if (tutorialFlg && (item != 0 || tour.tutorialStep != tour::kGimmickCard)) {
     mainTutorial();
     return;
   }
@@ -241,7 +241,7 @@ void GameScene::tapShopCard(int kind, int item) {
   if (tutorialFlg) {
     // The tour moves on to the purchase.
     hideTutoYajirusi();
-    tutorialStep += 1;
+    tour.tutorialStep += 1;
   }
   soundPlay(asset::kSoundButton);
   tapLock = false;

@@ -23,18 +23,19 @@ void GameScene::makeBuyWin() {
 
   auto win =
       hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY}, "buyWin");
-  buyWin = addChild(std::move(win), z::kBuyWin);
+  shop.buyWin = addChild(std::move(win), z::kBuyWin);
 
   auto pict =
-      hiddenSprite(engine::Sprite::create(), {w / 2, buyWin->getPositionY() + 20}, "buyPict");
-  buyPict = addChild(std::move(pict), z::kBuyParts);
+      hiddenSprite(engine::Sprite::create(), {w / 2, shop.buyWin->getPositionY() + 20}, "buyPict");
+  shop.buyPict = addChild(std::move(pict), z::kBuyParts);
 
-  const std::array<engine::Vec2, 2> at = buttonPairAt(*buyWin);
-  buyYesMenu = addChild(oneButtonMenu(
-                            "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
-                            [this](engine::Node* s) { tapBuy(s); }, "tapBuy", at[0], "buyYesMenu"),
-                        z::kBuyParts);
-  buyNoMenu =
+  const std::array<engine::Vec2, 2> at = buttonPairAt(*shop.buyWin);
+  shop.buyYesMenu =
+      addChild(oneButtonMenu(
+                   "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
+                   [this](engine::Node* s) { tapBuy(s); }, "tapBuy", at[0], "buyYesMenu"),
+               z::kBuyParts);
+  shop.buyNoMenu =
       addChild(oneButtonMenu(
                    "back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png",
                    [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy", at[1], "buyNoMenu"),
@@ -46,67 +47,68 @@ void GameScene::makeNoMoneyWin() {
 
   auto win =
       hiddenSprite(engine::Sprite::create("back/NoOkane.png"), {w / 2, winCenterY}, "noMoneyWin");
-  noMoneyWin = addChild(std::move(win), z::kNoMoneyWin);
+  shop.noMoneyWin = addChild(std::move(win), z::kNoMoneyWin);
 
-  const float buttonY = noMoneyWin->getPositionY() - noMoneyWin->getContentSize().height / 2 + 75;
-  noMoneyCloseMenu = addChild(oneButtonMenu(
-                                  asset::kButtonClose, asset::kButtonClosePush,
-                                  [this](engine::Node* s) { tapNoMoneyClose(s); },
-                                  "tapNoMoneyClose", {w / 2, buttonY}, "noMoneyCloseMenu"),
-                              z::kNoMoneyClose);
+  const float buttonY =
+      shop.noMoneyWin->getPositionY() - shop.noMoneyWin->getContentSize().height / 2 + 75;
+  shop.noMoneyCloseMenu = addChild(oneButtonMenu(
+                                       asset::kButtonClose, asset::kButtonClosePush,
+                                       [this](engine::Node* s) { tapNoMoneyClose(s); },
+                                       "tapNoMoneyClose", {w / 2, buttonY}, "noMoneyCloseMenu"),
+                                   z::kNoMoneyClose);
 }
 
 void GameScene::openBuyWin(int kind, int index) {
-  if (!shopItemOnSale(kind, index) || buyWin == nullptr) {
+  if (!shopItemOnSale(kind, index) || shop.buyWin == nullptr) {
     engine::logLine("game", "openBuyWin: nothing on sale as kind " + std::to_string(kind) +
                                 ", item " + std::to_string(index));
     return;
   }
-  buyKind = kind;
-  buyIndex = index;
-  buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) + std::to_string(kind) +
-                      std::to_string(index) + ".png");
+  shop.buyKind = kind;
+  shop.buyIndex = index;
+  shop.buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) +
+                           std::to_string(kind) + std::to_string(index) + ".png");
 
-  popInWindow(buyWin, winMask, [this] {
-    buyPict->setVisible(true);
-    buyYesMenu->setVisible(true);
-    buyNoMenu->setVisible(true);
+  popInWindow(shop.buyWin, winMask, [this] {
+    shop.buyPict->setVisible(true);
+    shop.buyYesMenu->setVisible(true);
+    shop.buyNoMenu->setVisible(true);
   });
 }
 
 void GameScene::closeBuyWin() {
-  if (buyWin == nullptr) return;
-  buyWin->stopAllActions();  // a close during the pop-in must not show the parts afterwards
-  buyWin->setVisible(false);
-  buyPict->setVisible(false);
-  buyYesMenu->setVisible(false);
-  buyNoMenu->setVisible(false);
+  if (shop.buyWin == nullptr) return;
+  shop.buyWin->stopAllActions();  // a close during the pop-in must not show the parts afterwards
+  shop.buyWin->setVisible(false);
+  shop.buyPict->setVisible(false);
+  shop.buyYesMenu->setVisible(false);
+  shop.buyNoMenu->setVisible(false);
 }
 
 void GameScene::tapBuy(engine::Node* /*sender*/) {
   if (tapBlocked(kWaitAllButDouga)) return;
-  if (!shopItemOnSale(buyKind, buyIndex)) {
-    engine::logLine("game", "tapBuy: nothing on sale as kind " + std::to_string(buyKind) +
-                                ", item " + std::to_string(buyIndex));
+  if (!shopItemOnSale(shop.buyKind, shop.buyIndex)) {
+    engine::logLine("game", "tapBuy: nothing on sale as kind " + std::to_string(shop.buyKind) +
+                                ", item " + std::to_string(shop.buyIndex));
     return;
   }
   tapLock = true;
 
-  const ShopTab* tab = findShopTab(buyKind);
+  const ShopTab* tab = findShopTab(shop.buyKind);
   NEKO_ASSERT(tab != nullptr, "an item on sale has a tab");
-  const int price = tab->price(*this, static_cast<size_t>(buyIndex));
+  const int price = tab->price(*this, static_cast<size_t>(shop.buyIndex));
 
   const bool foodAtCap =
-      buyKind == static_cast<int>(ShopKind::Sonota) && feeding.esaCnt >= kMaxFood;
+      shop.buyKind == static_cast<int>(ShopKind::Sonota) && feeding.esaCnt >= kMaxFood;
   if (foodAtCap) {
     closeBuyWin();  // nothing to give: nothing is charged
   } else if (money < price) {
     closeBuyWin();
-    popInWindow(noMoneyWin, winMask, [this] { noMoneyCloseMenu->setVisible(true); });
+    popInWindow(shop.noMoneyWin, winMask, [this] { shop.noMoneyCloseMenu->setVisible(true); });
   } else {
-    tab->bought(*this, buyIndex);
+    tab->bought(*this, shop.buyIndex);
     money -= price;
-    ledger.spent[static_cast<size_t>(std::clamp(buyKind, 0, 3))] += price;
+    ledger.spent[static_cast<size_t>(std::clamp(shop.buyKind, 0, 3))] += price;
     setMoney();
     if (moneyLabel != nullptr) {
       makeNumAnimation(price, 1, moneyLabel->getPositionX(),
@@ -136,10 +138,10 @@ void GameScene::tapNotBuy(engine::Node* /*sender*/) {
 }
 
 void GameScene::closeNoMoneyWin() {
-  if (noMoneyWin == nullptr) return;
-  noMoneyWin->stopAllActions();
-  noMoneyWin->setVisible(false);
-  noMoneyCloseMenu->setVisible(false);
+  if (shop.noMoneyWin == nullptr) return;
+  shop.noMoneyWin->stopAllActions();
+  shop.noMoneyWin->setVisible(false);
+  shop.noMoneyCloseMenu->setVisible(false);
 }
 
 void GameScene::tapNoMoneyClose(engine::Node* /*sender*/) {

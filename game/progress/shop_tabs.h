@@ -9,7 +9,7 @@
 
 namespace neko {
 
-// The kind of a shop item, one per tab; shopTab and buyKind hold it as its number.
+// The kind of a shop item, one per tab; shop.shopTab and shop.buyKind hold it as its number.
 enum class ShopKind : int { Sikake = 0, Sousyoku = 1, Kanban = 2, Sonota = 3 };
 inline constexpr int kShopKinds = 4;
 

@@ -2,7 +2,7 @@
 // at the control to use next, and the scripted visitor. The steps themselves are in
 // tutorial_steps.cpp.
 //
-// One rule holds the tour together: tutorialWaitFlg is set only by the page on show, once it
+// One rule holds the tour together: tour.tutorialWaitFlg is set only by the page on show, once it
 // has finished opening. Closing a page cancels its opening, so a page closed while it is
 // still opening (the menu button at step 6 does not wait for the page) can never set the
 // flag later, during the next page's opening, and let one tap advance two steps.
@@ -26,10 +26,11 @@ constexpr double kPageSettle = 0.5;  // then stands this long before it takes a 
 // The triangle stands 40 in from the page's right and bottom edges (the page's own size, not
 // its pop-in scale).
 void placeSankaku(GameScene& scene) {
-  if (scene.tutorialWin == nullptr || scene.tutorialSankaku == nullptr) return;
-  const engine::Size page = scene.tutorialWin->getContentSize();
-  scene.tutorialSankaku->setPosition(scene.tutorialWin->getPositionX() + page.width / 2 - 40,
-                                     scene.tutorialWin->getPositionY() - page.height / 2 + 40);
+  if (scene.tour.tutorialWin == nullptr || scene.tour.tutorialSankaku == nullptr) return;
+  const engine::Size page = scene.tour.tutorialWin->getContentSize();
+  scene.tour.tutorialSankaku->setPosition(
+      scene.tour.tutorialWin->getPositionX() + page.width / 2 - 40,
+      scene.tour.tutorialWin->getPositionY() - page.height / 2 + 40);
 }
 
 }  // namespace
@@ -39,17 +40,17 @@ void GameScene::makeTutorial() {
 
   auto mask = hiddenSprite(engine::Sprite::create("back/Tutorial/Mask.png"),
                            {w / 2, visibleSize.height / 2}, "tutorialMask");
-  tutorialMask = addChild(std::move(mask), z::kTutorialMask);
+  tour.tutorialMask = addChild(std::move(mask), z::kTutorialMask);
 
   auto win = hiddenSprite(engine::Sprite::create("back/Tutorial/Tutorial0.png"),
                           {w / 2, winCenterY}, "tutorialWin");
-  tutorialWin = addChild(std::move(win), z::kTutorialWin);
+  tour.tutorialWin = addChild(std::move(win), z::kTutorialWin);
 
   auto sankaku = engine::Armature::create("Sankaku");
   sankaku->play("Sankaku");
   sankaku->setVisible(false);
   sankaku->setName("tutorialSankaku");
-  tutorialSankaku = addChild(std::move(sankaku), z::kTutorialSankaku);
+  tour.tutorialSankaku = addChild(std::move(sankaku), z::kTutorialSankaku);
   placeSankaku(*this);
 
   auto yajirusi = engine::Armature::create("Yajirusi");
@@ -57,62 +58,64 @@ void GameScene::makeTutorial() {
   yajirusi->setPosition(w / 2, winCenterY);
   yajirusi->setVisible(false);
   yajirusi->setName("tutorialYajirusi");
-  tutorialYajirusi = addChild(std::move(yajirusi), z::kTutorialYajirusi);
+  tour.tutorialYajirusi = addChild(std::move(yajirusi), z::kTutorialYajirusi);
 }
 
 void GameScene::openTutorialWin() {
-  if (tutorialWin == nullptr) return;
+  if (tour.tutorialWin == nullptr) return;
   namespace act = engine::act;
-  tutorialWaitFlg = false;
+  tour.tutorialWaitFlg = false;
   // A page still opening gives way to this one.
-  tutorialWin->stopAllActions();
-  tutorialWin->setTexture("back/Tutorial/Tutorial" + std::to_string(tutorialPage) + ".png");
+  tour.tutorialWin->stopAllActions();
+  tour.tutorialWin->setTexture("back/Tutorial/Tutorial" + std::to_string(tour.tutorialPage) +
+                               ".png");
   placeSankaku(*this);
-  tutorialWin->setScale(0);
-  tutorialWin->setVisible(true);
-  tutorialMask->setVisible(true);
-  tutorialWin->runAction(
+  tour.tutorialWin->setScale(0);
+  tour.tutorialWin->setVisible(true);
+  tour.tutorialMask->setVisible(true);
+  tour.tutorialWin->runAction(
       act::sequence(act::scaleTo(kPopIn, 1), act::delay(kPageSettle), act::call([this] {
-                      tutorialSankaku->setVisible(true);
-                      tutorialWaitFlg = true;
+                      tour.tutorialSankaku->setVisible(true);
+                      tour.tutorialWaitFlg = true;
                     })));
 }
 
 void GameScene::closeTutorialWin() {
-  if (tutorialWin != nullptr) {
+  if (tour.tutorialWin != nullptr) {
     // The page's unfinished opening goes with it: only the page on show takes taps.
-    tutorialWin->stopAllActions();
-    tutorialWin->setVisible(false);
+    tour.tutorialWin->stopAllActions();
+    tour.tutorialWin->setVisible(false);
   }
-  show(tutorialSankaku, false);
-  show(tutorialYajirusi, false);
-  tutorialWaitFlg = false;
+  show(tour.tutorialSankaku, false);
+  show(tour.tutorialYajirusi, false);
+  tour.tutorialWaitFlg = false;
   soundPlay(asset::kSoundButton);
-  tutorialPage += 1;
+  tour.tutorialPage += 1;
 }
 
 void GameScene::dispTutoYajirusi(float x, float y, int up) {
-  if (tutorialYajirusi == nullptr) return;
-  tutorialYajirusi->play(up != 0 ? "Yajirusi_Up" : "Yajirusi_Down");
-  tutorialYajirusi->setPosition(x, y);
-  tutorialYajirusi->setVisible(true);
+  if (tour.tutorialYajirusi == nullptr) return;
+  tour.tutorialYajirusi->play(up != 0 ? "Yajirusi_Up" : "Yajirusi_Down");
+  tour.tutorialYajirusi->setPosition(x, y);
+  tour.tutorialYajirusi->setVisible(true);
 }
 
 void GameScene::dispTutoYajirusiOver(const engine::Node* n) {
-  if (n == nullptr || tutorialYajirusi == nullptr) return;
+  if (n == nullptr || tour.tutorialYajirusi == nullptr) return;
   const engine::Rect box = n->getBoundingBoxInScene();
-  dispTutoYajirusi(box.minX() + box.size.width / 2,
-                   box.minY() + box.size.height + tutorialYajirusi->getContentSize().height / 2, 0);
+  dispTutoYajirusi(
+      box.minX() + box.size.width / 2,
+      box.minY() + box.size.height + tour.tutorialYajirusi->getContentSize().height / 2, 0);
 }
 
 void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
-  if (n == nullptr || tutorialYajirusi == nullptr) return;
+  if (n == nullptr || tour.tutorialYajirusi == nullptr) return;
   const engine::Rect box = n->getBoundingBoxInScene();
   dispTutoYajirusi(box.minX() + box.size.width / 2,
-                   box.minY() - tutorialYajirusi->getContentSize().height / 2, 1);
+                   box.minY() - tour.tutorialYajirusi->getContentSize().height / 2, 1);
 }
 
-void GameScene::hideTutoYajirusi() { show(tutorialYajirusi, false); }
+void GameScene::hideTutoYajirusi() { show(tour.tutorialYajirusi, false); }
 
 void GameScene::tutorial3() { spawnNeko(0); }
 

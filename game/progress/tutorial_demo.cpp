@@ -38,14 +38,14 @@ void TutorialDemoPlayer::move(GameScene& game) {
     pressing_ = false;
     return;
   }
-  if (!game.tutorialFlg || game.tutorialWin == nullptr) return;
+  if (!game.tutorialFlg || game.tour.tutorialWin == nullptr) return;
   for (const char* handler : {"tapNewNekoClose", "tapZukanClose", "tapBuy", "tapEsaYES"}) {
     if (const engine::Node* button = buttonByHandler(game, handler, true)) {
       tap(centre(*button));
       return;
     }
   }
-  if (const engine::Armature* arrow = game.tutorialYajirusi;
+  if (const engine::Armature* arrow = game.tour.tutorialYajirusi;
       arrow != nullptr && arrow->isVisible()) {
     // Just beyond the tip, on the side the arrow points to.
     const float reach = arrow->getContentSize().height / 2 + 20;
@@ -56,7 +56,7 @@ void TutorialDemoPlayer::move(GameScene& game) {
     send(engine::TouchPhase::Began, {pressX_, pressY_});
     return;
   }
-  if (game.tutorialWin->isVisible()) tap(centre(*game.tutorialWin));
+  if (game.tour.tutorialWin->isVisible()) tap(centre(*game.tour.tutorialWin));
 }
 
 }  // namespace neko

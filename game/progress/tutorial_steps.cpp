@@ -38,14 +38,15 @@ void setZ(engine::Node* n, int order) {
 }
 
 float halfArrowHeight(const GameScene& scene) {
-  return scene.tutorialYajirusi != nullptr ? scene.tutorialYajirusi->getContentSize().height / 2
-                                           : 0.0f;
+  return scene.tour.tutorialYajirusi != nullptr
+             ? scene.tour.tutorialYajirusi->getContentSize().height / 2
+             : 0.0f;
 }
 
 // What a step shows when it begins: the control it waits for, lifted above the mask where
 // the mask covers it, and the arrow at it.
 void showPointer(GameScene& scene) {
-  switch (scene.tutorialStep) {
+  switch (scene.tour.tutorialStep) {
     case tour::kExpBar:  // the EXP bar
       setZ(scene.expBarFrame, z::kTourLifted);
       setZ(scene.expBar, z::kTourLiftedExpBar);
@@ -67,15 +68,15 @@ void showPointer(GameScene& scene) {
       }
       return;
     case tour::kZukanButton:  // the menu's encyclopedia button
-      show(scene.tutorialMask, false);
+      show(scene.tour.tutorialMask, false);
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapZukan", false));
       return;
     case tour::kShopButton:  // the menu's shop button
-      show(scene.tutorialMask, false);
+      show(scene.tour.tutorialMask, false);
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapShop", false));
       return;
     case tour::kGimmickCard:  // the shop's first gimmick
-      show(scene.tutorialMask, false);
+      show(scene.tour.tutorialMask, false);
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapSikake1", false));
       return;
     case tour::kManpukuButton:  // the full-stomach button
@@ -96,8 +97,8 @@ void showPointer(GameScene& scene) {
 void GameScene::tutorialNextPageIn(double seconds) {
   namespace act = engine::act;
   runAction(act::sequence(act::delay(seconds), act::call([this] { openTutorialWin(); })));
-  tutorialWaitFlg = false;
-  tutorialStep += 1;
+  tour.tutorialWaitFlg = false;
+  tour.tutorialStep += 1;
 }
 
 bool GameScene::saveBeyondTutorial() const {
@@ -135,7 +136,7 @@ void later(GameScene& g, double seconds, std::function<void()> fn) {
 void nextPage(GameScene& g) {
   g.closeTutorialWin();
   later(g, kNextPage, [&g] {
-    g.tutorialStep += 1;
+    g.tour.tutorialStep += 1;
     g.openTutorialWin();
   });
 }
@@ -145,7 +146,7 @@ void nextPageWithPointer(GameScene& g) {
   g.closeTutorialWin();
   later(g, kNextPage, [&g] {
     g.openTutorialWin();
-    g.tutorialStep += 1;
+    g.tour.tutorialStep += 1;
     showPointer(g);
   });
 }
@@ -154,17 +155,17 @@ void nextPageWithPointer(GameScene& g) {
 void pointerOnly(GameScene& g) {
   g.closeTutorialWin();
   later(g, kNextPage, [&g] {
-    g.tutorialStep += 1;
+    g.tour.tutorialStep += 1;
     showPointer(g);
   });
 }
 
 // The first scripted visitor.
 void firstVisitor(GameScene& g) {
-  show(g.tutorialMask, false);
+  show(g.tour.tutorialMask, false);
   g.closeTutorialWin();
   g.tutorial3();
-  g.tutorialStep = tour::kFirstVisitor;
+  g.tour.tutorialStep = tour::kFirstVisitor;
 }
 
 // The money gift.
@@ -175,17 +176,17 @@ void moneyGift(GameScene& g) {
   g.soundPlay(asset::kSoundMoney);
   later(g, kGiftPage, [&g] {
     g.openTutorialWin();
-    g.tutorialStep = tour::kGimmickPage;
+    g.tour.tutorialStep = tour::kGimmickPage;
   });
 }
 
 // The second scripted visitor, for the new gimmick to scare.
 void secondVisitor(GameScene& g) {
-  show(g.tutorialMask, false);
+  show(g.tour.tutorialMask, false);
   g.closeTutorialWin();
   setZ(g.getChildByTag(kTagSikake), z::kSikake);
   g.tutorial3();
-  g.tutorialStep = tour::kSecondVisitor;
+  g.tour.tutorialStep = tour::kSecondVisitor;
 }
 
 // The fullness meters were seen: take them away.
@@ -202,7 +203,7 @@ void foodGift(GameScene& g) {
   if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.feeding.esaCnt));
   g.soundPlay(asset::kSoundPowerup);
   later(g, kNextPage, [&g] {
-    g.tutorialStep = tour::kFeedPage;
+    g.tour.tutorialStep = tour::kFeedPage;
     g.openTutorialWin();
   });
 }
@@ -210,7 +211,7 @@ void foodGift(GameScene& g) {
 // The end: stored as done, and the visitors come.
 void tourEnd(GameScene& g) {
   g.closeTutorialWin();
-  show(g.tutorialMask, false);
+  show(g.tour.tutorialMask, false);
   g.tutorialFlg = false;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kTutorial, 1);
@@ -250,9 +251,9 @@ constexpr TapReaction kTapReactions[] = {
 }  // namespace
 
 void GameScene::mainTutorial() {
-  if (!tutorialFlg || !tutorialWaitFlg) return;
+  if (!tutorialFlg || !tour.tutorialWaitFlg) return;
   for (const TapReaction& r : kTapReactions) {
-    if (r.step == tutorialStep) {
+    if (r.step == tour.tutorialStep) {
       r.react(*this);
       return;
     }
@@ -262,9 +263,9 @@ void GameScene::mainTutorial() {
 void GameScene::tutorialBuyStep() {
   // Only the purchase the tour asked for (the buy window opens during the tour at step 15
   // only).
-  if (!tutorialFlg || tutorialStep != tour::kBuy) return;
+  if (!tutorialFlg || tour.tutorialStep != tour::kBuy) return;
   namespace act = engine::act;
-  show(tutorialMask, false);
+  show(tour.tutorialMask, false);
   show(winMask, false);
   windowOpen = false;
   hideTutoYajirusi();
@@ -274,7 +275,7 @@ void GameScene::tutorialBuyStep() {
                             dispTutoYajirusiUnder(gimmick);
                             openTutorialWin();
                           })));
-  tutorialWaitFlg = false;
-  tutorialStep = tour::kNewGimmickPage;
+  tour.tutorialWaitFlg = false;
+  tour.tutorialStep = tour::kNewGimmickPage;
 }
 }  // namespace neko

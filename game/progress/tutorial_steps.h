@@ -1,5 +1,5 @@
 #pragma once
-// The steps of the first-run tour, in order (tutorialStep). A page step shows a page and
+// The steps of the first-run tour, in order (tour.tutorialStep). A page step shows a page and
 // moves on at a tap; the others wait for the control or the event they are named after,
 // whose handler moves the tour on.
 namespace neko::tour {

@@ -211,9 +211,9 @@ void finishHouse(GameScene& g) {
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
   if (g.tutorialFlg) {
-    g.tutorialStep = 0;
-    g.tutorialPage = 0;
-    g.tutorialWaitFlg = false;
+    g.tour.tutorialStep = 0;
+    g.tour.tutorialPage = 0;
+    g.tour.tutorialWaitFlg = false;
     g.makeTutorial();
   }
   g.setPlusExpPoint();

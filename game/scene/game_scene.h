@@ -23,6 +23,8 @@
 #include "game/data/limits.h"
 #include "game/items/feeding.h"
 #include "game/progress/ledger.h"
+#include "game/progress/shop.h"
+#include "game/progress/tour.h"
 
 namespace engine {
 class Armature;
@@ -403,35 +405,13 @@ class GameScene : public engine::Layer {
   void closeNoMoneyWin();
   void tapNoMoneyClose(engine::Node* sender);
 
-  int shopTab = 0;  // 0 gimmicks, 1 decorations, 2 signboards, 3 other items
-  int buyKind = 0;  // the buy window's item: 0 gimmick, 1 decoration, 2 signboard, 3 other
-  int buyIndex = 0;
-  engine::Sprite* shopWin = nullptr;
-  std::array<engine::Menu*, 4> shopTabMenu{};
-  engine::Menu* shopCloseMenu = nullptr;
-  std::array<engine::Menu*, kSikakeSlots> sikakeItem{};
-  std::array<engine::Menu*, kSousyokuKinds> sousyokuItem{};
-  std::array<engine::Menu*, kKanbanKinds> kanbanItem{};
-  std::array<engine::Sprite*, kSikakeSlots> sikakeSumi{};
-  std::array<engine::Sprite*, kSousyokuKinds> sousyokuSumi{};
-  std::array<engine::Sprite*, kKanbanKinds> kanbanSumi{};
-  engine::Sprite* buyWin = nullptr;
-  engine::Sprite* buyPict = nullptr;
-  engine::Menu* buyYesMenu = nullptr;
-  engine::Menu* buyNoMenu = nullptr;
-  engine::Sprite* noMoneyWin = nullptr;
-  engine::Menu* noMoneyCloseMenu = nullptr;
+  Shop shop;  // the shop, buy and no-money windows (progress/shop.h)
+
   // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
   bool tutorialFlg = false;
-  int tutorialStep = 0;          // 0..29
-  int tutorialPage = 0;          // the next page picture, counted by closeTutorialWin
-  bool tutorialWaitFlg = false;  // the tour takes the player's next tap
-  engine::Sprite* tutorialMask = nullptr;
-  engine::Sprite* tutorialWin = nullptr;
-  engine::Armature* tutorialSankaku = nullptr;   // "next" triangle on the page
-  engine::Armature* tutorialYajirusi = nullptr;  // the arrow at the control to use next
+  Tour tour;  // the tour's step and nodes (progress/tour.h)
   void makeTutorial();
   // Shows the next page: pops in (0.1 s), waits 0.5 s, then shows the triangle and takes
   // taps. Closing the page cancels an opening still under way.

@@ -10,19 +10,19 @@ namespace neko {
 
 bool GameScene::onKeyBack() {
   // The tour's pages are turned by their own taps.
-  if (tutorialWin != nullptr && tutorialWin->isShown()) return false;
+  if (tour.tutorialWin != nullptr && tour.tutorialWin->isShown()) return false;
   // Close buttons, topmost window first (by their drawing order).
   const std::array<engine::Menu*, 12> closeButtons = {
       newNekoCloseMenu,        // the new-cat window
       noDataCloseBtn,          // a reward's communication failed
       foreMCloseBtn,           // the away bonus
       dougaNoBtn,              // a reward's confirmation: "No"
-      noMoneyCloseMenu,        // not enough money, over the shop
+      shop.noMoneyCloseMenu,   // not enough money, over the shop
       feeding.noEsaCloseMenu,  // no food
       levelUpCloseMenu,        // level up
-      buyNoMenu,               // buy: "not buying"
+      shop.buyNoMenu,          // buy: "not buying"
       feeding.esaNoMenu,       // feeding: "NO"
-      shopCloseMenu,           // the shop
+      shop.shopCloseMenu,      // the shop
       zukanCloseMenu,          // the encyclopedia
       menuCloseMenu,           // the menu
   };

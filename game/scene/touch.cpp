@@ -27,7 +27,7 @@ bool GameScene::tapBlocked(unsigned waits) const {
 
 void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   // During the tour only its full-stomach step lets a touch through.
-  if (tutorialFlg && !(tutorialStep == tour::kManpukuButton && tutorialWaitFlg)) return;
+  if (tutorialFlg && !(tour.tutorialStep == tour::kManpukuButton && tour.tutorialWaitFlg)) return;
   if (manpukuPush || windowOpen || tapBlocked(kWaitAllButTapLock)) return;
 
   for (const engine::Touch* touch : touchList) {
@@ -46,17 +46,17 @@ void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& /*touchList*/)
 
 void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
   if (tutorialFlg) {
-    if (tutorialStep == tour::kGimmickTouch) {
+    if (tour.tutorialStep == tour::kGimmickTouch) {
       engine::Node* gimmick = getChildByTag(kTagSikake);
       for (const engine::Touch* touch : touchList) {
         if (touch == nullptr || !touches(gimmick, touch)) continue;
         windowOpen = true;
         hideTutoYajirusi();
-        if (tutorialMask != nullptr) tutorialMask->setVisible(false);
+        if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(z::kSikake);
         openEsaWin(0);
         soundPlay(asset::kSoundButton);
-        tutorialStep += 1;
+        tour.tutorialStep += 1;
         return;
       }
       return;

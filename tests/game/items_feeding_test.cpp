@@ -219,19 +219,19 @@ TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"S0KUHUKU0", 0}, {"ESA", 5}});
   ASSERT_NE(g, nullptr);
   g->tutorialFlg = true;
-  g->tutorialStep = 26;
+  g->tour.tutorialStep = 26;
   g->openEsaWin(0);
   run(kPopIn);
   g->tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 5);
 
-  g->tutorialStep = 27;
-  g->tutorialWaitFlg = true;
+  g->tour.tutorialStep = 27;
+  g->tour.tutorialWaitFlg = true;
   g->tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 4);
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 100);
-  EXPECT_EQ(g->tutorialStep, 28);
-  EXPECT_FALSE(g->tutorialWaitFlg);
+  EXPECT_EQ(g->tour.tutorialStep, 28);
+  EXPECT_FALSE(g->tour.tutorialWaitFlg);
   g->tutorialFlg = false;
 }
 
@@ -289,12 +289,12 @@ TEST_F(GameWith, MetersMoveTheWaitingTourOn) {
   GameScene* g = play({{"S0SIKAKE0", 1}});
   ASSERT_NE(g, nullptr);
   g->tutorialFlg = true;
-  g->tutorialStep = 21;
-  g->tutorialWaitFlg = true;
+  g->tour.tutorialStep = 21;
+  g->tour.tutorialWaitFlg = true;
   g->manpukuBtn->setLocalZOrder(53);
   g->addManpukuMeters();
-  EXPECT_EQ(g->tutorialStep, 22);
-  EXPECT_TRUE(g->tutorialWaitFlg);
+  EXPECT_EQ(g->tour.tutorialStep, 22);
+  EXPECT_TRUE(g->tour.tutorialWaitFlg);
   EXPECT_EQ(g->manpukuBtn->getLocalZOrder(), 10);
   g->tutorialFlg = false;
 }

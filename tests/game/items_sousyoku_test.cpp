@@ -116,9 +116,9 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   // Their stamps show in the shop.
   g->windowOpen = true;
   g->tapShop(nullptr);
-  EXPECT_TRUE(g->sikakeSumi[2]->isVisible());
+  EXPECT_TRUE(g->shop.sikakeSumi[2]->isVisible());
   g->tapKazari(nullptr);
-  EXPECT_TRUE(g->sousyokuSumi[4]->isVisible());
+  EXPECT_TRUE(g->shop.sousyokuSumi[4]->isVisible());
 }
 
 // Decorations and signboards bring EXP only: the fee, the visitor interval and the cat

@@ -100,9 +100,9 @@ class BackKey : public Windows {
     const std::vector<std::pair<const char*, const engine::Node*>> windows = {
         {"menu", g.menuWin},
         {"encyclopedia", g.zukanWin},
-        {"shop", g.shopWin},
-        {"buy", g.buyWin},
-        {"no-money", g.noMoneyWin},
+        {"shop", g.shop.shopWin},
+        {"buy", g.shop.buyWin},
+        {"no-money", g.shop.noMoneyWin},
         {"food", g.feeding.esaWin},
         {"no-food", g.feeding.noEsaWin},
         {"level-up", g.levelUpAnime},
@@ -115,7 +115,7 @@ class BackKey : public Windows {
     o.newNekoWinOpen = g.newNekoWinOpen;
     o.mask = g.winMask->isVisible();
     o.levelUpPending = g.levelUpPending;
-    o.shopTab = g.shopTab;
+    o.shopTab = g.shop.shopTab;
     o.zukanPage = g.zukanPage;
     o.money = g.money;
     o.sounds = soundPaths(allEvents());
@@ -305,8 +305,8 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   int overTheMenu = 0;
   const auto shown = [g] {
     std::vector<bool> v;
-    for (const engine::Sprite* n :
-         {g->menuWin, g->zukanWin, g->shopWin, g->buyWin, g->feeding.esaWin, g->newNekoWin}) {
+    for (const engine::Sprite* n : {g->menuWin, g->zukanWin, g->shop.shopWin, g->shop.buyWin,
+                                    g->feeding.esaWin, g->newNekoWin}) {
       v.push_back(n->isShown());
     }
     return v;
@@ -314,28 +314,28 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   const bool played = playUntil(
       [g] { return !g->tutorialFlg; }, 300,
       [&] {
-        if (!g->tutorialFlg || !g->tutorialWin->isShown() || !g->tutorialWaitFlg ||
-            g->tutorialStep == pressedAt) {
+        if (!g->tutorialFlg || !g->tour.tutorialWin->isShown() || !g->tour.tutorialWaitFlg ||
+            g->tour.tutorialStep == pressedAt) {
           return;
         }
-        pressedAt = g->tutorialStep;
+        pressedAt = g->tour.tutorialStep;
         ++pages;
         overTheMenu += g->menuWin->isShown() ? 1 : 0;
-        const int step = g->tutorialStep;
-        const int page = g->tutorialPage;
+        const int step = g->tour.tutorialStep;
+        const int page = g->tour.tutorialPage;
         const std::vector<bool> before = shown();
         engine::Director::getInstance().recorder().take();
         EXPECT_FALSE(engine::Director::getInstance().keyBack()) << "step " << step;
         frames(2);
-        EXPECT_EQ(g->tutorialStep, step);
-        EXPECT_EQ(g->tutorialPage, page) << "step " << step;
-        EXPECT_TRUE(g->tutorialWin->isShown()) << "step " << step;
+        EXPECT_EQ(g->tour.tutorialStep, step);
+        EXPECT_EQ(g->tour.tutorialPage, page) << "step " << step;
+        EXPECT_TRUE(g->tour.tutorialWin->isShown()) << "step " << step;
         EXPECT_EQ(shown(), before) << "step " << step;
         EXPECT_TRUE(
             windows_test::soundPaths(engine::Director::getInstance().recorder().take()).empty())
             << "step " << step;
       });
-  EXPECT_TRUE(played) << "the tour did not end (step " << g->tutorialStep << ")";
+  EXPECT_TRUE(played) << "the tour did not end (step " << g->tour.tutorialStep << ")";
   EXPECT_GE(pages, 5);
   EXPECT_GE(overTheMenu, 1) << "no page stood over the menu";
 }

@@ -147,20 +147,20 @@ TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
 TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   ASSERT_NE(playOwning({0}), nullptr);
   game_->tutorialFlg = true;
-  game_->tutorialStep = 21;
-  game_->tutorialWaitFlg = false;
+  game_->tour.tutorialStep = 21;
+  game_->tour.tutorialWaitFlg = false;
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
   EXPECT_FALSE(game_->manpukuPush);
-  game_->tutorialStep = 20;
-  game_->tutorialWaitFlg = true;
+  game_->tour.tutorialStep = 20;
+  game_->tour.tutorialWaitFlg = true;
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
   EXPECT_FALSE(game_->manpukuPush);
 
-  game_->tutorialStep = 21;
+  game_->tour.tutorialStep = 21;
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
   EXPECT_TRUE(game_->manpukuPush);
   EXPECT_EQ(meters(), 1);
-  EXPECT_EQ(game_->tutorialStep, 22);
+  EXPECT_EQ(game_->tour.tutorialStep, 22);
   // The press itself is silent; the only sound is the tour's page closing.
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   // A tour's touch end does not reach the board: it is the tour's next tap, which takes the
@@ -169,20 +169,20 @@ TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   EXPECT_FALSE(game_->manpukuPush);
   EXPECT_EQ(meters(), 0);
   EXPECT_FALSE(game_->windowOpen);
-  EXPECT_EQ(game_->tutorialStep, 23);
+  EXPECT_EQ(game_->tour.tutorialStep, 23);
 }
 
 TEST_F(Touch, AtTheToursFeedingStepATapOnTheFirstGimmickOpensItsFoodWindow) {
   ASSERT_NE(playOwning({0}), nullptr);
   game_->tutorialFlg = true;
-  game_->tutorialStep = 26;
+  game_->tour.tutorialStep = 26;
   tap(emptySpot());
   EXPECT_FALSE(game_->windowOpen);
-  EXPECT_EQ(game_->tutorialStep, 26);
+  EXPECT_EQ(game_->tour.tutorialStep, 26);
   tap(gimmick(0));
   EXPECT_TRUE(game_->windowOpen);
   EXPECT_EQ(game_->feeding.esaSikakeNo, 0);
-  EXPECT_EQ(game_->tutorialStep, 27);
+  EXPECT_EQ(game_->tour.tutorialStep, 27);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), 7);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }

@@ -348,18 +348,18 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->tutorialFlg = true;
-  g->tutorialStep = 5;
+  g->tour.tutorialStep = 5;
   g->tapMenu(nullptr);
   EXPECT_FALSE(g->menuWin->isVisible());
-  EXPECT_EQ(g->tutorialStep, 5);
+  EXPECT_EQ(g->tour.tutorialStep, 5);
 
-  g->tutorialStep = 6;
+  g->tour.tutorialStep = 6;
   g->menuBtnMenu->setLocalZOrder(53);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWin->isVisible());
   EXPECT_TRUE(g->windowOpen);
-  EXPECT_EQ(g->tutorialStep, 7);
-  EXPECT_FALSE(g->tutorialWaitFlg);
+  EXPECT_EQ(g->tour.tutorialStep, 7);
+  EXPECT_FALSE(g->tour.tutorialWaitFlg);
   EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), 10);
 
   run(kPopIn);

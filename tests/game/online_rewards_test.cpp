@@ -128,7 +128,7 @@ TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
     SCOPED_TRACE("item " + std::to_string(item));
     tapItem(g, item);
     EXPECT_EQ(g->sonotaKind, item - 1);
-    EXPECT_FALSE(g->shopWin->isVisible());
+    EXPECT_FALSE(g->shop.shopWin->isVisible());
     EXPECT_FALSE(g->sonotaItem[static_cast<size_t>(item)]->isVisible());
     EXPECT_TRUE(g->winMask->isVisible());
     EXPECT_TRUE(g->windowOpen);
@@ -143,8 +143,8 @@ TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
 
     g->tapDougaNo(nullptr);
     EXPECT_TRUE(dougaHidden(*g));
-    EXPECT_TRUE(g->shopWin->isVisible());
-    EXPECT_EQ(g->shopTab, 3);
+    EXPECT_TRUE(g->shop.shopWin->isVisible());
+    EXPECT_EQ(g->shop.shopTab, 3);
     EXPECT_TRUE(g->sonotaItem[static_cast<size_t>(item)]->isVisible());
     EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   }
@@ -157,7 +157,7 @@ TEST_F(Rewards, AnItemIsRefusedWhileCoolingDownWithoutADateOrWhileBlocked) {
     SCOPED_TRACE(why);
     tapItem(g, 2);
     EXPECT_FALSE(g->dougaWin->isVisible());
-    EXPECT_TRUE(g->shopWin->isVisible());
+    EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
   };
   g->sonotaCover[2]->setVisible(true);
@@ -228,7 +228,7 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   EXPECT_TRUE(g->speedUpIcon->isVisible());
   EXPECT_FALSE(g->dougaPlaying);
   EXPECT_TRUE(dougaHidden(*g));
-  EXPECT_TRUE(g->shopWin->isVisible());
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->sonotaCover[1]->isVisible());
   EXPECT_TRUE(g->sonotaTimeLabel[1]->isVisible());
   bool resumed = false;
@@ -316,7 +316,7 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   EXPECT_EQ(stamp("INSENTT1TM"), "120000");
   EXPECT_GT(g->insentT1Sec, 86400 - 1);
   EXPECT_TRUE(dougaHidden(*g));
-  EXPECT_TRUE(g->shopWin->isVisible());
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->sonotaCover[4]->isVisible());
   EXPECT_FALSE(g->dougaPlaying);
 }
@@ -373,7 +373,7 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
     EXPECT_FALSE(g->noDataCloseBtn->isVisible());
     EXPECT_TRUE(dougaHidden(*g));
     EXPECT_FALSE(g->dougaPlaying);
-    EXPECT_TRUE(g->shopWin->isVisible());
+    EXPECT_TRUE(g->shop.shopWin->isVisible());
     for (size_t i = 1; i <= 4; ++i) EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
     server_.answer("/getDate.php", kNow);
   }
@@ -394,7 +394,7 @@ TEST_F(Rewards, TheBackKeyClosesTheFailurePictureTheConfirmationAndTheAwayBonus)
   run(kPopIn);
   EXPECT_TRUE(d.keyBack());  // the confirmation's No
   EXPECT_TRUE(dougaHidden(*g));
-  EXPECT_TRUE(g->shopWin->isVisible());
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
 
   server_.answer("/getDate.php", "error");
   reward(g, 1);
@@ -407,7 +407,7 @@ TEST_F(Rewards, TheBackKeyClosesTheFailurePictureTheConfirmationAndTheAwayBonus)
   EXPECT_TRUE(g->foreMWin->isVisible());
   EXPECT_TRUE(d.keyBack());  // then the away bonus, leaving the shop beneath as it was
   EXPECT_FALSE(g->foreMWin->isVisible());
-  EXPECT_TRUE(g->shopWin->isVisible());
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->windowOpen);
 }
 

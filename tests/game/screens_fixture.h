@@ -51,7 +51,7 @@ class Screens : public Windows {
 
     for (int tab = 0; tab < 4; ++tab) {
       g->shopItemVisible(false);
-      g->shopTab = tab;
+      g->shop.shopTab = tab;
       g->openShopMenu();
       visit("shop tab " + std::to_string(tab));
     }

@@ -64,25 +64,25 @@ class Shop : public progress_test::GameWith {
     const auto count = [&n](const auto& items) {
       for (const engine::Node* i : items) n += i->isVisible() ? 1 : 0;
     };
-    if (tab == 0) count(g.sikakeItem);
-    if (tab == 1) count(g.sousyokuItem);
-    if (tab == 2) count(g.kanbanItem);
+    if (tab == 0) count(g.shop.sikakeItem);
+    if (tab == 1) count(g.shop.sousyokuItem);
+    if (tab == 2) count(g.shop.kanbanItem);
     return n;
   }
   static int visibleStamps(const GameScene& g) {
     int n = 0;
-    for (const engine::Node* s : g.sikakeSumi) n += s->isVisible() ? 1 : 0;
-    for (const engine::Node* s : g.sousyokuSumi) n += s->isVisible() ? 1 : 0;
-    for (const engine::Node* s : g.kanbanSumi) n += s->isVisible() ? 1 : 0;
+    for (const engine::Node* s : g.shop.sikakeSumi) n += s->isVisible() ? 1 : 0;
+    for (const engine::Node* s : g.shop.sousyokuSumi) n += s->isVisible() ? 1 : 0;
+    for (const engine::Node* s : g.shop.kanbanSumi) n += s->isVisible() ? 1 : 0;
     return n;
   }
   static bool buyWindowShown(const GameScene& g) {
-    return g.buyWin->isVisible() && g.buyPict->isVisible() && g.buyYesMenu->isVisible() &&
-           g.buyNoMenu->isVisible();
+    return g.shop.buyWin->isVisible() && g.shop.buyPict->isVisible() &&
+           g.shop.buyYesMenu->isVisible() && g.shop.buyNoMenu->isVisible();
   }
   static bool buyWindowHidden(const GameScene& g) {
-    return !g.buyWin->isVisible() && !g.buyPict->isVisible() && !g.buyYesMenu->isVisible() &&
-           !g.buyNoMenu->isVisible();
+    return !g.shop.buyWin->isVisible() && !g.shop.buyPict->isVisible() &&
+           !g.shop.buyYesMenu->isVisible() && !g.shop.buyNoMenu->isVisible();
   }
 };
 

@@ -35,7 +35,7 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(b->getPressedImage(), b->getNormalImage());
     EXPECT_EQ(b->getHandlerName(), "tapSonota" + std::to_string(i + 1));
     // The same places as the gimmick cards.
-    EXPECT_EQ(b->getPosition(), button(g->sikakeItem[i])->getPosition());
+    EXPECT_EQ(b->getPosition(), button(g->shop.sikakeItem[i])->getPosition());
   }
   for (size_t i = 1; i <= 4; ++i) {
     const engine::MenuItemImage* b = button(g->sonotaItem[i]);
@@ -159,20 +159,20 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   g->tapSonota(nullptr);
   allEvents();
   g->tapSonotaItem(0);
-  EXPECT_FALSE(g->shopWin->isVisible());
+  EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_FALSE(g->sonotaItem[0]->isVisible());
-  EXPECT_TRUE(g->buyWin->isVisible());
+  EXPECT_TRUE(g->shop.buyWin->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
 
   // 499 is one short: the no-money window over the other-items tab.
   g->tapBuy(nullptr);
-  EXPECT_TRUE(g->noMoneyWin->isVisible());
+  EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
   EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_TRUE(g->sonotaItem[0]->isVisible());
   run(kPopIn);
   g->tapNoMoneyClose(nullptr);
-  EXPECT_EQ(g->shopTab, 3);
+  EXPECT_EQ(g->shop.shopTab, 3);
   EXPECT_TRUE(g->sonotaItem[0]->isVisible());
 }
 
@@ -198,7 +198,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   EXPECT_EQ(native[0]["method"], "onOpenURL");
   EXPECT_EQ(native[0]["args"], nlohmann::json({neko::CommonItem::sharedCommonItem().storeUrl}));
   // Back on the board, ready for the menu again.
-  EXPECT_FALSE(g->shopWin->isVisible());
+  EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_FALSE(g->sonotaItem[5]->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);

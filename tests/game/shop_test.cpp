@@ -20,10 +20,10 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
   const float c = g->winCenterY;
 
   // The shop window, 25 below the centre point.
-  EXPECT_FALSE(g->shopWin->isVisible());
-  EXPECT_EQ(g->shopWin->getLocalZOrder(), 24);
-  EXPECT_EQ(g->shopWin->getPosition(), engine::Vec2(w / 2, c - 25));
-  const engine::Size s = g->shopWin->getContentSize();
+  EXPECT_FALSE(g->shop.shopWin->isVisible());
+  EXPECT_EQ(g->shop.shopWin->getLocalZOrder(), 24);
+  EXPECT_EQ(g->shop.shopWin->getPosition(), engine::Vec2(w / 2, c - 25));
+  const engine::Size s = g->shop.shopWin->getContentSize();
   ASSERT_GT(s.height, 0);
   const float left = w / 2 - s.width / 2;
   const float top = c - 25 + s.height / 2;
@@ -33,7 +33,7 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
   const char* tabImages[4] = {"back/Menu/Shop/TabShikake.png", "back/Menu/Shop/TabKazari.png",
                               "back/Menu/Shop/TabKanban.png", "back/Menu/Shop/TabSonota.png"};
   for (int k = 0; k < 4; ++k) {
-    const engine::Menu* tab = g->shopTabMenu[static_cast<size_t>(k)];
+    const engine::Menu* tab = g->shop.shopTabMenu[static_cast<size_t>(k)];
     const engine::MenuItemImage* b = button(tab);
     EXPECT_FALSE(tab->isVisible()) << k;
     EXPECT_EQ(tab->getLocalZOrder(), k == 0 ? 25 : 23) << k;
@@ -46,80 +46,80 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
   // Gimmick cards in two columns, rows 15 apart below the top row.
   std::vector<engine::Vec2> at;
   for (size_t i = 0; i < 6; ++i) {
-    const engine::MenuItemImage* b = button(g->sikakeItem[i]);
+    const engine::MenuItemImage* b = button(g->shop.sikakeItem[i]);
     EXPECT_EQ(b->getNormalImage(), "back/Menu/Shop/Shikake/BuyS0" + std::to_string(i) + ".png");
     EXPECT_EQ(b->getPressedImage(), b->getNormalImage());
-    EXPECT_EQ(g->sikakeItem[i]->getLocalZOrder(), 26);
-    EXPECT_FALSE(g->sikakeItem[i]->isVisible());
+    EXPECT_EQ(g->shop.sikakeItem[i]->getLocalZOrder(), 26);
+    EXPECT_FALSE(g->shop.sikakeItem[i]->isVisible());
     at.push_back(b->getPosition());
   }
-  const float h = button(g->sikakeItem[0])->getContentSize().height;
+  const float h = button(g->shop.sikakeItem[0])->getContentSize().height;
   EXPECT_EQ(at[0], engine::Vec2(w / 2 - s.width / 4 + 20, top - 80));
   EXPECT_EQ(at[1], engine::Vec2(w / 2 + s.width / 4 - 20, top - 80));
   EXPECT_EQ(at[2], engine::Vec2(at[0].x, top - 80 - h - 15));
   EXPECT_EQ(at[5], engine::Vec2(at[1].x, top - 80 - 2 * (h + 15)));
   // Stamps on their cards, in front of them.
-  EXPECT_EQ(g->sikakeSumi[5]->getPosition(), at[5]);
-  EXPECT_EQ(g->sikakeSumi[5]->getLocalZOrder(), 27);
-  EXPECT_EQ(g->sikakeSumi[5]->getImageFile(), "back/Menu/Shop/Sumi.png");
-  EXPECT_EQ(button(g->sousyokuItem[3])->getPosition(), at[3]);
-  EXPECT_EQ(button(g->sousyokuItem[3])->getNormalImage(), "back/Menu/Shop/Sousyoku/Buy03.png");
+  EXPECT_EQ(g->shop.sikakeSumi[5]->getPosition(), at[5]);
+  EXPECT_EQ(g->shop.sikakeSumi[5]->getLocalZOrder(), 27);
+  EXPECT_EQ(g->shop.sikakeSumi[5]->getImageFile(), "back/Menu/Shop/Sumi.png");
+  EXPECT_EQ(button(g->shop.sousyokuItem[3])->getPosition(), at[3]);
+  EXPECT_EQ(button(g->shop.sousyokuItem[3])->getNormalImage(), "back/Menu/Shop/Sousyoku/Buy03.png");
 
   // Signboards in one column on the window's centre line.
-  const float kh = button(g->kanbanItem[0])->getContentSize().height;
+  const float kh = button(g->shop.kanbanItem[0])->getContentSize().height;
   for (size_t j = 0; j < 3; ++j) {
-    EXPECT_EQ(button(g->kanbanItem[j])->getPosition(),
+    EXPECT_EQ(button(g->shop.kanbanItem[j])->getPosition(),
               engine::Vec2(w / 2, top - 80 - static_cast<float>(j) * (kh + 15)));
-    EXPECT_EQ(g->kanbanSumi[j]->getPosition(), button(g->kanbanItem[j])->getPosition());
+    EXPECT_EQ(g->shop.kanbanSumi[j]->getPosition(), button(g->shop.kanbanItem[j])->getPosition());
   }
-  EXPECT_EQ(button(g->kanbanItem[2])->getNormalImage(), "back/Menu/Shop/Kanban/Kanban02.png");
+  EXPECT_EQ(button(g->shop.kanbanItem[2])->getNormalImage(), "back/Menu/Shop/Kanban/Kanban02.png");
 
-  EXPECT_EQ(button(g->shopCloseMenu)->getPosition(), engine::Vec2(w / 2, bottom + 120));
-  EXPECT_EQ(button(g->shopCloseMenu)->getHandlerName(), "tapShopClose");
-  EXPECT_EQ(g->shopCloseMenu->getLocalZOrder(), 25);
+  EXPECT_EQ(button(g->shop.shopCloseMenu)->getPosition(), engine::Vec2(w / 2, bottom + 120));
+  EXPECT_EQ(button(g->shop.shopCloseMenu)->getHandlerName(), "tapShopClose");
+  EXPECT_EQ(g->shop.shopCloseMenu->getLocalZOrder(), 25);
 
   // The buy window and its parts.
   EXPECT_TRUE(buyWindowHidden(*g));
-  EXPECT_EQ(g->buyWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->buyWin->getLocalZOrder(), 31);
-  EXPECT_EQ(g->buyPict->getPosition(), engine::Vec2(w / 2, c + 20));
-  EXPECT_EQ(g->buyPict->getLocalZOrder(), 32);
-  const engine::Size b = g->buyWin->getContentSize();
-  EXPECT_EQ(button(g->buyYesMenu)->getPosition(),
+  EXPECT_EQ(g->shop.buyWin->getPosition(), engine::Vec2(w / 2, c));
+  EXPECT_EQ(g->shop.buyWin->getLocalZOrder(), 31);
+  EXPECT_EQ(g->shop.buyPict->getPosition(), engine::Vec2(w / 2, c + 20));
+  EXPECT_EQ(g->shop.buyPict->getLocalZOrder(), 32);
+  const engine::Size b = g->shop.buyWin->getContentSize();
+  EXPECT_EQ(button(g->shop.buyYesMenu)->getPosition(),
             engine::Vec2(w / 2 - b.width / 4 + 20, c - b.height / 2 + 75));
-  EXPECT_EQ(button(g->buyNoMenu)->getPosition(),
+  EXPECT_EQ(button(g->shop.buyNoMenu)->getPosition(),
             engine::Vec2(w / 2 + b.width / 4 - 20, c - b.height / 2 + 75));
-  EXPECT_EQ(button(g->buyYesMenu)->getNormalImage(), "back/Menu/Shop/ButtonKau.png");
-  EXPECT_EQ(button(g->buyNoMenu)->getPressedImage(), "back/Menu/Shop/ButtonKawanai_Push.png");
-  EXPECT_EQ(g->buyYesMenu->getLocalZOrder(), 32);
+  EXPECT_EQ(button(g->shop.buyYesMenu)->getNormalImage(), "back/Menu/Shop/ButtonKau.png");
+  EXPECT_EQ(button(g->shop.buyNoMenu)->getPressedImage(), "back/Menu/Shop/ButtonKawanai_Push.png");
+  EXPECT_EQ(g->shop.buyYesMenu->getLocalZOrder(), 32);
 
   // The no-money window.
-  EXPECT_FALSE(g->noMoneyWin->isVisible());
-  EXPECT_FALSE(g->noMoneyCloseMenu->isVisible());
-  EXPECT_EQ(g->noMoneyWin->getImageFile(), "back/NoOkane.png");
-  EXPECT_EQ(g->noMoneyWin->getLocalZOrder(), 36);
-  EXPECT_EQ(g->noMoneyCloseMenu->getLocalZOrder(), 37);
-  EXPECT_EQ(button(g->noMoneyCloseMenu)->getPosition(),
-            engine::Vec2(w / 2, c - g->noMoneyWin->getContentSize().height / 2 + 75));
+  EXPECT_FALSE(g->shop.noMoneyWin->isVisible());
+  EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
+  EXPECT_EQ(g->shop.noMoneyWin->getImageFile(), "back/NoOkane.png");
+  EXPECT_EQ(g->shop.noMoneyWin->getLocalZOrder(), 36);
+  EXPECT_EQ(g->shop.noMoneyCloseMenu->getLocalZOrder(), 37);
+  EXPECT_EQ(button(g->shop.noMoneyCloseMenu)->getPosition(),
+            engine::Vec2(w / 2, c - g->shop.noMoneyWin->getContentSize().height / 2 + 75));
 }
 
 TEST_F(Shop, TheMenuAlwaysOpensItOnTheGimmickTab) {
   GameScene* g = play({{"S0SIKAKE1", 1}, {"S0SOUSYOKU0", 1}});
   ASSERT_NE(g, nullptr);
-  g->shopTab = 2;
+  g->shop.shopTab = 2;
   allEvents();
   openShop(g);
 
-  EXPECT_EQ(g->shopTab, 0);
-  EXPECT_TRUE(g->shopWin->isVisible());
-  EXPECT_TRUE(g->shopCloseMenu->isVisible());
-  for (const engine::Menu* tab : g->shopTabMenu) EXPECT_TRUE(tab->isVisible());
-  EXPECT_EQ(g->shopTabMenu[0]->getLocalZOrder(), 25);
-  EXPECT_EQ(g->shopTabMenu[2]->getLocalZOrder(), 23);
+  EXPECT_EQ(g->shop.shopTab, 0);
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
+  EXPECT_TRUE(g->shop.shopCloseMenu->isVisible());
+  for (const engine::Menu* tab : g->shop.shopTabMenu) EXPECT_TRUE(tab->isVisible());
+  EXPECT_EQ(g->shop.shopTabMenu[0]->getLocalZOrder(), 25);
+  EXPECT_EQ(g->shop.shopTabMenu[2]->getLocalZOrder(), 23);
   EXPECT_EQ(visibleCards(*g, 0), 6);
   EXPECT_EQ(visibleCards(*g, 1) + visibleCards(*g, 2), 0);
   // Only the owned gimmick's stamp; the owned decoration's waits for its tab.
-  EXPECT_TRUE(g->sikakeSumi[1]->isVisible());
+  EXPECT_TRUE(g->shop.sikakeSumi[1]->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/page.ogg"});
   EXPECT_FALSE(g->tapLock);
@@ -133,14 +133,14 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
     void (GameScene::*tap)(engine::Node*);
     int tab;
     const engine::Sprite* stamp;
-  } steps[] = {{&GameScene::tapKazari, 1, g->sousyokuSumi[2]},
-               {&GameScene::tapKanban, 2, g->kanbanSumi[1]},
+  } steps[] = {{&GameScene::tapKazari, 1, g->shop.sousyokuSumi[2]},
+               {&GameScene::tapKanban, 2, g->shop.kanbanSumi[1]},
                {&GameScene::tapSonota, 3, nullptr},
-               {&GameScene::tapSikake, 0, g->sikakeSumi[0]}};
+               {&GameScene::tapSikake, 0, g->shop.sikakeSumi[0]}};
   for (const auto& step : steps) {
     allEvents();
     (g->*step.tap)(nullptr);
-    EXPECT_EQ(g->shopTab, step.tab);
+    EXPECT_EQ(g->shop.shopTab, step.tab);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(visibleCards(*g, k), k == step.tab ? (k == 2 ? 3 : 6) : 0)
           << "tab " << step.tab << ", cards of " << k;
@@ -151,7 +151,8 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
     }
     EXPECT_EQ(g->sonotaItem[0]->isVisible(), step.tab == 3);
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(g->shopTabMenu[static_cast<size_t>(k)]->getLocalZOrder(), k == step.tab ? 25 : 23);
+      EXPECT_EQ(g->shop.shopTabMenu[static_cast<size_t>(k)]->getLocalZOrder(),
+                k == step.tab ? 25 : 23);
     }
     EXPECT_EQ(sounds(), std::vector<std::string>{"sound/page.ogg"});
   }
@@ -181,14 +182,14 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   allEvents();
 
   g->tapShopCard(p.kind, p.index);
-  EXPECT_FALSE(g->shopWin->isVisible());
-  EXPECT_EQ(g->buyKind, p.kind);
-  EXPECT_EQ(g->buyIndex, p.index);
-  EXPECT_EQ(g->buyPict->getImageFile(),
+  EXPECT_FALSE(g->shop.shopWin->isVisible());
+  EXPECT_EQ(g->shop.buyKind, p.kind);
+  EXPECT_EQ(g->shop.buyIndex, p.index);
+  EXPECT_EQ(g->shop.buyPict->getImageFile(),
             "back/Menu/Shop/Buy/Item0" + std::to_string(p.kind) + std::to_string(p.index) + ".png");
-  EXPECT_TRUE(g->buyWin->isVisible());
-  EXPECT_FLOAT_EQ(g->buyWin->getScale(), 0);
-  EXPECT_FALSE(g->buyYesMenu->isVisible());
+  EXPECT_TRUE(g->shop.buyWin->isVisible());
+  EXPECT_FLOAT_EQ(g->shop.buyWin->getScale(), 0);
+  EXPECT_FALSE(g->shop.buyYesMenu->isVisible());
   run(kPopIn);
   EXPECT_TRUE(buyWindowShown(*g));
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
@@ -207,12 +208,12 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
             engine::Vec2(m->getPositionX(), m->getPositionY() + m->getContentSize().height / 2));
 
   // Back in the shop on the same tab, the item stamped as sold.
-  EXPECT_TRUE(g->shopWin->isVisible());
-  EXPECT_EQ(g->shopTab, p.kind);
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
+  EXPECT_EQ(g->shop.shopTab, p.kind);
   const auto i = static_cast<size_t>(p.index);
-  const engine::Sprite* stamp = p.kind == 0   ? g->sikakeSumi[i]
-                                : p.kind == 1 ? g->sousyokuSumi[i]
-                                              : g->kanbanSumi[i];
+  const engine::Sprite* stamp = p.kind == 0   ? g->shop.sikakeSumi[i]
+                                : p.kind == 1 ? g->shop.sousyokuSumi[i]
+                                              : g->shop.kanbanSumi[i];
   EXPECT_TRUE(stamp->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
   EXPECT_TRUE(g->winMask->isVisible());
@@ -280,22 +281,22 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_EQ(saved("S0SOUSYOKU0"), -12345);
   EXPECT_TRUE(sprites(*g, "Sousyoku/Sousyoku00.png").empty());
   EXPECT_TRUE(buyWindowHidden(*g));
-  EXPECT_TRUE(g->noMoneyWin->isVisible());
-  EXPECT_FLOAT_EQ(g->noMoneyWin->getScale(), 0);
-  EXPECT_FALSE(g->noMoneyCloseMenu->isVisible());
+  EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
+  EXPECT_FLOAT_EQ(g->shop.noMoneyWin->getScale(), 0);
+  EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   // The shop lies open beneath it, on the decorations.
-  EXPECT_TRUE(g->shopWin->isVisible());
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_EQ(visibleCards(*g, 1), 6);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
-  EXPECT_FLOAT_EQ(g->noMoneyWin->getScale(), 1);
-  EXPECT_TRUE(g->noMoneyCloseMenu->isVisible());
+  EXPECT_FLOAT_EQ(g->shop.noMoneyWin->getScale(), 1);
+  EXPECT_TRUE(g->shop.noMoneyCloseMenu->isVisible());
 
   g->tapNoMoneyClose(nullptr);
-  EXPECT_FALSE(g->noMoneyWin->isVisible());
-  EXPECT_FALSE(g->noMoneyCloseMenu->isVisible());
-  EXPECT_EQ(g->shopTab, 1);
+  EXPECT_FALSE(g->shop.noMoneyWin->isVisible());
+  EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
+  EXPECT_EQ(g->shop.shopTab, 1);
   EXPECT_EQ(visibleCards(*g, 1), 6);
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
@@ -312,7 +313,7 @@ TEST_F(Shop, TheShopsButtonsWaitWhileTheNoMoneyWindowStands) {
   run(kPopIn);
   g->tapBuy(nullptr);
   run(kPopIn);
-  ASSERT_TRUE(g->noMoneyCloseMenu->isVisible());
+  ASSERT_TRUE(g->shop.noMoneyCloseMenu->isVisible());
   allEvents();
 
   g->tapShopCard(0, 1);
@@ -322,15 +323,15 @@ TEST_F(Shop, TheShopsButtonsWaitWhileTheNoMoneyWindowStands) {
   g->tapSonotaItem(0);
   g->tapSonotaItem(5);
   EXPECT_TRUE(buyWindowHidden(*g));
-  EXPECT_TRUE(g->shopWin->isVisible());
-  EXPECT_EQ(g->shopTab, 0);
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
+  EXPECT_EQ(g->shop.shopTab, 0);
   EXPECT_EQ(saved("REVIEW"), -12345);
   EXPECT_TRUE(sounds().empty());
-  EXPECT_TRUE(g->noMoneyWin->isVisible());
+  EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
 
   // Through the touch path too: the second gimmick's card sticks out above the window.
-  const engine::Rect card = button(g->sikakeItem[1])->getBoundingBoxInScene();
-  const engine::Rect notice = g->noMoneyWin->getBoundingBoxInScene();
+  const engine::Rect card = button(g->shop.sikakeItem[1])->getBoundingBoxInScene();
+  const engine::Rect notice = g->shop.noMoneyWin->getBoundingBoxInScene();
   ASSERT_GT(card.maxY(), notice.maxY());
   tap({card.minX() + card.size.width / 2, (card.maxY() + notice.maxY()) / 2});
   EXPECT_TRUE(buyWindowHidden(*g));
@@ -359,19 +360,19 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   g->tapSonotaItem(0);
   if (c.refused) {
     EXPECT_TRUE(buyWindowHidden(*g));
-    EXPECT_TRUE(g->shopWin->isVisible());
+    EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_TRUE(sounds().empty());
-    g->buyKind = 3;  // and a buy of the pack that reached the window anyway charges nothing
-    g->buyIndex = 0;
+    g->shop.buyKind = 3;  // and a buy of the pack that reached the window anyway charges nothing
+    g->shop.buyIndex = 0;
     g->tapBuy(nullptr);
     EXPECT_EQ(g->feeding.esaCnt, c.after);
     EXPECT_EQ(g->money, 800);
     EXPECT_EQ(saved("MONEY"), 800);
     return;
   }
-  EXPECT_EQ(g->buyKind, 3);
-  EXPECT_EQ(g->buyIndex, 0);
-  EXPECT_EQ(g->buyPict->getImageFile(), "back/Menu/Shop/Buy/Item030.png");
+  EXPECT_EQ(g->shop.buyKind, 3);
+  EXPECT_EQ(g->shop.buyIndex, 0);
+  EXPECT_EQ(g->shop.buyPict->getImageFile(), "back/Menu/Shop/Buy/Item030.png");
   run(kPopIn);
   g->tapBuy(nullptr);
 
@@ -380,7 +381,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   EXPECT_EQ(g->esaLabel->getString(), std::to_string(c.after));
   EXPECT_EQ(g->money, 300);
   EXPECT_EQ(saved("MONEY"), 300);
-  EXPECT_EQ(g->shopTab, 3);
+  EXPECT_EQ(g->shop.shopTab, 3);
   EXPECT_TRUE(g->sonotaItem[0]->isVisible());
 }
 
@@ -408,8 +409,8 @@ TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
     (g->*s.tab)(nullptr);
     allEvents();
     g->tapShopCard(s.kind, s.item);
-    EXPECT_TRUE(g->shopWin->isVisible());
-    EXPECT_FALSE(g->buyWin->isVisible());
+    EXPECT_TRUE(g->shop.shopWin->isVisible());
+    EXPECT_FALSE(g->shop.buyWin->isVisible());
     EXPECT_TRUE(sounds().empty());
     EXPECT_FALSE(g->tapLock);
   }
@@ -426,7 +427,7 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   allEvents();
   g->tapNotBuy(nullptr);
   EXPECT_TRUE(buyWindowHidden(*g));
-  EXPECT_EQ(g->shopTab, 2);
+  EXPECT_EQ(g->shop.shopTab, 2);
   EXPECT_EQ(visibleCards(*g, 2), 3);
   EXPECT_EQ(g->money, 60000);
   EXPECT_EQ(g->kanbanFlg[0], 0);
@@ -477,9 +478,9 @@ TEST_P(Guards, ShopButtonsDoNothing) {
   g->tapShopClose(nullptr);
   g->tapSonotaItem(0);
   g->tapSonotaItem(5);
-  EXPECT_EQ(g->shopTab, 0);
-  EXPECT_TRUE(g->shopWin->isVisible());
-  EXPECT_FALSE(g->buyWin->isVisible());
+  EXPECT_EQ(g->shop.shopTab, 0);
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
+  EXPECT_FALSE(g->shop.buyWin->isVisible());
   EXPECT_EQ(saved("REVIEW"), -12345);
   EXPECT_TRUE(sounds().empty());
 }
@@ -518,34 +519,34 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   g->windowOpen = true;
 
   // The shop button acts at step 10 only.
-  g->tutorialStep = 9;
+  g->tour.tutorialStep = 9;
   g->tapShop(nullptr);
-  EXPECT_FALSE(g->shopWin->isVisible());
-  EXPECT_EQ(g->tutorialStep, 9);
-  g->tutorialStep = 10;
-  g->shopTab = 2;
+  EXPECT_FALSE(g->shop.shopWin->isVisible());
+  EXPECT_EQ(g->tour.tutorialStep, 9);
+  g->tour.tutorialStep = 10;
+  g->shop.shopTab = 2;
   g->tapShop(nullptr);
-  EXPECT_TRUE(g->shopWin->isVisible());
-  EXPECT_EQ(g->shopTab, 0);
-  EXPECT_EQ(g->tutorialStep, 11);
-  EXPECT_FALSE(g->tutorialWaitFlg);
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
+  EXPECT_EQ(g->shop.shopTab, 0);
+  EXPECT_EQ(g->tour.tutorialStep, 11);
+  EXPECT_FALSE(g->tour.tutorialWaitFlg);
 
   // Tabs, the close button and the other gimmicks are the tour's.
   g->tapKazari(nullptr);
   g->tapShopClose(nullptr);
   g->tapShopCard(0, 1);
-  EXPECT_EQ(g->shopTab, 0);
-  EXPECT_TRUE(g->shopWin->isVisible());
-  EXPECT_FALSE(g->buyWin->isVisible());
+  EXPECT_EQ(g->shop.shopTab, 0);
+  EXPECT_TRUE(g->shop.shopWin->isVisible());
+  EXPECT_FALSE(g->shop.buyWin->isVisible());
 
   // The first gimmick acts at step 14 only, and moves the tour on.
-  g->tutorialStep = 13;
+  g->tour.tutorialStep = 13;
   g->tapShopCard(0, 0);
-  EXPECT_FALSE(g->buyWin->isVisible());
-  g->tutorialStep = 14;
+  EXPECT_FALSE(g->shop.buyWin->isVisible());
+  g->tour.tutorialStep = 14;
   g->tapShopCard(0, 0);
-  EXPECT_TRUE(g->buyWin->isVisible());
-  EXPECT_EQ(g->tutorialStep, 15);
+  EXPECT_TRUE(g->shop.buyWin->isVisible());
+  EXPECT_EQ(g->tour.tutorialStep, 15);
   run(kPopIn);
 
   // Not buying is no way on; buying is, and the shop stays closed.
@@ -554,7 +555,7 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   g->tapBuy(nullptr);
   EXPECT_EQ(g->sikakeFlg[0], 1);
   EXPECT_EQ(g->money, 850);
-  EXPECT_FALSE(g->shopWin->isVisible());
+  EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(buyWindowHidden(*g));
 }
 

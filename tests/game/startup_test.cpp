@@ -110,7 +110,7 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
   }
   EXPECT_EQ(storedInt(s, "HYOBAN"), INT_MIN) << "the level is not written at creation";
   EXPECT_TRUE(g->tutorialFlg);
-  EXPECT_EQ(g->tutorialStep, 0);
+  EXPECT_EQ(g->tour.tutorialStep, 0);
   EXPECT_EQ(g->hyobanLevel, 1);
   EXPECT_EQ(g->entryPrice, 100);
   EXPECT_EQ(g->raikyakuSpdUp, 0);

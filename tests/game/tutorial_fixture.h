@@ -53,19 +53,19 @@ class TourRun : public loop_test::LoopRun {
 
   // Puts the tour at `step` with page `page` opening now.
   void openAt(int step, int page) {
-    game_->tutorialStep = step;
-    game_->tutorialPage = page;
+    game_->tour.tutorialStep = step;
+    game_->tour.tutorialPage = page;
     game_->openTutorialWin();
   }
   // ... and waits until the page takes taps.
   void showAt(int step, int page) {
     openAt(step, page);
     runFor(kOpening);
-    ASSERT_TRUE(game_->tutorialWaitFlg) << "step " << step;
+    ASSERT_TRUE(game_->tour.tutorialWaitFlg) << "step " << step;
   }
 
-  bool pageShown() const { return game_->tutorialWin->isVisible(); }
-  std::string pageImage() const { return game_->tutorialWin->getImageFile(); }
+  bool pageShown() const { return game_->tour.tutorialWin->isVisible(); }
+  std::string pageImage() const { return game_->tour.tutorialWin->getImageFile(); }
   static std::string page(int n) { return "back/Tutorial/Tutorial" + std::to_string(n) + ".png"; }
 
   // The shown button with this handler, or nullptr.
@@ -83,7 +83,7 @@ class TourRun : public loop_test::LoopRun {
   // Where the arrow points: 20 beyond its tip (the arrow over the menu button stands on the
   // bar's top edge, 15 above the button).
   engine::Vec2 arrowTarget() const {
-    const engine::Armature* a = game_->tutorialYajirusi;
+    const engine::Armature* a = game_->tour.tutorialYajirusi;
     const float half = a->getContentSize().height / 2 + 20;
     const bool up = a->getCurrentMovementID() == "Yajirusi_Up";
     return {a->getPositionX(), a->getPositionY() + (up ? half : -half)};

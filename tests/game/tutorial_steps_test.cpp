@@ -18,58 +18,58 @@ TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnce
   ASSERT_NE(playFresh(), nullptr);
   ASSERT_TRUE(game_->tutorialFlg);
   // Built hidden, in their layers: mask, page, triangle, arrow.
-  ASSERT_NE(game_->tutorialWin, nullptr);
-  EXPECT_EQ(game_->tutorialMask->getLocalZOrder(), 50);
-  EXPECT_EQ(game_->tutorialWin->getLocalZOrder(), 51);
-  EXPECT_EQ(game_->tutorialSankaku->getLocalZOrder(), 52);
-  EXPECT_EQ(game_->tutorialYajirusi->getLocalZOrder(), 56);
-  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  ASSERT_NE(game_->tour.tutorialWin, nullptr);
+  EXPECT_EQ(game_->tour.tutorialMask->getLocalZOrder(), 50);
+  EXPECT_EQ(game_->tour.tutorialWin->getLocalZOrder(), 51);
+  EXPECT_EQ(game_->tour.tutorialSankaku->getLocalZOrder(), 52);
+  EXPECT_EQ(game_->tour.tutorialYajirusi->getLocalZOrder(), 56);
+  EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
 
   // Up to 2 s after the scene's start nothing shows, and a tap changes nothing.
   while (gameTime() < entered_ + 2 - 2 * kFrame) frame();
   EXPECT_FALSE(pageShown());
   tapPage();
-  EXPECT_EQ(game_->tutorialPage, 0);
+  EXPECT_EQ(game_->tour.tutorialPage, 0);
   frames(2);
   ASSERT_TRUE(pageShown());
   const double opened = gameTime();
   EXPECT_EQ(pageImage(), page(0));
-  EXPECT_TRUE(game_->tutorialMask->isVisible());
+  EXPECT_TRUE(game_->tour.tutorialMask->isVisible());
 
   // While it opens (0.6 s) taps do nothing; the triangle shows when it is open.
   while (gameTime() < opened + kOpening - 2 * kFrame) {
     tapPage();
     ASSERT_TRUE(pageShown()) << "closed by a tap " << gameTime() - opened << " s into its opening";
-    ASSERT_FALSE(game_->tutorialSankaku->isVisible());
+    ASSERT_FALSE(game_->tour.tutorialSankaku->isVisible());
     frame();
   }
-  EXPECT_EQ(game_->tutorialPage, 0);
-  EXPECT_EQ(game_->tutorialStep, 0);
+  EXPECT_EQ(game_->tour.tutorialPage, 0);
+  EXPECT_EQ(game_->tour.tutorialStep, 0);
   runFor(2 * kFrame);
-  ASSERT_TRUE(game_->tutorialWaitFlg);
-  EXPECT_TRUE(game_->tutorialSankaku->isVisible());
-  EXPECT_FLOAT_EQ(game_->tutorialWin->getScale(), 1);
+  ASSERT_TRUE(game_->tour.tutorialWaitFlg);
+  EXPECT_TRUE(game_->tour.tutorialSankaku->isVisible());
+  EXPECT_FLOAT_EQ(game_->tour.tutorialWin->getScale(), 1);
   // The triangle stands 40 in from the page's right and bottom edges.
-  const engine::Size size = game_->tutorialWin->getContentSize();
-  EXPECT_FLOAT_EQ(game_->tutorialSankaku->getPositionX(),
-                  game_->tutorialWin->getPositionX() + size.width / 2 - 40);
-  EXPECT_FLOAT_EQ(game_->tutorialSankaku->getPositionY(),
-                  game_->tutorialWin->getPositionY() - size.height / 2 + 40);
+  const engine::Size size = game_->tour.tutorialWin->getContentSize();
+  EXPECT_FLOAT_EQ(game_->tour.tutorialSankaku->getPositionX(),
+                  game_->tour.tutorialWin->getPositionX() + size.width / 2 - 40);
+  EXPECT_FLOAT_EQ(game_->tour.tutorialSankaku->getPositionY(),
+                  game_->tour.tutorialWin->getPositionY() - size.height / 2 + 40);
 
   // The tap closes it; 0.5 s later step 1 and page 1.
   sounds();
   tapPage();
   EXPECT_FALSE(pageShown());
-  EXPECT_FALSE(game_->tutorialSankaku->isVisible());
-  EXPECT_TRUE(game_->tutorialMask->isVisible()) << "the mask stays between pages";
-  EXPECT_EQ(game_->tutorialPage, 1);
+  EXPECT_FALSE(game_->tour.tutorialSankaku->isVisible());
+  EXPECT_TRUE(game_->tour.tutorialMask->isVisible()) << "the mask stays between pages";
+  EXPECT_EQ(game_->tour.tutorialPage, 1);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   tapPage();
-  EXPECT_EQ(game_->tutorialPage, 1) << "a second tap before the next page does nothing";
+  EXPECT_EQ(game_->tour.tutorialPage, 1) << "a second tap before the next page does nothing";
   runFor(0.5 - kFrame);
-  EXPECT_EQ(game_->tutorialStep, 0);
+  EXPECT_EQ(game_->tour.tutorialStep, 0);
   runFor(kFrame);
-  EXPECT_EQ(game_->tutorialStep, 1);
+  EXPECT_EQ(game_->tour.tutorialStep, 1);
   EXPECT_TRUE(pageShown());
   EXPECT_EQ(pageImage(), page(1));
 }
@@ -77,12 +77,12 @@ TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnce
 TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
   ASSERT_NE(play(), nullptr);
   EXPECT_FALSE(game_->tutorialFlg);
-  EXPECT_EQ(game_->tutorialWin, nullptr);
-  EXPECT_EQ(game_->tutorialYajirusi, nullptr);
+  EXPECT_EQ(game_->tour.tutorialWin, nullptr);
+  EXPECT_EQ(game_->tour.tutorialYajirusi, nullptr);
   runFor(3);
   game_->mainTutorial();
   game_->openTutorialWin();
-  EXPECT_EQ(game_->tutorialPage, 0);
+  EXPECT_EQ(game_->tour.tutorialPage, 0);
 }
 
 // Every step's answer to a plain tap on its page: A (next page), B (next page and a
@@ -113,20 +113,20 @@ TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
     runFor(0.5 + kFrame);
     switch (c.answer) {
       case kNextPage:
-        EXPECT_EQ(game_->tutorialStep, c.step + 1);
-        EXPECT_EQ(game_->tutorialPage, pageNo + 1);
+        EXPECT_EQ(game_->tour.tutorialStep, c.step + 1);
+        EXPECT_EQ(game_->tour.tutorialPage, pageNo + 1);
         EXPECT_TRUE(pageShown());
         EXPECT_EQ(pageImage(), page(pageNo + 1));
-        EXPECT_FALSE(game_->tutorialWaitFlg) << "the next page is still opening";
+        EXPECT_FALSE(game_->tour.tutorialWaitFlg) << "the next page is still opening";
         break;
       case kPointerOnly:
-        EXPECT_EQ(game_->tutorialStep, c.step + 1);
-        EXPECT_EQ(game_->tutorialPage, pageNo + 1);
+        EXPECT_EQ(game_->tour.tutorialStep, c.step + 1);
+        EXPECT_EQ(game_->tour.tutorialPage, pageNo + 1);
         EXPECT_FALSE(pageShown());
         break;
       case kNone:
-        EXPECT_EQ(game_->tutorialStep, c.step);
-        EXPECT_EQ(game_->tutorialPage, pageNo);
+        EXPECT_EQ(game_->tour.tutorialStep, c.step);
+        EXPECT_EQ(game_->tour.tutorialPage, pageNo);
         EXPECT_TRUE(pageShown());
         break;
     }
@@ -142,8 +142,8 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   showAt(4, 3);
   tapPage();
   runFor(0.5 + kFrame);
-  ASSERT_EQ(game_->tutorialStep, 5);
-  const engine::Armature* arrow = game_->tutorialYajirusi;
+  ASSERT_EQ(game_->tour.tutorialStep, 5);
+  const engine::Armature* arrow = game_->tour.tutorialYajirusi;
   const float half = arrow->getContentSize().height / 2;
   EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), 53);
   EXPECT_EQ(game_->expBar->getLocalZOrder(), 54);
@@ -156,7 +156,7 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   tapPage();
   EXPECT_FALSE(arrow->isVisible()) << "closing the page takes the arrow away";
   runFor(0.5 + kFrame);
-  ASSERT_EQ(game_->tutorialStep, 6);
+  ASSERT_EQ(game_->tour.tutorialStep, 6);
   EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), 10);
   EXPECT_EQ(game_->expBar->getLocalZOrder(), 10);
   EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 53);
@@ -179,11 +179,11 @@ TEST_F(Steps, OnePressAtTheFullStomachStepMovesOnOnceWithSeveralGimmicksOwned) {
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 0), nullptr);
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
-  EXPECT_EQ(game_->tutorialStep, 22);
-  EXPECT_EQ(game_->tutorialPage, 15);
+  EXPECT_EQ(game_->tour.tutorialStep, 22);
+  EXPECT_EQ(game_->tour.tutorialPage, 15);
   touch(TouchPhase::Ended, {centre(game_->manpukuBtn)});
   EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
-  EXPECT_EQ(game_->tutorialStep, 23);
+  EXPECT_EQ(game_->tour.tutorialStep, 23);
   runFor(0.5 + kFrame);
   EXPECT_EQ(pageImage(), page(15));
 }
@@ -194,8 +194,8 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
   ASSERT_TRUE(visitors().empty());
   showAt(2, 2);
   tapPage();
-  EXPECT_EQ(game_->tutorialStep, 3);
-  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  EXPECT_EQ(game_->tour.tutorialStep, 3);
+  EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_FALSE(pageShown());
   const std::vector<engine::Armature*> cats = visitors();
   ASSERT_EQ(cats.size(), 1u);
@@ -212,12 +212,12 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
   // Taps wait for the window's own button.
   runFor(0.5);
   tapPage();
-  EXPECT_EQ(game_->tutorialStep, 3);
+  EXPECT_EQ(game_->tour.tutorialStep, 3);
   ASSERT_TRUE(tapButton("tapNewNekoClose"));
   runFor(2 - kFrame);
   EXPECT_FALSE(pageShown());
   runFor(2 * kFrame);
-  EXPECT_EQ(game_->tutorialStep, 4);
+  EXPECT_EQ(game_->tour.tutorialStep, 4);
   EXPECT_TRUE(pageShown());
   EXPECT_EQ(pageImage(), page(3));
 }
@@ -234,9 +234,9 @@ TEST_F(Steps, Step12GivesTwoHundredMoneyAndPage10OpensASecondLater) {
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Money.ogg"}));
   EXPECT_FALSE(pageShown());
   runFor(1 - kFrame);
-  EXPECT_EQ(game_->tutorialStep, 12);
+  EXPECT_EQ(game_->tour.tutorialStep, 12);
   runFor(2 * kFrame);
-  EXPECT_EQ(game_->tutorialStep, 13);
+  EXPECT_EQ(game_->tour.tutorialStep, 13);
   EXPECT_EQ(pageImage(), page(10));
   // A second tap in between gave nothing more.
   EXPECT_EQ(game_->money, 300);
@@ -253,7 +253,7 @@ TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {
   EXPECT_EQ(game_->esaLabel->getString(), "5");
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Powerup.ogg"}));
   runFor(0.5 + kFrame);
-  EXPECT_EQ(game_->tutorialStep, 25);
+  EXPECT_EQ(game_->tour.tutorialStep, 25);
   EXPECT_EQ(pageImage(), page(17));
 }
 
@@ -266,7 +266,7 @@ TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSeconds
   const double ended = gameTime();
   EXPECT_FALSE(game_->tutorialFlg);
   EXPECT_FALSE(pageShown());
-  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_EQ(game_->raikyakuCnt, 200);
   EXPECT_EQ(store().getIntegerForKey("TUTORIAL", 0), 1);
   // Written through to disk: a new store on the same directory reads it.
@@ -283,7 +283,7 @@ TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSeconds
   EXPECT_EQ(visitors().size(), 1u);
   // Taps are the board's again.
   tapPage();
-  EXPECT_EQ(game_->tutorialPage, 20);
+  EXPECT_EQ(game_->tour.tutorialPage, 20);
 }
 
 TEST_F(Steps, NoRegularVisitorComesDuringTheTour) {
@@ -309,8 +309,8 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   game_->closeTutorialWin();
   for (int f = 0; f < 60; ++f) {
     frame();
-    ASSERT_FALSE(game_->tutorialWaitFlg) << f << " frames after the close";
-    ASSERT_FALSE(game_->tutorialSankaku->isVisible());
+    ASSERT_FALSE(game_->tour.tutorialWaitFlg) << f << " frames after the close";
+    ASSERT_FALSE(game_->tour.tutorialSankaku->isVisible());
   }
 
   // Step 6: page 5 opens and the menu button is tapped 0.45 s into its opening, so that
@@ -318,7 +318,7 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   openAt(6, 5);
   runFor(0.45);
   ASSERT_TRUE(tapButton("tapMenu"));
-  ASSERT_EQ(game_->tutorialStep, 7);
+  ASSERT_EQ(game_->tour.tutorialStep, 7);
   EXPECT_FALSE(pageShown());
   EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 10);
   // Page 6 opens 0.3 s later and takes a tap only 0.6 s after that; a player tapping every
@@ -326,15 +326,15 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   const double closed = gameTime();
   while (gameTime() < closed + 0.3 + kOpening - 2 * kFrame) {
     tapPage();
-    ASSERT_EQ(game_->tutorialStep, 7) << gameTime() - closed << " s after the menu button";
-    ASSERT_EQ(game_->tutorialPage, 6);
+    ASSERT_EQ(game_->tour.tutorialStep, 7) << gameTime() - closed << " s after the menu button";
+    ASSERT_EQ(game_->tour.tutorialPage, 6);
     frame();
   }
   EXPECT_TRUE(pageShown());
   EXPECT_EQ(pageImage(), page(6));
   runFor(3 * kFrame);
   tapPage();
-  EXPECT_EQ(game_->tutorialPage, 7) << "page 6 takes its tap once it is open";
+  EXPECT_EQ(game_->tour.tutorialPage, 7) << "page 6 takes its tap once it is open";
 }
 
 TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
@@ -348,12 +348,12 @@ TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
                          engine::Vec2{10, game_->visibleSize.height - 10}}) {
     tap(p);
     runFor(0.7);
-    EXPECT_EQ(game_->tutorialStep, 6);
+    EXPECT_EQ(game_->tour.tutorialStep, 6);
     EXPECT_TRUE(pageShown());
   }
   EXPECT_FALSE(game_->windowOpen);
   ASSERT_TRUE(tapButton("tapMenu"));
-  EXPECT_EQ(game_->tutorialStep, 7);
+  EXPECT_EQ(game_->tour.tutorialStep, 7);
   EXPECT_TRUE(game_->windowOpen) << "the menu opened";
 }
 

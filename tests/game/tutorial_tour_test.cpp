@@ -24,10 +24,10 @@ struct TourLog {
   int regularVisitors = 0;
 
   void watch(const neko::GameScene& g, double now) {
-    if (steps.empty() || steps.back() != g.tutorialStep) steps.push_back(g.tutorialStep);
-    const bool shown = g.tutorialWin->isVisible();
+    if (steps.empty() || steps.back() != g.tour.tutorialStep) steps.push_back(g.tour.tutorialStep);
+    const bool shown = g.tour.tutorialWin->isVisible();
     if (shown && !open) {
-      pages.push_back(g.tutorialWin->getImageFile());
+      pages.push_back(g.tour.tutorialWin->getImageFile());
       openedAt = now;
     }
     if (!shown && open) pageTimes.push_back(now - openedAt);
@@ -54,15 +54,15 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
 
   // The do-not-buy button does nothing at step 15: the only way on is to buy.
   ASSERT_TRUE(playUntil([&] { return button("tapNotBuy") != nullptr; }, 120, watch));
-  ASSERT_EQ(game_->tutorialStep, 15);
+  ASSERT_EQ(game_->tour.tutorialStep, 15);
   ASSERT_TRUE(tapButton("tapNotBuy"));
   runFor(0.5);
-  EXPECT_EQ(game_->tutorialStep, 15);
-  EXPECT_TRUE(game_->buyWin->isVisible());
+  EXPECT_EQ(game_->tour.tutorialStep, 15);
+  EXPECT_TRUE(game_->shop.buyWin->isVisible());
   EXPECT_EQ(game_->sikakeFlg[0], 0);
 
   ASSERT_TRUE(playUntil([&] { return !game_->tutorialFlg; }, 120, watch))
-      << "stuck at step " << game_->tutorialStep;
+      << "stuck at step " << game_->tour.tutorialStep;
   watch();
 
   EXPECT_EQ(log.steps, upTo(29)) << "every step once, in order";
@@ -86,8 +86,8 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_EQ(game_->raikyakuCnt, 200);
   EXPECT_FALSE(game_->windowOpen);
-  EXPECT_FALSE(game_->tutorialMask->isVisible());
-  EXPECT_FALSE(game_->tutorialYajirusi->isVisible());
+  EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
+  EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
   engine::KeyValueStore& s = store();
   EXPECT_EQ(s.getIntegerForKey("TUTORIAL", 0), 1);
   EXPECT_EQ(s.getIntegerForKey("MONEY", 0), 250);
@@ -102,9 +102,9 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
 
 TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   ASSERT_NE(playFresh(), nullptr);
-  ASSERT_TRUE(playUntil([&] { return game_->tutorialStep == 21; }));
+  ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 21; }));
   ASSERT_TRUE(pageShown());
-  ASSERT_FALSE(game_->tutorialWaitFlg) << "page 14 is still opening";
+  ASSERT_FALSE(game_->tour.tutorialWaitFlg) << "page 14 is still opening";
   EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), 53);
   const engine::Vec2 button = centre(game_->manpukuBtn);
   auto meters = [&] { return game_->getChildByTag(neko::kTagMeterFrame) != nullptr; };
@@ -114,17 +114,17 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   EXPECT_FALSE(game_->manpukuPush);
   touch(TouchPhase::Ended, {button});
   runFor(kOpening);
-  ASSERT_TRUE(game_->tutorialWaitFlg);
+  ASSERT_TRUE(game_->tour.tutorialWaitFlg);
   tapPage();
-  EXPECT_EQ(game_->tutorialStep, 21);
+  EXPECT_EQ(game_->tour.tutorialStep, 21);
 
   events("log");
   touch(TouchPhase::Began, {button});
   EXPECT_TRUE(game_->manpukuPush);
   EXPECT_TRUE(meters());
-  EXPECT_EQ(game_->tutorialStep, 22);
+  EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_FALSE(pageShown());
-  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), 10);
 
   // Letting go takes the meters away; page 15 opens 0.5 s later.
@@ -132,7 +132,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   EXPECT_FALSE(game_->manpukuPush);
   EXPECT_FALSE(meters());
   EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
-  EXPECT_EQ(game_->tutorialStep, 23);
+  EXPECT_EQ(game_->tour.tutorialStep, 23);
   // Only gimmick 0 has a meter; the slots without one are no fault worth a log line.
   for (const nlohmann::json& e : events("log")) ADD_FAILURE() << e.dump();
   runFor(0.5 + kFrame);
@@ -141,38 +141,38 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   // Like every page, page 15 takes no tap while it opens.
   tapPage();
   EXPECT_TRUE(pageShown());
-  EXPECT_EQ(game_->tutorialStep, 23);
+  EXPECT_EQ(game_->tour.tutorialStep, 23);
 }
 
 TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeedEndsIt) {
   ASSERT_NE(playFresh(), nullptr);
-  ASSERT_TRUE(playUntil([&] { return game_->tutorialStep == 26; }));
+  ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 26; }));
   engine::Node* gimmick = game_->getChildByTag(neko::kTagSikake);
   ASSERT_NE(gimmick, nullptr);
   EXPECT_EQ(gimmick->getLocalZOrder(), 53);
-  EXPECT_TRUE(game_->tutorialYajirusi->isVisible());
-  EXPECT_EQ(game_->tutorialYajirusi->getCurrentMovementID(), "Yajirusi_Up");
+  EXPECT_TRUE(game_->tour.tutorialYajirusi->isVisible());
+  EXPECT_EQ(game_->tour.tutorialYajirusi->getCurrentMovementID(), "Yajirusi_Up");
   EXPECT_TRUE(gimmick->getBoundingBoxInScene().containsPoint(arrowTarget()));
 
   tapPage();
   tap(centre(game_->manpukuBtn));
-  EXPECT_EQ(game_->tutorialStep, 26);
+  EXPECT_EQ(game_->tour.tutorialStep, 26);
   EXPECT_FALSE(game_->feeding.esaWin->isVisible());
 
   tap(centre(gimmick));
-  EXPECT_EQ(game_->tutorialStep, 27);
+  EXPECT_EQ(game_->tour.tutorialStep, 27);
   EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   EXPECT_TRUE(game_->windowOpen);
   EXPECT_EQ(gimmick->getLocalZOrder(), 7);
-  EXPECT_FALSE(game_->tutorialYajirusi->isVisible());
-  EXPECT_FALSE(game_->tutorialMask->isVisible());
+  EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
+  EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
 
   // The do-not-feed button does nothing; feeding opens page 18 2 s later.
   runFor(0.2);
   ASSERT_TRUE(tapButton("tapEsaNO"));
   EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   ASSERT_TRUE(tapButton("tapEsaYES"));
-  EXPECT_EQ(game_->tutorialStep, 28);
+  EXPECT_EQ(game_->tour.tutorialStep, 28);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_FALSE(game_->windowOpen);
   runFor(2 - kFrame);
@@ -183,14 +183,14 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
 
 TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFirstRunValues) {
   ASSERT_NE(playFresh(), nullptr);
-  ASSERT_TRUE(playUntil([&] { return game_->tutorialStep == 20; }));
+  ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 20; }));
   ASSERT_EQ(game_->sikakeFlg[0], 1);
   ASSERT_GT(game_->money, 0);
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
 
   ASSERT_NE(restartSameData(), nullptr);
   EXPECT_TRUE(game_->tutorialFlg);
-  EXPECT_EQ(game_->tutorialStep, 0);
+  EXPECT_EQ(game_->tour.tutorialStep, 0);
   EXPECT_EQ(game_->money, 0);
   EXPECT_EQ(game_->feeding.esaCnt, 0);
   EXPECT_FLOAT_EQ(game_->expPoint, 0);

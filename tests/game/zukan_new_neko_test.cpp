@@ -252,15 +252,15 @@ TEST_F(Windows, DuringTheTourTheCloseOpensTheNextPageTwoSecondsLater) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->tutorialFlg = true;
-  g->tutorialStep = 3;
+  g->tour.tutorialStep = 3;
   announce(*g, 0);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
   EXPECT_FALSE(g->newNekoWinOpen);
   run(1.9);
-  EXPECT_EQ(g->tutorialStep, 3);
+  EXPECT_EQ(g->tour.tutorialStep, 3);
   run(0.2);
-  EXPECT_EQ(g->tutorialStep, 4);
+  EXPECT_EQ(g->tour.tutorialStep, 4);
 }
 
 }  // namespace
