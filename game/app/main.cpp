@@ -106,7 +106,7 @@ int runDemo(engine::Application& app, double seconds) {
     return 0;
   }
   int kinds = 0;
-  for (int on : game->nekoOn) kinds += on == 1 ? 1 : 0;
+  for (int on : game->cats.nekoOn) kinds += on == 1 ? 1 : 0;
   std::printf("  money %s, level %d, EXP %d, food %d\n",
               neko::CommonItem::formatNumber(game->money).c_str(), game->hyobanLevel,
               static_cast<int>(game->expPoint), game->feeding.esaCnt);

@@ -49,11 +49,11 @@ void applyRareRow(int level, int divide, const std::array<int, kNekoKinds>& rare
 void GameScene::setNekoInfo() {
   for (int k = 0; k < kNekoKinds; ++k) {
     const auto i = static_cast<size_t>(k);
-    nekoName[i] = kCatalogue[i].name;
-    nekoRare[i] = kCatalogue[i].rare;
-    nekoRate[i] = balanceTables().nekoRate[i];
-    nekoExp[i] = balanceTables().nekoExp[i];
-    nekoOn[i] = getNekoOn(k);
+    cats.nekoName[i] = kCatalogue[i].name;
+    cats.nekoRare[i] = kCatalogue[i].rare;
+    cats.nekoRate[i] = balanceTables().nekoRate[i];
+    cats.nekoExp[i] = balanceTables().nekoExp[i];
+    cats.nekoOn[i] = getNekoOn(k);
   }
 }
 
@@ -67,16 +67,16 @@ void GameScene::setNekoOn(int k) {
   store.flush();
 }
 
-void GameScene::setNekoRareHosei() { applyRareRow(hyobanLevel, 1, nekoRare, nekoRate); }
+void GameScene::setNekoRareHosei() { applyRareRow(hyobanLevel, 1, cats.nekoRare, cats.nekoRate); }
 
-void GameScene::setNekoRareHosei2() { applyRareRow(hyobanLevel, 2, nekoRare, nekoRate); }
+void GameScene::setNekoRareHosei2() { applyRareRow(hyobanLevel, 2, cats.nekoRare, cats.nekoRate); }
 
 int GameScene::getNekoKind() {
   engine::Random& random = engine::Director::getInstance().random();
   for (int k = kNekoKinds - 1; k >= 0; --k) {
     const uint32_t r = random.next();
     // A divisor below 1 would divide by zero; such a kind is never chosen.
-    const int rate = nekoRate[static_cast<size_t>(k)];
+    const int rate = cats.nekoRate[static_cast<size_t>(k)];
     if (rate >= 1 && r % static_cast<uint32_t>(rate) == 0) return k;
   }
   return 0;

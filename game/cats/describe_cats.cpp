@@ -6,10 +6,11 @@ namespace neko {
 
 nlohmann::json GameScene::describeCatsState() const {
   nlohmann::json s;
-  NEKO_DESCRIBE(s, nekoName, nekoRare, nekoRate, nekoOn, nekoExp, raikyakuCnt, raikyakuSpd,
-                raikyakuSpdUp, nekoSlotNo, nekoSikakeExp, newNekoQueue, newNekoWinOpen);
+  NEKO_DESCRIBE_IN(s, cats, nekoName, nekoRare, nekoRate, nekoOn, nekoExp, raikyakuCnt, raikyakuSpd,
+                   raikyakuSpdUp, nekoSlotNo, nekoSikakeExp, newNekoQueue);
+  NEKO_DESCRIBE(s, newNekoWinOpen);
   // The encyclopedia.
-  NEKO_DESCRIBE(s, zukanPage, zukanMaxPage, zukanPageText, zukanItemCnt);
+  NEKO_DESCRIBE_IN(s, cats, zukanPage, zukanMaxPage, zukanPageText, zukanItemCnt);
   return s;
 }
 

@@ -1,6 +1,6 @@
 // The new-cat window: announces a kind the first time a visitor of it comes, with its
 // picture, star backdrop and name over the "ZBack" rays. Kinds found while it shows wait in
-// newNekoQueue and are shown one after another, lowest kind first.
+// cats.newNekoQueue and are shown one after another, lowest kind first.
 #include <initializer_list>
 #include <string>
 
@@ -31,23 +31,23 @@ void GameScene::makeNewNekoWin() {
   back->setScale(2);
   back->setVisible(false);
   back->setName("newNekoBack");
-  newNekoBack = addChild(std::move(back), z::kNewNekoBack);
+  cats.newNekoBack = addChild(std::move(back), z::kNewNekoBack);
 
   auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"), {w / 2, winCenterY},
                           "newNekoWin");
-  newNekoWin = addChild(std::move(win), z::kNewNekoWin);
-  const engine::Vec2 at = newNekoWin->getPosition();
+  cats.newNekoWin = addChild(std::move(win), z::kNewNekoWin);
+  const engine::Vec2 at = cats.newNekoWin->getPosition();
 
   auto rare = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoRarePict");
-  newNekoRarePict = addChild(std::move(rare), z::kNewNekoPart);
+  cats.newNekoRarePict = addChild(std::move(rare), z::kNewNekoPart);
 
   auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoPict");
-  newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
+  cats.newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
   auto close = engine::MenuItemImage::create(
       asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapNewNekoClose(s); },
       "tapNewNekoClose");
-  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*newNekoWin);
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*cats.newNekoWin);
   close->setPosition(buttons[0]);
   const float closeH = close->getContentSize().height;
 
@@ -58,15 +58,16 @@ void GameScene::makeNewNekoWin() {
   name->setPosition(w / 2, buttons[0].y + closeH / 2 + 15);
   name->setVisible(false);
   name->setName("newNekoNameLabel");
-  newNekoNameLabel = addChild(std::move(name), z::kNewNekoPart);
+  cats.newNekoNameLabel = addChild(std::move(name), z::kNewNekoPart);
 
-  newNekoCloseMenu = addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
+  cats.newNekoCloseMenu =
+      addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
       [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
   tweet->setPosition(buttons[1]);
-  newNekoTwitterMenu =
+  cats.newNekoTwitterMenu =
       addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
 }
 
@@ -75,24 +76,25 @@ void GameScene::openNewNekoWin(int kind) {
     // Nothing to announce: the window stays as it is, and spawning must not wait for a
     // window that never shows.
     engine::logLine("game", "openNewNekoWin: no cat kind " + std::to_string(kind));
-    if (!newNekoWin->isVisible()) newNekoWinOpen = false;
+    if (!cats.newNekoWin->isVisible()) newNekoWinOpen = false;
     return;
   }
   const auto k = static_cast<size_t>(kind);
 
-  newNekoPict->setTexture("back/Zukan/Neko/Zukan_1" + std::to_string(kind) + ".png");
-  newNekoPict->setScale(2);
-  newNekoRarePict->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[k]) + ".png");
-  newNekoRarePict->setScale(2);
-  newNekoNameLabel->setString(nekoName[k]);
+  cats.newNekoPict->setTexture("back/Zukan/Neko/Zukan_1" + std::to_string(kind) + ".png");
+  cats.newNekoPict->setScale(2);
+  cats.newNekoRarePict->setTexture(asset::kZukanRarePrefix + std::to_string(cats.nekoRare[k]) +
+                                   ".png");
+  cats.newNekoRarePict->setScale(2);
+  cats.newNekoNameLabel->setString(cats.nekoName[k]);
 
   // The rays behind the window stand at once, as a mask would.
-  popInWindow(newNekoWin, newNekoBack, [this] {
-    newNekoPict->setVisible(true);
-    newNekoRarePict->setVisible(true);
-    newNekoNameLabel->setVisible(true);
-    newNekoTwitterMenu->setVisible(true);
-    newNekoCloseMenu->setVisible(true);
+  popInWindow(cats.newNekoWin, cats.newNekoBack, [this] {
+    cats.newNekoPict->setVisible(true);
+    cats.newNekoRarePict->setVisible(true);
+    cats.newNekoNameLabel->setVisible(true);
+    cats.newNekoTwitterMenu->setVisible(true);
+    cats.newNekoCloseMenu->setVisible(true);
   });
 
   // A reward video has the sound to itself.
@@ -103,10 +105,10 @@ void GameScene::openNewNekoWin(int kind) {
 }
 
 void GameScene::closeNewNekoWin() {
-  newNekoWin->stopAllActions();  // a close during the pop-in must not show the parts again
+  cats.newNekoWin->stopAllActions();  // a close during the pop-in must not show the parts again
   for (engine::Node* n : std::initializer_list<engine::Node*>{
-           newNekoBack, newNekoWin, newNekoPict, newNekoRarePict, newNekoNameLabel,
-           newNekoTwitterMenu, newNekoCloseMenu}) {
+           cats.newNekoBack, cats.newNekoWin, cats.newNekoPict, cats.newNekoRarePict,
+           cats.newNekoNameLabel, cats.newNekoTwitterMenu, cats.newNekoCloseMenu}) {
     n->setVisible(false);
   }
 }
@@ -117,14 +119,14 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
 
   int next = -1;
   for (int j = 0; j < kNekoKinds; ++j) {
-    if (newNekoQueue[static_cast<size_t>(j)]) {
+    if (cats.newNekoQueue[static_cast<size_t>(j)]) {
       next = j;
       break;
     }
   }
   if (next >= 0) {
     // The next kind found meanwhile: the window stays, newNekoWinOpen stays set.
-    newNekoQueue[static_cast<size_t>(next)] = false;
+    cats.newNekoQueue[static_cast<size_t>(next)] = false;
     openNewNekoWin(next);
   } else {
     closeNewNekoWin();

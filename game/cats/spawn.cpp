@@ -14,23 +14,25 @@ namespace neko {
 
 void GameScene::makeNekoUser(bool force) {
   if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
-  if (raikyakuCnt < raikyakuSpd && !force) {
-    raikyakuCnt += 1;
+  if (cats.raikyakuCnt < cats.raikyakuSpd && !force) {
+    cats.raikyakuCnt += 1;
     return;
   }
-  raikyakuCnt = 0;
+  cats.raikyakuCnt = 0;
   spawnNeko(getNekoKind());
 }
 
 uint64_t GameScene::quietSpawnTicks() const {
   if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return engine::act::kQuietForever;
-  return raikyakuCnt < raikyakuSpd ? static_cast<uint64_t>(raikyakuSpd - raikyakuCnt) : 0;
+  return cats.raikyakuCnt < cats.raikyakuSpd
+             ? static_cast<uint64_t>(cats.raikyakuSpd - cats.raikyakuCnt)
+             : 0;
 }
 
 void GameScene::skipQuietSpawnTicks(uint64_t n) {
   if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
   NEKO_ASSERT(n <= quietSpawnTicks(), "more quiet spawn ticks skipped than there are");
-  raikyakuCnt += static_cast<int>(n);
+  cats.raikyakuCnt += static_cast<int>(n);
 }
 
 void GameScene::spawnNeko(int k) {
@@ -39,13 +41,13 @@ void GameScene::spawnNeko(int k) {
     return;
   }
   const auto kind = static_cast<size_t>(k);
-  if (nekoOn[kind] == 0) {
-    nekoOn[kind] = 1;
+  if (cats.nekoOn[kind] == 0) {
+    cats.nekoOn[kind] = 1;
     setNekoOn(k);
     // The new-cat window announces the kind; spawning waits for it through newNekoWinOpen.
     // A kind found while the window shows waits in the queue for its turn.
     if (newNekoWinOpen) {
-      newNekoQueue[kind] = true;
+      cats.newNekoQueue[kind] = true;
     } else {
       newNekoWinOpen = true;
       openNewNekoWin(k);
@@ -56,15 +58,15 @@ void GameScene::spawnNeko(int k) {
   cat->play("Normal_Right_" + std::to_string(k));
   cat->setPosition(getPos(-1, 12));
   // Slots cycle 0..9; the slot is the visitor's tag.
-  NEKO_ASSERT(nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots, "the slots cycle 0..9");
-  const int slot = (nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots) ? nekoSlotNo : 0;
+  NEKO_ASSERT(cats.nekoSlotNo >= 0 && cats.nekoSlotNo < kNekoSlots, "the slots cycle 0..9");
+  const int slot = (cats.nekoSlotNo >= 0 && cats.nekoSlotNo < kNekoSlots) ? cats.nekoSlotNo : 0;
   engine::Armature* neko = addChild(std::move(cat), z::kVisitor, slot);
-  nekoSikakeExp[static_cast<size_t>(slot)] = 0;
+  cats.nekoSikakeExp[static_cast<size_t>(slot)] = 0;
   ledger.visitorScares[static_cast<size_t>(slot)] = {};
-  nekoSlotNo = slot <= 8 ? slot + 1 : 0;
+  cats.nekoSlotNo = slot <= 8 ? slot + 1 : 0;
   moveNeko(neko, k);
 }
 
-int GameScene::getRaikyakuSpd() const { return 250 - raikyakuSpdUp - hyobanLevel; }
+int GameScene::getRaikyakuSpd() const { return 250 - cats.raikyakuSpdUp - hyobanLevel; }
 
 }  // namespace neko

@@ -45,7 +45,7 @@ const char* dirText(int dir) {
   }
 }
 
-// The poses of the walk's movement names, in the order of GameScene::WalkNames.
+// The poses of the walk's movement names, in the order of Cats::WalkNames.
 constexpr const char* kPoses[] = {"Normal", "Bibiri", "Bikkuri"};
 
 }  // namespace
@@ -57,17 +57,18 @@ const std::string& GameScene::walkMovementName(int pose, int dir, int kind) {
   auto build = [](int p, int dc, int k) {
     return std::string(kPoses[p]) + dirText(dc) + std::to_string(k);
   };
-  if (walkNames.empty()) {
+  if (cats.walkNames.empty()) {
     // Every kind's names at once, on the first walk: later cells build none.
     for (int k = 0; k < kNekoKinds; ++k) {
-      WalkNames& names = walkNames[k];
+      Cats::WalkNames& names = cats.walkNames[k];
       for (int p = 0; p < 3; ++p) {
         for (int dc = 0; dc <= 4; ++dc) names[static_cast<size_t>(p * 5 + dc)] = build(p, dc, k);
       }
     }
   }
-  auto it = walkNames.find(kind);
-  if (it == walkNames.end()) it = walkNames.emplace(kind, WalkNames{}).first;  // a kind outside
+  auto it = cats.walkNames.find(kind);
+  if (it == cats.walkNames.end())
+    it = cats.walkNames.emplace(kind, Cats::WalkNames{}).first;  // a kind outside
   std::string& name = it->second[static_cast<size_t>(pose * 5 + d)];
   if (name.empty()) name = build(pose, dir, kind);
   return name;
@@ -157,7 +158,7 @@ void gimmickScares(GameScene& g, int slot) {
   auto* gimmick = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot));
   if (gimmick == nullptr) return;
   gimmick->play("AnimeS" + gimmickNo);
-  std::string& sound = g.sikakeSoundPath[i];
+  std::string& sound = g.cats.sikakeSoundPath[i];
   if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.soundExt;
   if (!g.dougaPlaying) g.soundPlay(sound);
   g.sikakeFull[i] -= g.sikakeFullCost[i];
@@ -181,7 +182,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
                 size_t visitorSlot) {
   const auto i = static_cast<size_t>(step.slot);
   gimmickScares(g, step.slot);
-  g.nekoSikakeExp[visitorSlot] += g.sikakeExp[i];
+  g.cats.nekoSikakeExp[visitorSlot] += g.sikakeExp[i];
   g.ledger.visitorScares[visitorSlot][i] += g.sikakeExp[i];
 
   // Names kept by the scene: the closures hold them without copying.
@@ -221,12 +222,12 @@ void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSl
   if (g.hyobanLevel < kMaxLevel) {
     const auto kindNo = static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1));
     Ledger& ledger = g.ledger;
-    ledger.expCats[static_cast<size_t>(std::clamp(g.nekoRare[kindNo], 1, 5) - 1)] +=
-        g.nekoExp[kindNo];
+    ledger.expCats[static_cast<size_t>(std::clamp(g.cats.nekoRare[kindNo], 1, 5) - 1)] +=
+        g.cats.nekoExp[kindNo];
     for (size_t s = 0; s < ledger.expScares.size(); ++s)
       ledger.expScares[s] += ledger.visitorScares[visitorSlot][s];
     ledger.expBonus += g.plusExpPoint;
-    g.addExpPoint(g.plusExpPoint + g.nekoSikakeExp[visitorSlot] + g.nekoExp[kindNo]);
+    g.addExpPoint(g.plusExpPoint + g.cats.nekoSikakeExp[visitorSlot] + g.cats.nekoExp[kindNo]);
   }
   neko->removeFromParent();
 }

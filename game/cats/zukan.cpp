@@ -22,9 +22,9 @@ constexpr int kZukanEntries = 6;
 
 // The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
 void setEntryVisible(GameScene& g, size_t e, bool visible) {
-  for (engine::Node* n :
-       std::initializer_list<engine::Node*>{g.zukanWaku[e], g.zukanRarePict[e], g.zukanNekoPict[e],
-                                            g.zukanNameLabel[e], g.zukanRareLabel[e]}) {
+  for (engine::Node* n : std::initializer_list<engine::Node*>{
+           g.cats.zukanWaku[e], g.cats.zukanRarePict[e], g.cats.zukanNekoPict[e],
+           g.cats.zukanNameLabel[e], g.cats.zukanRareLabel[e]}) {
     n->setVisible(visible);
   }
 }
@@ -40,9 +40,9 @@ void GameScene::makeZukanWin() {
 
   auto win =
       hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY}, "zukanWin");
-  zukanWin = addChild(std::move(win), z::kZukanWin);
-  const engine::Vec2 at = zukanWin->getPosition();
-  const engine::Size size = zukanWin->getContentSize();
+  cats.zukanWin = addChild(std::move(win), z::kZukanWin);
+  const engine::Vec2 at = cats.zukanWin->getPosition();
+  const engine::Size size = cats.zukanWin->getContentSize();
 
   const std::array<float, 2> columnX = sideBySideX(at.x, size.width);
   const float row0 = at.y + size.height / 2 - 80 - 55;
@@ -50,12 +50,12 @@ void GameScene::makeZukanWin() {
   for (int i = 0; i < kZukanEntries; ++i) {
     auto frame = hiddenSprite(engine::Sprite::create("back/Zukan/Waku.png"),
                               {columnX[i % 2], rowY[i / 2]}, indexed("zukanWaku", i));
-    zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), z::kZukanFrame);
+    cats.zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), z::kZukanFrame);
     makeZukanItem(i);
   }
-  zukanMaxPage = 4;
-  zukanPageText = " / " + std::to_string(zukanMaxPage);
-  zukanPage = 1;
+  cats.zukanMaxPage = 4;
+  cats.zukanPageText = " / " + std::to_string(cats.zukanMaxPage);
+  cats.zukanPage = 1;
 
   auto close = engine::MenuItemImage::create(
       asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapZukanClose(s); },
@@ -63,38 +63,39 @@ void GameScene::makeZukanWin() {
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
-  zukanCloseMenu = addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
+  cats.zukanCloseMenu =
+      addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
 
-  auto page = engine::Label::createWithTTF("0" + zukanPageText, asset::kFont, 25);
+  auto page = engine::Label::createWithTTF("0" + cats.zukanPageText, asset::kFont, 25);
   page->setTextColor(engine::Color3B::black());
   page->setPosition(w / 2,
                     closeAt.y + closeSize.height / 2 + 15 + page->getContentSize().height / 2);
   page->setVisible(false);
   page->setName("zukanPageLabel");
-  zukanPageLabel = addChild(std::move(page), z::kZukanPart);
+  cats.zukanPageLabel = addChild(std::move(page), z::kZukanPart);
 
   auto prev = engine::MenuItemImage::create(
       "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png",
       [this](engine::Node* s) { tapZukanPrev(s); }, "tapZukanPrev");
   prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeAt.y);
-  zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
+  cats.zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
 
   auto next = engine::MenuItemImage::create(
       "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
       [this](engine::Node* s) { tapZukanNext(s); }, "tapZukanNext");
   next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeAt.y);
-  zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
+  cats.zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
 }
 
 void GameScene::makeZukanItem(int i) {
   const auto e = static_cast<size_t>(i);
-  const engine::Vec2 f = zukanWaku[e]->getPosition();
+  const engine::Vec2 f = cats.zukanWaku[e]->getPosition();
 
   auto rare = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanRarePict", i));
-  zukanRarePict[e] = addChild(std::move(rare), z::kZukanPart);
+  cats.zukanRarePict[e] = addChild(std::move(rare), z::kZukanPart);
 
   auto neko = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanNekoPict", i));
-  zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
+  cats.zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
 
   auto name = engine::Label::createWithTTF("", asset::kFont, 13);
   name->setTextColor(engine::Color3B::black());
@@ -102,7 +103,7 @@ void GameScene::makeZukanItem(int i) {
   name->setPosition(f.x - 5, f.y + 20);
   name->setVisible(false);
   name->setName(indexed("zukanNameLabel", i));
-  zukanNameLabel[e] = addChild(std::move(name), z::kZukanPart);
+  cats.zukanNameLabel[e] = addChild(std::move(name), z::kZukanPart);
 
   auto stars = engine::Label::createWithTTF("", asset::kFont, 13);
   stars->setTextColor(engine::Color3B::black());
@@ -110,34 +111,34 @@ void GameScene::makeZukanItem(int i) {
   stars->setPosition(f.x - 5, f.y - 20);
   stars->setVisible(false);
   stars->setName(indexed("zukanRareLabel", i));
-  zukanRareLabel[e] = addChild(std::move(stars), z::kZukanPart);
+  cats.zukanRareLabel[e] = addChild(std::move(stars), z::kZukanPart);
 }
 
 void GameScene::chgZukanPage(int page) {
-  zukanItemCnt = 0;
+  cats.zukanItemCnt = 0;
   for (int i = 0; i < kZukanEntries; ++i) {
     const int k = kZukanEntries * (page - 1) + i;
     if (k < 0 || k >= kNekoKinds) break;
     const auto e = static_cast<size_t>(i);
     const auto kind = static_cast<size_t>(k);
-    zukanNameLabel[e]->setString("");
-    zukanRareLabel[e]->setString("");
+    cats.zukanNameLabel[e]->setString("");
+    cats.zukanRareLabel[e]->setString("");
     // The picture's name carries the discovered flag as its first digit; any saved value
     // other than 0 counts as discovered, so the name is always one of the two forms.
-    const int on = nekoOn[kind] != 0 ? 1 : 0;
-    zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) + std::to_string(k) +
-                                 ".png");
+    const int on = cats.nekoOn[kind] != 0 ? 1 : 0;
+    cats.zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) +
+                                      std::to_string(k) + ".png");
     if (on != 0) {
-      zukanNameLabel[e]->setString(nekoName[kind]);
-      zukanRareLabel[e]->setString(getRareStr(nekoRare[kind]));
-      zukanRarePict[e]->setTexture(asset::kZukanRarePrefix + std::to_string(nekoRare[kind]) +
-                                   ".png");
+      cats.zukanNameLabel[e]->setString(cats.nekoName[kind]);
+      cats.zukanRareLabel[e]->setString(getRareStr(cats.nekoRare[kind]));
+      cats.zukanRarePict[e]->setTexture(asset::kZukanRarePrefix +
+                                        std::to_string(cats.nekoRare[kind]) + ".png");
     } else {
-      zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
+      cats.zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
     }
-    zukanItemCnt = i + 1;
+    cats.zukanItemCnt = i + 1;
   }
-  zukanPageLabel->setString(std::to_string(page) + zukanPageText);
+  cats.zukanPageLabel->setString(std::to_string(page) + cats.zukanPageText);
 }
 
 void GameScene::chgZukanDisp(int page) {
@@ -146,24 +147,24 @@ void GameScene::chgZukanDisp(int page) {
     setEntryVisible(*this, e, false);
   }
   chgZukanPage(page);
-  for (int i = 0; i < zukanItemCnt; ++i) {
+  for (int i = 0; i < cats.zukanItemCnt; ++i) {
     const auto e = static_cast<size_t>(i);
     setEntryVisible(*this, e, true);
   }
 }
 
 void GameScene::openZukanWin() {
-  zukanPage = 1;
-  chgZukanPage(zukanPage);
-  popInWindow(zukanWin, nullptr, [this] {
-    for (int i = 0; i < zukanItemCnt; ++i) {
+  cats.zukanPage = 1;
+  chgZukanPage(cats.zukanPage);
+  popInWindow(cats.zukanWin, nullptr, [this] {
+    for (int i = 0; i < cats.zukanItemCnt; ++i) {
       const auto e = static_cast<size_t>(i);
       setEntryVisible(*this, e, true);
     }
-    zukanPageLabel->setVisible(true);
-    zukanPrevMenu->setVisible(true);
-    zukanNextMenu->setVisible(true);
-    zukanCloseMenu->setVisible(true);
+    cats.zukanPageLabel->setVisible(true);
+    cats.zukanPrevMenu->setVisible(true);
+    cats.zukanNextMenu->setVisible(true);
+    cats.zukanCloseMenu->setVisible(true);
     // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
     if (tutorialFlg && tour.tutorialYajirusi != nullptr) tour.tutorialYajirusi->setVisible(false);
   });
@@ -171,16 +172,16 @@ void GameScene::openZukanWin() {
 
 void GameScene::closeZukanWin() {
   // A close during the pop-in must not show the entries afterwards.
-  zukanWin->stopAllActions();
-  zukanWin->setVisible(false);
+  cats.zukanWin->stopAllActions();
+  cats.zukanWin->setVisible(false);
   for (int i = 0; i < kZukanEntries; ++i) {
     const auto e = static_cast<size_t>(i);
     setEntryVisible(*this, e, false);
   }
-  zukanPageLabel->setVisible(false);
-  zukanPrevMenu->setVisible(false);
-  zukanNextMenu->setVisible(false);
-  zukanCloseMenu->setVisible(false);
+  cats.zukanPageLabel->setVisible(false);
+  cats.zukanPrevMenu->setVisible(false);
+  cats.zukanNextMenu->setVisible(false);
+  cats.zukanCloseMenu->setVisible(false);
 }
 
 void GameScene::tapZukan(engine::Node* /*sender*/) {
@@ -200,9 +201,9 @@ void GameScene::tapZukan(engine::Node* /*sender*/) {
 void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
   if (tapBlocked()) return;
   tapLock = true;
-  if (zukanPage > 1) {
-    zukanPage -= 1;
-    chgZukanDisp(zukanPage);
+  if (cats.zukanPage > 1) {
+    cats.zukanPage -= 1;
+    chgZukanDisp(cats.zukanPage);
     soundPlay(asset::kSoundPage);
   }
   tapLock = false;
@@ -211,9 +212,9 @@ void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
 void GameScene::tapZukanNext(engine::Node* /*sender*/) {
   if (tapBlocked()) return;
   tapLock = true;
-  if (zukanPage < zukanMaxPage) {
-    zukanPage += 1;
-    chgZukanDisp(zukanPage);
+  if (cats.zukanPage < cats.zukanMaxPage) {
+    cats.zukanPage += 1;
+    chgZukanDisp(cats.zukanPage);
     soundPlay(asset::kSoundPage);
   }
   tapLock = false;
@@ -224,7 +225,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
   tapLock = true;
   closeZukanWin();
   openMenu();  // back to the menu window, over the same mask
-  zukanPage = 1;
+  cats.zukanPage = 1;
   if (tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
     tutorialNextPageIn(0.3);

@@ -95,7 +95,7 @@ void GameScene::payAwayBonus() {
 bool GameScene::windowUnderForeM() const {
   const engine::Node* windows[] = {levelUpAnime,    menuWin,        shop.shopWin,     shop.buyWin,
                                    shop.noMoneyWin, feeding.esaWin, feeding.noEsaWin, dougaWin,
-                                   noDataWin,       zukanWin};
+                                   noDataWin,       cats.zukanWin};
   for (const engine::Node* w : windows) {
     if (w != nullptr && w->isVisible()) return true;
   }

@@ -102,8 +102,8 @@ void GameScene::restoreDateTimers(const std::string& serverDate, const std::stri
 
   speedUpSec = left(kSpeedUpTimer);
   show(speedUpIcon, speedUpSec > 0);
-  raikyakuSpdUp = speedUpSec > 0 ? kSpeedUpBonus : 0;
-  raikyakuSpd = getRaikyakuSpd();
+  cats.raikyakuSpdUp = speedUpSec > 0 ? kSpeedUpBonus : 0;
+  cats.raikyakuSpd = getRaikyakuSpd();
 
   rareUpSec = left(kRareUpTimer);
   show(rareUpIcon, rareUpSec > 0);
@@ -127,8 +127,8 @@ void GameScene::setNoDate() {
     show(sonotaTimeLabel[i], false);
     show(sonotaCover[i], false);
   }
-  raikyakuSpdUp = 0;
-  raikyakuSpd = getRaikyakuSpd();
+  cats.raikyakuSpdUp = 0;
+  cats.raikyakuSpd = getRaikyakuSpd();
   setNekoRareHosei();
   show(speedUpIcon, false);
   show(rareUpIcon, false);

@@ -204,8 +204,8 @@ void GameScene::closeEndCardAfter() {
   chgNoDateBtnImg();
 
   if (sonotaKind == 0) {
-    raikyakuSpdUp = 50;
-    raikyakuSpd = getRaikyakuSpd();
+    cats.raikyakuSpdUp = 50;
+    cats.raikyakuSpd = getRaikyakuSpd();
     show(speedUpIcon, true);
   } else if (sonotaKind == 1) {
     setNekoRareHosei2();

@@ -102,7 +102,7 @@ void GameScene::addExpPoint(float amount) {
     store.flush();
 
     entryPrice = getPrice(hyobanLevel);
-    raikyakuSpd = getRaikyakuSpd();
+    cats.raikyakuSpd = getRaikyakuSpd();
     setNekoRareHosei();
 
     if (windowOpen || newNekoWinOpen) {

@@ -216,7 +216,7 @@ void tourEnd(GameScene& g) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kTutorial, 1);
   store.flush();
-  g.raikyakuCnt = kRaikyakuCntAfterTour;
+  g.cats.raikyakuCnt = kRaikyakuCntAfterTour;
 }
 
 // How each step that takes a plain tap reacts to it. The steps not listed wait for a control

@@ -82,10 +82,10 @@ void GameScene::onEnter() {
   // The first frame asks for the server date; its answer ends the wait.
   busyFlg = true;
   scheduleUpdate();
-  nekoSlotNo = 0;
-  raikyakuCnt = 0;
+  cats.nekoSlotNo = 0;
+  cats.raikyakuCnt = 0;
   setNekoInfo();
-  newNekoQueue.fill(false);
+  cats.newNekoQueue.fill(false);
   setNekoRareHosei();
   runAction(act::every(
       kSpawnTick, [this] { makeNekoUser(false); }, [this] { return quietSpawnTicks(); },
@@ -154,8 +154,8 @@ void countDownTimers(GameScene& g, float dt) {
     countDown(g.speedUpSec, g.frameTexts.timers[4], elapsed, now);
     if (g.speedUpSec < kTimerEnd) {
       hide(g.speedUpIcon);
-      g.raikyakuSpdUp = 0;
-      g.raikyakuSpd = g.getRaikyakuSpd();
+      g.cats.raikyakuSpdUp = 0;
+      g.cats.raikyakuSpd = g.getRaikyakuSpd();
     }
   }
   if (g.rareUpSec > 0) {

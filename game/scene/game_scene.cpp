@@ -171,8 +171,8 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
                                 " is outside 1..99; using " + std::to_string(g.hyobanLevel));
   }
   g.entryPrice = g.getPrice(g.hyobanLevel);
-  g.raikyakuSpdUp = 0;
-  g.raikyakuSpd = g.getRaikyakuSpd();
+  g.cats.raikyakuSpdUp = 0;
+  g.cats.raikyakuSpd = g.getRaikyakuSpd();
   g.manpukuPush = false;
   g.soundExt = ".ogg";
 

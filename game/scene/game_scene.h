@@ -19,6 +19,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/types.h"
+#include "game/cats/cats.h"
 #include "game/data/cell.h"
 #include "game/data/limits.h"
 #include "game/items/feeding.h"
@@ -183,22 +184,9 @@ class GameScene : public engine::Layer {
   static constexpr int kPoseBibiri = 1;
   static constexpr int kPoseBikkuri = 2;
   const std::string& walkMovementName(int pose, int dir, int kind);
-  using WalkNames = std::array<std::string, 15>;
-  std::map<int, WalkNames> walkNames;
-  std::array<std::string, kSikakeSlots> sikakeSoundPath;  // a scare's sound, built once
 
-  std::array<std::string, kNekoKinds> nekoName;
-  std::array<int, kNekoKinds> nekoRare{};
-  std::array<int, kNekoKinds> nekoRate{};
-  std::array<int, kNekoKinds> nekoOn{};
-  std::array<float, kNekoKinds> nekoExp{};
-  int raikyakuCnt = 0;
-  int raikyakuSpd = 0;
-  int raikyakuSpdUp = 0;
-  int nekoSlotNo = 0;
-  std::array<float, kNekoSlots> nekoSikakeExp{};
+  Cats cats;      // the catalogue, spawning, the walk's names, the cat windows (cats/cats.h)
   Ledger ledger;  // where EXP and money came from and went, for balance tools
-  std::array<bool, kNekoKinds> newNekoQueue{};
   bool newNekoWinOpen = false;
 
   // ----- encyclopedia and new-cat window (cats/zukan.cpp, cats/new_neko.cpp) -----
@@ -220,28 +208,6 @@ class GameScene : public engine::Layer {
   void openNewNekoWin(int kind);
   void closeNewNekoWin();
   void tapNewNekoClose(engine::Node* sender);
-
-  int zukanPage = 0;          // 1..zukanMaxPage while the scene runs
-  int zukanMaxPage = 0;       // 4
-  std::string zukanPageText;  // " / 4"
-  int zukanItemCnt = 0;       // entries filled on the page on show
-  engine::Sprite* zukanWin = nullptr;
-  std::array<engine::Sprite*, 6> zukanWaku{};
-  std::array<engine::Sprite*, 6> zukanRarePict{};
-  std::array<engine::Sprite*, 6> zukanNekoPict{};
-  std::array<engine::Label*, 6> zukanNameLabel{};
-  std::array<engine::Label*, 6> zukanRareLabel{};
-  engine::Label* zukanPageLabel = nullptr;
-  engine::Menu* zukanCloseMenu = nullptr;
-  engine::Menu* zukanPrevMenu = nullptr;
-  engine::Menu* zukanNextMenu = nullptr;
-  engine::Armature* newNekoBack = nullptr;
-  engine::Sprite* newNekoWin = nullptr;
-  engine::Sprite* newNekoRarePict = nullptr;
-  engine::Sprite* newNekoPict = nullptr;
-  engine::Label* newNekoNameLabel = nullptr;
-  engine::Menu* newNekoCloseMenu = nullptr;
-  engine::Menu* newNekoTwitterMenu = nullptr;
 
   // ===== items: gimmicks, reception, feeding (items/) =====
 

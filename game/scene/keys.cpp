@@ -13,7 +13,7 @@ bool GameScene::onKeyBack() {
   if (tour.tutorialWin != nullptr && tour.tutorialWin->isShown()) return false;
   // Close buttons, topmost window first (by their drawing order).
   const std::array<engine::Menu*, 12> closeButtons = {
-      newNekoCloseMenu,        // the new-cat window
+      cats.newNekoCloseMenu,   // the new-cat window
       noDataCloseBtn,          // a reward's communication failed
       foreMCloseBtn,           // the away bonus
       dougaNoBtn,              // a reward's confirmation: "No"
@@ -23,7 +23,7 @@ bool GameScene::onKeyBack() {
       shop.buyNoMenu,          // buy: "not buying"
       feeding.esaNoMenu,       // feeding: "NO"
       shop.shopCloseMenu,      // the shop
-      zukanCloseMenu,          // the encyclopedia
+      cats.zukanCloseMenu,     // the encyclopedia
       menuCloseMenu,           // the menu
   };
   for (engine::Menu* menu : closeButtons) {

@@ -127,14 +127,14 @@ TEST_F(Shop, DecorationsChangeNeitherFeeNorIntervalNorOdds) {
   GameScene* plain = play({{"HYOBAN", 7}});
   ASSERT_NE(plain, nullptr);
   const int fee = plain->entryPrice;
-  const int interval = plain->raikyakuSpd;
-  const auto rates = plain->nekoRate;
+  const int interval = plain->cats.raikyakuSpd;
+  const auto rates = plain->cats.nekoRate;
   restart();
   GameScene* g = play({{"HYOBAN", 7}, {"S0SOUSYOKU0", 1}, {"S0SOUSYOKU4", 1}, {"S0KANBAN2", 1}});
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->entryPrice, fee);
-  EXPECT_EQ(g->raikyakuSpd, interval);
-  EXPECT_EQ(g->nekoRate, rates);
+  EXPECT_EQ(g->cats.raikyakuSpd, interval);
+  EXPECT_EQ(g->cats.nekoRate, rates);
   EXPECT_FLOAT_EQ(g->plusExpPoint, 5 + 25 + 250);
 }
 

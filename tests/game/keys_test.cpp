@@ -99,14 +99,14 @@ class BackKey : public Windows {
     Outcome o;
     const std::vector<std::pair<const char*, const engine::Node*>> windows = {
         {"menu", g.menuWin},
-        {"encyclopedia", g.zukanWin},
+        {"encyclopedia", g.cats.zukanWin},
         {"shop", g.shop.shopWin},
         {"buy", g.shop.buyWin},
         {"no-money", g.shop.noMoneyWin},
         {"food", g.feeding.esaWin},
         {"no-food", g.feeding.noEsaWin},
         {"level-up", g.levelUpAnime},
-        {"new-cat", g.newNekoWin},
+        {"new-cat", g.cats.newNekoWin},
     };
     for (const auto& [name, node] : windows) {
       if (node != nullptr && node->isShown()) o.windows.push_back(name);
@@ -116,7 +116,7 @@ class BackKey : public Windows {
     o.mask = g.winMask->isVisible();
     o.levelUpPending = g.levelUpPending;
     o.shopTab = g.shop.shopTab;
-    o.zukanPage = g.zukanPage;
+    o.zukanPage = g.cats.zukanPage;
     o.money = g.money;
     o.sounds = soundPaths(allEvents());
     return o;
@@ -241,7 +241,7 @@ TEST_F(BackKey, ClosesOnlyTheTopWindowAsItsCloseButtonDoes) {
        rich,
        [](BackKey& t) {
          t.newCat(5);
-         t.game()->newNekoQueue[7] = true;
+         t.game()->cats.newNekoQueue[7] = true;
        },
        {"new-cat"},
        "tapNewNekoClose",
@@ -305,8 +305,8 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   int overTheMenu = 0;
   const auto shown = [g] {
     std::vector<bool> v;
-    for (const engine::Sprite* n : {g->menuWin, g->zukanWin, g->shop.shopWin, g->shop.buyWin,
-                                    g->feeding.esaWin, g->newNekoWin}) {
+    for (const engine::Sprite* n : {g->menuWin, g->cats.zukanWin, g->shop.shopWin, g->shop.buyWin,
+                                    g->feeding.esaWin, g->cats.newNekoWin}) {
       v.push_back(n->isShown());
     }
     return v;

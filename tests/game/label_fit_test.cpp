@@ -142,7 +142,8 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
       "評判レベル", "×",
       "0123456789", ",",
       " / ",        CommonItem::digitString(12, 2, 0) + CommonItem::digitString(34, 2, 2)};
-  for (int k = 0; k < neko::kNekoKinds; ++k) texts.push_back(g->nekoName[static_cast<size_t>(k)]);
+  for (int k = 0; k < neko::kNekoKinds; ++k)
+    texts.push_back(g->cats.nekoName[static_cast<size_t>(k)]);
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
   // The reward confirmations' lines, as their items write them.
   for (int item = 1; item <= 4; ++item) {
@@ -170,12 +171,12 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
 TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  for (int page = 1; page <= g->zukanMaxPage; ++page) {
+  for (int page = 1; page <= g->cats.zukanMaxPage; ++page) {
     g->chgZukanPage(page);
-    for (int i = 0; i < g->zukanItemCnt; ++i) {
-      const Rect frame = box(g->zukanWaku[static_cast<size_t>(i)]);
-      for (engine::Label* l :
-           {g->zukanNameLabel[static_cast<size_t>(i)], g->zukanRareLabel[static_cast<size_t>(i)]}) {
+    for (int i = 0; i < g->cats.zukanItemCnt; ++i) {
+      const Rect frame = box(g->cats.zukanWaku[static_cast<size_t>(i)]);
+      for (engine::Label* l : {g->cats.zukanNameLabel[static_cast<size_t>(i)],
+                               g->cats.zukanRareLabel[static_cast<size_t>(i)]}) {
         const std::string what = "page " + std::to_string(page) + " entry " + std::to_string(i) +
                                  " \"" + l->getString() + "\"";
         ASSERT_FALSE(l->getString().empty()) << what;
@@ -183,10 +184,10 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
         // The frame's rim is about 3 points wide.
         EXPECT_TRUE(inside(text, frame, 3))
             << what << " " << describe(text) << " leaves the frame " << describe(frame);
-        for (engine::Sprite* portrait :
-             {g->zukanRarePict[static_cast<size_t>(i)], g->zukanNekoPict[static_cast<size_t>(i)]}) {
+        for (engine::Sprite* portrait : {g->cats.zukanRarePict[static_cast<size_t>(i)],
+                                         g->cats.zukanNekoPict[static_cast<size_t>(i)]}) {
           const float right = opaqueRightIn(portrait, text.minY(), text.maxY());
-          if (portrait == g->zukanRarePict[static_cast<size_t>(i)]) {
+          if (portrait == g->cats.zukanRarePict[static_cast<size_t>(i)]) {
             EXPECT_GT(right, frame.minX()) << what << ": the backdrop has nothing beside the text";
           }
           EXPECT_LE(right + kPortraitGap, text.minX())
@@ -200,26 +201,27 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
 TEST_F(LabelFit, EncyclopediaPageLabelSitsBetweenTheEntriesAndTheButtons) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->chgZukanPage(g->zukanMaxPage);
-  const Rect text = box(g->zukanPageLabel);
-  EXPECT_TRUE(inside(text, box(g->zukanWin), 10)) << describe(text);
-  for (engine::Menu* m : {g->zukanCloseMenu, g->zukanPrevMenu, g->zukanNextMenu}) {
+  g->chgZukanPage(g->cats.zukanMaxPage);
+  const Rect text = box(g->cats.zukanPageLabel);
+  EXPECT_TRUE(inside(text, box(g->cats.zukanWin), 10)) << describe(text);
+  for (engine::Menu* m : {g->cats.zukanCloseMenu, g->cats.zukanPrevMenu, g->cats.zukanNextMenu}) {
     EXPECT_TRUE(apart(text, box(m->getChildren().at(0)))) << describe(text);
   }
-  for (engine::Sprite* frame : g->zukanWaku) EXPECT_TRUE(apart(text, box(frame))) << describe(text);
+  for (engine::Sprite* frame : g->cats.zukanWaku)
+    EXPECT_TRUE(apart(text, box(frame))) << describe(text);
 }
 
 TEST_F(LabelFit, EveryCatNameFitsTheNewCatWindowAboveItsButtons) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const Rect window = box(g->newNekoWin);
-  const Rect close = box(g->newNekoCloseMenu->getChildren().at(0));
-  const Rect tweet = box(g->newNekoTwitterMenu->getChildren().at(0));
+  const Rect window = box(g->cats.newNekoWin);
+  const Rect close = box(g->cats.newNekoCloseMenu->getChildren().at(0));
+  const Rect tweet = box(g->cats.newNekoTwitterMenu->getChildren().at(0));
   for (int k = 0; k < neko::kNekoKinds; ++k) {
     g->openNewNekoWin(k);
-    const Rect text = box(g->newNekoNameLabel);
-    const Rect picture = box(g->newNekoRarePict);
-    const std::string what = "\"" + g->newNekoNameLabel->getString() + "\" " + describe(text);
+    const Rect text = box(g->cats.newNekoNameLabel);
+    const Rect picture = box(g->cats.newNekoRarePict);
+    const std::string what = "\"" + g->cats.newNekoNameLabel->getString() + "\" " + describe(text);
     EXPECT_TRUE(inside(text, window, 20)) << what;
     EXPECT_TRUE(apart(text, close) && apart(text, tweet)) << what << " touches a button";
     EXPECT_LE(text.maxY() + kGap, picture.minY() + 6)

@@ -41,7 +41,7 @@ TEST_F(Cats, EachKindTriedDrawsOneNumberOfItsOwn) {
     int expectedKind = 0;
     for (int tried = neko::kNekoKinds - 1; tried >= 0; --tried) {
       const uint32_t r = mirror.next();
-      if (r % static_cast<uint32_t>(game_->nekoRate[static_cast<size_t>(tried)]) == 0) {
+      if (r % static_cast<uint32_t>(game_->cats.nekoRate[static_cast<size_t>(tried)]) == 0) {
         expectedKind = tried;
         break;
       }
@@ -75,11 +75,11 @@ TEST_F(Cats, DivisorsFollowTheLevelRowAndTheBoostHalvesThem) {
     game_->hyobanLevel = row.level;
     game_->setNekoInfo();
     game_->setNekoRareHosei();
-    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->nekoRate[of[c]], row.normal[c]);
+    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->cats.nekoRate[of[c]], row.normal[c]);
     game_->setNekoRareHosei2();
-    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->nekoRate[of[c]], row.boosted[c]);
-    EXPECT_EQ(game_->nekoRate[0], 1);
-    EXPECT_EQ(game_->nekoRate[1], 10);
+    for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->cats.nekoRate[of[c]], row.boosted[c]);
+    EXPECT_EQ(game_->cats.nekoRate[0], 1);
+    EXPECT_EQ(game_->cats.nekoRate[1], 10);
   }
 }
 
@@ -100,18 +100,18 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
   // The first visitor may have been a new kind already.
   if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
   // Scene entry read the saved flags.
-  EXPECT_EQ(game_->nekoOn[3], 1);
-  EXPECT_EQ(game_->nekoOn[5], 0);
+  EXPECT_EQ(game_->cats.nekoOn[3], 1);
+  EXPECT_EQ(game_->cats.nekoOn[5], 0);
   EXPECT_EQ(game_->getNekoOn(3), 1);
 
   for (int n = 0; n < 30; ++n) {
     const auto before = store().all();
-    const auto known = game_->nekoOn;
+    const auto known = game_->cats.nekoOn;
     engine::Armature* v = spawn();
     ASSERT_NE(v, nullptr);
     const int k = std::stoi(v->getArmatureName().substr(7));
     const std::string key = "NEKOON" + std::to_string(k);
-    EXPECT_EQ(game_->nekoOn[static_cast<size_t>(k)], 1);
+    EXPECT_EQ(game_->cats.nekoOn[static_cast<size_t>(k)], 1);
     EXPECT_EQ(store().getIntegerForKey(key, 0), 1);
     if (known[static_cast<size_t>(k)] == 1) {
       // A known kind writes nothing about kinds.
@@ -132,15 +132,15 @@ TEST_F(Cats, AKindOutsideTheCatalogueSpawnsNothing) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
   if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
-  const auto known = game_->nekoOn;
-  const int slot = game_->nekoSlotNo;
+  const auto known = game_->cats.nekoOn;
+  const int slot = game_->cats.nekoSlotNo;
   for (const int k : {-1, neko::kNekoKinds, 1 << 30}) {
     game_->spawnNeko(k);
     EXPECT_TRUE(visitors().empty()) << k;
     EXPECT_FALSE(game_->newNekoWinOpen) << k;
   }
-  EXPECT_EQ(game_->nekoOn, known);
-  EXPECT_EQ(game_->nekoSlotNo, slot);
+  EXPECT_EQ(game_->cats.nekoOn, known);
+  EXPECT_EQ(game_->cats.nekoSlotNo, slot);
 }
 
 TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
@@ -156,10 +156,10 @@ TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
     ASSERT_NE(play({{"HYOBAN", c.level}}), nullptr);
     if (c.speedUp) {
       game_->speedUpSec = 1000;
-      game_->raikyakuSpdUp = 50;
-      game_->raikyakuSpd = game_->getRaikyakuSpd();
+      game_->cats.raikyakuSpdUp = 50;
+      game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
     }
-    EXPECT_EQ(game_->raikyakuSpd, 250 - game_->raikyakuSpdUp - c.level);
+    EXPECT_EQ(game_->cats.raikyakuSpd, 250 - game_->cats.raikyakuSpdUp - c.level);
     // Spawn moments, from the first regular one on (the no-date visitor came at start).
     std::set<uint64_t> seen;
     for (engine::Armature* v : visitors()) seen.insert(v->id());
@@ -179,42 +179,42 @@ TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
 TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
-  game_->raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
   frames(60);
   bool neko::GameScene::*guards[] = {&neko::GameScene::tutorialFlg,
                                      &neko::GameScene::newNekoWinOpen, &neko::GameScene::busyFlg,
                                      &neko::GameScene::dougaPlaying};
   for (bool neko::GameScene::*guard : guards) {
-    const int counted = game_->raikyakuCnt;
+    const int counted = game_->cats.raikyakuCnt;
     game_->*guard = true;
     frames(120);
-    EXPECT_EQ(game_->raikyakuCnt, counted);
+    EXPECT_EQ(game_->cats.raikyakuCnt, counted);
     game_->makeNekoUser(true);
     EXPECT_TRUE(visitors().empty());
     game_->*guard = false;
     frames(60);
     // Counting resumes from the same value: ten ticks a second.
-    EXPECT_NEAR(game_->raikyakuCnt, counted + 10, 1);
+    EXPECT_NEAR(game_->cats.raikyakuCnt, counted + 10, 1);
   }
 }
 
 TEST_F(Cats, AForcedSpawnResetsTheCounter) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
-  game_->raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
   frames(600);
-  EXPECT_GT(game_->raikyakuCnt, 50);
+  EXPECT_GT(game_->cats.raikyakuCnt, 50);
   ASSERT_NE(spawn(), nullptr);
-  EXPECT_EQ(game_->raikyakuCnt, 0);
+  EXPECT_EQ(game_->cats.raikyakuCnt, 0);
   // Slots go round: the next visitors take the following tags, 9 wraps to 0.
-  game_->nekoSlotNo = 9;
+  game_->cats.nekoSlotNo = 9;
   engine::Armature* a = spawn();
   engine::Armature* b = spawn();
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(a->getTag(), 9);
   EXPECT_EQ(b->getTag(), 0);
-  EXPECT_FLOAT_EQ(game_->nekoSikakeExp[0], 0);
+  EXPECT_FLOAT_EQ(game_->cats.nekoSikakeExp[0], 0);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ class LoopRun : public startup_test::GameRun {
   // spawning away, so a test watches only the visitors it creates.
   void clearVisitors() {
     for (engine::Armature* v : visitors()) v->removeFromParent();
-    game_->raikyakuSpd = 1'000'000;
+    game_->cats.raikyakuSpd = 1'000'000;
   }
   // The route index of the cell a node stands on (-1 off the route).
   int routeIndex(const engine::Node* n) const {

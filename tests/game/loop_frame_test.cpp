@@ -29,8 +29,8 @@ TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDat
   ASSERT_NE(game_, nullptr);
   // Entered, not yet updated: input is blocked and the catalogue is filled.
   EXPECT_TRUE(game_->busyFlg);
-  EXPECT_EQ(game_->nekoName[0], "しろねこ");
-  EXPECT_EQ(game_->raikyakuCnt, 0);
+  EXPECT_EQ(game_->cats.nekoName[0], "しろねこ");
+  EXPECT_EQ(game_->cats.raikyakuCnt, 0);
   EXPECT_TRUE(visitors().empty());
   auto dateRequests = [this] {
     int n = 0;
@@ -63,7 +63,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   game_->insentD1Sec = 500;
   game_->speedUpSec = 200;
   game_->rareUpSec = 200;
-  game_->raikyakuSpdUp = 50;
+  game_->cats.raikyakuSpdUp = 50;
   game_->speedUpIcon->setVisible(true);
   game_->rareUpIcon->setVisible(true);
   game_->hyobanLevel = 10;
@@ -107,9 +107,9 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   EXPECT_EQ(game_->insentD1Sec, 0);
   EXPECT_EQ(game_->speedUpSec, 0);
   EXPECT_EQ(game_->rareUpSec, 0);
-  EXPECT_EQ(game_->raikyakuSpdUp, 0);
-  EXPECT_EQ(game_->raikyakuSpd, 250 - 10);
-  EXPECT_EQ(game_->nekoRate[4], 10);  // the normal divisors of level 10
+  EXPECT_EQ(game_->cats.raikyakuSpdUp, 0);
+  EXPECT_EQ(game_->cats.raikyakuSpd, 250 - 10);
+  EXPECT_EQ(game_->cats.nekoRate[4], 10);  // the normal divisors of level 10
   EXPECT_FALSE(game_->speedUpIcon->isVisible());
   EXPECT_FALSE(game_->rareUpIcon->isVisible());
   // Each failed answer brings a visitor at once.
@@ -227,26 +227,26 @@ TEST_F(Frame, CooldownsCountDownOnTheirLabelsAndEndByHidingLabelAndCover) {
 TEST_F(Frame, TheEndOfTheBoostsRestoresTheIntervalAndTheDivisors) {
   ASSERT_NE(play({{"HYOBAN", 10}}), nullptr);
   game_->speedUpSec = 0.05;
-  game_->raikyakuSpdUp = 50;
-  game_->raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpdUp = 50;
+  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
   game_->speedUpIcon->setVisible(true);
   game_->rareUpSec = 0.05;
   game_->setNekoRareHosei2();
   game_->rareUpIcon->setVisible(true);
   frame();
   EXPECT_FALSE(game_->speedUpIcon->isVisible());
-  EXPECT_EQ(game_->raikyakuSpdUp, 0);
-  EXPECT_EQ(game_->raikyakuSpd, 240);
+  EXPECT_EQ(game_->cats.raikyakuSpdUp, 0);
+  EXPECT_EQ(game_->cats.raikyakuSpd, 240);
   EXPECT_FALSE(game_->rareUpIcon->isVisible());
-  EXPECT_EQ(game_->nekoRate[4], 10);
-  EXPECT_EQ(game_->nekoRate[19], 30000);
+  EXPECT_EQ(game_->cats.nekoRate[4], 10);
+  EXPECT_EQ(game_->cats.nekoRate[19], 30000);
 
   // A boost that still runs changes nothing but its time.
   game_->speedUpSec = 100;
-  game_->raikyakuSpdUp = 50;
-  game_->raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpdUp = 50;
+  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
   frame();
-  EXPECT_EQ(game_->raikyakuSpd, 190);
+  EXPECT_EQ(game_->cats.raikyakuSpd, 190);
   EXPECT_NEAR(game_->speedUpSec, 100 - kFrame, 1e-9);
 }
 

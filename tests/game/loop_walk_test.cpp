@@ -107,11 +107,11 @@ TEST_F(Walk, WithAllSixGimmicksFedItIsStartledSixTimesDashesAndBringsTheirExp) {
   EXPECT_EQ(visit.dashFrom, std::vector<int>{39});
   EXPECT_EQ(visit.dashTo, std::vector<int>{43});
   EXPECT_NEAR(visit.lifetime, 72.8, 1e-6);
-  EXPECT_FLOAT_EQ(game_->nekoSikakeExp[static_cast<size_t>(visit.slot)], 140);
+  EXPECT_FLOAT_EQ(game_->cats.nekoSikakeExp[static_cast<size_t>(visit.slot)], 140);
   // The EXP of a visit: the house bonus, the scares and the kind's own.
   EXPECT_EQ(game_->hyobanLevel, level);
   EXPECT_FLOAT_EQ(visit.expAfter - visit.expBefore,
-                  game_->plusExpPoint + 140 + game_->nekoExp[static_cast<size_t>(visit.kind)]);
+                  game_->plusExpPoint + 140 + game_->cats.nekoExp[static_cast<size_t>(visit.kind)]);
 }
 
 TEST_F(Walk, AHungryOrUnownedGimmickIsPassedLikeAPlainCell) {

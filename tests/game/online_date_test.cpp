@@ -263,17 +263,17 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
     }
     const bool speeding = c.timer == &GameScene::speedUpSec && c.left > 0;
     EXPECT_EQ(g->speedUpIcon->isVisible(), speeding);
-    EXPECT_EQ(g->raikyakuSpdUp, speeding ? 50 : 0);
-    EXPECT_EQ(g->raikyakuSpd, 250 - (speeding ? 50 : 0) - 10);
+    EXPECT_EQ(g->cats.raikyakuSpdUp, speeding ? 50 : 0);
+    EXPECT_EQ(g->cats.raikyakuSpd, 250 - (speeding ? 50 : 0) - 10);
     const bool rare = c.timer == &GameScene::rareUpSec && c.left > 0;
     EXPECT_EQ(g->rareUpIcon->isVisible(), rare);
-    const auto rates = g->nekoRate;
+    const auto rates = g->cats.nekoRate;
     if (rare) {
       g->setNekoRareHosei2();
     } else {
       g->setNekoRareHosei();
     }
-    EXPECT_EQ(rates, g->nekoRate) << (rare ? "boosted" : "normal") << " rare-cat weights";
+    EXPECT_EQ(rates, g->cats.nekoRate) << (rare ? "boosted" : "normal") << " rare-cat weights";
   }
 }
 

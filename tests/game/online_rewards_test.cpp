@@ -208,7 +208,7 @@ TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
 TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   GameScene* g = playWithTab({{"HYOBAN", 10}});
   ASSERT_NE(g, nullptr);
-  const auto baseRates = g->nekoRate;
+  const auto baseRates = g->cats.nekoRate;
 
   reward(g, 1);
   auto evs = allEvents();
@@ -223,8 +223,8 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   EXPECT_EQ(stamp("INSENTD1TM"), "120000");
   EXPECT_NEAR(g->speedUpSec, 300, kFrameSlack);
   EXPECT_NEAR(g->insentD1Sec, 10800, kFrameSlack);
-  EXPECT_EQ(g->raikyakuSpdUp, 50);
-  EXPECT_EQ(g->raikyakuSpd, 250 - 50 - 10);
+  EXPECT_EQ(g->cats.raikyakuSpdUp, 50);
+  EXPECT_EQ(g->cats.raikyakuSpd, 250 - 50 - 10);
   EXPECT_TRUE(g->speedUpIcon->isVisible());
   EXPECT_FALSE(g->dougaPlaying);
   EXPECT_TRUE(dougaHidden(*g));
@@ -247,18 +247,18 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   EXPECT_NEAR(g->rareUpSec, 300, kFrameSlack);
   EXPECT_NEAR(g->insentD2Sec, 18000, kFrameSlack);
   EXPECT_TRUE(g->rareUpIcon->isVisible());
-  EXPECT_NE(g->nekoRate, baseRates);
-  const auto boosted = g->nekoRate;
+  EXPECT_NE(g->cats.nekoRate, baseRates);
+  const auto boosted = g->cats.nekoRate;
   g->setNekoRareHosei2();
-  EXPECT_EQ(g->nekoRate, boosted);
+  EXPECT_EQ(g->cats.nekoRate, boosted);
   EXPECT_TRUE(g->sonotaCover[2]->isVisible());
 
   // The boosts run out through the frame update.
   run(300);
   EXPECT_FALSE(g->speedUpIcon->isVisible());
   EXPECT_FALSE(g->rareUpIcon->isVisible());
-  EXPECT_EQ(g->raikyakuSpdUp, 0);
-  EXPECT_EQ(g->nekoRate, baseRates);
+  EXPECT_EQ(g->cats.raikyakuSpdUp, 0);
+  EXPECT_EQ(g->cats.nekoRate, baseRates);
 }
 
 TEST_F(Rewards, TheExperienceFlyerGivesHalfTheNextLevelsNeedUpToLevel98) {

@@ -47,7 +47,7 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
   EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.wantLevel));
   EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
-  EXPECT_EQ(g->raikyakuSpd, 250 - g->raikyakuSpdUp - c.wantLevel);
+  EXPECT_EQ(g->cats.raikyakuSpd, 250 - g->cats.raikyakuSpdUp - c.wantLevel);
   EXPECT_EQ(g->levelUpAnime->isVisible(), c.levelUp);
   EXPECT_EQ(g->windowOpen, c.levelUp);
   if (c.levelUp) {

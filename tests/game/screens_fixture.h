@@ -36,7 +36,7 @@ class Screens : public Windows {
 
     g->openZukanWin();
     run(kPopIn);
-    for (int page = 1; page <= g->zukanMaxPage; ++page) {
+    for (int page = 1; page <= g->cats.zukanMaxPage; ++page) {
       g->chgZukanDisp(page);
       visit("encyclopedia page " + std::to_string(page));
     }

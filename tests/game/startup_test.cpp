@@ -113,8 +113,8 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
   EXPECT_EQ(g->tour.tutorialStep, 0);
   EXPECT_EQ(g->hyobanLevel, 1);
   EXPECT_EQ(g->entryPrice, 100);
-  EXPECT_EQ(g->raikyakuSpdUp, 0);
-  EXPECT_EQ(g->raikyakuSpd, 249);
+  EXPECT_EQ(g->cats.raikyakuSpdUp, 0);
+  EXPECT_EQ(g->cats.raikyakuSpd, 249);
   EXPECT_EQ(g->money, 0);
   EXPECT_EQ(g->expPoint, 0);
   EXPECT_EQ(g->feeding.esaCnt, 0);
@@ -178,7 +178,7 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   EXPECT_EQ(g->expPoint, 100);
   EXPECT_EQ(g->hyobanLevel, 3);
   EXPECT_EQ(g->entryPrice, 300);
-  EXPECT_EQ(g->raikyakuSpd, 247);
+  EXPECT_EQ(g->cats.raikyakuSpd, 247);
   EXPECT_EQ(g->feeding.esaCnt, 7);
   EXPECT_EQ(g->moneyLabel->getString(), "1,234,567");
   EXPECT_EQ(g->levelLabel->getString(), "3");
@@ -299,7 +299,7 @@ TEST_P(LevelClamp, LevelIsLoadedIntoRange) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->hyobanLevel, c.level);
   EXPECT_EQ(g->entryPrice, c.level * 100);
-  EXPECT_EQ(g->raikyakuSpd, 250 - c.level);
+  EXPECT_EQ(g->cats.raikyakuSpd, 250 - c.level);
   EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.level));
   const float ratio = c.level == 99 ? 1.0f : 50.0f / g->expTable[static_cast<size_t>(c.level - 1)];
   EXPECT_FLOAT_EQ(g->expBar->getScaleX(), ratio);

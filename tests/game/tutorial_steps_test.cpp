@@ -203,9 +203,9 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
   EXPECT_EQ(cats[0]->getTag(), 0);
   EXPECT_EQ(cats[0]->getLocalZOrder(), 5);
   EXPECT_EQ(cats[0]->getCurrentMovementID(), "Normal_Right_0");
-  EXPECT_EQ(game_->nekoSlotNo, 1);
+  EXPECT_EQ(game_->cats.nekoSlotNo, 1);
   // Kind 0 is new on a first run: it is recorded and announced.
-  EXPECT_EQ(game_->nekoOn[0], 1);
+  EXPECT_EQ(game_->cats.nekoOn[0], 1);
   EXPECT_EQ(store().getIntegerForKey("NEKOON0", 0), 1);
   EXPECT_TRUE(game_->newNekoWinOpen);
 
@@ -267,7 +267,7 @@ TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSeconds
   EXPECT_FALSE(game_->tutorialFlg);
   EXPECT_FALSE(pageShown());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
-  EXPECT_EQ(game_->raikyakuCnt, 200);
+  EXPECT_EQ(game_->cats.raikyakuCnt, 200);
   EXPECT_EQ(store().getIntegerForKey("TUTORIAL", 0), 1);
   // Written through to disk: a new store on the same directory reads it.
   {
@@ -276,7 +276,7 @@ TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSeconds
     EXPECT_EQ(fresh.getIntegerForKey("TUTORIAL", 0), 1);
   }
   // raikyakuSpd 249: the count goes from 200 to 249 and the next tick spawns, 50 ticks on.
-  ASSERT_EQ(game_->raikyakuSpd, 249);
+  ASSERT_EQ(game_->cats.raikyakuSpd, 249);
   while (gameTime() < ended + 4.8) frame();
   EXPECT_TRUE(visitors().empty());
   while (gameTime() < ended + 5.2) frame();
@@ -291,7 +291,7 @@ TEST_F(Steps, NoRegularVisitorComesDuringTheTour) {
   // A minute at page 0 is more than two spawn intervals of 25 s.
   runFor(60);
   EXPECT_TRUE(visitors().empty());
-  EXPECT_EQ(game_->raikyakuCnt, 0) << "the counter stands still during the tour";
+  EXPECT_EQ(game_->cats.raikyakuCnt, 0) << "the counter stands still during the tour";
   game_->makeNekoUser(true);
   EXPECT_TRUE(visitors().empty());
 }

@@ -84,7 +84,7 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(game_->sikakeFlg[0], 1);
   EXPECT_FLOAT_EQ(game_->sikakeFull[0], 100);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
-  EXPECT_EQ(game_->raikyakuCnt, 200);
+  EXPECT_EQ(game_->cats.raikyakuCnt, 200);
   EXPECT_FALSE(game_->windowOpen);
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());

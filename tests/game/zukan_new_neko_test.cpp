@@ -24,8 +24,9 @@ std::map<std::string, engine::StoreValue> nothingDiscovered() {
 }
 
 std::vector<engine::Node*> windowNodes(const GameScene& g) {
-  return {g.newNekoBack,      g.newNekoWin,         g.newNekoPict,     g.newNekoRarePict,
-          g.newNekoNameLabel, g.newNekoTwitterMenu, g.newNekoCloseMenu};
+  return {g.cats.newNekoBack,     g.cats.newNekoWin,       g.cats.newNekoPict,
+          g.cats.newNekoRarePict, g.cats.newNekoNameLabel, g.cats.newNekoTwitterMenu,
+          g.cats.newNekoCloseMenu};
 }
 
 bool windowHidden(const GameScene& g) {
@@ -57,30 +58,31 @@ TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
   EXPECT_FALSE(g->newNekoWinOpen);
 
   const float w = g->visibleSize.width;
-  const engine::Vec2 at = g->newNekoWin->getPosition();
-  const engine::Size size = g->newNekoWin->getContentSize();
+  const engine::Vec2 at = g->cats.newNekoWin->getPosition();
+  const engine::Size size = g->cats.newNekoWin->getContentSize();
   ASSERT_GT(size.width, 0);
   EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
-  EXPECT_EQ(g->newNekoBack->getArmatureName(), "ZBack");
-  EXPECT_EQ(g->newNekoBack->getCurrentMovementID(), "ZBack");
-  EXPECT_EQ(g->newNekoBack->getPosition(), at);
-  EXPECT_FLOAT_EQ(g->newNekoBack->getScale(), 2);
-  EXPECT_EQ(g->newNekoPict->getPosition(), engine::Vec2(w / 2, at.y + 20));
-  EXPECT_EQ(g->newNekoRarePict->getPosition(), engine::Vec2(w / 2, at.y + 20));
+  EXPECT_EQ(g->cats.newNekoBack->getArmatureName(), "ZBack");
+  EXPECT_EQ(g->cats.newNekoBack->getCurrentMovementID(), "ZBack");
+  EXPECT_EQ(g->cats.newNekoBack->getPosition(), at);
+  EXPECT_FLOAT_EQ(g->cats.newNekoBack->getScale(), 2);
+  EXPECT_EQ(g->cats.newNekoPict->getPosition(), engine::Vec2(w / 2, at.y + 20));
+  EXPECT_EQ(g->cats.newNekoRarePict->getPosition(), engine::Vec2(w / 2, at.y + 20));
 
-  const engine::Node* close = button(g->newNekoCloseMenu);
+  const engine::Node* close = button(g->cats.newNekoCloseMenu);
   const float closeY = at.y - size.height / 2 + 75;
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2 - size.width / 4 + 20, closeY));
-  EXPECT_EQ(button(g->newNekoTwitterMenu)->getPosition(),
+  EXPECT_EQ(button(g->cats.newNekoTwitterMenu)->getPosition(),
             engine::Vec2(w / 2 + size.width / 4 - 20, closeY));
-  EXPECT_EQ(g->newNekoNameLabel->getAnchorPoint(), engine::Vec2(0.5f, 0));
-  EXPECT_EQ(g->newNekoNameLabel->getPosition(),
+  EXPECT_EQ(g->cats.newNekoNameLabel->getAnchorPoint(), engine::Vec2(0.5f, 0));
+  EXPECT_EQ(g->cats.newNekoNameLabel->getPosition(),
             engine::Vec2(w / 2, closeY + close->getContentSize().height / 2 + 15));
 
   const std::vector<std::pair<engine::Node*, int>> z = {
-      {g->newNekoBack, 45},       {g->newNekoWin, 46},       {g->newNekoRarePict, 47},
-      {g->newNekoPict, 48},       {g->newNekoNameLabel, 47}, {g->newNekoCloseMenu, 47},
-      {g->newNekoTwitterMenu, 48}};
+      {g->cats.newNekoBack, 45},       {g->cats.newNekoWin, 46},
+      {g->cats.newNekoRarePict, 47},   {g->cats.newNekoPict, 48},
+      {g->cats.newNekoNameLabel, 47},  {g->cats.newNekoCloseMenu, 47},
+      {g->cats.newNekoTwitterMenu, 48}};
   for (const auto& [node, order] : z) EXPECT_EQ(node->getLocalZOrder(), order) << node->getName();
 }
 
@@ -96,8 +98,8 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
   const int k = std::stoi(v[0]->getArmatureName().substr(7));
   const auto kind = static_cast<size_t>(k);
   EXPECT_EQ(saved("NEKOON" + std::to_string(k)), 1);
-  EXPECT_TRUE(g->newNekoWin->isVisible());
-  EXPECT_TRUE(g->newNekoBack->isVisible());
+  EXPECT_TRUE(g->cats.newNekoWin->isVisible());
+  EXPECT_TRUE(g->cats.newNekoBack->isVisible());
   EXPECT_FALSE(musicPlaying());
   const std::vector<Json> opened = allEvents();
   EXPECT_EQ(soundPaths(opened), std::vector<std::string>{"sound/New.ogg"});
@@ -106,16 +108,17 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
 
   run(kPopIn);
   EXPECT_TRUE(windowShown(*g));
-  EXPECT_EQ(g->newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
-  EXPECT_EQ(g->newNekoRarePict->getImageFile(),
-            "back/Zukan/rare" + std::to_string(g->nekoRare[kind]) + ".png");
-  EXPECT_FLOAT_EQ(g->newNekoPict->getScale(), 2);
-  EXPECT_FLOAT_EQ(g->newNekoRarePict->getScale(), 2);
-  EXPECT_EQ(g->newNekoNameLabel->getString(), g->nekoName[kind]);
+  EXPECT_EQ(g->cats.newNekoPict->getImageFile(),
+            "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
+  EXPECT_EQ(g->cats.newNekoRarePict->getImageFile(),
+            "back/Zukan/rare" + std::to_string(g->cats.nekoRare[kind]) + ".png");
+  EXPECT_FLOAT_EQ(g->cats.newNekoPict->getScale(), 2);
+  EXPECT_FLOAT_EQ(g->cats.newNekoRarePict->getScale(), 2);
+  EXPECT_EQ(g->cats.newNekoNameLabel->getString(), g->cats.nekoName[kind]);
 
   // Spawning waits: neither the tick nor a forced spawn brings anyone.
   clearVisitors();
-  g->raikyakuSpd = 0;
+  g->cats.raikyakuSpd = 0;
   g->makeNekoUser(true);
   run(1);
   EXPECT_TRUE(visitors().empty());
@@ -142,18 +145,18 @@ TEST_F(Windows, QueuedKindsAreShownInIncreasingOrder) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   announce(*g, 9);
-  for (int k : {14, 2, 7}) g->newNekoQueue[static_cast<size_t>(k)] = true;
+  for (int k : {14, 2, 7}) g->cats.newNekoQueue[static_cast<size_t>(k)] = true;
   run(kPopIn);
 
   for (int k : {2, 7, 14}) {
     allEvents();
     g->tapNewNekoClose(nullptr);
     EXPECT_TRUE(g->newNekoWinOpen);
-    EXPECT_FALSE(g->newNekoQueue[static_cast<size_t>(k)]);
-    EXPECT_TRUE(g->newNekoWin->isVisible());
-    EXPECT_EQ(g->newNekoPict->getImageFile(),
+    EXPECT_FALSE(g->cats.newNekoQueue[static_cast<size_t>(k)]);
+    EXPECT_TRUE(g->cats.newNekoWin->isVisible());
+    EXPECT_EQ(g->cats.newNekoPict->getImageFile(),
               "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
-    EXPECT_EQ(g->newNekoNameLabel->getString(), g->nekoName[static_cast<size_t>(k)]);
+    EXPECT_EQ(g->cats.newNekoNameLabel->getString(), g->cats.nekoName[static_cast<size_t>(k)]);
     EXPECT_EQ(soundPaths(allEvents()),
               (std::vector<std::string>{"sound/New.ogg", "sound/Button.ogg"}));
     run(kPopIn);
@@ -232,15 +235,15 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   announce(*g, 6);
-  g->newNekoQueue[8] = true;
+  g->cats.newNekoQueue[8] = true;
   run(kPopIn);
   allEvents();
   for (bool GameScene::*flag :
        {&GameScene::tapLock, &GameScene::busyFlg, &GameScene::dougaPlaying}) {
     g->*flag = true;
     g->tapNewNekoClose(nullptr);
-    EXPECT_TRUE(g->newNekoQueue[8]);
-    EXPECT_EQ(g->newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_16.png");
+    EXPECT_TRUE(g->cats.newNekoQueue[8]);
+    EXPECT_EQ(g->cats.newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_16.png");
     EXPECT_TRUE(g->newNekoWinOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty());
     g->*flag = false;

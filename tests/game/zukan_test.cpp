@@ -23,8 +23,8 @@ std::map<std::string, engine::StoreValue> discovered(const std::vector<int>& kin
 }
 
 std::vector<engine::Node*> entryNodes(const GameScene& g, size_t i) {
-  return {g.zukanWaku[i], g.zukanRarePict[i], g.zukanNekoPict[i], g.zukanNameLabel[i],
-          g.zukanRareLabel[i]};
+  return {g.cats.zukanWaku[i], g.cats.zukanRarePict[i], g.cats.zukanNekoPict[i],
+          g.cats.zukanNameLabel[i], g.cats.zukanRareLabel[i]};
 }
 
 bool entryShown(const GameScene& g, size_t i) {
@@ -45,59 +45,59 @@ bool bookHidden(const GameScene& g) {
   for (size_t i = 0; i < 6; ++i) {
     if (!entryHidden(g, i)) return false;
   }
-  return !g.zukanWin->isVisible() && !g.zukanPageLabel->isVisible() &&
-         !g.zukanPrevMenu->isVisible() && !g.zukanNextMenu->isVisible() &&
-         !g.zukanCloseMenu->isVisible();
+  return !g.cats.zukanWin->isVisible() && !g.cats.zukanPageLabel->isVisible() &&
+         !g.cats.zukanPrevMenu->isVisible() && !g.cats.zukanNextMenu->isVisible() &&
+         !g.cats.zukanCloseMenu->isVisible();
 }
 
 TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(bookHidden(*g));
-  EXPECT_EQ(g->zukanPage, 1);
-  EXPECT_EQ(g->zukanMaxPage, 4);
-  EXPECT_EQ(g->zukanPageText, " / 4");
-  EXPECT_EQ(g->zukanPageLabel->getString(), "0 / 4");
+  EXPECT_EQ(g->cats.zukanPage, 1);
+  EXPECT_EQ(g->cats.zukanMaxPage, 4);
+  EXPECT_EQ(g->cats.zukanPageText, " / 4");
+  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "0 / 4");
 
   const float w = g->visibleSize.width;
-  const engine::Vec2 at = g->zukanWin->getPosition();
-  const engine::Size size = g->zukanWin->getContentSize();
+  const engine::Vec2 at = g->cats.zukanWin->getPosition();
+  const engine::Size size = g->cats.zukanWin->getContentSize();
   ASSERT_GT(size.width, 0);
   EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
-  EXPECT_EQ(g->zukanWin->getLocalZOrder(), 19);
+  EXPECT_EQ(g->cats.zukanWin->getLocalZOrder(), 19);
 
   const float row0 = at.y + size.height / 2 - 80 - 55;
   for (size_t i = 0; i < 6; ++i) {
     const float x = i % 2 == 0 ? at.x - size.width / 4 + 20 : at.x + size.width / 4 - 20;
     const float y = row0 - 115.5f * static_cast<float>(i / 2);
     SCOPED_TRACE("entry " + std::to_string(i));
-    EXPECT_EQ(g->zukanWaku[i]->getPosition(), engine::Vec2(x, y));
-    EXPECT_EQ(g->zukanRarePict[i]->getPosition(), engine::Vec2(x - 43, y));
-    EXPECT_EQ(g->zukanNekoPict[i]->getPosition(), engine::Vec2(x - 43, y));
-    EXPECT_EQ(g->zukanNameLabel[i]->getPosition(), engine::Vec2(x - 5, y + 20));
-    EXPECT_EQ(g->zukanRareLabel[i]->getPosition(), engine::Vec2(x - 5, y - 20));
-    EXPECT_EQ(g->zukanNameLabel[i]->getAnchorPoint(), engine::Vec2(0, 0.5f));
-    EXPECT_EQ(g->zukanWaku[i]->getLocalZOrder(), 20);
-    EXPECT_EQ(g->zukanRarePict[i]->getLocalZOrder(), 21);
-    EXPECT_EQ(g->zukanNekoPict[i]->getLocalZOrder(), 22);
-    EXPECT_EQ(g->zukanNameLabel[i]->getLocalZOrder(), 21);
+    EXPECT_EQ(g->cats.zukanWaku[i]->getPosition(), engine::Vec2(x, y));
+    EXPECT_EQ(g->cats.zukanRarePict[i]->getPosition(), engine::Vec2(x - 43, y));
+    EXPECT_EQ(g->cats.zukanNekoPict[i]->getPosition(), engine::Vec2(x - 43, y));
+    EXPECT_EQ(g->cats.zukanNameLabel[i]->getPosition(), engine::Vec2(x - 5, y + 20));
+    EXPECT_EQ(g->cats.zukanRareLabel[i]->getPosition(), engine::Vec2(x - 5, y - 20));
+    EXPECT_EQ(g->cats.zukanNameLabel[i]->getAnchorPoint(), engine::Vec2(0, 0.5f));
+    EXPECT_EQ(g->cats.zukanWaku[i]->getLocalZOrder(), 20);
+    EXPECT_EQ(g->cats.zukanRarePict[i]->getLocalZOrder(), 21);
+    EXPECT_EQ(g->cats.zukanNekoPict[i]->getLocalZOrder(), 22);
+    EXPECT_EQ(g->cats.zukanNameLabel[i]->getLocalZOrder(), 21);
   }
 
-  const engine::Node* close = button(g->zukanCloseMenu);
+  const engine::Node* close = button(g->cats.zukanCloseMenu);
   const engine::Size closeSize = close->getContentSize();
   const float closeY = at.y - size.height / 2 + 150 - 8;
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, closeY));
-  const engine::Node* prev = button(g->zukanPrevMenu);
-  const engine::Node* next = button(g->zukanNextMenu);
+  const engine::Node* prev = button(g->cats.zukanPrevMenu);
+  const engine::Node* next = button(g->cats.zukanNextMenu);
   EXPECT_EQ(
       prev->getPosition(),
       engine::Vec2(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeY));
   EXPECT_EQ(
       next->getPosition(),
       engine::Vec2(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeY));
-  EXPECT_EQ(g->zukanPageLabel->getPosition(),
+  EXPECT_EQ(g->cats.zukanPageLabel->getPosition(),
             engine::Vec2(w / 2, closeY + closeSize.height / 2 + 15 +
-                                    g->zukanPageLabel->getContentSize().height / 2));
+                                    g->cats.zukanPageLabel->getContentSize().height / 2));
 }
 
 // Every page through the arrows: kinds 6(p-1) .. 6(p-1)+5, page 4 with kinds 18 and 19 only;
@@ -112,10 +112,10 @@ TEST_F(Windows, PagesShowDiscoveredAndUndiscoveredKinds) {
   for (int page = 1; page <= 4; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     if (page > 1) g->tapZukanNext(nullptr);
-    ASSERT_EQ(g->zukanPage, page);
-    EXPECT_EQ(g->zukanPageLabel->getString(), std::to_string(page) + " / 4");
+    ASSERT_EQ(g->cats.zukanPage, page);
+    EXPECT_EQ(g->cats.zukanPageLabel->getString(), std::to_string(page) + " / 4");
     const int filled = page == 4 ? 2 : 6;
-    EXPECT_EQ(g->zukanItemCnt, filled);
+    EXPECT_EQ(g->cats.zukanItemCnt, filled);
     for (int i = 0; i < 6; ++i) {
       const auto e = static_cast<size_t>(i);
       if (i >= filled) {
@@ -127,26 +127,26 @@ TEST_F(Windows, PagesShowDiscoveredAndUndiscoveredKinds) {
       const auto kind = static_cast<size_t>(k);
       const std::string n = std::to_string(k);
       if (k % 2 == 0) {
-        EXPECT_EQ(g->zukanNekoPict[e]->getImageFile(), "back/Zukan/Neko/Zukan_1" + n + ".png");
-        EXPECT_EQ(g->zukanRarePict[e]->getImageFile(),
-                  "back/Zukan/rare" + std::to_string(g->nekoRare[kind]) + ".png");
-        EXPECT_EQ(g->zukanNameLabel[e]->getString(), g->nekoName[kind]);
-        EXPECT_EQ(g->zukanRareLabel[e]->getString(), g->getRareStr(g->nekoRare[kind]));
-        EXPECT_FALSE(g->zukanNameLabel[e]->getString().empty());
+        EXPECT_EQ(g->cats.zukanNekoPict[e]->getImageFile(), "back/Zukan/Neko/Zukan_1" + n + ".png");
+        EXPECT_EQ(g->cats.zukanRarePict[e]->getImageFile(),
+                  "back/Zukan/rare" + std::to_string(g->cats.nekoRare[kind]) + ".png");
+        EXPECT_EQ(g->cats.zukanNameLabel[e]->getString(), g->cats.nekoName[kind]);
+        EXPECT_EQ(g->cats.zukanRareLabel[e]->getString(), g->getRareStr(g->cats.nekoRare[kind]));
+        EXPECT_FALSE(g->cats.zukanNameLabel[e]->getString().empty());
       } else {
-        EXPECT_EQ(g->zukanNekoPict[e]->getImageFile(), "back/Zukan/Neko/Zukan_0" + n + ".png");
-        EXPECT_EQ(g->zukanRarePict[e]->getImageFile(), "back/Zukan/rare1.png");
-        EXPECT_EQ(g->zukanNameLabel[e]->getString(), "");
-        EXPECT_EQ(g->zukanRareLabel[e]->getString(), "");
+        EXPECT_EQ(g->cats.zukanNekoPict[e]->getImageFile(), "back/Zukan/Neko/Zukan_0" + n + ".png");
+        EXPECT_EQ(g->cats.zukanRarePict[e]->getImageFile(), "back/Zukan/rare1.png");
+        EXPECT_EQ(g->cats.zukanNameLabel[e]->getString(), "");
+        EXPECT_EQ(g->cats.zukanRareLabel[e]->getString(), "");
       }
     }
   }
   // Back from page 4: all six entries again, with the texts of page 3.
   g->tapZukanPrev(nullptr);
-  EXPECT_EQ(g->zukanItemCnt, 6);
+  EXPECT_EQ(g->cats.zukanItemCnt, 6);
   EXPECT_TRUE(entryShown(*g, 5));
-  EXPECT_EQ(g->zukanNameLabel[0]->getString(), g->nekoName[12]);
-  EXPECT_EQ(g->zukanNameLabel[1]->getString(), "");
+  EXPECT_EQ(g->cats.zukanNameLabel[0]->getString(), g->cats.nekoName[12]);
+  EXPECT_EQ(g->cats.zukanNameLabel[1]->getString(), "");
 }
 
 // A saved discovered flag other than 1 still names a picture that exists.
@@ -156,8 +156,8 @@ TEST_F(Windows, AnyNonZeroSavedFlagShowsTheDiscoveredPicture) {
   GameScene* g = playQuiet(save);
   ASSERT_NE(g, nullptr);
   g->chgZukanDisp(1);
-  EXPECT_EQ(g->zukanNekoPict[1]->getImageFile(), "back/Zukan/Neko/Zukan_11.png");
-  EXPECT_EQ(g->zukanNameLabel[1]->getString(), g->nekoName[1]);
+  EXPECT_EQ(g->cats.zukanNekoPict[1]->getImageFile(), "back/Zukan/Neko/Zukan_11.png");
+  EXPECT_EQ(g->cats.zukanNameLabel[1]->getString(), g->cats.nekoName[1]);
 }
 
 TEST_F(Windows, PrevOnTheFirstPageAndNextOnTheLastAreSilent) {
@@ -169,17 +169,17 @@ TEST_F(Windows, PrevOnTheFirstPageAndNextOnTheLastAreSilent) {
   allEvents();
 
   g->tapZukanPrev(nullptr);
-  EXPECT_EQ(g->zukanPage, 1);
+  EXPECT_EQ(g->cats.zukanPage, 1);
   EXPECT_TRUE(soundPaths(allEvents()).empty());
   EXPECT_FALSE(g->tapLock);
 
   for (int i = 0; i < 3; ++i) g->tapZukanNext(nullptr);
-  EXPECT_EQ(g->zukanPage, 4);
+  EXPECT_EQ(g->cats.zukanPage, 4);
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>(3, "sound/page.ogg"));
 
   g->tapZukanNext(nullptr);
-  EXPECT_EQ(g->zukanPage, 4);
-  EXPECT_EQ(g->zukanPageLabel->getString(), "4 / 4");
+  EXPECT_EQ(g->cats.zukanPage, 4);
+  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "4 / 4");
   EXPECT_TRUE(soundPaths(allEvents()).empty());
   EXPECT_FALSE(g->tapLock);
 }
@@ -196,25 +196,25 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   EXPECT_FALSE(g->menuWin->isVisible());
   EXPECT_FALSE(g->menuZukanMenu->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->zukanWin->isVisible());
-  EXPECT_FLOAT_EQ(g->zukanWin->getScale(), 0);
-  EXPECT_FALSE(g->zukanCloseMenu->isVisible()) << "the buttons wait for the pop-in";
-  EXPECT_EQ(g->zukanPageLabel->getString(), "1 / 4");
+  EXPECT_TRUE(g->cats.zukanWin->isVisible());
+  EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 0);
+  EXPECT_FALSE(g->cats.zukanCloseMenu->isVisible()) << "the buttons wait for the pop-in";
+  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "1 / 4");
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/page.ogg"});
   run(kPopIn);
-  EXPECT_FLOAT_EQ(g->zukanWin->getScale(), 1);
+  EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 1);
   for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(entryShown(*g, i)) << i;
-  EXPECT_TRUE(g->zukanPageLabel->isVisible());
-  EXPECT_TRUE(g->zukanPrevMenu->isVisible());
-  EXPECT_TRUE(g->zukanNextMenu->isVisible());
-  EXPECT_TRUE(g->zukanCloseMenu->isVisible());
+  EXPECT_TRUE(g->cats.zukanPageLabel->isVisible());
+  EXPECT_TRUE(g->cats.zukanPrevMenu->isVisible());
+  EXPECT_TRUE(g->cats.zukanNextMenu->isVisible());
+  EXPECT_TRUE(g->cats.zukanCloseMenu->isVisible());
 
   g->tapZukanNext(nullptr);
   g->tapZukanNext(nullptr);
   allEvents();
   g->tapZukanClose(nullptr);
   EXPECT_TRUE(bookHidden(*g));
-  EXPECT_EQ(g->zukanPage, 1);
+  EXPECT_EQ(g->cats.zukanPage, 1);
   EXPECT_TRUE(g->windowOpen) << "the menu is open again";
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->menuWin->isVisible());
@@ -224,9 +224,9 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
 
   g->tapZukan(nullptr);
   run(kPopIn);
-  EXPECT_EQ(g->zukanPage, 1);
-  EXPECT_EQ(g->zukanPageLabel->getString(), "1 / 4");
-  EXPECT_EQ(g->zukanNekoPict[0]->getImageFile(), "back/Zukan/Neko/Zukan_10.png");
+  EXPECT_EQ(g->cats.zukanPage, 1);
+  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "1 / 4");
+  EXPECT_EQ(g->cats.zukanNekoPict[0]->getImageFile(), "back/Zukan/Neko/Zukan_10.png");
 }
 
 // A close during the pop-in leaves nothing of the book on screen afterwards.
@@ -252,18 +252,18 @@ TEST_F(Windows, EncyclopediaButtonsWaitForBlockingFlags) {
     g->*flag = true;
     g->tapZukan(nullptr);
     EXPECT_TRUE(g->menuWin->isVisible());
-    EXPECT_FALSE(g->zukanWin->isVisible());
+    EXPECT_FALSE(g->cats.zukanWin->isVisible());
     g->*flag = false;
 
     g->openZukanWin();
     run(kPopIn);
-    g->zukanPage = 2;
+    g->cats.zukanPage = 2;
     g->*flag = true;
     g->tapZukanNext(nullptr);
     g->tapZukanPrev(nullptr);
-    EXPECT_EQ(g->zukanPage, 2);
+    EXPECT_EQ(g->cats.zukanPage, 2);
     g->tapZukanClose(nullptr);
-    EXPECT_TRUE(g->zukanWin->isVisible());
+    EXPECT_TRUE(g->cats.zukanWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
     g->*flag = false;
     g->closeZukanWin();

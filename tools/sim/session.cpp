@@ -65,7 +65,7 @@ Session::Session(const SessionOptions& o, std::ostream& csv, std::function<void(
   }
   // Frame by frame to the game scene (past the logo), where the money starts.
   for (int i = 0; i < 1200 && game() == nullptr; ++i) frames_ += engine::runFor(kFrame);
-  if (const neko::GameScene* g = game()) lastSlot_ = g->nekoSlotNo;
+  if (const neko::GameScene* g = game()) lastSlot_ = g->cats.nekoSlotNo;
   nextSample_ = elapsed() + kSampleSeconds;
 }
 
@@ -143,8 +143,8 @@ void Session::comeBack() {
 void Session::sample() {
   const neko::GameScene* g = game();
   if (g == nullptr) return;
-  visitors_ += (g->nekoSlotNo - lastSlot_ + neko::kNekoSlots) % neko::kNekoSlots;
-  lastSlot_ = g->nekoSlotNo;
+  visitors_ += (g->cats.nekoSlotNo - lastSlot_ + neko::kNekoSlots) % neko::kNekoSlots;
+  lastSlot_ = g->cats.nekoSlotNo;
 }
 
 void Session::emitRow() {
@@ -172,7 +172,7 @@ void Session::emitRow() {
     r.expBonus = l.expBonus;
     r.expFlyer = l.expFlyer;
     r.visitors = visitors_;
-    for (int on : g->nekoOn) r.kinds += on == 1;
+    for (int on : g->cats.nekoOn) r.kinds += on == 1;
     for (int f : g->sikakeFlg) r.items += f == 1;
     for (int f : g->sousyokuFlg) r.items += f == 1;
     for (int f : g->kanbanFlg) r.items += f == 1;
