@@ -90,42 +90,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (which) {
       case 0:
         response.url = "getNewRelease.php?osid=1&aid=12";
-        game->newReleaseCnt = 0;
+        game->online.newReleaseCnt = 0;
         game->responceGetNewRelease(http, given);
-        check(game->newReleaseCnt >= 0);
+        check(game->online.newReleaseCnt >= 0);
         break;
       case 1:
         response.url = "getBannerURL.php?osid=1&aid=12";
-        game->bannerDone = false;
+        game->online.bannerDone = false;
         game->responceGetBannerURL(http, given);
         // The chain ends at once unless both URLs came; then it waits for the image.
-        check(game->bannerDone ==
-              !(answered && !game->bannerImgUrl.empty() && !game->bannerLinkUrl.empty()));
+        check(game->online.bannerDone == !(answered && !game->online.bannerImgUrl.empty() &&
+                                           !game->online.bannerLinkUrl.empty()));
         break;
       case 2:
-        response.url = game->bannerImgUrl;
-        game->bannerDone = false;
+        response.url = game->online.bannerImgUrl;
+        game->online.bannerDone = false;
         game->responceGetBannerIMG(http, given);
-        check(game->bannerDone);
-        check(bannersInScene(*game) == (game->bannerSprite != nullptr ? 1 : 0));
+        check(game->online.bannerDone);
+        check(bannersInScene(*game) == (game->online.bannerSprite != nullptr ? 1 : 0));
         break;
       case 3:
         response.url = "getTweetURL.php?osid=1&aid=12";
-        game->tweetUrlText.clear();
+        game->online.tweetUrlText.clear();
         game->responceGetTweetURL(http, given);
-        check(neko::validUtf8(game->tweetUrlText));
+        check(neko::validUtf8(game->online.tweetUrlText));
         break;
       case 4:
         response.url = "getRevFlg.php?aid=12";
         game->onHttpRequestCompletedGetRevFlg(http, given);
-        check(game->reviewDone ==
+        check(game->online.reviewDone ==
               ((given != nullptr && response.succeeded && body == "1") ? 0 : 1));
         break;
       default: {
         // The reward flow as Yes leaves it: the confirmation window open, the flow waiting.
         response.url = "getDate.php";
         if (game->shop.shopWin != nullptr && game->shop.shopWin->isVisible()) game->closeShopMenu();
-        game->sonotaKind = rewardKind;
+        game->online.sonotaKind = rewardKind;
         game->openDougaWin();
         game->dougaPlaying = true;
         game->responceGetDate2(http, given);
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (which == 5) {
     // The flow ends: the failure picture is closed, or the food tweet's reward comes a
     // second later.
-    if (game->noDataWin->isVisible()) {
+    if (game->online.noDataWin->isVisible()) {
       const engine::CallbackScope callbacks;
       game->tapNoDataWin(nullptr);
     }
@@ -147,11 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(game->feeding.esaCnt >= 0 && game->feeding.esaCnt <= 99);
     check(game->money >= 0 && game->money <= 999999999);
   }
-  if (which == 1 && !game->bannerDone) {
+  if (which == 1 && !game->online.bannerDone) {
     // The image fetch the answer started is refused; its answer ends the chain.
     http.waitIdle();
     d.mainLoop(1.0 / 60);
-    check(game->bannerDone);
+    check(game->online.bannerDone);
   }
   return 0;
 }

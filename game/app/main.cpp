@@ -112,7 +112,7 @@ int runDemo(engine::Application& app, double seconds) {
               static_cast<int>(game->expPoint), game->feeding.esaCnt);
   std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(), kinds,
               game->tutorialFlg ? "running" : "done");
-  std::printf("  online: server date %s; %s\n", game->noDateFlg ? "unknown" : "known",
+  std::printf("  online: server date %s; %s\n", game->online.noDateFlg ? "unknown" : "known",
               onlinePlayer.summary().c_str());
   if (shotDone) std::printf("  last frame saved as %s\n", shot.c_str());
   return 0;

@@ -44,17 +44,19 @@ void GameScene::makeForeMWin() {
   const float c = winCenterY;
 
   auto win = hiddenSprite(engine::Sprite::create("back/NWindow.png"), {w / 2, c}, "foreMWin");
-  foreMWin = addChild(std::move(win), z::kForeMWin);
+  online.foreMWin = addChild(std::move(win), z::kForeMWin);
 
-  foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), z::kForeMParts);
-  foreMMoneyLabel = addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), z::kForeMParts);
+  online.foreMCntLabel = addChild(bonusLabel("foreMCntLabel", w / 2 - 105, c + 95), z::kForeMParts);
+  online.foreMMoneyLabel =
+      addChild(bonusLabel("foreMMoneyLabel", w / 2 + 100, c - 36), z::kForeMParts);
 
-  const float bottom = foreMWin->getPositionY() - foreMWin->getContentSize().height / 2;
-  foreMCloseBtn = addChild(oneButtonMenu(
-                               asset::kButtonClose, asset::kButtonClosePush,
-                               [this](engine::Node* s) { tapForeMGetClose(s); }, "tapForeMGetClose",
-                               {w / 2, bottom + 75}, "foreMCloseBtn"),
-                           z::kForeMParts);
+  const float bottom =
+      online.foreMWin->getPositionY() - online.foreMWin->getContentSize().height / 2;
+  online.foreMCloseBtn = addChild(oneButtonMenu(
+                                      asset::kButtonClose, asset::kButtonClosePush,
+                                      [this](engine::Node* s) { tapForeMGetClose(s); },
+                                      "tapForeMGetClose", {w / 2, bottom + 75}, "foreMCloseBtn"),
+                                  z::kForeMParts);
 }
 
 void GameScene::payAwayBonus() {
@@ -69,7 +71,7 @@ void GameScene::payAwayBonus() {
   store.flush();
   const int n = static_cast<int>(
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
-  foreMCntLabel->setString(std::to_string(n));
+  online.foreMCntLabel->setString(std::to_string(n));
   const int amount = entryPrice * n;
   if (uketukeSprite != nullptr) {
     const engine::Size size = uketukeSprite->getContentSize();
@@ -78,24 +80,24 @@ void GameScene::payAwayBonus() {
   }
   ledger.moneyAway += amount;
   addMoney(amount);
-  foreMMoneyLabel->setString(std::to_string(amount));
+  online.foreMMoneyLabel->setString(std::to_string(amount));
   soundPlay(asset::kSoundMoney);
 
   // Over another window (the shop, the menu, a level-up) that window keeps the mask and
   // windowOpen when this one closes. A second bonus while the window stands only refreshes it.
-  if (!foreMWin->isVisible()) foreMOverWindow = windowOpen;
+  if (!online.foreMWin->isVisible()) online.foreMOverWindow = windowOpen;
   windowOpen = true;
-  popInWindow(foreMWin, winMask, [this] {
-    foreMCntLabel->setVisible(true);
-    foreMMoneyLabel->setVisible(true);
-    foreMCloseBtn->setVisible(true);
+  popInWindow(online.foreMWin, winMask, [this] {
+    online.foreMCntLabel->setVisible(true);
+    online.foreMMoneyLabel->setVisible(true);
+    online.foreMCloseBtn->setVisible(true);
   });
 }
 
 bool GameScene::windowUnderForeM() const {
-  const engine::Node* windows[] = {levelUpAnime,    menuWin,        shop.shopWin,     shop.buyWin,
-                                   shop.noMoneyWin, feeding.esaWin, feeding.noEsaWin, dougaWin,
-                                   noDataWin,       cats.zukanWin};
+  const engine::Node* windows[] = {
+      levelUpAnime,   menuWin,          shop.shopWin,    shop.buyWin,      shop.noMoneyWin,
+      feeding.esaWin, feeding.noEsaWin, online.dougaWin, online.noDataWin, cats.zukanWin};
   for (const engine::Node* w : windows) {
     if (w != nullptr && w->isVisible()) return true;
   }
@@ -105,21 +107,21 @@ bool GameScene::windowUnderForeM() const {
 void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
   if (tapBlocked()) return;
   tapLock = true;
-  foreMWin->stopAllActions();
-  foreMWin->setVisible(false);
-  foreMCntLabel->setVisible(false);
-  foreMMoneyLabel->setVisible(false);
-  foreMCloseBtn->setVisible(false);
+  online.foreMWin->stopAllActions();
+  online.foreMWin->setVisible(false);
+  online.foreMCntLabel->setVisible(false);
+  online.foreMMoneyLabel->setVisible(false);
+  online.foreMCloseBtn->setVisible(false);
   // The window it opened over may have been closed meanwhile (a level-up's close button
   // stands beside this one): then nothing is left to keep the mask and windowOpen for.
-  if (!foreMOverWindow || !windowUnderForeM()) {
+  if (!online.foreMOverWindow || !windowUnderForeM()) {
     if (winMask != nullptr) winMask->setVisible(false);
     // windowOpen clears before a waiting level-up opens, so the level-up window keeps the
     // board blocked until its own close.
     windowOpen = false;
     openPendingLevelUp();
   }
-  foreMOverWindow = false;
+  online.foreMOverWindow = false;
   tapLock = false;
 }
 

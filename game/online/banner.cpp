@@ -23,30 +23,30 @@ void GameScene::responceGetBannerURL(engine::HttpClient& /*client*/,
                                      const engine::HttpResponse* response) {
   const std::string body = answerBody(response);
   if (noAnswer(response, body)) {
-    bannerDone = true;
+    online.bannerDone = true;
     return;
   }
   // A missing field is empty.
   const std::vector<std::string> fields = split(body, '|');
-  bannerImgUrl = fields.size() > 0 ? fields[0] : "";
-  bannerLinkUrl = fields.size() > 1 ? fields[1] : "";
+  online.bannerImgUrl = fields.size() > 0 ? fields[0] : "";
+  online.bannerLinkUrl = fields.size() > 1 ? fields[1] : "";
   // Both go to other programs (the HTTP client, the browser): a control character in either
   // is no banner.
-  if (hasControlCharacter(bannerImgUrl) || hasControlCharacter(bannerLinkUrl)) {
+  if (hasControlCharacter(online.bannerImgUrl) || hasControlCharacter(online.bannerLinkUrl)) {
     engine::logLine("online", "the banner answer holds a control character; no banner");
-    bannerImgUrl.clear();
-    bannerLinkUrl.clear();
+    online.bannerImgUrl.clear();
+    online.bannerLinkUrl.clear();
   }
-  if (!bannerImgUrl.empty() && !bannerLinkUrl.empty()) {
-    execGetHttpRequestGetBannerIMG();  // bannerDone waits for the image
+  if (!online.bannerImgUrl.empty() && !online.bannerLinkUrl.empty()) {
+    execGetHttpRequestGetBannerIMG();  // online.bannerDone waits for the image
   } else {
-    bannerDone = true;
+    online.bannerDone = true;
   }
 }
 
 // The whole URL is the one the server named.
 void GameScene::execGetHttpRequestGetBannerIMG() {
-  sendServerRequest(*this, bannerImgUrl, false, &GameScene::responceGetBannerIMG);
+  sendServerRequest(*this, online.bannerImgUrl, false, &GameScene::responceGetBannerIMG);
 }
 
 namespace {
@@ -61,7 +61,7 @@ constexpr engine::PictureLimit kBannerLimit{2048, 2048ll * 512};
 void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
                                      const engine::HttpResponse* response) {
   if (response == nullptr || !response->succeeded) {
-    bannerDone = true;
+    online.bannerDone = true;
     return;
   }
   const std::vector<uint8_t> bytes(response->body.begin(), response->body.end());
@@ -69,22 +69,22 @@ void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
   if (!banner) {
     engine::logLine("online", "the banner from " + response->url +
                                   " is not a picture that can be shown; no banner");
-    bannerDone = true;
+    online.bannerDone = true;
     return;
   }
   // At most one banner: a newer one takes the place (and the visibility) of the older.
   bool visible = false;
-  if (bannerSprite != nullptr) {
-    visible = bannerSprite->isVisible();
-    bannerSprite->removeFromParent();
-    bannerSprite = nullptr;
+  if (online.bannerSprite != nullptr) {
+    visible = online.bannerSprite->isVisible();
+    online.bannerSprite->removeFromParent();
+    online.bannerSprite = nullptr;
   }
   banner->setPosition(visibleSize.width / 2,
                       visibleSize.height - banner->getContentSize().height / 2);
   banner->setVisible(visible);
   banner->setName("bannerSprite");
-  bannerSprite = addChild(std::move(banner), z::kBanner, kTagBanner);
-  bannerDone = true;
+  online.bannerSprite = addChild(std::move(banner), z::kBanner, kTagBanner);
+  online.bannerDone = true;
 }
 
 }  // namespace neko

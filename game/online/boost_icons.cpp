@@ -21,15 +21,15 @@ void GameScene::makeBoostIcons() {
   rare->setPosition(visibleSize.width - 15 - rareSize.width / 2, y);
   rare->setVisible(false);
   rare->setName("rareUpIcon");
-  rareUpIcon = addChild(std::move(rare), z::kBoostIcon);
+  online.rareUpIcon = addChild(std::move(rare), z::kBoostIcon);
 
   auto speed = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota01.png");
   const engine::Size speedSize = speed->getContentSize();
-  speed->setPosition(rareUpIcon->getPositionX() - rareSize.width / 2 - kGap - speedSize.width / 2,
-                     y);
+  speed->setPosition(
+      online.rareUpIcon->getPositionX() - rareSize.width / 2 - kGap - speedSize.width / 2, y);
   speed->setVisible(false);
   speed->setName("speedUpIcon");
-  speedUpIcon = addChild(std::move(speed), z::kBoostIcon);
+  online.speedUpIcon = addChild(std::move(speed), z::kBoostIcon);
 }
 
 }  // namespace neko

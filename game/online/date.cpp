@@ -57,11 +57,11 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
   }
 
   restoreDateTimers(date, time);
-  noDateFlg = false;
+  online.noDateFlg = false;
   chgNoDateBtnImg();
-  if (dataAnime != nullptr) {
-    dataAnime->removeFromParent();
-    dataAnime = nullptr;
+  if (online.dataAnime != nullptr) {
+    online.dataAnime->removeFromParent();
+    online.dataAnime = nullptr;
   }
   busyFlg = false;
   CommonItem& common = CommonItem::sharedCommonItem();
@@ -91,23 +91,23 @@ void GameScene::restoreDateTimers(const std::string& serverDate, const std::stri
 
   for (size_t n = 0; n < 4; ++n) {
     const DateTimer& t = kCooldownTimers[n];
-    this->*t.left = left(t);
+    online.*t.left = left(t);
     // A cooldown that is over ends here as the countdown would end it: its cover would
     // otherwise stay over a ready item while the tab shows.
-    if (this->*t.left <= 0) {
-      show(sonotaTimeLabel[n + 1], false);
-      show(sonotaCover[n + 1], false);
+    if (online.*t.left <= 0) {
+      show(online.sonotaTimeLabel[n + 1], false);
+      show(online.sonotaCover[n + 1], false);
     }
   }
 
-  speedUpSec = left(kSpeedUpTimer);
-  show(speedUpIcon, speedUpSec > 0);
-  cats.raikyakuSpdUp = speedUpSec > 0 ? kSpeedUpBonus : 0;
+  online.speedUpSec = left(kSpeedUpTimer);
+  show(online.speedUpIcon, online.speedUpSec > 0);
+  cats.raikyakuSpdUp = online.speedUpSec > 0 ? kSpeedUpBonus : 0;
   cats.raikyakuSpd = getRaikyakuSpd();
 
-  rareUpSec = left(kRareUpTimer);
-  show(rareUpIcon, rareUpSec > 0);
-  if (rareUpSec > 0) {
+  online.rareUpSec = left(kRareUpTimer);
+  show(online.rareUpIcon, online.rareUpSec > 0);
+  if (online.rareUpSec > 0) {
     setNekoRareHosei2();
   } else {
     setNekoRareHosei();
@@ -115,26 +115,26 @@ void GameScene::restoreDateTimers(const std::string& serverDate, const std::stri
 }
 
 void GameScene::setNoDate() {
-  noDateFlg = true;
+  online.noDateFlg = true;
   chgNoDateBtnImg();  // the date-bound shop items show as unavailable
-  insentD1Sec = 0;
-  insentD2Sec = 0;
-  insentD3Sec = 0;
-  insentT1Sec = 0;
-  speedUpSec = 0;
-  rareUpSec = 0;
+  online.insentD1Sec = 0;
+  online.insentD2Sec = 0;
+  online.insentD3Sec = 0;
+  online.insentT1Sec = 0;
+  online.speedUpSec = 0;
+  online.rareUpSec = 0;
   for (size_t i = 1; i <= 4; ++i) {
-    show(sonotaTimeLabel[i], false);
-    show(sonotaCover[i], false);
+    show(online.sonotaTimeLabel[i], false);
+    show(online.sonotaCover[i], false);
   }
   cats.raikyakuSpdUp = 0;
   cats.raikyakuSpd = getRaikyakuSpd();
   setNekoRareHosei();
-  show(speedUpIcon, false);
-  show(rareUpIcon, false);
-  if (dataAnime != nullptr) {
-    dataAnime->removeFromParent();
-    dataAnime = nullptr;
+  show(online.speedUpIcon, false);
+  show(online.rareUpIcon, false);
+  if (online.dataAnime != nullptr) {
+    online.dataAnime->removeFromParent();
+    online.dataAnime = nullptr;
   }
   busyFlg = false;
   // A visitor arrives at once, whether or not this is the first start.

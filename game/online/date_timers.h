@@ -8,17 +8,17 @@
 namespace neko {
 
 struct DateTimer {
-  key::Stamp stamp;  // its start, saved
-  double length;     // seconds
-  double GameScene::*left;
+  key::Stamp stamp;      // its start, saved
+  double length;         // seconds
+  double Online::*left;  // the time left, in the online state
 };
 
 // Items 1..4: the speed-up, rare-up and experience flyers and the food tweet.
-inline constexpr DateTimer kCooldownTimers[4] = {{key::kInsentD1, 10800, &GameScene::insentD1Sec},
-                                                 {key::kInsentD2, 18000, &GameScene::insentD2Sec},
-                                                 {key::kInsentD3, 86400, &GameScene::insentD3Sec},
-                                                 {key::kInsentT1, 86400, &GameScene::insentT1Sec}};
-inline constexpr DateTimer kSpeedUpTimer = {key::kSpeedUpStart, 300, &GameScene::speedUpSec};
-inline constexpr DateTimer kRareUpTimer = {key::kRareUpStart, 300, &GameScene::rareUpSec};
+inline constexpr DateTimer kCooldownTimers[4] = {{key::kInsentD1, 10800, &Online::insentD1Sec},
+                                                 {key::kInsentD2, 18000, &Online::insentD2Sec},
+                                                 {key::kInsentD3, 86400, &Online::insentD3Sec},
+                                                 {key::kInsentT1, 86400, &Online::insentT1Sec}};
+inline constexpr DateTimer kSpeedUpTimer = {key::kSpeedUpStart, 300, &Online::speedUpSec};
+inline constexpr DateTimer kRareUpTimer = {key::kRareUpStart, 300, &Online::rareUpSec};
 
 }  // namespace neko

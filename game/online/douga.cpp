@@ -36,9 +36,9 @@ constexpr int kTweetFood = 10;
 // answer, and it runs its full length (the caller flushes).
 void startDateTimer(GameScene& g, const DateTimer& t) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setStringForKey(t.stamp.date, g.serverDT);
-  store.setStringForKey(t.stamp.time, g.serverTM);
-  g.*t.left = t.length;
+  store.setStringForKey(t.stamp.date, g.online.serverDT);
+  store.setStringForKey(t.stamp.time, g.online.serverTM);
+  g.online.*t.left = t.length;
 }
 
 }  // namespace
@@ -48,28 +48,28 @@ void GameScene::makeDougaWin() {
 
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png"),
                           {w / 2, winCenterY}, "dougaWin");
-  dougaWin = addChild(std::move(win), z::kDougaWin);
-  const engine::Size size = dougaWin->getContentSize();
-  const float top = dougaWin->getPositionY() + size.height / 2;
+  online.dougaWin = addChild(std::move(win), z::kDougaWin);
+  const engine::Size size = online.dougaWin->getContentSize();
+  const float top = online.dougaWin->getPositionY() + size.height / 2;
 
   // Three lines, each its own label.
-  for (size_t i = 0; i < dougaText.size(); ++i) {
+  for (size_t i = 0; i < online.dougaText.size(); ++i) {
     auto label = engine::Label::createWithTTF("", asset::kFont, 20);
     label->setTextColor(engine::Color3B::white());
     label->setOutline(edge::kText);
     label->setPosition(w / 2, top - 95 - 60 * static_cast<float>(i));
     label->setVisible(false);
     label->setName("dougaText[" + std::to_string(i) + "]");
-    dougaText[i] = addChild(std::move(label), z::kDougaParts);
+    online.dougaText[i] = addChild(std::move(label), z::kDougaParts);
   }
 
-  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*dougaWin);
-  dougaYesBtn = addChild(
+  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*online.dougaWin);
+  online.dougaYesBtn = addChild(
       oneButtonMenu(
           "back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png",
           [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes", buttons[0], "dougaYesBtn"),
       z::kDougaParts);
-  dougaNoBtn = addChild(
+  online.dougaNoBtn = addChild(
       oneButtonMenu(
           "back/Menu/Shop/Sonota/No.png", "back/Menu/Shop/Sonota/No_Push.png",
           [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo", buttons[1], "dougaNoBtn"),
@@ -81,32 +81,34 @@ void GameScene::makeNoDataWin() {
 
   auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"), {w / 2, winCenterY},
                           "noDataWin");
-  noDataWin = addChild(std::move(win), z::kNoDataWin);
+  online.noDataWin = addChild(std::move(win), z::kNoDataWin);
 
-  const float bottom = noDataWin->getPositionY() - noDataWin->getContentSize().height / 2;
+  const float bottom =
+      online.noDataWin->getPositionY() - online.noDataWin->getContentSize().height / 2;
   auto close = engine::MenuItemImage::create(
       "back/Close.png", "back/Close_Mask.png", [this](engine::Node* s) { tapNoDataWin(s); },
       "tapNoDataWin");
   close->setAnchorPoint({0.5f, 0});
   close->setPosition(w / 2, bottom + 40);
-  noDataCloseBtn = addChild(oneButtonMenu(std::move(close), "noDataCloseBtn"), z::kNoDataClose);
+  online.noDataCloseBtn =
+      addChild(oneButtonMenu(std::move(close), "noDataCloseBtn"), z::kNoDataClose);
 }
 
 void GameScene::openDougaWin() {
-  popInWindow(dougaWin, nullptr, [this] {
-    for (engine::Label* line : dougaText) line->setVisible(true);
-    dougaYesBtn->setVisible(true);
-    dougaNoBtn->setVisible(true);
+  popInWindow(online.dougaWin, nullptr, [this] {
+    for (engine::Label* line : online.dougaText) line->setVisible(true);
+    online.dougaYesBtn->setVisible(true);
+    online.dougaNoBtn->setVisible(true);
   });
 }
 
 void GameScene::closeDougaWin() {
   // A close during the pop-in must not show the parts afterwards.
-  dougaWin->stopAllActions();
-  dougaWin->setVisible(false);
-  for (engine::Label* line : dougaText) line->setVisible(false);
-  dougaYesBtn->setVisible(false);
-  dougaNoBtn->setVisible(false);
+  online.dougaWin->stopAllActions();
+  online.dougaWin->setVisible(false);
+  for (engine::Label* line : online.dougaText) line->setVisible(false);
+  online.dougaYesBtn->setVisible(false);
+  online.dougaNoBtn->setVisible(false);
 }
 
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
@@ -142,16 +144,16 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
       engine::logLine("online", "the reward's date answer is not a date and time: \"" +
                                     body.substr(0, 40) + "\"");
     }
-    noDateFlg = true;
+    online.noDateFlg = true;
     chgNoDateBtnImg();
     noData();
     return;
   }
-  serverDT = date;
-  serverTM = time;
-  noDateFlg = false;
+  online.serverDT = date;
+  online.serverTM = time;
+  online.noDateFlg = false;
 
-  if (sonotaKind != 3) {
+  if (online.sonotaKind != 3) {
     // The reward does not wait for the advertisement.
     NativeLauncher::launchInterstitial();
     closeEndCardAfter();
@@ -185,7 +187,7 @@ void GameScene::tweetEsaReward(const std::string& path) {
 }
 
 void GameScene::closeEndCardAfter() {
-  switch (sonotaKind) {
+  switch (online.sonotaKind) {
     case 0:
       startDateTimer(*this, kSpeedUpTimer);
       startDateTimer(*this, kCooldownTimers[0]);
@@ -203,14 +205,14 @@ void GameScene::closeEndCardAfter() {
   openShopMenu();
   chgNoDateBtnImg();
 
-  if (sonotaKind == 0) {
+  if (online.sonotaKind == 0) {
     cats.raikyakuSpdUp = 50;
     cats.raikyakuSpd = getRaikyakuSpd();
-    show(speedUpIcon, true);
-  } else if (sonotaKind == 1) {
+    show(online.speedUpIcon, true);
+  } else if (online.sonotaKind == 1) {
     setNekoRareHosei2();
-    show(rareUpIcon, true);
-  } else if (sonotaKind == 2 && hyobanLevel <= kMaxLevel - 1) {
+    show(online.rareUpIcon, true);
+  } else if (online.sonotaKind == 2 && hyobanLevel <= kMaxLevel - 1) {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it
     // gets half of the last one.
     const size_t at = static_cast<size_t>(std::clamp(hyobanLevel, 0, kExpTableSize - 1));
@@ -223,13 +225,13 @@ void GameScene::closeEndCardAfter() {
 }
 
 void GameScene::noData() {
-  popInWindow(noDataWin, nullptr, [this] { noDataCloseBtn->setVisible(true); });
+  popInWindow(online.noDataWin, nullptr, [this] { online.noDataCloseBtn->setVisible(true); });
 }
 
 void GameScene::closeNoData() {
-  noDataWin->stopAllActions();
-  noDataWin->setVisible(false);
-  noDataCloseBtn->setVisible(false);
+  online.noDataWin->stopAllActions();
+  online.noDataWin->setVisible(false);
+  online.noDataCloseBtn->setVisible(false);
 }
 
 void GameScene::tapNoDataWin(engine::Node* /*sender*/) {

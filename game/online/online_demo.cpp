@@ -45,14 +45,14 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
 
   switch (step_) {
     case kMenu:
-      if (game.busyFlg || game.windowOpen || !game.bannerDone) return;
+      if (game.busyFlg || game.windowOpen || !game.online.bannerDone) return;
       if (press(game, "tapMenu")) {
         step_ = kShop;
         wait_ = kLook;
       }
       return;
     case kShop:
-      bannerSeen_ = game.bannerSprite != nullptr && game.bannerSprite->isShown();
+      bannerSeen_ = game.online.bannerSprite != nullptr && game.online.bannerSprite->isShown();
       badgeSeen_ = game.newReleaseBadge != nullptr && game.newReleaseBadge->isShown();
       if (press(game, "tapShop")) step_ = kTab;
       return;
@@ -64,7 +64,8 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
       return;
     case kFlyer:
       // Without the server's date, or while its cooldown runs, the flyer is unavailable.
-      flyerCooling_ = game.sonotaCover[1] != nullptr && game.sonotaCover[1]->isShown();
+      flyerCooling_ =
+          game.online.sonotaCover[1] != nullptr && game.online.sonotaCover[1]->isShown();
       step_ = !flyerCooling_ && press(game, "tapSonota2") ? kYes : kShopClose;
       wait_ = 3;
       return;
@@ -78,7 +79,7 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
         return;
       }
       if (game.dougaPlaying) return;
-      flyerTaken_ = !flyerFailed_ && game.speedUpSec > 0;
+      flyerTaken_ = !flyerFailed_ && game.online.speedUpSec > 0;
       step_ = kShopClose;
       wait_ = kLook;  // the cover and its countdown
       return;
@@ -102,8 +103,8 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
       return;
     }
     case kBonus:
-      if (game.foreMCloseBtn != nullptr && game.foreMCloseBtn->isShown()) {
-        bonusPaid_ = std::stoi("0" + game.foreMMoneyLabel->getString());
+      if (game.online.foreMCloseBtn != nullptr && game.online.foreMCloseBtn->isShown()) {
+        bonusPaid_ = std::stoi("0" + game.online.foreMMoneyLabel->getString());
         wait_ = kLook;
         step_ = kDone;
         return;

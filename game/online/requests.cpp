@@ -129,18 +129,18 @@ void GameScene::responceGetNewRelease(engine::HttpClient& /*client*/,
   if (noAnswer(response, body)) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   const int acknowledged = store.getIntegerForKey(key::kAppCnt, 0);
-  newReleaseCnt = leadingNumber(body);
+  online.newReleaseCnt = leadingNumber(body);
   if (acknowledged == 0) {
     // Nothing acknowledged yet: the first count shows no badge.
-    store.setIntegerForKey(key::kAppCnt, newReleaseCnt);
+    store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
     store.flush();
-  } else if (newReleaseCnt > acknowledged) {
-    newReleaseFlg = true;
+  } else if (online.newReleaseCnt > acknowledged) {
+    online.newReleaseFlg = true;
   }
 }
 
 void GameScene::execGetHttpRequestGetTweetURL() {
-  tweetUrlText.clear();
+  online.tweetUrlText.clear();
   sendServerRequest(*this, serverRequestUrl("getTweetURL.php?osid=1&aid=12"), false,
                     &GameScene::responceGetTweetURL);
 }
@@ -166,8 +166,8 @@ void GameScene::responceGetTweetURL(engine::HttpClient& /*client*/,
     }
     return fields[i];
   };
-  if (!link(0).empty()) tweetUrlText += "\nios：" + link(0);
-  if (!link(1).empty()) tweetUrlText += "\nAndroid：" + link(1);
+  if (!link(0).empty()) online.tweetUrlText += "\nios：" + link(0);
+  if (!link(1).empty()) online.tweetUrlText += "\nAndroid：" + link(1);
 }
 
 void GameScene::execGetHttpRequestGetRevFlg() {
@@ -177,8 +177,9 @@ void GameScene::execGetHttpRequestGetRevFlg() {
 
 void GameScene::onHttpRequestCompletedGetRevFlg(engine::HttpClient& /*client*/,
                                                 const engine::HttpResponse* response) {
-  reviewDone = 1;
-  if (response != nullptr && response->succeeded && answerBody(response) == "1") reviewDone = 0;
+  online.reviewDone = 1;
+  if (response != nullptr && response->succeeded && answerBody(response) == "1")
+    online.reviewDone = 0;
 }
 
 }  // namespace neko

@@ -41,7 +41,7 @@ std::string copyTweetPicture(GameScene& scene, const std::string& fileName, cons
 }
 
 std::string GameScene::menuTweetText() const {
-  return std::string(kHashTags) + "\n" + tweetUrlText + "\nHP→" + homeUrl();
+  return std::string(kHashTags) + "\n" + online.tweetUrlText + "\nHP→" + homeUrl();
 }
 
 void GameScene::tapTwitter(engine::Node* /*sender*/) {
@@ -70,8 +70,8 @@ void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
   if (tapBlocked(kWaitAllButNewNeko)) return;
   busyFlg = true;
   soundPlay(asset::kSoundButton);
-  newNekoTweetText =
-      std::string("新しい猫がやってきた！\n\n") + kHashTags + tweetUrlText + "\nHP→" + homeUrl();
+  online.newNekoTweetText = std::string("新しい猫がやってきた！\n\n") + kHashTags +
+                            online.tweetUrlText + "\nHP→" + homeUrl();
   // The callback dies with the scene.
   engine::captureScreen(
       [this](bool succeed, const std::string& outputFile) { afterCaptured(succeed, outputFile); },
@@ -80,7 +80,7 @@ void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
 
 void GameScene::afterCaptured(bool succeed, const std::string& outputFile) {
   if (succeed) {
-    NativeLauncher::openTweetDialog(newNekoTweetText, outputFile);
+    NativeLauncher::openTweetDialog(online.newNekoTweetText, outputFile);
   } else {
     engine::logLine("game", "screen capture failed; no tweet");
   }
@@ -94,12 +94,12 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
   }
   if (tapBlocked()) return;
   tapLock = true;
-  if (newReleaseFlg) {
+  if (online.newReleaseFlg) {
     // The player has now seen the maker's newest app.
-    newReleaseFlg = false;
+    online.newReleaseFlg = false;
     if (newReleaseBadge != nullptr) newReleaseBadge->setVisible(false);
     engine::KeyValueStore& store = engine::Director::getInstance().store();
-    store.setIntegerForKey(key::kAppCnt, newReleaseCnt);
+    store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
     store.flush();
   }
   soundPlay(asset::kSoundButton);

@@ -41,7 +41,7 @@ void GameScene::makeSonotaItems() {
 
   std::vector<std::unique_ptr<engine::Menu>> menus;
   std::vector<engine::Size> sizes;
-  for (size_t i = 0; i < sonotaItem.size(); ++i) {
+  for (size_t i = 0; i < online.sonotaItem.size(); ++i) {
     const std::string picture = "back/Menu/Shop/Sonota/Sonota" + stage + std::to_string(i) + ".png";
     const int item = static_cast<int>(i);
     menus.push_back(oneButtonMenu(
@@ -52,10 +52,10 @@ void GameScene::makeSonotaItems() {
   const std::vector<engine::Vec2> places =
       shopCardPositions(shop.shopWin->getPosition(), shop.shopWin->getContentSize(), sizes, true);
 
-  for (size_t i = 0; i < sonotaItem.size(); ++i) {
+  for (size_t i = 0; i < online.sonotaItem.size(); ++i) {
     const engine::Vec2 at = places[i];
     menus[i]->getChildren().at(0)->setPosition(at);
-    sonotaItem[i] = addChild(std::move(menus[i]), z::kShopCard);
+    online.sonotaItem[i] = addChild(std::move(menus[i]), z::kShopCard);
     if (i < 1 || i > 4) continue;
 
     auto label = engine::Label::createWithTTF("", asset::kFont, 13);
@@ -65,16 +65,16 @@ void GameScene::makeSonotaItems() {
     label->setPosition(at.x + sizes[i].width / 2 - 25, at.y - 18);
     label->setVisible(false);
     label->setName(indexed("sonotaTimeLabel", i));
-    sonotaTimeLabel[i] = addChild(std::move(label), z::kSonotaTime);
+    online.sonotaTimeLabel[i] = addChild(std::move(label), z::kSonotaTime);
 
     auto cover = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/Mask.png"), at,
                               indexed("sonotaCover", i));
-    sonotaCover[i] = addChild(std::move(cover), z::kSonotaCover);
+    online.sonotaCover[i] = addChild(std::move(cover), z::kSonotaCover);
 
     auto ng = hiddenSprite(
         engine::Sprite::create("back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png"), at,
         indexed("sonotaNg", i));
-    sonotaNg[i] = addChild(std::move(ng), z::kSonotaNg);
+    online.sonotaNg[i] = addChild(std::move(ng), z::kSonotaNg);
   }
 }
 
@@ -84,11 +84,11 @@ void GameScene::shopItemSonotaVisible(bool visible, int index) {
   const bool timed = index >= 1 && index <= 4;
 
   if (!visible) {
-    show(sonotaItem[i], false);
+    show(online.sonotaItem[i], false);
     if (timed) {
-      show(sonotaNg[i], false);
-      show(sonotaTimeLabel[i], false);
-      show(sonotaCover[i], false);
+      show(online.sonotaNg[i], false);
+      show(online.sonotaTimeLabel[i], false);
+      show(online.sonotaCover[i], false);
     }
     return;
   }
@@ -97,28 +97,29 @@ void GameScene::shopItemSonotaVisible(bool visible, int index) {
   // cooldown ends. An item that showed when the date was lost stays under its unavailable
   // picture.
   if (index == 5) {
-    if (reviewDone == 0) show(sonotaItem[i], true);
+    if (online.reviewDone == 0) show(online.sonotaItem[i], true);
     return;
   }
-  if (timed && noDateFlg) {
-    show(sonotaNg[i], true);
+  if (timed && online.noDateFlg) {
+    show(online.sonotaNg[i], true);
     return;
   }
-  show(sonotaItem[i], true);
+  show(online.sonotaItem[i], true);
   if (timed) {
     // The date is known again: the unavailable picture must not stay over a ready item.
-    show(sonotaNg[i], false);
-    const double cooldown[5] = {0, insentD1Sec, insentD2Sec, insentD3Sec, insentT1Sec};
+    show(online.sonotaNg[i], false);
+    const double cooldown[5] = {0, online.insentD1Sec, online.insentD2Sec, online.insentD3Sec,
+                                online.insentT1Sec};
     if (cooldown[i] > 0) {
-      show(sonotaTimeLabel[i], true);
-      show(sonotaCover[i], true);
+      show(online.sonotaTimeLabel[i], true);
+      show(online.sonotaCover[i], true);
     }
   }
 }
 
 void GameScene::chgNoDateBtnImg() {
   // Only while the other-items tab is showing.
-  if (sonotaItem[0] == nullptr || !sonotaItem[0]->isVisible()) return;
+  if (online.sonotaItem[0] == nullptr || !online.sonotaItem[0]->isVisible()) return;
   for (int i = 0; i <= 4; ++i) shopItemSonotaVisible(true, i);
 }
 
@@ -151,8 +152,8 @@ constexpr Reward kRewards[4] = {
 };
 
 bool rewardRefused(const GameScene& g, size_t item) {
-  return g.shopButtonsBlocked() || g.noDateFlg ||
-         (g.sonotaCover[item] != nullptr && g.sonotaCover[item]->isVisible());
+  return g.shopButtonsBlocked() || g.online.noDateFlg ||
+         (g.online.sonotaCover[item] != nullptr && g.online.sonotaCover[item]->isVisible());
 }
 
 // Item 1..4 asks for the reward of kind item - 1.
@@ -160,10 +161,11 @@ void askReward(GameScene& g, size_t item) {
   NEKO_ASSERT(item >= 1 && item <= 4, "the rewards are items 1..4");
   if (rewardRefused(g, item)) return;
   g.tapLock = true;
-  g.sonotaKind = static_cast<int>(item) - 1;
+  g.online.sonotaKind = static_cast<int>(item) - 1;
   g.closeShopMenu();  // the mask and windowOpen stay as the shop left them
   const Reward& reward = kRewards[item - 1];
-  for (size_t i = 0; i < g.dougaText.size(); ++i) g.dougaText[i]->setString(reward.lines[i]);
+  for (size_t i = 0; i < g.online.dougaText.size(); ++i)
+    g.online.dougaText[i]->setString(reward.lines[i]);
   g.openDougaWin();
   g.soundPlay(asset::kSoundButton);
   g.tapLock = false;
@@ -178,7 +180,7 @@ void tapReview(GameScene& g) {
   store.setIntegerForKey(key::kReview, 1);
   store.setIntegerForKey(key::kPresent, 1);
   store.flush();
-  g.reviewDone = 1;
+  g.online.reviewDone = 1;
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
 

@@ -13,7 +13,8 @@ nlohmann::json GameScene::describeProgressState() const {
   NEKO_DESCRIBE_IN(s, shop, shopTab, buyKind, buyIndex);
   // The sound switch (held in CommonItem) and the new-cat tweet.
   s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
-  NEKO_DESCRIBE(s, newNekoTweetText, tutorialFlg);
+  NEKO_DESCRIBE_IN(s, online, newNekoTweetText);
+  NEKO_DESCRIBE(s, tutorialFlg);
   NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
   return s;
 }

@@ -105,10 +105,10 @@ void GameScene::openMenu() {
     menuShopMenu->setVisible(true);
     menuZukanMenu->setVisible(true);
     menuOtherAppMenu->setVisible(true);
-    if (newReleaseFlg) newReleaseBadge->setVisible(true);
+    if (online.newReleaseFlg) newReleaseBadge->setVisible(true);
     menuTwitterMenu->setVisible(true);
     soundSwitch->setVisible(true);
-    if (bannerSprite != nullptr) bannerSprite->setVisible(true);
+    if (online.bannerSprite != nullptr) online.bannerSprite->setVisible(true);
     menuCloseMenu->setVisible(true);
   });
 }
@@ -123,7 +123,7 @@ void GameScene::closeMenu() {
   menuTwitterMenu->setVisible(false);
   newReleaseBadge->setVisible(false);
   soundSwitch->setVisible(false);
-  if (bannerSprite != nullptr) bannerSprite->setVisible(false);
+  if (online.bannerSprite != nullptr) online.bannerSprite->setVisible(false);
   menuCloseMenu->setVisible(false);
 }
 
@@ -134,7 +134,7 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
     return;
   }
   // The menu waits for the banner request chain to end.
-  if (windowOpen || tapBlocked() || !bannerDone) return;
+  if (windowOpen || tapBlocked() || !online.bannerDone) return;
   tapLock = true;
   windowOpen = true;
   openMenu();
@@ -169,7 +169,7 @@ void GameScene::backToBoardFromMenu() {
   windowOpen = false;
   openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
-  bannerDone = false;
+  online.bannerDone = false;
   execGetHttpRequestGetBannerURL();
 }
 

@@ -127,7 +127,7 @@ void GameScene::shopItemVisible(bool visible) {
   const ShopTab* tab = findShopTab(shop.shopTab);
   if (tab == nullptr) return;
   if (tab->cards == nullptr) {
-    for (int i = 0; i < static_cast<int>(sonotaItem.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(online.sonotaItem.size()); ++i) {
       shopItemSonotaVisible(visible, i);
     }
     return;

@@ -110,15 +110,15 @@ void resumeStep(GameScene& g, CommonItem& common) {
   if (common.foregroundFlg == 0) return;
   common.foregroundFlg = 0;
   g.busyFlg = true;
-  if (g.dataAnime != nullptr) {
-    g.dataAnime->removeFromParent();
-    g.dataAnime = nullptr;
+  if (g.online.dataAnime != nullptr) {
+    g.online.dataAnime->removeFromParent();
+    g.online.dataAnime = nullptr;
   }
   std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
   anime->play("Data");
   anime->setPosition(g.visibleSize.width / 2, g.visibleSize.height / 2);
   anime->setName("dataAnime");
-  g.dataAnime = g.addChild(std::move(anime), z::kDataAnime);
+  g.online.dataAnime = g.addChild(std::move(anime), z::kDataAnime);
   g.execGetHttpRequestGetDate();
 }
 
@@ -126,15 +126,16 @@ void resumeStep(GameScene& g, CommonItem& common) {
 void countDownTimers(GameScene& g, float dt) {
   const double elapsed = static_cast<double>(dt);
   const double now = engine::Director::getInstance().getGameTime();
-  double* cooldowns[4] = {&g.insentD1Sec, &g.insentD2Sec, &g.insentD3Sec, &g.insentT1Sec};
+  double* cooldowns[4] = {&g.online.insentD1Sec, &g.online.insentD2Sec, &g.online.insentD3Sec,
+                          &g.online.insentT1Sec};
   for (size_t n = 0; n < 4; ++n) {
     double& t = *cooldowns[n];
     if (t <= 0) continue;
     countDown(t, g.frameTexts.timers[n], elapsed, now);
     const size_t item = n + 1;
     if (t < kTimerEnd) {
-      hide(g.sonotaTimeLabel[item]);
-      hide(g.sonotaCover[item]);
+      hide(g.online.sonotaTimeLabel[item]);
+      hide(g.online.sonotaCover[item]);
       continue;
     }
     const int h = static_cast<int>(t / 3600);
@@ -147,21 +148,21 @@ void countDownTimers(GameScene& g, float dt) {
       text = CommonItem::digitString(h, 2, 0) + CommonItem::digitString(m, 2, 1) +
              CommonItem::digitString(s, 2, 2);
     }
-    engine::Label* label = g.sonotaTimeLabel[item];
+    engine::Label* label = g.online.sonotaTimeLabel[item];
     if (label != nullptr && label->getString() != text) label->setString(text);
   }
-  if (g.speedUpSec > 0) {
-    countDown(g.speedUpSec, g.frameTexts.timers[4], elapsed, now);
-    if (g.speedUpSec < kTimerEnd) {
-      hide(g.speedUpIcon);
+  if (g.online.speedUpSec > 0) {
+    countDown(g.online.speedUpSec, g.frameTexts.timers[4], elapsed, now);
+    if (g.online.speedUpSec < kTimerEnd) {
+      hide(g.online.speedUpIcon);
       g.cats.raikyakuSpdUp = 0;
       g.cats.raikyakuSpd = g.getRaikyakuSpd();
     }
   }
-  if (g.rareUpSec > 0) {
-    countDown(g.rareUpSec, g.frameTexts.timers[5], elapsed, now);
-    if (g.rareUpSec < kTimerEnd) {
-      hide(g.rareUpIcon);
+  if (g.online.rareUpSec > 0) {
+    countDown(g.online.rareUpSec, g.frameTexts.timers[5], elapsed, now);
+    if (g.online.rareUpSec < kTimerEnd) {
+      hide(g.online.rareUpIcon);
       g.setNekoRareHosei();
     }
   }
@@ -212,20 +213,21 @@ double GameScene::nextUpdateDue() const {
   // The money label's roll makes up for the frames it missed; a text set by anyone else is
   // read back at once.
   if (moneyLabel != nullptr && moneyLabel->getString() != frameTexts.money) return kNow;
-  const double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
+  const double* cooldowns[4] = {&online.insentD1Sec, &online.insentD2Sec, &online.insentD3Sec,
+                                &online.insentT1Sec};
   double due = std::numeric_limits<double>::infinity();
   for (size_t n = 0; n < 4; ++n) {
     const double t = *cooldowns[n];
     if (t <= 0) continue;
-    const engine::Label* label = sonotaTimeLabel[n + 1];
+    const engine::Label* label = online.sonotaTimeLabel[n + 1];
     if (frameTexts.countdownText[n].empty() ||
         (label != nullptr && label->getString() != frameTexts.countdownText[n])) {
       return kNow;  // the text is still to be written
     }
     due = std::min(due, timerDue(t, frameTexts.timers[n], true));
   }
-  due = std::min(due, timerDue(speedUpSec, frameTexts.timers[4], false));
-  due = std::min(due, timerDue(rareUpSec, frameTexts.timers[5], false));
+  due = std::min(due, timerDue(online.speedUpSec, frameTexts.timers[4], false));
+  due = std::min(due, timerDue(online.rareUpSec, frameTexts.timers[5], false));
   return due;
 }
 

@@ -274,16 +274,16 @@ bool GameScene::init() {
   levelUpPending = false;
   newNekoWinOpen = false;
   tapLock = false;
-  insentD1Sec = insentD2Sec = insentD3Sec = insentT1Sec = 0;
+  online.insentD1Sec = online.insentD2Sec = online.insentD3Sec = online.insentT1Sec = 0;
 
   // 15. The first server requests, none waiting for another: the maker's app count, the
   // banner chain (the menu waits for it), the tweets' store links, and whether the shop
-  // offers the review item while it is unused. bannerDone is still false from construction.
+  // offers the review item while it is unused. online.bannerDone is still false from construction.
   execGetHttpRequestGetNewRelease();
   execGetHttpRequestGetBannerURL();
   execGetHttpRequestGetTweetURL();
-  reviewDone = store.getIntegerForKey(key::kReview, 0);
-  if (reviewDone == 0) execGetHttpRequestGetRevFlg();
+  online.reviewDone = store.getIntegerForKey(key::kReview, 0);
+  if (online.reviewDone == 0) execGetHttpRequestGetRevFlg();
   return true;
 }
 

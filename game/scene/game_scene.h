@@ -23,6 +23,7 @@
 #include "game/data/cell.h"
 #include "game/data/limits.h"
 #include "game/items/feeding.h"
+#include "game/online/online.h"
 #include "game/progress/ledger.h"
 #include "game/progress/shop.h"
 #include "game/progress/tour.h"
@@ -431,15 +432,6 @@ class GameScene : public engine::Layer {
   void onHttpRequestCompletedGetRevFlg(engine::HttpClient& client,
                                        const engine::HttpResponse* response);
 
-  int newReleaseCnt = 0;       // the maker's app count, from the server
-  bool newReleaseFlg = false;  // the maker has an app the player has not seen
-  std::string bannerImgUrl;
-  std::string bannerLinkUrl;
-  engine::Sprite* bannerSprite = nullptr;  // tag 999; shown only while the menu is open
-  bool bannerDone = false;   // the banner request chain has ended (the menu waits for it)
-  std::string tweetUrlText;  // the store links, from the server (empty until it answers)
-  int reviewDone = 0;        // 0: the shop offers the review item
-
   // ----- server-date bonuses (online/date.cpp, online/away_bonus.cpp) -----
   // The boost indicators, built hidden at creation (online/boost_icons.cpp).
   void makeBoostIcons();
@@ -465,23 +457,7 @@ class GameScene : public engine::Layer {
   bool windowUnderForeM() const;
 
   bool busyFlg = false;
-  bool noDateFlg = false;
-  engine::Armature* dataAnime = nullptr;
-  double insentD1Sec = 0;
-  double insentD2Sec = 0;
-  double insentD3Sec = 0;
-  double insentT1Sec = 0;
-  double speedUpSec = 0;
-  double rareUpSec = 0;
-  engine::Sprite* speedUpIcon = nullptr;
-  engine::Sprite* rareUpIcon = nullptr;
-  engine::Sprite* foreMWin = nullptr;
-  engine::Label* foreMCntLabel = nullptr;
-  engine::Label* foreMMoneyLabel = nullptr;
-  engine::Menu* foreMCloseBtn = nullptr;
-  // The away-bonus window opened over another window (the shop, the menu, ...), whose mask
-  // and windowOpen its close leaves standing.
-  bool foreMOverWindow = false;
+  Online online;  // the server's answers, timers, rewards and their nodes (online/online.h)
 
   // ----- flyer and tweet rewards (online/douga.cpp) -----
   // The confirmation window and the communication-failed picture, built hidden at creation.
@@ -504,15 +480,6 @@ class GameScene : public engine::Layer {
   void tapNoDataWin(engine::Node* sender);
 
   bool dougaPlaying = false;
-  int sonotaKind = 0;  // 0 speed-up flyer, 1 rare-up flyer, 2 experience flyer, 3 food tweet
-  engine::Sprite* dougaWin = nullptr;
-  std::array<engine::Label*, 3> dougaText{};
-  engine::Menu* dougaYesBtn = nullptr;
-  engine::Menu* dougaNoBtn = nullptr;
-  engine::Sprite* noDataWin = nullptr;
-  engine::Menu* noDataCloseBtn = nullptr;
-  std::string serverDT;  // the last reward-flow date answer's fields, as received
-  std::string serverTM;
 
   // ----- other items: the shop's fourth tab (online/sonota.cpp) -----
   // Built with the shop window: the six items, and on items 1..4 the countdown, the cover
@@ -525,11 +492,6 @@ class GameScene : public engine::Layer {
   // pack (through the buy window), the three flyers and the food tweet (through the
   // confirmation window), and the review offer.
   void tapSonotaItem(int item);
-  std::array<engine::Menu*, 6> sonotaItem{};
-  std::array<engine::Sprite*, 5> sonotaNg{};  // items 1..4 (index 0 unused)
-  // Items 1..4 (index 0 unused): the cooldown left and the cover while it runs.
-  std::array<engine::Label*, 5> sonotaTimeLabel{};
-  std::array<engine::Sprite*, 5> sonotaCover{};
 
   // ----- sharing: tweets and the maker's page (online/share.cpp) -----
   void tapTwitter(engine::Node* sender);
@@ -539,7 +501,6 @@ class GameScene : public engine::Layer {
   void tapOtherApp(engine::Node* sender);
   // The text of the menu's tweet (also the food tweet's).
   std::string menuTweetText() const;
-  std::string newNekoTweetText;
 };
 
 }  // namespace neko

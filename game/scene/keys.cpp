@@ -14,9 +14,9 @@ bool GameScene::onKeyBack() {
   // Close buttons, topmost window first (by their drawing order).
   const std::array<engine::Menu*, 12> closeButtons = {
       cats.newNekoCloseMenu,   // the new-cat window
-      noDataCloseBtn,          // a reward's communication failed
-      foreMCloseBtn,           // the away bonus
-      dougaNoBtn,              // a reward's confirmation: "No"
+      online.noDataCloseBtn,   // a reward's communication failed
+      online.foreMCloseBtn,    // the away bonus
+      online.dougaNoBtn,       // a reward's confirmation: "No"
       shop.noMoneyCloseMenu,   // not enough money, over the shop
       feeding.noEsaCloseMenu,  // no food
       levelUpCloseMenu,        // level up

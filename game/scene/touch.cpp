@@ -70,10 +70,10 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
-    if (bannerSprite != nullptr && bannerSprite->isVisible() && touches(bannerSprite, touch) &&
-        !newNekoWinOpen) {
+    if (online.bannerSprite != nullptr && online.bannerSprite->isVisible() &&
+        touches(online.bannerSprite, touch) && !newNekoWinOpen) {
       soundPlay(asset::kSoundButton);
-      NativeLauncher::openURL(bannerLinkUrl);
+      NativeLauncher::openURL(online.bannerLinkUrl);
       return;
     }
     if (soundSwitch != nullptr && soundSwitch->isVisible() && touches(soundSwitch, touch) &&

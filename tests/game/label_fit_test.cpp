@@ -94,27 +94,27 @@ class LabelFit : public Windows {};
 TEST_F(LabelFit, AwayBonusCountAndAmountStayInTheirWindow) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const Rect window = box(g->foreMWin);
+  const Rect window = box(g->online.foreMWin);
   // At most 30 ten-minute periods, at the highest fee.
-  g->foreMCntLabel->setString("30");
-  g->foreMMoneyLabel->setString(std::to_string(30 * g->getPrice(99)));
-  const Rect count = box(g->foreMCntLabel), amount = box(g->foreMMoneyLabel);
+  g->online.foreMCntLabel->setString("30");
+  g->online.foreMMoneyLabel->setString(std::to_string(30 * g->getPrice(99)));
+  const Rect count = box(g->online.foreMCntLabel), amount = box(g->online.foreMMoneyLabel);
   EXPECT_TRUE(inside(count, window, 20)) << describe(count);
   EXPECT_TRUE(inside(amount, window, 20)) << describe(amount);
   EXPECT_TRUE(apart(count, amount));
-  EXPECT_TRUE(apart(amount, box(g->foreMCloseBtn->getChildren().at(0))));
+  EXPECT_TRUE(apart(amount, box(g->online.foreMCloseBtn->getChildren().at(0))));
 }
 
 TEST_F(LabelFit, RewardLinesOfFifteenCharactersFitTheirWindow) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const Rect window = box(g->dougaWin);
-  for (engine::Label* l : g->dougaText) {
+  const Rect window = box(g->online.dougaWin);
+  for (engine::Label* l : g->online.dougaText) {
     l->setString("ねこやしきのおばけがおまちかね");  // fifteen full-width characters
     EXPECT_TRUE(inside(box(l), window, 15)) << describe(box(l));
   }
-  for (size_t i = 1; i < g->dougaText.size(); ++i)
-    EXPECT_TRUE(apart(box(g->dougaText[i - 1]), box(g->dougaText[i])));
+  for (size_t i = 1; i < g->online.dougaText.size(); ++i)
+    EXPECT_TRUE(apart(box(g->online.dougaText[i - 1]), box(g->online.dougaText[i])));
 }
 
 // The code points of UTF-8 text.
@@ -149,7 +149,7 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
   for (int item = 1; item <= 4; ++item) {
     g->tapLock = false;
     g->tapSonotaItem(item);
-    for (engine::Label* l : g->dougaText) texts.push_back(l->getString());
+    for (engine::Label* l : g->online.dougaText) texts.push_back(l->getString());
   }
   // And whatever every label of the scene shows now.
   std::vector<const engine::Node*> open = {g};
@@ -277,11 +277,11 @@ TEST_F(LabelFit, CooldownsFitOnTheirCards) {
   using neko::CommonItem;
   const std::string longest = CommonItem::digitString(88, 2, 0) +
                               CommonItem::digitString(88, 2, 1) + CommonItem::digitString(88, 2, 2);
-  for (size_t i = 1; i < g->sonotaTimeLabel.size(); ++i) {
-    engine::Label* l = g->sonotaTimeLabel[i];
+  for (size_t i = 1; i < g->online.sonotaTimeLabel.size(); ++i) {
+    engine::Label* l = g->online.sonotaTimeLabel[i];
     ASSERT_NE(l, nullptr);
     l->setString(longest);
-    const Rect card = box(g->sonotaItem[i]->getChildren().at(0));
+    const Rect card = box(g->online.sonotaItem[i]->getChildren().at(0));
     EXPECT_TRUE(inside(box(l), card, 3))
         << "item " << i << " " << describe(box(l)) << " on " << describe(card);
   }

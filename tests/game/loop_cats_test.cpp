@@ -155,7 +155,7 @@ TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
     if (&c != cases) restart();
     ASSERT_NE(play({{"HYOBAN", c.level}}), nullptr);
     if (c.speedUp) {
-      game_->speedUpSec = 1000;
+      game_->online.speedUpSec = 1000;
       game_->cats.raikyakuSpdUp = 50;
       game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
     }

@@ -48,24 +48,24 @@ TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDat
   EXPECT_EQ(dateRequests(), 1);
   EXPECT_FALSE(neko::CommonItem::sharedCommonItem().foregroundFlg);
   EXPECT_TRUE(game_->busyFlg);
-  EXPECT_NE(game_->dataAnime, nullptr);
+  EXPECT_NE(game_->online.dataAnime, nullptr);
   // The failed answer arrives at the start of the next frame.
   engine::Director::getInstance().mainLoop(kFrame);
   EXPECT_FALSE(game_->busyFlg);
-  EXPECT_TRUE(game_->noDateFlg);
-  EXPECT_EQ(game_->dataAnime, nullptr);
+  EXPECT_TRUE(game_->online.noDateFlg);
+  EXPECT_EQ(game_->online.dataAnime, nullptr);
   EXPECT_EQ(visitors().size(), 1u);  // a visitor at once
   EXPECT_EQ(dateRequests(), 0);
 }
 
 TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsTheWait) {
   ASSERT_NE(play(), nullptr);
-  game_->insentD1Sec = 500;
-  game_->speedUpSec = 200;
-  game_->rareUpSec = 200;
+  game_->online.insentD1Sec = 500;
+  game_->online.speedUpSec = 200;
+  game_->online.rareUpSec = 200;
   game_->cats.raikyakuSpdUp = 50;
-  game_->speedUpIcon->setVisible(true);
-  game_->rareUpIcon->setVisible(true);
+  game_->online.speedUpIcon->setVisible(true);
+  game_->online.rareUpIcon->setVisible(true);
   game_->hyobanLevel = 10;
   game_->setNekoRareHosei2();
   const size_t before = visitors().size();
@@ -74,12 +74,12 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   engine::Director::getInstance().http().setHold(true);
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frame();
-  ASSERT_NE(game_->dataAnime, nullptr);
+  ASSERT_NE(game_->online.dataAnime, nullptr);
   EXPECT_TRUE(game_->busyFlg);
-  EXPECT_EQ(game_->dataAnime->getArmatureName(), "Data");
-  EXPECT_EQ(game_->dataAnime->getCurrentMovementID(), "Data");
-  EXPECT_EQ(game_->dataAnime->getLocalZOrder(), 43);
-  EXPECT_EQ(game_->dataAnime->getPosition(),
+  EXPECT_EQ(game_->online.dataAnime->getArmatureName(), "Data");
+  EXPECT_EQ(game_->online.dataAnime->getCurrentMovementID(), "Data");
+  EXPECT_EQ(game_->online.dataAnime->getLocalZOrder(), 43);
+  EXPECT_EQ(game_->online.dataAnime->getPosition(),
             (engine::Vec2{game_->visibleSize.width / 2, game_->visibleSize.height / 2}));
   // A second return before the answer: a second request, still one animation.
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
@@ -98,20 +98,20 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   engine::Director::getInstance().http().setHold(false);
   frame();
   EXPECT_FALSE(game_->busyFlg);
-  EXPECT_TRUE(game_->noDateFlg);
-  EXPECT_EQ(game_->dataAnime, nullptr);
+  EXPECT_TRUE(game_->online.noDateFlg);
+  EXPECT_EQ(game_->online.dataAnime, nullptr);
   for (engine::Node* child : game_->getChildren()) {
     auto* a = dynamic_cast<engine::Armature*>(child);
     EXPECT_FALSE(a && a->getArmatureName() == "Data");
   }
-  EXPECT_EQ(game_->insentD1Sec, 0);
-  EXPECT_EQ(game_->speedUpSec, 0);
-  EXPECT_EQ(game_->rareUpSec, 0);
+  EXPECT_EQ(game_->online.insentD1Sec, 0);
+  EXPECT_EQ(game_->online.speedUpSec, 0);
+  EXPECT_EQ(game_->online.rareUpSec, 0);
   EXPECT_EQ(game_->cats.raikyakuSpdUp, 0);
   EXPECT_EQ(game_->cats.raikyakuSpd, 250 - 10);
   EXPECT_EQ(game_->cats.nekoRate[4], 10);  // the normal divisors of level 10
-  EXPECT_FALSE(game_->speedUpIcon->isVisible());
-  EXPECT_FALSE(game_->rareUpIcon->isVisible());
+  EXPECT_FALSE(game_->online.speedUpIcon->isVisible());
+  EXPECT_FALSE(game_->online.rareUpIcon->isVisible());
   // Each failed answer brings a visitor at once.
   EXPECT_EQ(visitors().size(), before + 2);
 }
@@ -162,8 +162,8 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(server.hits(), 1);
     EXPECT_FALSE(game_->busyFlg);
-    EXPECT_EQ(game_->dataAnime, nullptr);
-    EXPECT_EQ(game_->noDateFlg, !c.date);
+    EXPECT_EQ(game_->online.dataAnime, nullptr);
+    EXPECT_EQ(game_->online.noDateFlg, !c.date);
     // The first answer since launch brings a visitor at once, whatever it is.
     EXPECT_EQ(visitors().size(), 1u);
     EXPECT_EQ(neko::CommonItem::sharedCommonItem().firstDateFlg, c.date ? 0 : 1);
@@ -193,15 +193,15 @@ TEST_F(Frame, CooldownsCountDownOnTheirLabelsAndEndByHidingLabelAndCover) {
   const Case cases[] = {{1, 10800, "02：59：59"},  {2, 3599.5, "00：59：59"},
                         {3, 7322.9, "02：02：02"}, {4, 60.5, "00：01：00"},
                         {1, 0.05, nullptr},        {4, 0.1 + 1.0 / 60 - 1e-9, nullptr}};
-  double* timers[] = {nullptr, &game_->insentD1Sec, &game_->insentD2Sec, &game_->insentD3Sec,
-                      &game_->insentT1Sec};
+  double* timers[] = {nullptr, &game_->online.insentD1Sec, &game_->online.insentD2Sec,
+                      &game_->online.insentD3Sec, &game_->online.insentT1Sec};
   for (const Case& c : cases) {
     SCOPED_TRACE("item " + std::to_string(c.item) + ", " + std::to_string(c.left) + " s");
     const auto i = static_cast<size_t>(c.item);
-    game_->sonotaTimeLabel = {};
-    game_->sonotaCover = {};
-    game_->sonotaTimeLabel[i] = timeLabel;
-    game_->sonotaCover[i] = cover;
+    game_->online.sonotaTimeLabel = {};
+    game_->online.sonotaCover = {};
+    game_->online.sonotaTimeLabel[i] = timeLabel;
+    game_->online.sonotaCover[i] = cover;
     timeLabel->setVisible(true);
     cover->setVisible(true);
     timeLabel->setString("");
@@ -219,35 +219,35 @@ TEST_F(Frame, CooldownsCountDownOnTheirLabelsAndEndByHidingLabelAndCover) {
     *timers[i] = 0;
   }
   // A timer at 0 or below is left alone.
-  game_->insentD2Sec = -0.5;
+  game_->online.insentD2Sec = -0.5;
   frame();
-  EXPECT_EQ(game_->insentD2Sec, -0.5);
+  EXPECT_EQ(game_->online.insentD2Sec, -0.5);
 }
 
 TEST_F(Frame, TheEndOfTheBoostsRestoresTheIntervalAndTheDivisors) {
   ASSERT_NE(play({{"HYOBAN", 10}}), nullptr);
-  game_->speedUpSec = 0.05;
+  game_->online.speedUpSec = 0.05;
   game_->cats.raikyakuSpdUp = 50;
   game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
-  game_->speedUpIcon->setVisible(true);
-  game_->rareUpSec = 0.05;
+  game_->online.speedUpIcon->setVisible(true);
+  game_->online.rareUpSec = 0.05;
   game_->setNekoRareHosei2();
-  game_->rareUpIcon->setVisible(true);
+  game_->online.rareUpIcon->setVisible(true);
   frame();
-  EXPECT_FALSE(game_->speedUpIcon->isVisible());
+  EXPECT_FALSE(game_->online.speedUpIcon->isVisible());
   EXPECT_EQ(game_->cats.raikyakuSpdUp, 0);
   EXPECT_EQ(game_->cats.raikyakuSpd, 240);
-  EXPECT_FALSE(game_->rareUpIcon->isVisible());
+  EXPECT_FALSE(game_->online.rareUpIcon->isVisible());
   EXPECT_EQ(game_->cats.nekoRate[4], 10);
   EXPECT_EQ(game_->cats.nekoRate[19], 30000);
 
   // A boost that still runs changes nothing but its time.
-  game_->speedUpSec = 100;
+  game_->online.speedUpSec = 100;
   game_->cats.raikyakuSpdUp = 50;
   game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
   frame();
   EXPECT_EQ(game_->cats.raikyakuSpd, 190);
-  EXPECT_NEAR(game_->speedUpSec, 100 - kFrame, 1e-9);
+  EXPECT_NEAR(game_->online.speedUpSec, 100 - kFrame, 1e-9);
 }
 
 TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
@@ -290,8 +290,8 @@ TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
 
 TEST_F(Frame, TheBoostIconsStandHiddenAboveTheBarsRightEnd) {
   ASSERT_NE(play(), nullptr);
-  engine::Sprite* rare = game_->rareUpIcon;
-  engine::Sprite* speed = game_->speedUpIcon;
+  engine::Sprite* rare = game_->online.rareUpIcon;
+  engine::Sprite* speed = game_->online.speedUpIcon;
   ASSERT_NE(rare, nullptr);
   ASSERT_NE(speed, nullptr);
   EXPECT_EQ(rare->getImageFile(), "back/Menu/Shop/Sonota/Icon_Sonota02.png");

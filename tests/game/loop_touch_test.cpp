@@ -192,17 +192,17 @@ TEST_F(Touch, TheVisibleBannerTakesTheTapBeforeTheBoard) {
   // The banner comes from the server; a stand-in lies over gimmick 0 here.
   auto banner = engine::Sprite::create("back/mask.png");
   banner->setPosition(gimmick(0));
-  game_->bannerSprite = game_->addChild(std::move(banner), 33, neko::kTagBanner);
-  game_->bannerLinkUrl = "https://nekoyashiki.example/banner";
+  game_->online.bannerSprite = game_->addChild(std::move(banner), 33, neko::kTagBanner);
+  game_->online.bannerLinkUrl = "https://nekoyashiki.example/banner";
   events("native");
 
-  game_->bannerSprite->setVisible(false);
+  game_->online.bannerSprite->setVisible(false);
   tap(gimmick(0));
   EXPECT_TRUE(game_->windowOpen);  // a hidden banner lets the tap through
   game_->windowOpen = false;
   game_->feeding.esaWin->setVisible(false);
 
-  game_->bannerSprite->setVisible(true);
+  game_->online.bannerSprite->setVisible(true);
   events("sound");
   tap(gimmick(0));
   EXPECT_FALSE(game_->windowOpen);

@@ -86,7 +86,7 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
 TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  ASSERT_TRUE(g->bannerDone) << "the banner chain has ended at creation";
+  ASSERT_TRUE(g->online.bannerDone) << "the banner chain has ended at creation";
   tap(centre(button(g->menuBtnMenu)));
   EXPECT_TRUE(g->windowOpen);
   EXPECT_FALSE(g->tapLock);
@@ -105,9 +105,9 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   EXPECT_FALSE(g->windowOpen);
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   // A fresh banner is asked for; without a server its chain ends with the next frame.
-  EXPECT_FALSE(g->bannerDone);
+  EXPECT_FALSE(g->online.bannerDone);
   frame();
-  EXPECT_TRUE(g->bannerDone);
+  EXPECT_TRUE(g->online.bannerDone);
 }
 
 TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
@@ -115,22 +115,25 @@ TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
   ASSERT_NE(g, nullptr);
   struct Case {
     const char* name;
-    bool GameScene::*flag;
+    bool& (*flag)(GameScene&);
     bool value;
   };
   for (const Case& c :
-       {Case{"windowOpen", &GameScene::windowOpen, true},
-        Case{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
-        Case{"tapLock", &GameScene::tapLock, true}, Case{"busyFlg", &GameScene::busyFlg, true},
-        Case{"dougaPlaying", &GameScene::dougaPlaying, true},
-        Case{"banner chain running", &GameScene::bannerDone, false}}) {
+       {Case{"windowOpen", [](GameScene& s) -> bool& { return s.windowOpen; }, true},
+        Case{"newNekoWinOpen", [](GameScene& s) -> bool& { return s.newNekoWinOpen; }, true},
+        Case{"tapLock", [](GameScene& s) -> bool& { return s.tapLock; }, true},
+        Case{"busyFlg", [](GameScene& s) -> bool& { return s.busyFlg; }, true},
+        Case{"dougaPlaying", [](GameScene& s) -> bool& { return s.dougaPlaying; }, true},
+        Case{"banner chain running", [](GameScene& s) -> bool& { return s.online.bannerDone; },
+             false}}) {
     SCOPED_TRACE(c.name);
-    const bool before = g->*c.flag;
-    g->*c.flag = c.value;
+    bool& flag = c.flag(*g);
+    const bool before = flag;
+    flag = c.value;
     g->tapMenu(nullptr);
     EXPECT_FALSE(g->menuWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
-    g->*c.flag = before;
+    flag = before;
   }
 }
 
@@ -165,7 +168,7 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   EXPECT_FALSE(g->levelUpPending);
   EXPECT_TRUE(g->levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_FALSE(g->bannerDone) << "the close still asks for a fresh banner";
+  EXPECT_FALSE(g->online.bannerDone) << "the close still asks for a fresh banner";
   EXPECT_EQ(soundPaths(allEvents()),
             (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
 }

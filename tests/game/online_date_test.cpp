@@ -20,7 +20,7 @@ namespace {
 TEST_F(Online, ThePresentIsPaidOnceEvenWithTheServerDown) {
   GameScene* g = play({{"PRESENT", 1}, {"MONEY", 1000}});
   ASSERT_NE(g, nullptr);
-  EXPECT_TRUE(g->noDateFlg) << "no server";
+  EXPECT_TRUE(g->online.noDateFlg) << "no server";
   EXPECT_EQ(g->money, 11000);
   EXPECT_EQ(saved("MONEY"), 11000);
   EXPECT_EQ(saved("PRESENT"), 0);
@@ -43,11 +43,12 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
   ASSERT_NE(g, nullptr);
   const float w = g->visibleSize.width;
   const float c = g->winCenterY;
-  EXPECT_EQ(g->foreMWin->getImageFile(), "back/NWindow.png");
-  EXPECT_EQ(g->foreMWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->foreMWin->getLocalZOrder(), 40);
+  EXPECT_EQ(g->online.foreMWin->getImageFile(), "back/NWindow.png");
+  EXPECT_EQ(g->online.foreMWin->getPosition(), engine::Vec2(w / 2, c));
+  EXPECT_EQ(g->online.foreMWin->getLocalZOrder(), 40);
   const std::pair<engine::Label*, engine::Vec2> labels[] = {
-      {g->foreMCntLabel, {w / 2 - 105, c + 95}}, {g->foreMMoneyLabel, {w / 2 + 100, c - 36}}};
+      {g->online.foreMCntLabel, {w / 2 - 105, c + 95}},
+      {g->online.foreMMoneyLabel, {w / 2 + 100, c - 36}}};
   for (const auto& [label, at] : labels) {
     EXPECT_EQ(label->getPosition(), at);
     EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(1, 0.5f));
@@ -56,15 +57,15 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
     EXPECT_EQ(label->getLocalZOrder(), 41);
     EXPECT_FALSE(label->isVisible());
   }
-  const engine::MenuItemImage* close = button(g->foreMCloseBtn);
+  const engine::MenuItemImage* close = button(g->online.foreMCloseBtn);
   EXPECT_EQ(close->getNormalImage(), "back/Menu/ButtonClose.png");
   EXPECT_EQ(close->getPressedImage(), "back/Menu/ButtonClose_Push.png");
   EXPECT_EQ(close->getHandlerName(), "tapForeMGetClose");
   EXPECT_EQ(close->getPosition(),
-            engine::Vec2(w / 2, c - g->foreMWin->getContentSize().height / 2 + 75));
-  EXPECT_EQ(g->foreMCloseBtn->getLocalZOrder(), 41);
-  EXPECT_FALSE(g->foreMWin->isVisible());
-  EXPECT_FALSE(g->foreMCloseBtn->isVisible());
+            engine::Vec2(w / 2, c - g->online.foreMWin->getContentSize().height / 2 + 75));
+  EXPECT_EQ(g->online.foreMCloseBtn->getLocalZOrder(), 41);
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
 }
 
 // One entry fee per whole ten minutes away, at most 30; paid before the answer is looked
@@ -85,7 +86,7 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     const auto evs = allEvents();
     if (c.periods == 0) {
       EXPECT_EQ(g->money, before);
-      EXPECT_FALSE(g->foreMWin->isVisible());
+      EXPECT_FALSE(g->online.foreMWin->isVisible());
       EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
       continue;
     }
@@ -93,13 +94,13 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     EXPECT_EQ(g->money, before + amount);
     EXPECT_EQ(saved("MONEY"), before + amount);
     EXPECT_EQ(store().getDoubleForKey("BEFOREFOREGROUND", -1), 0);
-    EXPECT_EQ(g->foreMCntLabel->getString(), std::to_string(c.periods));
-    EXPECT_EQ(g->foreMMoneyLabel->getString(), std::to_string(amount));
+    EXPECT_EQ(g->online.foreMCntLabel->getString(), std::to_string(c.periods));
+    EXPECT_EQ(g->online.foreMMoneyLabel->getString(), std::to_string(amount));
     EXPECT_EQ(soundPaths(evs), std::vector<std::string>{"sound/Money.ogg"});
     EXPECT_TRUE(g->windowOpen);
     EXPECT_TRUE(g->winMask->isVisible());
-    EXPECT_TRUE(g->foreMWin->isVisible());
-    EXPECT_FALSE(g->foreMCloseBtn->isVisible()) << "until the pop-in ends";
+    EXPECT_TRUE(g->online.foreMWin->isVisible());
+    EXPECT_FALSE(g->online.foreMCloseBtn->isVisible()) << "until the pop-in ends";
     // The gain floats over the reception.
     bool floated = false;
     for (const engine::Node* n : g->getChildren()) {
@@ -109,9 +110,9 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     }
     EXPECT_TRUE(floated);
     run(kPopIn);
-    EXPECT_TRUE(g->foreMCntLabel->isVisible());
-    EXPECT_TRUE(g->foreMMoneyLabel->isVisible());
-    EXPECT_TRUE(g->foreMCloseBtn->isVisible());
+    EXPECT_TRUE(g->online.foreMCntLabel->isVisible());
+    EXPECT_TRUE(g->online.foreMMoneyLabel->isVisible());
+    EXPECT_TRUE(g->online.foreMCloseBtn->isVisible());
 
     // One absence pays once.
     const engine::HttpResponse again = answer("20240501|120000");
@@ -119,9 +120,9 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     EXPECT_EQ(g->money, before + amount);
 
     g->tapForeMGetClose(nullptr);
-    EXPECT_FALSE(g->foreMWin->isVisible());
-    EXPECT_FALSE(g->foreMCloseBtn->isVisible());
-    EXPECT_FALSE(g->foreMCntLabel->isVisible());
+    EXPECT_FALSE(g->online.foreMWin->isVisible());
+    EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
+    EXPECT_FALSE(g->online.foreMCntLabel->isVisible());
     EXPECT_FALSE(g->winMask->isVisible());
     EXPECT_FALSE(g->windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty()) << "the close plays no sound";
@@ -136,12 +137,12 @@ TEST_F(Online, NoAwayBonusOnAFirstStartOrDuringTheTour) {
   const engine::HttpResponse r = answer("20240501|120000");
   g->responceGetDate(http(), &r);
   EXPECT_EQ(g->money, 0);
-  EXPECT_FALSE(g->foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
 
   g->tutorialFlg = true;
   dateAnswerAfter(3600);
   EXPECT_EQ(g->money, 0);
-  EXPECT_FALSE(g->foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
   g->tutorialFlg = false;
 }
@@ -157,13 +158,13 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
                                 &GameScene::busyFlg, &GameScene::dougaPlaying}) {
     g->*flag = true;
     g->tapForeMGetClose(nullptr);
-    EXPECT_TRUE(g->foreMWin->isVisible());
+    EXPECT_TRUE(g->online.foreMWin->isVisible());
     g->*flag = false;
   }
   g->addExpPoint(g->expNeeded(1));
   ASSERT_TRUE(g->levelUpPending);
   g->tapForeMGetClose(nullptr);
-  EXPECT_FALSE(g->foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->levelUpPending);
   EXPECT_TRUE(g->levelUpAnime->isVisible());
   EXPECT_TRUE(g->windowOpen) << "the level-up window stands";
@@ -175,7 +176,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   dateAnswerAfter(1200);
   run(kPopIn);
   g->tapForeMGetClose(nullptr);
-  EXPECT_FALSE(g->foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->menuWin->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
@@ -194,13 +195,13 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   ASSERT_TRUE(g->levelUpAnime->isVisible());
   dateAnswerAfter(600);
   run(kPopIn);
-  ASSERT_TRUE(g->foreMWin->isVisible());
+  ASSERT_TRUE(g->online.foreMWin->isVisible());
   g->tapLevelUpClose(nullptr);
   dateAnswerAfter(1200);
   run(kPopIn);
-  ASSERT_TRUE(g->foreMWin->isVisible());
+  ASSERT_TRUE(g->online.foreMWin->isVisible());
   g->tapForeMGetClose(nullptr);
-  EXPECT_FALSE(g->foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
   g->tapMenu(nullptr);
@@ -215,28 +216,28 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
     const char* name;
     const char* prefix;  // the stamp keys: prefix + "DT", prefix + "TM"
     std::string date, time;
-    double GameScene::*timer;
+    double neko::Online::*timer;
     double left;
   };
   const Case cases[] = {
-      {"D1 exactly 3 h old", "INSENTD1", "20240501", "090000", &GameScene::insentD1Sec, 0},
-      {"D1 a second younger", "INSENTD1", "20240501", "090001", &GameScene::insentD1Sec, 1},
-      {"D1 never used", "INSENTD1", "0", "0", &GameScene::insentD1Sec, 0},
-      {"D1 half a stamp", "INSENTD1", "20240501", "0", &GameScene::insentD1Sec, 0},
-      {"D1 after now", "INSENTD1", "20240501", "120001", &GameScene::insentD1Sec, 0},
-      {"D2 an hour old", "INSENTD2", "20240501", "110000", &GameScene::insentD2Sec, 14400},
-      {"D3 a day old", "INSENTD3", "20240430", "120000", &GameScene::insentD3Sec, 0},
-      {"D3 over midnight", "INSENTD3", "20240430", "235959", &GameScene::insentD3Sec, 43199},
-      {"T1 over a month's end", "INSENTT1", "20240430", "130000", &GameScene::insentT1Sec, 3600},
-      {"T1 next year", "INSENTT1", "20250101", "000000", &GameScene::insentT1Sec, 0},
-      {"speed-up 100 s ago", "SPEEDUPSTART", "20240501", "115820", &GameScene::speedUpSec, 200},
-      {"speed-up 299 s ago", "SPEEDUPSTART", "20240501", "115501", &GameScene::speedUpSec, 1},
-      {"speed-up 300 s ago", "SPEEDUPSTART", "20240501", "115500", &GameScene::speedUpSec, 0},
+      {"D1 exactly 3 h old", "INSENTD1", "20240501", "090000", &neko::Online::insentD1Sec, 0},
+      {"D1 a second younger", "INSENTD1", "20240501", "090001", &neko::Online::insentD1Sec, 1},
+      {"D1 never used", "INSENTD1", "0", "0", &neko::Online::insentD1Sec, 0},
+      {"D1 half a stamp", "INSENTD1", "20240501", "0", &neko::Online::insentD1Sec, 0},
+      {"D1 after now", "INSENTD1", "20240501", "120001", &neko::Online::insentD1Sec, 0},
+      {"D2 an hour old", "INSENTD2", "20240501", "110000", &neko::Online::insentD2Sec, 14400},
+      {"D3 a day old", "INSENTD3", "20240430", "120000", &neko::Online::insentD3Sec, 0},
+      {"D3 over midnight", "INSENTD3", "20240430", "235959", &neko::Online::insentD3Sec, 43199},
+      {"T1 over a month's end", "INSENTT1", "20240430", "130000", &neko::Online::insentT1Sec, 3600},
+      {"T1 next year", "INSENTT1", "20250101", "000000", &neko::Online::insentT1Sec, 0},
+      {"speed-up 100 s ago", "SPEEDUPSTART", "20240501", "115820", &neko::Online::speedUpSec, 200},
+      {"speed-up 299 s ago", "SPEEDUPSTART", "20240501", "115501", &neko::Online::speedUpSec, 1},
+      {"speed-up 300 s ago", "SPEEDUPSTART", "20240501", "115500", &neko::Online::speedUpSec, 0},
       {"speed-up 200 s, then 10 min away", "SPEEDUPSTART", "20240501", "114640",
-       &GameScene::speedUpSec, 0},
-      {"speed-up after now", "SPEEDUPSTART", "20240501", "120100", &GameScene::speedUpSec, 0},
-      {"rare-up 100 s ago", "RAREUPSTART", "20240501", "115820", &GameScene::rareUpSec, 200},
-      {"rare-up after now", "RAREUPSTART", "20240502", "000000", &GameScene::rareUpSec, 0},
+       &neko::Online::speedUpSec, 0},
+      {"speed-up after now", "SPEEDUPSTART", "20240501", "120100", &neko::Online::speedUpSec, 0},
+      {"rare-up 100 s ago", "RAREUPSTART", "20240501", "115820", &neko::Online::rareUpSec, 200},
+      {"rare-up after now", "RAREUPSTART", "20240502", "000000", &neko::Online::rareUpSec, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,26 +248,27 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
     }
     store().setStringForKey(std::string(c.prefix) + "DT", c.date);
     store().setStringForKey(std::string(c.prefix) + "TM", c.time);
-    g->insentD1Sec = g->insentD2Sec = g->insentD3Sec = g->insentT1Sec = 777;
-    g->speedUpSec = g->rareUpSec = 777;
-    g->noDateFlg = true;
+    g->online.insentD1Sec = g->online.insentD2Sec = g->online.insentD3Sec = g->online.insentT1Sec =
+        777;
+    g->online.speedUpSec = g->online.rareUpSec = 777;
+    g->online.noDateFlg = true;
     const engine::HttpResponse r = answer("20240501|120000");
     g->responceGetDate(http(), &r);
-    EXPECT_FALSE(g->noDateFlg);
-    EXPECT_DOUBLE_EQ(g->*c.timer, c.left);
-    for (double GameScene::*t :
-         {&GameScene::insentD1Sec, &GameScene::insentD2Sec, &GameScene::insentD3Sec,
-          &GameScene::insentT1Sec, &GameScene::speedUpSec, &GameScene::rareUpSec}) {
+    EXPECT_FALSE(g->online.noDateFlg);
+    EXPECT_DOUBLE_EQ(g->online.*c.timer, c.left);
+    for (double neko::Online::*t :
+         {&neko::Online::insentD1Sec, &neko::Online::insentD2Sec, &neko::Online::insentD3Sec,
+          &neko::Online::insentT1Sec, &neko::Online::speedUpSec, &neko::Online::rareUpSec}) {
       if (t != c.timer) {
-        EXPECT_EQ(g->*t, 0) << "the others were never used";
+        EXPECT_EQ(g->online.*t, 0) << "the others were never used";
       }
     }
-    const bool speeding = c.timer == &GameScene::speedUpSec && c.left > 0;
-    EXPECT_EQ(g->speedUpIcon->isVisible(), speeding);
+    const bool speeding = c.timer == &neko::Online::speedUpSec && c.left > 0;
+    EXPECT_EQ(g->online.speedUpIcon->isVisible(), speeding);
     EXPECT_EQ(g->cats.raikyakuSpdUp, speeding ? 50 : 0);
     EXPECT_EQ(g->cats.raikyakuSpd, 250 - (speeding ? 50 : 0) - 10);
-    const bool rare = c.timer == &GameScene::rareUpSec && c.left > 0;
-    EXPECT_EQ(g->rareUpIcon->isVisible(), rare);
+    const bool rare = c.timer == &neko::Online::rareUpSec && c.left > 0;
+    EXPECT_EQ(g->online.rareUpIcon->isVisible(), rare);
     const auto rates = g->cats.nekoRate;
     if (rare) {
       g->setNekoRareHosei2();
@@ -282,20 +284,20 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
 TEST_F(Online, ACooldownFoundOverLeavesNoCoverOnTheOpenTab) {
   GameScene* g = playQuiet({{"REVIEW", 1}});
   ASSERT_NE(g, nullptr);
-  g->noDateFlg = false;
-  g->insentD1Sec = 500;
+  g->online.noDateFlg = false;
+  g->online.insentD1Sec = 500;
   g->windowOpen = true;
   g->tapShop(nullptr);
   g->tapSonota(nullptr);
   frame();
-  ASSERT_TRUE(g->sonotaCover[1]->isVisible());
-  ASSERT_TRUE(g->sonotaTimeLabel[1]->isVisible());
+  ASSERT_TRUE(g->online.sonotaCover[1]->isVisible());
+  ASSERT_TRUE(g->online.sonotaTimeLabel[1]->isVisible());
   const engine::HttpResponse r = answer("20240501|120000");  // stamps "0": all ready
   g->responceGetDate(http(), &r);
-  EXPECT_EQ(g->insentD1Sec, 0);
-  EXPECT_FALSE(g->sonotaCover[1]->isVisible());
-  EXPECT_FALSE(g->sonotaTimeLabel[1]->isVisible());
-  EXPECT_TRUE(g->sonotaItem[1]->isVisible());
+  EXPECT_EQ(g->online.insentD1Sec, 0);
+  EXPECT_FALSE(g->online.sonotaCover[1]->isVisible());
+  EXPECT_FALSE(g->online.sonotaTimeLabel[1]->isVisible());
+  EXPECT_TRUE(g->online.sonotaItem[1]->isVisible());
 }
 
 TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
@@ -325,15 +327,15 @@ TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
   neko::CommonItem::sharedCommonItem().firstDateFlg = 0;  // the first visitor came already
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
-    g->noDateFlg = !c.date;
+    g->online.noDateFlg = !c.date;
     g->busyFlg = true;
-    g->speedUpSec = 10;
+    g->online.speedUpSec = 10;
     const size_t before = visitors().size();
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->responceGetDate(http(), &r);
-    EXPECT_EQ(g->noDateFlg, !c.date);
+    EXPECT_EQ(g->online.noDateFlg, !c.date);
     EXPECT_FALSE(g->busyFlg);
-    EXPECT_EQ(g->speedUpSec, 0);
+    EXPECT_EQ(g->online.speedUpSec, 0);
     // The no-date path brings a visitor at once; a date only on the first answer.
     EXPECT_EQ(visitors().size(), before + (c.date ? 0u : 1u));
   }

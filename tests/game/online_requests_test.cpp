@@ -101,7 +101,7 @@ TEST_F(Online, NoReviewFlagRequestOnceTheReviewItemWasUsed) {
   GameScene* g = playQuiet({{"REVIEW", 1}});
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(server.count("/getRevFlg.php"), 0);
-  EXPECT_EQ(g->reviewDone, 1);
+  EXPECT_EQ(g->online.reviewDone, 1);
 }
 
 TEST_F(Online, TheAppCountShowsTheBadgeOnlyAboveTheAcknowledgedCount) {
@@ -130,16 +130,16 @@ TEST_F(Online, TheAppCountShowsTheBadgeOnlyAboveTheAcknowledgedCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE("saved " + std::to_string(c.saved) + ", answer \"" + c.body + "\"");
     store().setIntegerForKey("APPCNT", c.saved);
-    g->newReleaseFlg = false;
-    g->newReleaseCnt = 0;
+    g->online.newReleaseFlg = false;
+    g->online.newReleaseCnt = 0;
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->responceGetNewRelease(http(), &r);
     EXPECT_EQ(saved("APPCNT"), c.savedAfter);
-    EXPECT_EQ(g->newReleaseFlg, c.badge);
-    EXPECT_EQ(g->newReleaseCnt, c.count);
+    EXPECT_EQ(g->online.newReleaseFlg, c.badge);
+    EXPECT_EQ(g->online.newReleaseCnt, c.count);
   }
   g->responceGetNewRelease(http(), nullptr);  // no response at all changes nothing
-  EXPECT_EQ(g->newReleaseCnt, INT_MAX);
+  EXPECT_EQ(g->online.newReleaseCnt, INT_MAX);
 
   // The badge shows with the menu while the count is new.
   openMenuNow();
@@ -154,13 +154,13 @@ TEST_F(Online, TheFirstCountIsAcknowledgedAndTheNextRunsNewAppShowsTheBadge) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(saved("APPCNT"), 5);
-  EXPECT_FALSE(g->newReleaseFlg);
+  EXPECT_FALSE(g->online.newReleaseFlg);
 
   server.answer("/getNewRelease.php", "6");
   g = relaunch();
   ASSERT_NE(g, nullptr);
-  EXPECT_TRUE(g->newReleaseFlg);
-  EXPECT_EQ(g->newReleaseCnt, 6);
+  EXPECT_TRUE(g->online.newReleaseFlg);
+  EXPECT_EQ(g->online.newReleaseCnt, 6);
   EXPECT_EQ(saved("APPCNT"), 5) << "acknowledged only by the other-apps button";
 }
 
@@ -189,17 +189,17 @@ TEST_F(Online, TheBannerAnswerAsksForTheImageOnlyWithBothFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
-    g->bannerDone = false;
-    g->bannerImgUrl.clear();
-    g->bannerLinkUrl.clear();
+    g->online.bannerDone = false;
+    g->online.bannerImgUrl.clear();
+    g->online.bannerLinkUrl.clear();
     events("http");
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->responceGetBannerURL(http(), &r);
     const auto sent = requests();
-    EXPECT_EQ(g->bannerDone, !c.imageRequest);
+    EXPECT_EQ(g->online.bannerDone, !c.imageRequest);
     if (c.ok && c.body != "error" && !c.body.empty()) {
-      EXPECT_EQ(g->bannerImgUrl, c.img);
-      EXPECT_EQ(g->bannerLinkUrl, c.link);
+      EXPECT_EQ(g->online.bannerImgUrl, c.img);
+      EXPECT_EQ(g->online.bannerLinkUrl, c.link);
     }
     if (c.imageRequest) {
       ASSERT_EQ(sent.size(), 1u);
@@ -208,9 +208,9 @@ TEST_F(Online, TheBannerAnswerAsksForTheImageOnlyWithBothFields) {
       EXPECT_TRUE(sent.empty());
     }
     frame();  // the image request fails (nobody listens): the chain ends
-    EXPECT_TRUE(g->bannerDone);
+    EXPECT_TRUE(g->online.bannerDone);
   }
-  EXPECT_EQ(g->bannerSprite, nullptr);
+  EXPECT_EQ(g->online.bannerSprite, nullptr);
 }
 
 TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
@@ -221,9 +221,9 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   frame();  // the image answer
-  ASSERT_TRUE(g->bannerDone);
-  ASSERT_NE(g->bannerSprite, nullptr);
-  const engine::Sprite* banner = g->bannerSprite;
+  ASSERT_TRUE(g->online.bannerDone);
+  ASSERT_NE(g->online.bannerSprite, nullptr);
+  const engine::Sprite* banner = g->online.bannerSprite;
   EXPECT_EQ(banner->getTag(), 999);
   EXPECT_EQ(banner->getLocalZOrder(), 33);
   EXPECT_EQ(banner->getParent(), g);
@@ -232,19 +232,19 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   EXPECT_EQ(banner->getPosition(),
             engine::Vec2(g->visibleSize.width / 2,
                          g->visibleSize.height - banner->getContentSize().height / 2));
-  EXPECT_EQ(g->bannerLinkUrl, "http://maker.example/app");
+  EXPECT_EQ(g->online.bannerLinkUrl, "http://maker.example/app");
 
   // Shown only while the menu is open; the menu's close asks for a new banner, which
   // replaces the old one: one banner in the scene.
   openMenuNow();
-  EXPECT_TRUE(g->bannerSprite->isVisible());
+  EXPECT_TRUE(g->online.bannerSprite->isVisible());
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->bannerSprite->isVisible());
-  EXPECT_FALSE(g->bannerDone);
+  EXPECT_FALSE(g->online.bannerSprite->isVisible());
+  EXPECT_FALSE(g->online.bannerDone);
   frame();
   frame();
-  EXPECT_TRUE(g->bannerDone);
-  EXPECT_NE(g->bannerSprite, banner);
+  EXPECT_TRUE(g->online.bannerDone);
+  EXPECT_NE(g->online.bannerSprite, banner);
   int banners = 0;
   for (const engine::Node* n : g->getChildren()) banners += n->getTag() == 999 ? 1 : 0;
   EXPECT_EQ(banners, 1);
@@ -253,7 +253,7 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   // A tap on the visible banner opens its link and reaches nothing beneath.
   openMenuNow();
   allEvents();
-  tap(centre(g->bannerSprite));
+  tap(centre(g->online.bannerSprite));
   const auto e = allEvents();
   const auto native = ofType(e, "native");
   ASSERT_EQ(native.size(), 1u);
@@ -271,11 +271,11 @@ TEST_F(Online, ABannerThatIsNotAPictureEndsTheChainWithoutASprite) {
                                  {"", true},
                                  {"error", true},
                                  {"", false}}) {
-    g->bannerDone = false;
+    g->online.bannerDone = false;
     const engine::HttpResponse r = answer(body, ok);
     g->responceGetBannerIMG(http(), &r);
-    EXPECT_TRUE(g->bannerDone);
-    EXPECT_EQ(g->bannerSprite, nullptr);
+    EXPECT_TRUE(g->online.bannerDone);
+    EXPECT_EQ(g->online.bannerSprite, nullptr);
   }
   openMenuNow();
   EXPECT_TRUE(g->menuCloseMenu->isVisible()) << "the menu opens without a banner";
@@ -322,13 +322,13 @@ TEST_F(Online, TheTweetLinksAddALineForEachGivenLink) {
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"");
     g->execGetHttpRequestGetTweetURL();  // empties the text before asking
-    EXPECT_EQ(g->tweetUrlText, "");
+    EXPECT_EQ(g->online.tweetUrlText, "");
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->responceGetTweetURL(http(), &r);
-    EXPECT_EQ(g->tweetUrlText, c.text);
+    EXPECT_EQ(g->online.tweetUrlText, c.text);
   }
   frame();  // the requests sent above fail and change nothing
-  EXPECT_EQ(g->tweetUrlText, "");
+  EXPECT_EQ(g->online.tweetUrlText, "");
   const engine::HttpResponse r = answer("NON|https://g.example/b");
   g->responceGetTweetURL(http(), &r);
   EXPECT_EQ(g->menuTweetText(), " #ズミロ #トヴァヌ\n\nAndroid：https://g.example/b\nHP→" +
@@ -347,14 +347,14 @@ TEST_F(Online, OnlyTheReviewAnswerOneKeepsTheReviewItem) {
                         {"error", true, 1}, {"", true, 1},   {"1", false, 1},  {"11", true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
-    g->reviewDone = c.reviewDone == 0 ? 1 : 0;
+    g->online.reviewDone = c.reviewDone == 0 ? 1 : 0;
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->onHttpRequestCompletedGetRevFlg(http(), &r);
-    EXPECT_EQ(g->reviewDone, c.reviewDone);
+    EXPECT_EQ(g->online.reviewDone, c.reviewDone);
   }
-  g->reviewDone = 0;
+  g->online.reviewDone = 0;
   g->onHttpRequestCompletedGetRevFlg(http(), nullptr);
-  EXPECT_EQ(g->reviewDone, 1);
+  EXPECT_EQ(g->online.reviewDone, 1);
 }
 
 }  // namespace

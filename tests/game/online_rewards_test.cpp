@@ -28,7 +28,7 @@ class Rewards : public Online {
     useServer(server_);
     GameScene* g = playQuiet(save);
     if (g == nullptr) return nullptr;
-    EXPECT_FALSE(g->noDateFlg);
+    EXPECT_FALSE(g->online.noDateFlg);
     g->windowOpen = true;
     g->winMask->setVisible(true);
     g->tapShop(nullptr);
@@ -62,8 +62,9 @@ class Rewards : public Online {
     return n;
   }
   static bool dougaHidden(const GameScene& g) {
-    bool any = g.dougaWin->isVisible() || g.dougaYesBtn->isVisible() || g.dougaNoBtn->isVisible();
-    for (const engine::Label* l : g.dougaText) any = any || l->isVisible();
+    bool any = g.online.dougaWin->isVisible() || g.online.dougaYesBtn->isVisible() ||
+               g.online.dougaNoBtn->isVisible();
+    for (const engine::Label* l : g.online.dougaText) any = any || l->isVisible();
     return !any;
   }
   std::string stamp(const std::string& key) { return store().getStringForKey(key, "absent"); }
@@ -76,20 +77,20 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   ASSERT_NE(g, nullptr);
   const float w = g->visibleSize.width;
   const float c = g->winCenterY;
-  EXPECT_EQ(g->dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
-  EXPECT_EQ(g->dougaWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->dougaWin->getLocalZOrder(), 38);
-  const engine::Size size = g->dougaWin->getContentSize();
+  EXPECT_EQ(g->online.dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
+  EXPECT_EQ(g->online.dougaWin->getPosition(), engine::Vec2(w / 2, c));
+  EXPECT_EQ(g->online.dougaWin->getLocalZOrder(), 38);
+  const engine::Size size = g->online.dougaWin->getContentSize();
   for (size_t i = 0; i < 3; ++i) {
-    const engine::Label* l = g->dougaText[i];
+    const engine::Label* l = g->online.dougaText[i];
     EXPECT_EQ(l->getPosition(),
               engine::Vec2(w / 2, c + size.height / 2 - 95 - 60 * static_cast<float>(i)));
     EXPECT_EQ(l->getColor(), engine::Color3B::white());
     EXPECT_EQ(l->getLocalZOrder(), 39);
     EXPECT_FALSE(l->isVisible());
   }
-  const engine::MenuItemImage* yes = button(g->dougaYesBtn);
-  const engine::MenuItemImage* no = button(g->dougaNoBtn);
+  const engine::MenuItemImage* yes = button(g->online.dougaYesBtn);
+  const engine::MenuItemImage* no = button(g->online.dougaNoBtn);
   EXPECT_EQ(yes->getNormalImage(), "back/Menu/Shop/Sonota/Yes.png");
   EXPECT_EQ(yes->getPressedImage(), "back/Menu/Shop/Sonota/Yes_Push.png");
   EXPECT_EQ(no->getNormalImage(), "back/Menu/Shop/Sonota/No.png");
@@ -97,23 +98,23 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   const float buttonY = c - size.height / 2 + 75;
   EXPECT_EQ(yes->getPosition(), engine::Vec2(w / 2 - size.width / 4 + 20, buttonY));
   EXPECT_EQ(no->getPosition(), engine::Vec2(w / 2 + size.width / 4 - 20, buttonY));
-  EXPECT_EQ(g->dougaYesBtn->getLocalZOrder(), 39);
-  EXPECT_EQ(g->dougaNoBtn->getLocalZOrder(), 39);
+  EXPECT_EQ(g->online.dougaYesBtn->getLocalZOrder(), 39);
+  EXPECT_EQ(g->online.dougaNoBtn->getLocalZOrder(), 39);
 
-  EXPECT_EQ(g->noDataWin->getImageFile(), "back/DougaSippai.png");
-  EXPECT_EQ(g->noDataWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->noDataWin->getLocalZOrder(), 43);
-  const engine::MenuItemImage* close = button(g->noDataCloseBtn);
+  EXPECT_EQ(g->online.noDataWin->getImageFile(), "back/DougaSippai.png");
+  EXPECT_EQ(g->online.noDataWin->getPosition(), engine::Vec2(w / 2, c));
+  EXPECT_EQ(g->online.noDataWin->getLocalZOrder(), 43);
+  const engine::MenuItemImage* close = button(g->online.noDataCloseBtn);
   EXPECT_EQ(close->getNormalImage(), "back/Close.png");
   EXPECT_EQ(close->getPressedImage(), "back/Close_Mask.png");
   EXPECT_EQ(close->getHandlerName(), "tapNoDataWin");
   EXPECT_EQ(close->getAnchorPoint(), engine::Vec2(0.5f, 0));
   EXPECT_EQ(close->getPosition(),
-            engine::Vec2(w / 2, c - g->noDataWin->getContentSize().height / 2 + 40));
-  EXPECT_EQ(g->noDataCloseBtn->getLocalZOrder(), 44);
+            engine::Vec2(w / 2, c - g->online.noDataWin->getContentSize().height / 2 + 40));
+  EXPECT_EQ(g->online.noDataCloseBtn->getLocalZOrder(), 44);
   EXPECT_TRUE(dougaHidden(*g));
-  EXPECT_FALSE(g->noDataWin->isVisible());
-  EXPECT_FALSE(g->noDataCloseBtn->isVisible());
+  EXPECT_FALSE(g->online.noDataWin->isVisible());
+  EXPECT_FALSE(g->online.noDataCloseBtn->isVisible());
 }
 
 TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
@@ -127,25 +128,26 @@ TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
   for (int item = 1; item <= 4; ++item) {
     SCOPED_TRACE("item " + std::to_string(item));
     tapItem(g, item);
-    EXPECT_EQ(g->sonotaKind, item - 1);
+    EXPECT_EQ(g->online.sonotaKind, item - 1);
     EXPECT_FALSE(g->shop.shopWin->isVisible());
-    EXPECT_FALSE(g->sonotaItem[static_cast<size_t>(item)]->isVisible());
+    EXPECT_FALSE(g->online.sonotaItem[static_cast<size_t>(item)]->isVisible());
     EXPECT_TRUE(g->winMask->isVisible());
     EXPECT_TRUE(g->windowOpen);
-    EXPECT_TRUE(g->dougaWin->isVisible());
-    EXPECT_FALSE(g->dougaYesBtn->isVisible()) << "until the pop-in ends";
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(g->dougaText[i]->getString(), lines[item - 1][i]);
+    EXPECT_TRUE(g->online.dougaWin->isVisible());
+    EXPECT_FALSE(g->online.dougaYesBtn->isVisible()) << "until the pop-in ends";
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(g->online.dougaText[i]->getString(), lines[item - 1][i]);
     EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
     run(kPopIn);
-    EXPECT_TRUE(g->dougaYesBtn->isVisible());
-    EXPECT_TRUE(g->dougaNoBtn->isVisible());
-    for (const engine::Label* l : g->dougaText) EXPECT_TRUE(l->isVisible());
+    EXPECT_TRUE(g->online.dougaYesBtn->isVisible());
+    EXPECT_TRUE(g->online.dougaNoBtn->isVisible());
+    for (const engine::Label* l : g->online.dougaText) EXPECT_TRUE(l->isVisible());
 
     g->tapDougaNo(nullptr);
     EXPECT_TRUE(dougaHidden(*g));
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_EQ(g->shop.shopTab, 3);
-    EXPECT_TRUE(g->sonotaItem[static_cast<size_t>(item)]->isVisible());
+    EXPECT_TRUE(g->online.sonotaItem[static_cast<size_t>(item)]->isVisible());
     EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   }
 }
@@ -156,16 +158,16 @@ TEST_F(Rewards, AnItemIsRefusedWhileCoolingDownWithoutADateOrWhileBlocked) {
   const auto refused = [&](const char* why) {
     SCOPED_TRACE(why);
     tapItem(g, 2);
-    EXPECT_FALSE(g->dougaWin->isVisible());
+    EXPECT_FALSE(g->online.dougaWin->isVisible());
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
   };
-  g->sonotaCover[2]->setVisible(true);
+  g->online.sonotaCover[2]->setVisible(true);
   refused("cover");
-  g->sonotaCover[2]->setVisible(false);
-  g->noDateFlg = true;
+  g->online.sonotaCover[2]->setVisible(false);
+  g->online.noDateFlg = true;
   refused("no date");
-  g->noDateFlg = false;
+  g->online.noDateFlg = false;
   for (bool GameScene::*flag : {&GameScene::tapLock, &GameScene::newNekoWinOpen,
                                 &GameScene::busyFlg, &GameScene::dougaPlaying}) {
     g->*flag = true;
@@ -173,11 +175,11 @@ TEST_F(Rewards, AnItemIsRefusedWhileCoolingDownWithoutADateOrWhileBlocked) {
     g->*flag = false;
   }
   // After the countdown hides the cover, the same tap opens the window.
-  g->insentD2Sec = 0.05;
-  g->sonotaCover[2]->setVisible(true);
+  g->online.insentD2Sec = 0.05;
+  g->online.sonotaCover[2]->setVisible(true);
   frame();
   tapItem(g, 2);
-  EXPECT_TRUE(g->dougaWin->isVisible());
+  EXPECT_TRUE(g->online.dougaWin->isVisible());
 }
 
 TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
@@ -192,7 +194,7 @@ TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
   g->tapDougaYes(nullptr);
   g->tapDougaYes(nullptr);
   g->tapDougaNo(nullptr);  // and No waits too
-  EXPECT_TRUE(g->dougaWin->isVisible()) << "the window stays while the answer is awaited";
+  EXPECT_TRUE(g->online.dougaWin->isVisible()) << "the window stays while the answer is awaited";
   frames(3);
   const auto evs = allEvents();
   EXPECT_EQ(rewardDateRequests(evs), 1);
@@ -201,7 +203,7 @@ TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
   http().setHold(false);
   frame();
   EXPECT_FALSE(g->dougaPlaying);
-  EXPECT_NEAR(g->speedUpSec, 300, kFrameSlack);
+  EXPECT_NEAR(g->online.speedUpSec, 300, kFrameSlack);
   EXPECT_EQ(server_.count("/getDate.php"), 2) << "the start's and the reward's";
 }
 
@@ -215,48 +217,48 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   auto native = ofType(evs, "native");
   ASSERT_EQ(native.size(), 1u);
   EXPECT_EQ(native[0]["method"], "onLaunchInterstitial");
-  EXPECT_EQ(g->serverDT, "20240501");
-  EXPECT_EQ(g->serverTM, "120000");
+  EXPECT_EQ(g->online.serverDT, "20240501");
+  EXPECT_EQ(g->online.serverTM, "120000");
   EXPECT_EQ(stamp("SPEEDUPSTARTDT"), "20240501");
   EXPECT_EQ(stamp("SPEEDUPSTARTTM"), "120000");
   EXPECT_EQ(stamp("INSENTD1DT"), "20240501");
   EXPECT_EQ(stamp("INSENTD1TM"), "120000");
-  EXPECT_NEAR(g->speedUpSec, 300, kFrameSlack);
-  EXPECT_NEAR(g->insentD1Sec, 10800, kFrameSlack);
+  EXPECT_NEAR(g->online.speedUpSec, 300, kFrameSlack);
+  EXPECT_NEAR(g->online.insentD1Sec, 10800, kFrameSlack);
   EXPECT_EQ(g->cats.raikyakuSpdUp, 50);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - 50 - 10);
-  EXPECT_TRUE(g->speedUpIcon->isVisible());
+  EXPECT_TRUE(g->online.speedUpIcon->isVisible());
   EXPECT_FALSE(g->dougaPlaying);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
-  EXPECT_TRUE(g->sonotaCover[1]->isVisible());
-  EXPECT_TRUE(g->sonotaTimeLabel[1]->isVisible());
+  EXPECT_TRUE(g->online.sonotaCover[1]->isVisible());
+  EXPECT_TRUE(g->online.sonotaTimeLabel[1]->isVisible());
   bool resumed = false;
   for (const Json& e : ofType(evs, "music")) resumed = resumed || e["action"] == "resume";
   EXPECT_TRUE(resumed);
   frame();
-  EXPECT_EQ(g->sonotaTimeLabel[1]->getString(), "02：59：59");
+  EXPECT_EQ(g->online.sonotaTimeLabel[1]->getString(), "02：59：59");
   tapItem(g, 1);
-  EXPECT_FALSE(g->dougaWin->isVisible()) << "cooling down";
+  EXPECT_FALSE(g->online.dougaWin->isVisible()) << "cooling down";
 
   reward(g, 2);
   EXPECT_EQ(stamp("RAREUPSTARTDT"), "20240501");
   EXPECT_EQ(stamp("RAREUPSTARTTM"), "120000");
   EXPECT_EQ(stamp("INSENTD2DT"), "20240501");
   EXPECT_EQ(stamp("INSENTD2TM"), "120000");
-  EXPECT_NEAR(g->rareUpSec, 300, kFrameSlack);
-  EXPECT_NEAR(g->insentD2Sec, 18000, kFrameSlack);
-  EXPECT_TRUE(g->rareUpIcon->isVisible());
+  EXPECT_NEAR(g->online.rareUpSec, 300, kFrameSlack);
+  EXPECT_NEAR(g->online.insentD2Sec, 18000, kFrameSlack);
+  EXPECT_TRUE(g->online.rareUpIcon->isVisible());
   EXPECT_NE(g->cats.nekoRate, baseRates);
   const auto boosted = g->cats.nekoRate;
   g->setNekoRareHosei2();
   EXPECT_EQ(g->cats.nekoRate, boosted);
-  EXPECT_TRUE(g->sonotaCover[2]->isVisible());
+  EXPECT_TRUE(g->online.sonotaCover[2]->isVisible());
 
   // The boosts run out through the frame update.
   run(300);
-  EXPECT_FALSE(g->speedUpIcon->isVisible());
-  EXPECT_FALSE(g->rareUpIcon->isVisible());
+  EXPECT_FALSE(g->online.speedUpIcon->isVisible());
+  EXPECT_FALSE(g->online.rareUpIcon->isVisible());
   EXPECT_EQ(g->cats.raikyakuSpdUp, 0);
   EXPECT_EQ(g->cats.nekoRate, baseRates);
 }
@@ -278,8 +280,8 @@ TEST_F(Rewards, TheExperienceFlyerGivesHalfTheNextLevelsNeedUpToLevel98) {
     EXPECT_FLOAT_EQ(g->expPoint, want);
     EXPECT_EQ(stamp("INSENTD3DT"), "20240501");
     EXPECT_EQ(stamp("INSENTD3TM"), "120000");
-    EXPECT_NEAR(g->insentD3Sec, 86400, kFrameSlack);
-    EXPECT_TRUE(g->sonotaCover[3]->isVisible());
+    EXPECT_NEAR(g->online.insentD3Sec, 86400, kFrameSlack);
+    EXPECT_TRUE(g->online.sonotaCover[3]->isVisible());
     EXPECT_EQ(stamp("SPEEDUPSTARTDT"), "absent") << "no boost with this flyer";
     EXPECT_FALSE(g->dougaPlaying);
   }
@@ -314,10 +316,10 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   EXPECT_EQ(g->esaLabel->getString(), "99");
   EXPECT_EQ(stamp("INSENTT1DT"), "20240501");
   EXPECT_EQ(stamp("INSENTT1TM"), "120000");
-  EXPECT_GT(g->insentT1Sec, 86400 - 1);
+  EXPECT_GT(g->online.insentT1Sec, 86400 - 1);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
-  EXPECT_TRUE(g->sonotaCover[4]->isVisible());
+  EXPECT_TRUE(g->online.sonotaCover[4]->isVisible());
   EXPECT_FALSE(g->dougaPlaying);
 }
 
@@ -329,8 +331,8 @@ TEST_F(Rewards, AnUnsavedTweetPictureEndsTheFlowWithTheWindowStillOpen) {
   reward(g, 4);
   run(1.5);
   EXPECT_FALSE(g->dougaPlaying);
-  EXPECT_TRUE(g->dougaWin->isVisible());
-  EXPECT_TRUE(g->dougaYesBtn->isVisible());
+  EXPECT_TRUE(g->online.dougaWin->isVisible());
+  EXPECT_TRUE(g->online.dougaYesBtn->isVisible());
   EXPECT_TRUE(ofType(allEvents(), "native").empty());
   EXPECT_EQ(g->feeding.esaCnt, 5);
   EXPECT_EQ(stamp("INSENTT1DT"), "absent");
@@ -358,23 +360,23 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
       server_.answer("/getDate.php", c.body, c.status);
     }
     reward(g, 3);
-    EXPECT_TRUE(g->noDataWin->isVisible());
-    EXPECT_TRUE(g->noDateFlg);
+    EXPECT_TRUE(g->online.noDataWin->isVisible());
+    EXPECT_TRUE(g->online.noDateFlg);
     EXPECT_TRUE(g->dougaPlaying) << "until the picture is closed";
-    EXPECT_EQ(g->insentD3Sec, 0);
+    EXPECT_EQ(g->online.insentD3Sec, 0);
     EXPECT_EQ(g->expPoint, 0);
     EXPECT_EQ(stamp("INSENTD3DT"), "absent");
     EXPECT_TRUE(ofType(allEvents(), "native").empty());
     run(kPopIn);
-    EXPECT_TRUE(g->noDataCloseBtn->isVisible());
+    EXPECT_TRUE(g->online.noDataCloseBtn->isVisible());
 
     g->tapNoDataWin(nullptr);
-    EXPECT_FALSE(g->noDataWin->isVisible());
-    EXPECT_FALSE(g->noDataCloseBtn->isVisible());
+    EXPECT_FALSE(g->online.noDataWin->isVisible());
+    EXPECT_FALSE(g->online.noDataCloseBtn->isVisible());
     EXPECT_TRUE(dougaHidden(*g));
     EXPECT_FALSE(g->dougaPlaying);
     EXPECT_TRUE(g->shop.shopWin->isVisible());
-    for (size_t i = 1; i <= 4; ++i) EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
+    for (size_t i = 1; i <= 4; ++i) EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
     server_.answer("/getDate.php", kNow);
   }
 }
@@ -402,11 +404,11 @@ TEST_F(Rewards, TheBackKeyClosesTheFailurePictureTheConfirmationAndTheAwayBonus)
   dateAnswerAfter(600);  // an away bonus over it all
   run(kPopIn);
   EXPECT_TRUE(d.keyBack());  // the failure picture is on top
-  EXPECT_FALSE(g->noDataWin->isVisible());
+  EXPECT_FALSE(g->online.noDataWin->isVisible());
   EXPECT_FALSE(g->dougaPlaying);
-  EXPECT_TRUE(g->foreMWin->isVisible());
+  EXPECT_TRUE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(d.keyBack());  // then the away bonus, leaving the shop beneath as it was
-  EXPECT_FALSE(g->foreMWin->isVisible());
+  EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->windowOpen);
 }

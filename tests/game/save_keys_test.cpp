@@ -70,13 +70,13 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
   g->switchSound();
   g->addExpPoint(100000);
-  g->serverDT = "20240501";
-  g->serverTM = "120000";
+  g->online.serverDT = "20240501";
+  g->online.serverTM = "120000";
   for (int kind = 0; kind < 3; ++kind) {
-    g->sonotaKind = kind;
+    g->online.sonotaKind = kind;
     g->closeEndCardAfter();
   }
-  g->sonotaKind = 3;
+  g->online.sonotaKind = 3;
   g->tweetEsaReward("share/tweet.png");
   g->busyFlg = false;  // the start's date request may still be out
   g->tapSonotaItem(5);

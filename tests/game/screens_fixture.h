@@ -56,12 +56,12 @@ class Screens : public Windows {
       visit("shop tab " + std::to_string(tab));
     }
     // The other items cooling down, with the longest countdowns.
-    for (size_t i = 1; i < g->sonotaCover.size(); ++i) {
-      g->sonotaCover[i]->setVisible(true);
-      g->sonotaTimeLabel[i]->setString(neko::CommonItem::digitString(88, 2, 0) +
-                                       neko::CommonItem::digitString(88, 2, 1) +
-                                       neko::CommonItem::digitString(88, 2, 2));
-      g->sonotaTimeLabel[i]->setVisible(true);
+    for (size_t i = 1; i < g->online.sonotaCover.size(); ++i) {
+      g->online.sonotaCover[i]->setVisible(true);
+      g->online.sonotaTimeLabel[i]->setString(neko::CommonItem::digitString(88, 2, 0) +
+                                              neko::CommonItem::digitString(88, 2, 1) +
+                                              neko::CommonItem::digitString(88, 2, 2));
+      g->online.sonotaTimeLabel[i]->setVisible(true);
     }
     visit("shop tab 3 cooling down");
     g->closeShopMenu();

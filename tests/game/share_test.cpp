@@ -66,7 +66,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   EXPECT_FALSE(g->tapLock);
 
   // The store links from the server come on their own lines.
-  g->tweetUrlText = "\nios：https://a.example\nAndroid：https://b.example";
+  g->online.tweetUrlText = "\nios：https://a.example\nAndroid：https://b.example";
   EXPECT_EQ(g->menuTweetText(),
             " #ズミロ #トヴァヌ\n\nios：https://a.example\nAndroid："
             "https://b.example\nHP→" +
@@ -106,7 +106,8 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
 
   g->tapNewNekoTwitter(nullptr);
   EXPECT_TRUE(g->busyFlg);
-  EXPECT_EQ(g->newNekoTweetText, "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ\nHP→" + homeUrl());
+  EXPECT_EQ(g->online.newNekoTweetText,
+            "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ\nHP→" + homeUrl());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   g->tapNewNekoClose(nullptr);
   EXPECT_TRUE(g->newNekoWinOpen) << "taps wait for the capture";
@@ -121,14 +122,14 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   ASSERT_TRUE(captures[0].value("ok", false)) << "the headless platform draws the frame";
   EXPECT_EQ(pngColourType(file), 2);
   ASSERT_EQ(tweets(e).size(), 1u);
-  EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->newNekoTweetText, file}));
+  EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->online.newNekoTweetText, file}));
 }
 
 // A capture that failed ends quietly; only a written screenshot is tweeted.
 TEST_F(Windows, AfterCapturedTweetsOnlyASavedScreenshot) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->newNekoTweetText = "text";
+  g->online.newNekoTweetText = "text";
   for (const bool ok : {false, true}) {
     g->busyFlg = true;
     g->afterCaptured(ok, "/data/zumiro2.png");
@@ -147,14 +148,14 @@ TEST_F(Windows, AfterCapturedTweetsOnlyASavedScreenshot) {
 TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
   GameScene* g = playQuiet({{"APPCNT", 2}});
   ASSERT_NE(g, nullptr);
-  g->newReleaseCnt = 3;
-  g->newReleaseFlg = true;  // as the new-release answer sets it for a count above "APPCNT"
+  g->online.newReleaseCnt = 3;
+  g->online.newReleaseFlg = true;  // as the new-release answer sets it for a count above "APPCNT"
   openMenuNow();
   EXPECT_TRUE(g->newReleaseBadge->isVisible());
   allEvents();
 
   g->tapOtherApp(nullptr);
-  EXPECT_FALSE(g->newReleaseFlg);
+  EXPECT_FALSE(g->online.newReleaseFlg);
   EXPECT_FALSE(g->newReleaseBadge->isVisible());
   EXPECT_EQ(saved("APPCNT"), 3);
   std::vector<Json> e = allEvents();
@@ -165,14 +166,14 @@ TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
   EXPECT_EQ(n[0]["args"], Json::array({homeUrl()}));
 
   // No new app: the page opens, the count stays.
-  g->newReleaseCnt = 1;
+  g->online.newReleaseCnt = 1;
   g->tapOtherApp(nullptr);
   EXPECT_EQ(saved("APPCNT"), 3);
   EXPECT_EQ(ofType(allEvents(), "native").size(), 1u);
 
   g = relaunch();
   ASSERT_NE(g, nullptr);
-  EXPECT_FALSE(g->newReleaseFlg);
+  EXPECT_FALSE(g->online.newReleaseFlg);
   openMenuNow();
   EXPECT_FALSE(g->newReleaseBadge->isVisible());
   EXPECT_EQ(saved("APPCNT"), 3);
@@ -184,8 +185,8 @@ TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   openMenuNow();
-  g->newReleaseFlg = true;
-  g->newReleaseCnt = 9;
+  g->online.newReleaseFlg = true;
+  g->online.newReleaseCnt = 9;
   allEvents();
   struct Case {
     const char* name;
@@ -207,7 +208,7 @@ TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
     EXPECT_TRUE(ofType(e, "native").empty());
     EXPECT_TRUE(ofType(e, "capture").empty());
     EXPECT_TRUE(soundPaths(e).empty());
-    EXPECT_TRUE(g->newReleaseFlg);
+    EXPECT_TRUE(g->online.newReleaseFlg);
     EXPECT_EQ(saved("APPCNT"), -12345);
     g->*c.flag = false;
   }

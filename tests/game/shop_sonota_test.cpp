@@ -27,7 +27,7 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   for (size_t i = 0; i < 6; ++i) {
-    const engine::Menu* item = g->sonotaItem[i];
+    const engine::Menu* item = g->online.sonotaItem[i];
     EXPECT_FALSE(item->isVisible()) << i;
     EXPECT_EQ(item->getLocalZOrder(), 26);
     const engine::MenuItemImage* b = button(item);
@@ -38,9 +38,9 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(b->getPosition(), button(g->shop.sikakeItem[i])->getPosition());
   }
   for (size_t i = 1; i <= 4; ++i) {
-    const engine::MenuItemImage* b = button(g->sonotaItem[i]);
+    const engine::MenuItemImage* b = button(g->online.sonotaItem[i]);
     const engine::Vec2 at = b->getPosition();
-    const engine::Label* label = g->sonotaTimeLabel[i];
+    const engine::Label* label = g->online.sonotaTimeLabel[i];
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(label->getString(), "");
     EXPECT_EQ(label->getColor(), engine::Color3B::red());
@@ -48,15 +48,15 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(label->getPosition(),
               engine::Vec2(at.x + b->getContentSize().width / 2 - 25, at.y - 18));
     EXPECT_EQ(label->getLocalZOrder(), 29);
-    EXPECT_EQ(g->sonotaCover[i]->getImageFile(), "back/Menu/Shop/Sonota/Mask.png");
-    EXPECT_EQ(g->sonotaCover[i]->getPosition(), at);
-    EXPECT_EQ(g->sonotaCover[i]->getLocalZOrder(), 28);
-    EXPECT_EQ(g->sonotaNg[i]->getImageFile(),
+    EXPECT_EQ(g->online.sonotaCover[i]->getImageFile(), "back/Menu/Shop/Sonota/Mask.png");
+    EXPECT_EQ(g->online.sonotaCover[i]->getPosition(), at);
+    EXPECT_EQ(g->online.sonotaCover[i]->getLocalZOrder(), 28);
+    EXPECT_EQ(g->online.sonotaNg[i]->getImageFile(),
               "back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png");
-    EXPECT_EQ(g->sonotaNg[i]->getPosition(), at);
-    EXPECT_EQ(g->sonotaNg[i]->getLocalZOrder(), 30);
-    EXPECT_FALSE(g->sonotaCover[i]->isVisible());
-    EXPECT_FALSE(g->sonotaNg[i]->isVisible());
+    EXPECT_EQ(g->online.sonotaNg[i]->getPosition(), at);
+    EXPECT_EQ(g->online.sonotaNg[i]->getLocalZOrder(), 30);
+    EXPECT_FALSE(g->online.sonotaCover[i]->isVisible());
+    EXPECT_FALSE(g->online.sonotaNg[i]->isVisible());
   }
 }
 
@@ -66,48 +66,48 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
 TEST_F(Shop, WithoutAServerDateTheRewardsAreUnavailable) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  ASSERT_TRUE(g->noDateFlg);
-  EXPECT_EQ(g->reviewDone, 1);
+  ASSERT_TRUE(g->online.noDateFlg);
+  EXPECT_EQ(g->online.reviewDone, 1);
   openShop(g);
   g->tapSonota(nullptr);
-  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
-  EXPECT_FALSE(g->sonotaItem[5]->isVisible());
+  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_FALSE(g->sonotaItem[i]->isVisible()) << i;
-    EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
-    EXPECT_FALSE(g->sonotaCover[i]->isVisible()) << i;
+    EXPECT_FALSE(g->online.sonotaItem[i]->isVisible()) << i;
+    EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
+    EXPECT_FALSE(g->online.sonotaCover[i]->isVisible()) << i;
   }
 
   // Leaving the tab hides every item and overlay.
   g->tapSikake(nullptr);
-  for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(g->sonotaItem[i]->isVisible()) << i;
-  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
+  for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(g->online.sonotaItem[i]->isVisible()) << i;
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
 }
 
 TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
   GameScene* g = play({{"REVIEW", 1}});
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->reviewDone, 1);
-  g->noDateFlg = false;
-  g->insentD2Sec = 3600;
-  g->insentT1Sec = 0.05;
+  EXPECT_EQ(g->online.reviewDone, 1);
+  g->online.noDateFlg = false;
+  g->online.insentD2Sec = 3600;
+  g->online.insentT1Sec = 0.05;
   openShop(g);
   g->tapSonota(nullptr);
-  for (size_t i = 0; i <= 4; ++i) EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
-  EXPECT_FALSE(g->sonotaItem[5]->isVisible()) << "the review offer was used";
-  EXPECT_TRUE(g->sonotaCover[2]->isVisible());
-  EXPECT_TRUE(g->sonotaTimeLabel[2]->isVisible());
-  EXPECT_TRUE(g->sonotaCover[4]->isVisible());
-  EXPECT_FALSE(g->sonotaCover[1]->isVisible());
-  EXPECT_FALSE(g->sonotaCover[3]->isVisible());
-  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
+  for (size_t i = 0; i <= 4; ++i) EXPECT_TRUE(g->online.sonotaItem[i]->isVisible()) << i;
+  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible()) << "the review offer was used";
+  EXPECT_TRUE(g->online.sonotaCover[2]->isVisible());
+  EXPECT_TRUE(g->online.sonotaTimeLabel[2]->isVisible());
+  EXPECT_TRUE(g->online.sonotaCover[4]->isVisible());
+  EXPECT_FALSE(g->online.sonotaCover[1]->isVisible());
+  EXPECT_FALSE(g->online.sonotaCover[3]->isVisible());
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
 
   // The frame update counts the cooldowns down: the short one ends and its cover goes.
   run(0.1);
-  EXPECT_FALSE(g->sonotaCover[4]->isVisible());
-  EXPECT_FALSE(g->sonotaTimeLabel[4]->isVisible());
-  EXPECT_TRUE(g->sonotaCover[2]->isVisible());
-  EXPECT_EQ(g->sonotaTimeLabel[2]->getString().empty(), false);
+  EXPECT_FALSE(g->online.sonotaCover[4]->isVisible());
+  EXPECT_FALSE(g->online.sonotaTimeLabel[4]->isVisible());
+  EXPECT_TRUE(g->online.sonotaCover[2]->isVisible());
+  EXPECT_EQ(g->online.sonotaTimeLabel[2]->getString().empty(), false);
 }
 
 // The date state changing refreshes the tab only while it is showing: an item that showed
@@ -116,15 +116,15 @@ TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
 TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->noDateFlg = false;
+  g->online.noDateFlg = false;
   openShop(g);
   g->tapSonota(nullptr);
-  ASSERT_TRUE(g->sonotaItem[1]->isVisible());
+  ASSERT_TRUE(g->online.sonotaItem[1]->isVisible());
 
   g->setNoDate();
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_TRUE(g->sonotaNg[i]->isVisible()) << i;
-    EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
+    EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
+    EXPECT_TRUE(g->online.sonotaItem[i]->isVisible()) << i;
   }
 
   // The date comes back (a return to the foreground): the items show as ready or cooling
@@ -138,18 +138,18 @@ TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   const std::string body = "20240501|123000";
   answer.body.assign(body.begin(), body.end());
   g->responceGetDate(engine::Director::getInstance().http(), &answer);
-  ASSERT_FALSE(g->noDateFlg);
+  ASSERT_FALSE(g->online.noDateFlg);
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
-    EXPECT_TRUE(g->sonotaItem[i]->isVisible()) << i;
-    EXPECT_EQ(g->sonotaCover[i]->isVisible(), i == 3) << i;
+    EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
+    EXPECT_TRUE(g->online.sonotaItem[i]->isVisible()) << i;
+    EXPECT_EQ(g->online.sonotaCover[i]->isVisible(), i == 3) << i;
   }
 
   // Another tab showing: nothing of the other items appears.
   g->tapSikake(nullptr);
   g->setNoDate();
-  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->sonotaNg[i]->isVisible()) << i;
-  EXPECT_FALSE(g->sonotaItem[0]->isVisible());
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
+  EXPECT_FALSE(g->online.sonotaItem[0]->isVisible());
 }
 
 TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
@@ -160,7 +160,7 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   allEvents();
   g->tapSonotaItem(0);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
-  EXPECT_FALSE(g->sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->online.sonotaItem[0]->isVisible());
   EXPECT_TRUE(g->shop.buyWin->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
@@ -169,11 +169,11 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   g->tapBuy(nullptr);
   EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
   EXPECT_EQ(g->feeding.esaCnt, 0);
-  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
   run(kPopIn);
   g->tapNoMoneyClose(nullptr);
   EXPECT_EQ(g->shop.shopTab, 3);
-  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
 }
 
 TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
@@ -182,27 +182,27 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   neko::CommonItem::sharedCommonItem().settings.serverUrl = server.url();
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->reviewDone, 0);
+  EXPECT_EQ(g->online.reviewDone, 0);
   openShop(g);
   g->tapSonota(nullptr);
-  ASSERT_TRUE(g->sonotaItem[5]->isVisible());
+  ASSERT_TRUE(g->online.sonotaItem[5]->isVisible());
   allEvents();
 
   g->tapSonotaItem(5);
   const auto evs = allEvents();
   EXPECT_EQ(saved("REVIEW"), 1);
   EXPECT_EQ(saved("PRESENT"), 1);
-  EXPECT_EQ(g->reviewDone, 1);
+  EXPECT_EQ(g->online.reviewDone, 1);
   const auto native = nativeCalls(evs);
   ASSERT_EQ(native.size(), 1u);
   EXPECT_EQ(native[0]["method"], "onOpenURL");
   EXPECT_EQ(native[0]["args"], nlohmann::json({neko::CommonItem::sharedCommonItem().storeUrl}));
   // Back on the board, ready for the menu again.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
-  EXPECT_FALSE(g->sonotaItem[5]->isVisible());
+  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
-  EXPECT_FALSE(g->bannerDone) << "a fresh banner is asked for";
+  EXPECT_FALSE(g->online.bannerDone) << "a fresh banner is asked for";
   EXPECT_FALSE(g->tapLock);
   int buttonSounds = 0;
   for (const auto& e : evs) {
@@ -213,12 +213,12 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   server.clearHits();
   g = relaunch();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->reviewDone, 1);
+  EXPECT_EQ(g->online.reviewDone, 1);
   EXPECT_EQ(server.count("/getRevFlg.php"), 0) << "no flag request once reviewed";
   openShop(g);
   g->tapSonota(nullptr);
-  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
-  EXPECT_FALSE(g->sonotaItem[5]->isVisible());
+  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
 }
 
 // A level-up that waited behind the shop opens when the review offer takes the player back

@@ -149,7 +149,7 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
     if (step.stamp != nullptr) {
       EXPECT_TRUE(step.stamp->isVisible()) << step.tab;
     }
-    EXPECT_EQ(g->sonotaItem[0]->isVisible(), step.tab == 3);
+    EXPECT_EQ(g->online.sonotaItem[0]->isVisible(), step.tab == 3);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(g->shop.shopTabMenu[static_cast<size_t>(k)]->getLocalZOrder(),
                 k == step.tab ? 25 : 23);
@@ -382,7 +382,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   EXPECT_EQ(g->money, 300);
   EXPECT_EQ(saved("MONEY"), 300);
   EXPECT_EQ(g->shop.shopTab, 3);
-  EXPECT_TRUE(g->sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FoodPack,

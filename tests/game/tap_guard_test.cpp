@@ -42,7 +42,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
 TEST_F(Shop, TheRewardsYesButtonWaitsForEveryFlagButTapLock) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->sonotaKind = 0;
+  g->online.sonotaKind = 0;
   const Wait waits[] = {{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
                         {"busyFlg", &GameScene::busyFlg, true},
                         {"dougaPlaying", &GameScene::dougaPlaying, true},

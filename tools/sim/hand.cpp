@@ -31,10 +31,10 @@ engine::Vec2 middle(const engine::Node& n) {
 
 double cooldown(const neko::GameScene& g, int item) {
   switch (item) {
-    case 1: return g.insentD1Sec;
-    case 2: return g.insentD2Sec;
-    case 3: return g.insentD3Sec;
-    case 4: return g.insentT1Sec;
+    case 1: return g.online.insentD1Sec;
+    case 2: return g.online.insentD2Sec;
+    case 3: return g.online.insentD3Sec;
+    case 4: return g.online.insentT1Sec;
     default: return 1;
   }
 }
@@ -159,7 +159,7 @@ bool Hand::buy(Item item) {
 
 bool Hand::rewardReady(int item) const {
   const neko::GameScene* g = s_.game();
-  return item >= 1 && item <= 4 && g != nullptr && !rewardMissing_[item] && !g->noDateFlg &&
+  return item >= 1 && item <= 4 && g != nullptr && !rewardMissing_[item] && !g->online.noDateFlg &&
          !g->busyFlg && cooldown(*g, item) <= 0;
 }
 
