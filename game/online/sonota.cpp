@@ -185,7 +185,7 @@ void GameScene::tapSonota6(engine::Node* /*sender*/) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey("REVIEW", 1);
   store.setIntegerForKey("PRESENT", 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   reviewDone = 1;
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
