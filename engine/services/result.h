@@ -30,8 +30,8 @@ struct Failure {
 class [[nodiscard]] Status {
  public:
   Status() = default;  // success
-  Status(Failure failure)
-      : why_(std::move(failure.why)), failed_(true) {}  // NOLINT(google-explicit-constructor)
+  // Implicit, so that `return Failure{"why"};` reads as the failure it is.
+  Status(Failure failure) : why_(std::move(failure.why)), failed_(true) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
@@ -48,11 +48,9 @@ class [[nodiscard]] Status {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value)
-      : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Failure failure)
-      : v_(std::in_place_index<1>, std::move(failure.why)) {
-  }  // NOLINT(google-explicit-constructor)
+  // Both implicit: `return value;` and `return Failure{"why"};`.
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  Result(Failure failure) : v_(std::in_place_index<1>, std::move(failure.why)) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
