@@ -603,6 +603,36 @@ void KeyValueStore::setValue(const std::string& key, StoreValue value) {
   if (db_ && !db_->rewriteAll && !db_->write(key, slot)) db_->rewriteAll = true;
 }
 
+// The save removed or renamed under the game, or its log of commits: made again, with every
+// value written at this flush.
+Status KeyValueStore::remakeIfRemoved() {
+  int moved = 0;
+  const bool saveMoved =
+      sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+  // The log of commits removed under the game: the commits it held since the last checkpoint
+  // (acknowledged ones among them) would live only in a file no one can find after a kill,
+  // and every later commit with them. Made again as a removed save is.
+  const bool logRemoved = !saveMoved && db_->wal && !fileExists(path_ + "-wal");
+  if (saveMoved || logRemoved) {
+    // Removed or renamed under the game: every later write would go with it. Make it again
+    // (anything unusable that stands there now is moved aside first).
+    logLine(kTag, path_ + (saveMoved ? " was removed or moved" : "-wal (its log) was removed") +
+                      " while the game ran; saving everything again");
+    db_.reset();  // rolls back what its open transaction held
+    mode_ = Mode::readOnly;
+    if (standingAt(path_) != Standing::nothing) {
+      if (standingAt(path_) == Standing::other || Db::load(path_).result == OpenResult::damaged) {
+        moveAside(path_);
+      }
+    }
+    if (const Status writing = openForWriting(); !writing) {
+      return Failure{"the save cannot be made again: " + writing.why()};
+    }
+    db_->rewriteAll = true;
+  }
+  return {};
+}
+
 bool KeyValueStore::flush() {
   if (batchDepth_ > 0) {
     batchFlushDue_ = true;
@@ -630,30 +660,7 @@ bool KeyValueStore::flush() {
     logLine(kTag, path_ + " can be written again; saving everything");
     db_->rewriteAll = true;
   }
-  int moved = 0;
-  const bool saveMoved =
-      sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
-  // The log of commits removed under the game: the commits it held since the last checkpoint
-  // (acknowledged ones among them) would live only in a file no one can find after a kill,
-  // and every later commit with them. Made again as a removed save is.
-  const bool logRemoved = !saveMoved && db_->wal && !fileExists(path_ + "-wal");
-  if (saveMoved || logRemoved) {
-    // Removed or renamed under the game: every later write would go with it. Make it again
-    // (anything unusable that stands there now is moved aside first).
-    logLine(kTag, path_ + (saveMoved ? " was removed or moved" : "-wal (its log) was removed") +
-                      " while the game ran; saving everything again");
-    db_.reset();  // rolls back what its open transaction held
-    mode_ = Mode::readOnly;
-    if (standingAt(path_) != Standing::nothing) {
-      if (standingAt(path_) == Standing::other || Db::load(path_).result == OpenResult::damaged) {
-        moveAside(path_);
-      }
-    }
-    if (const Status writing = openForWriting(); !writing) {
-      return failed("the save cannot be made again: " + writing.why());
-    }
-    db_->rewriteAll = true;
-  }
+  if (const Status there = remakeIfRemoved(); !there) return failed(there.why());
   Db& d = *db_;
   if (d.rewriteAll) {
     // An earlier write or commit failed: write everything again in this transaction.

@@ -73,6 +73,7 @@ class KeyValueStore {
   enum class Mode { memoryOnly, readOnly, writable };
   void setValue(const std::string& key, StoreValue value);
   Status openForWriting();
+  Status remakeIfRemoved();
   Mode mode_ = Mode::memoryOnly;
   bool warned_ = false;  // the current failure to save has been logged
   std::string lastError_;
