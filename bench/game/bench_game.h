@@ -78,6 +78,7 @@ class BenchGame {
 
   // The game scene, or nullptr when it did not start.
   neko::GameScene* game() const { return game_; }
+  neko::GameApp& app() { return *app_; }
 
   static void frame() { engine::Director::getInstance().mainLoop(kFrame); }
 

@@ -26,7 +26,7 @@ constexpr uint64_t kMaxEventLimit = 100'000'000;
 constexpr const char* kUsage =
     " [--headless] [--driver] [--demo] [--data DIR] [--assets DIR] "
     "[--server URL] [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] "
-    "[--events-max N] [--no-events] [--control] [--help]";
+    "[--events-max N] [--no-events] [--every-frame] [--control] [--help]";
 
 constexpr const char* kHelp =
     " [options]\n"
@@ -46,6 +46,8 @@ constexpr const char* kHelp =
     "  --events-max N    the driver keeps at most N events between two \"events\" (default\n"
     "                    100000); older ones are dropped and counted\n"
     "  --no-events       the driver records no events\n"
+    "  --every-frame     headless: run every frame instead of jumping over the frames in\n"
+    "                    which nothing happens (the same play, slower)\n"
     "  --control         the window takes remote control JSON lines on stdin\n"
     "  --help            this list\n"
     "\n"
@@ -146,6 +148,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
     }
     if (arg == "--no-events") {
       cl.options.eventsOff = true;
+      continue;
+    }
+    if (arg == "--every-frame") {
+      cl.options.everyFrame = true;
       continue;
     }
     if (arg == "--control") {

@@ -217,13 +217,14 @@ ojson DriverSession::step(const json& c) {
   Director& d = Director::getInstance();
   uint64_t ran = 0;
   if (!background_) {
-    for (; ran < frames && d.isAnimating(); ++ran) {
-      // An answer always arrives at the start of the frame after the one that sent its
-      // request: wait (in real time) for requests in flight, unless answers are held back.
-      if (!d.http().isHeld()) d.http().waitIdle();
-      if (!d.mainLoop(kFrameSeconds)) break;
-      noteScene();
-    }
+    // An answer always arrives at the start of the frame after the one that sent its
+    // request: wait (in real time) for requests in flight, unless answers are held back.
+    ran = d.advance(
+        frames, kFrameSeconds,
+        [&d] {
+          if (!d.http().isHeld()) d.http().waitIdle();
+        },
+        [this] { noteScene(); });
   }
   if (ran < frames) {
     const double idle = ran == 0 && bySeconds ? finiteNumber(c, "seconds")

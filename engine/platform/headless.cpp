@@ -36,6 +36,7 @@ Status launchHeadless(Application& app, const LaunchOptions& options) {
   if (Status claimed = claimDataFolder(options, "headless"); !claimed) return claimed;
   d.recorder().setLimit(options.eventLimit);
   d.recorder().silence(options.eventsOff);
+  d.setJumping(!options.everyFrame);
   if (options.recordEvents) d.recorder().enable(true);
 
   installSdlBackends();
@@ -115,12 +116,10 @@ int runDriver(Application& app, DriverHost& host, std::istream& in, std::ostream
 uint64_t runFor(double seconds) {
   Director& d = Director::getInstance();
   const uint64_t frames = headless::framesFor(seconds).value_or(0);
-  uint64_t ran = 0;
-  for (; ran < frames; ++ran) {
+  // An answer arrives at the start of the frame after the one that sent its request.
+  return d.advance(frames, headless::kFrameSeconds, [&d] {
     if (!d.http().isHeld()) d.http().waitIdle();
-    if (!d.mainLoop(headless::kFrameSeconds)) break;  // the loop was stopped
-  }
-  return ran;
+  });
 }
 
 }  // namespace engine

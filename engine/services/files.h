@@ -55,6 +55,7 @@ class FileUtils {
     std::filesystem::file_time_type modified;
     int width = 0;
     int height = 0;
+    float pixelsPerPoint = 0;
   };
   std::vector<std::string> searchPaths_;
   std::string writable_;

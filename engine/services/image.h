@@ -49,9 +49,13 @@ class Image {
 };
 
 // Pixel size of an image file without decoding it (0, 0 when unreadable). Cached.
+// pixelsPerPoint: what a PNG declares in its pHYs chunk, counting 72 points an inch (144 dpi
+// is 2 pixels a point); 0 when it declares nothing (or nothing sensible: not square, not in
+// pixels per metre, beyond 1/16 to 16).
 struct ImageSize {
   int width = 0;
   int height = 0;
+  float pixelsPerPoint = 0;
 };
 ImageSize imageFileSize(const std::string& file);
 

@@ -203,12 +203,21 @@ void SdlRenderer::Impl::runOpsWithDamage() {
 
   damageRectsOf(t, damaged, damageRects);
   redrawnPixels = 0;
+  showWhole = whole;
   if (damageRects.empty()) return;
 
   // Cleared as a full frame clears (black), then every picture drawn inside the rectangles.
+  // A frame drawn whole clears the whole surface, as a full frame does: what lies outside
+  // the area (the bars beside it, where a resize or a move of the area left old pixels) is
+  // black again, and the whole surface is shown.
   SDL_RenderFlush(target);
   const Uint32 black = SDL_MapRGBA(drawSurface->format, 0, 0, 0, 255);
+  if (whole) SDL_FillRect(drawSurface, nullptr, black);
   for (const SDL_Rect& r : damageRects) {
+    if (whole) {
+      redrawnPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+      continue;
+    }
     SDL_Rect inSurface{r.x + area.x, r.y + area.y, r.w, r.h};
     SDL_FillRect(drawSurface, &inSurface, black);
     redrawnPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
