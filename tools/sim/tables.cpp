@@ -65,33 +65,34 @@ engine::Status overlayTables(const json& j, neko::BalanceTables& tables) {
   for (const auto& [key, v] : j.items()) {
     std::string bad;
     bool ok = true;
-    auto list = [&](auto& out, double lo, double hi) {
-      const engine::Status read = table(v, lo, hi, out);
+    // (`v` as a parameter: clang 14 cannot capture a structured binding.)
+    auto list = [&bad](const json& from, auto& out, double lo, double hi) {
+      const engine::Status read = table(from, lo, hi, out);
       if (!read) bad = read.why();
       return read.ok();
     };
     if (key == "gimmick_prices") {
-      ok = list(t.sikakePrice, 0, kMoney);
+      ok = list(v, t.sikakePrice, 0, kMoney);
     } else if (key == "gimmick_exp") {
-      ok = list(t.sikakeExp, 0, 1e7);
+      ok = list(v, t.sikakeExp, 0, 1e7);
     } else if (key == "gimmick_hunger") {
-      ok = list(t.sikakeFullCost, 0, 100);
+      ok = list(v, t.sikakeFullCost, 0, 100);
     } else if (key == "decoration_prices") {
-      ok = list(t.sousyokuPrice, 0, kMoney);
+      ok = list(v, t.sousyokuPrice, 0, kMoney);
     } else if (key == "decoration_exp") {
-      ok = list(t.sousyokuExp, 0, 1e7);
+      ok = list(v, t.sousyokuExp, 0, 1e7);
     } else if (key == "signboard_prices") {
-      ok = list(t.kanbanPrice, 0, kMoney);
+      ok = list(v, t.kanbanPrice, 0, kMoney);
     } else if (key == "signboard_exp") {
-      ok = list(t.kanbanExp, 0, 1e7);
+      ok = list(v, t.kanbanExp, 0, 1e7);
     } else if (key == "food_price") {
       ok = value(v, 0, kMoney, t.foodPrice);
     } else if (key == "exp_table") {
-      ok = list(t.expTable, 1, 1e9);
+      ok = list(v, t.expTable, 1, 1e9);
     } else if (key == "cat_exp") {
-      ok = list(t.nekoExp, 0, 1e7);
+      ok = list(v, t.nekoExp, 0, 1e7);
     } else if (key == "cat_divisors") {
-      ok = list(t.nekoRate, 1, 1e9);
+      ok = list(v, t.nekoRate, 1, 1e9);
     } else if (key == "fee_per_level") {
       // At level 99 the fee must still be an amount of money.
       ok = value(v, 0, kMoney / neko::kMaxLevel, t.feePerLevel);
