@@ -66,7 +66,7 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds and listens; false with the reason in `error`. Port 0 takes a free port.
-  bool listen(const std::string& host, unsigned short port, std::string& error);
+  [[nodiscard]] bool listen(const std::string& host, unsigned short port, std::string& error);
   // "http://HOST:PORT/" of the bound socket (IPv6 hosts in brackets).
   std::string listenUrl() const;
 

@@ -12,6 +12,7 @@
 #include "engine/driver/command_line.h"
 #include "engine/driver/frames.h"
 #include "engine/services/http.h"
+#include "engine/services/result.h"
 
 namespace engine {
 namespace {
@@ -67,6 +68,60 @@ bool parseNumber(std::string_view text, double lo, double hi, double& out) {
          out <= hi;
 }
 
+// Sets the option `arg` that takes `value` (its text already known to be there).
+Status applyValue(std::string_view arg, const std::string& value, CommandLine& cl,
+                  size_t& eventLimit) {
+  const std::string bad = "bad value \"" + value + "\" for " + std::string(arg) + ": ";
+  if (arg == "--data") {
+    if (value.empty()) return Failure{bad + "give a directory"};
+    cl.options.dataDir = value;
+  } else if (arg == "--assets") {
+    if (value.empty()) return Failure{bad + "give a directory"};
+    cl.options.assetDir = value;
+  } else if (arg == "--server") {
+    if (const std::string why = serverUrlProblem(value); !why.empty()) return Failure{bad + why};
+    cl.options.serverUrl = value;
+  } else if (arg == "--seed") {
+    uint64_t seed = 0;
+    if (!parseUnsigned(value, seed)) return Failure{bad + "a whole number from 0 is expected"};
+    cl.options.seed = seed;
+  } else if (arg == "--clock") {
+    double epoch = 0;
+    if (!parseNumber(value, 0, std::numeric_limits<double>::max(), epoch)) {
+      return Failure{bad + "seconds since the epoch (a number from 0) are expected"};
+    }
+    cl.options.clock = epoch;
+  } else if (arg == "--height") {
+    double h = 0;
+    // 960 x 2H pixels are drawn for a capture; SDL's surfaces end at 16384 pixels a side.
+    if (!parseNumber(value, 1, kMaxHeadlessHeight, h)) {
+      return Failure{bad + "points from 1 to " +
+                     std::to_string(static_cast<int>(kMaxHeadlessHeight))};
+    }
+    cl.options.height = static_cast<float>(h);
+  } else if (arg == "--http-timeout") {
+    double s = 0;
+    if (!parseNumber(value, 0, 3600, s) || s <= 0) {
+      return Failure{bad + "seconds above 0, at most 3600"};
+    }
+    cl.options.httpTimeout = s;
+  } else if (arg == "--events-max") {
+    uint64_t n = 0;
+    if (!parseUnsigned(value, n) || n < 1 || n > kMaxEventLimit) {
+      return Failure{bad + "a whole number of events from 1 to " + std::to_string(kMaxEventLimit)};
+    }
+    eventLimit = static_cast<size_t>(n);
+  } else {  // --seconds
+    double s = 0;
+    if (!parseNumber(value, 0, static_cast<double>(headless::kMaxFrames) * headless::kFrameSeconds,
+                     s)) {
+      return Failure{bad + "seconds of game time from 0 are expected"};
+    }
+    cl.seconds = s;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
@@ -117,53 +172,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       return fail(std::string(arg) + " needs a value");
     }
     const std::string value = argv[++i];
-    const std::string bad = "bad value \"" + value + "\" for " + std::string(arg) + ": ";
-    if (arg == "--data") {
-      if (value.empty()) return fail(bad + "give a directory");
-      cl.options.dataDir = value;
-    } else if (arg == "--assets") {
-      if (value.empty()) return fail(bad + "give a directory");
-      cl.options.assetDir = value;
-    } else if (arg == "--server") {
-      if (const std::string why = serverUrlProblem(value); !why.empty()) return fail(bad + why);
-      cl.options.serverUrl = value;
-    } else if (arg == "--seed") {
-      uint64_t seed = 0;
-      if (!parseUnsigned(value, seed)) return fail(bad + "a whole number from 0 is expected");
-      cl.options.seed = seed;
-    } else if (arg == "--clock") {
-      double epoch = 0;
-      if (!parseNumber(value, 0, std::numeric_limits<double>::max(), epoch)) {
-        return fail(bad + "seconds since the epoch (a number from 0) are expected");
-      }
-      cl.options.clock = epoch;
-    } else if (arg == "--height") {
-      double h = 0;
-      // 960 x 2H pixels are drawn for a capture; SDL's surfaces end at 16384 pixels a side.
-      if (!parseNumber(value, 1, kMaxHeadlessHeight, h)) {
-        return fail(bad + "points from 1 to " +
-                    std::to_string(static_cast<int>(kMaxHeadlessHeight)));
-      }
-      cl.options.height = static_cast<float>(h);
-    } else if (arg == "--http-timeout") {
-      double s = 0;
-      if (!parseNumber(value, 0, 3600, s) || s <= 0) {
-        return fail(bad + "seconds above 0, at most 3600");
-      }
-      cl.options.httpTimeout = s;
-    } else if (arg == "--events-max") {
-      uint64_t n = 0;
-      if (!parseUnsigned(value, n) || n < 1 || n > kMaxEventLimit) {
-        return fail(bad + "a whole number of events from 1 to " + std::to_string(kMaxEventLimit));
-      }
-      eventLimit = static_cast<size_t>(n);
-    } else {  // --seconds
-      double s = 0;
-      if (!parseNumber(value, 0,
-                       static_cast<double>(headless::kMaxFrames) * headless::kFrameSeconds, s)) {
-        return fail(bad + "seconds of game time from 0 are expected");
-      }
-      cl.seconds = s;
+    if (const Status applied = applyValue(arg, value, cl, eventLimit); !applied) {
+      return fail(applied.why());
     }
   }
   if (cl.control && (cl.headless || cl.driver)) {

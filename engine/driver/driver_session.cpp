@@ -414,8 +414,9 @@ ojson DriverSession::screenshot(const json& c) {
   if (!renderer->readPixels(frame) || frame.width() <= 0) {
     throw CommandError("the scene could not be drawn (see the log)");
   }
-  std::string why;
-  if (!frame.saveToPNG(p, false, &why)) throw CommandError("cannot write " + p + ": " + why);
+  if (const Status saved = frame.saveToPNG(p, false); !saved) {
+    throw CommandError("cannot write " + p + ": " + saved.why());
+  }
   return ojson{{"ok", true}, {"path", p}, {"size", {frame.width(), frame.height()}}};
 }
 

@@ -95,11 +95,8 @@ std::string urlEncoded(const std::string& text) {
 
 }  // namespace
 
-bool isOpenableUrl(std::string_view url, std::string* why) {
-  const auto refuse = [why](const char* reason) {
-    if (why != nullptr) *why = reason;
-    return false;
-  };
+Status isOpenableUrl(std::string_view url) {
+  const auto refuse = [](const char* reason) { return Status(Failure{reason}); };
   for (const char ch : url) {
     const auto b = static_cast<unsigned char>(ch);
     if (b < 0x20 || b == 0x7f) return refuse("it holds a control character");
@@ -115,7 +112,7 @@ bool isOpenableUrl(std::string_view url, std::string* why) {
   if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') {
     return refuse("it names no host");
   }
-  return true;
+  return {};
 }
 
 DesktopHost::DesktopHost(DesktopHostOptions options) : options_(std::move(options)) {}
@@ -159,9 +156,8 @@ void DesktopHost::callStaticVoidMethod(const JavaMethod& method,
 
 bool DesktopHost::openUrl(const std::string& url) {
   reap();
-  std::string why;
-  if (!isOpenableUrl(url, &why)) {
-    logLine(kTag, "not opening \"" + printable(url) + "\": " + why);
+  if (const Status openable = isOpenableUrl(url); !openable) {
+    logLine(kTag, "not opening \"" + printable(url) + "\": " + openable.why());
     return false;
   }
   // The child reads nothing (stdin may be the window's remote control) and writes to stderr

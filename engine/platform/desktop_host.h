@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/services/java_bridge.h"
+#include "engine/services/result.h"
 
 namespace engine {
 
@@ -35,8 +36,8 @@ struct DesktopHostOptions {
 };
 
 // Whether the desktop opens `url`: "http://" or "https://" (either case) followed by a host,
-// and no control character anywhere. When not, `why` says why.
-bool isOpenableUrl(std::string_view url, std::string* why = nullptr);
+// and no control character anywhere. When not, the failure says why.
+Status isOpenableUrl(std::string_view url);
 
 class DesktopHost : public JavaBridge {
  public:

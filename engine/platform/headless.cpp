@@ -31,13 +31,9 @@
 
 namespace engine {
 
-bool launchHeadless(Application& app, const LaunchOptions& options, std::string* why) {
+Status launchHeadless(Application& app, const LaunchOptions& options) {
   Director& d = Director::getInstance();
-  std::string inUse;
-  if (!claimDataFolder(options, "headless", inUse)) {
-    if (why) *why = inUse;
-    return false;
-  }
+  if (Status claimed = claimDataFolder(options, "headless"); !claimed) return claimed;
   d.recorder().setLimit(options.eventLimit);
   d.recorder().silence(options.eventsOff);
   d.setJumping(!options.everyFrame);
@@ -48,10 +44,7 @@ bool launchHeadless(Application& app, const LaunchOptions& options, std::string*
   // the frame's pixel height.
   d.setView(View::create("", Size(960, 2 * options.height)));
 
-  if (!prepareServices(options, "headless", inUse)) {
-    if (why) *why = inUse;
-    return false;
-  }
+  if (Status prepared = prepareServices(options, "headless"); !prepared) return prepared;
 
   d.setAudio(makeRecordingAudio());
   d.setJavaBridge(makeHeadlessJavaBridge(options.javaHost));
@@ -60,7 +53,7 @@ bool launchHeadless(Application& app, const LaunchOptions& options, std::string*
   d.setDrawOnDemand(true);
 
   app.applicationDidFinishLaunching();
-  return true;
+  return {};
 }
 
 namespace {

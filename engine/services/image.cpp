@@ -145,11 +145,10 @@ bool Image::loadFromMemory(const std::vector<uint8_t>& bytes, PictureLimit limit
   return true;
 }
 
-bool Image::saveToPNG(const std::string& path, bool withAlpha, std::string* why) const {
+Status Image::saveToPNG(const std::string& path, bool withAlpha) const {
   auto fail = [&](const std::string& reason) {
     logLine(kTag, "cannot write " + path + ": " + reason);
-    if (why) *why = reason;
-    return false;
+    return Status(Failure{reason});
   };
   if (w_ <= 0 || h_ <= 0 || rgba_.size() != static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4) {
     return fail("nothing to save");
@@ -185,7 +184,7 @@ bool Image::saveToPNG(const std::string& path, bool withAlpha, std::string* why)
   if (std::string reason = writeWholeFile(path, bytes.data(), bytes.size()); !reason.empty()) {
     return fail(reason);
   }
-  return true;
+  return {};
 }
 
 void Image::assign(int w, int h, std::vector<uint8_t> rgba) {

@@ -48,7 +48,7 @@ void GameApp::applicationDidEnterBackground() {
   director.stopAnimation();
   engine::KeyValueStore& store = director.store();
   store.setDoubleForKey(key::kBeforeForeground, CommonItem::getSec());
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   director.audio().pauseBackgroundMusic();
 }
 

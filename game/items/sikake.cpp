@@ -52,7 +52,7 @@ void GameScene::setSikakeInfo(int i) {
   if (!validSlot(i, "setSikakeInfo")) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::gimmickOwned(stageNo, i), 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 float GameScene::getKuhukuInfo(int i) {
@@ -75,7 +75,7 @@ void GameScene::setKuhukuInfo(int i, float full) {
   }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::gimmickFullness(stageNo, i), whole);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::makeSikake(int i, float x, float y) {

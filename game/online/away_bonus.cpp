@@ -68,7 +68,7 @@ void GameScene::payAwayBonus() {
 
   // One absence pays once.
   store.setDoubleForKey(key::kBeforeForeground, 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   const int n = static_cast<int>(
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
   online.foreMCntLabel->setString(std::to_string(n));

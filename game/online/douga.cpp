@@ -178,7 +178,9 @@ void GameScene::tweetEsaReward(const std::string& path) {
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);
-  engine::Director::getInstance().store().flush();
+  (void)engine::Director::getInstance()
+      .store()
+      .flush();  // a failure is logged; the store keeps the values
 
   closeDougaWin();
   openShopMenu();
@@ -199,7 +201,9 @@ void GameScene::closeEndCardAfter() {
     case 2: startDateTimer(*this, kCooldownTimers[2]); break;
     default: NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter"); break;
   }
-  engine::Director::getInstance().store().flush();
+  (void)engine::Director::getInstance()
+      .store()
+      .flush();  // a failure is logged; the store keeps the values
 
   closeDougaWin();
   openShopMenu();

@@ -133,7 +133,7 @@ void GameScene::responceGetNewRelease(engine::HttpClient& /*client*/,
   if (acknowledged == 0) {
     // Nothing acknowledged yet: the first count shows no badge.
     store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
-    store.flush();
+    (void)store.flush();  // a failure is logged; the store keeps the values
   } else if (online.newReleaseCnt > acknowledged) {
     online.newReleaseFlg = true;
   }

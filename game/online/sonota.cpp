@@ -179,7 +179,7 @@ void tapReview(GameScene& g) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kReview, 1);
   store.setIntegerForKey(key::kPresent, 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   g.online.reviewDone = 1;
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);

@@ -195,7 +195,7 @@ void GameScene::switchSound() {
 
   engine::KeyValueStore& store = director.store();
   store.setIntegerForKey(key::kSoundFlg, common.soundFlg);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 }  // namespace neko

@@ -30,7 +30,7 @@ int wholeExp(float exp) {
 void GameScene::setMoney() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kMoney, money);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::addMoney(int amount) {
@@ -99,7 +99,7 @@ void GameScene::addExpPoint(float amount) {
 
     if (levelLabel != nullptr) levelLabel->setString(std::to_string(hyobanLevel));
     store.setIntegerForKey(key::kHyoban, hyobanLevel);
-    store.flush();
+    (void)store.flush();  // a failure is logged; the store keeps the values
 
     entryPrice = getPrice(hyobanLevel);
     cats.raikyakuSpd = getRaikyakuSpd();
@@ -118,7 +118,7 @@ void GameScene::addExpPoint(float amount) {
   } else {
     store.setIntegerForKey(key::kExp, wholeExp(expPoint));
   }
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   if (expBar != nullptr) expBar->setScale(expRatio(), 1);
 }
 

@@ -215,7 +215,7 @@ void tourEnd(GameScene& g) {
   g.tutorialFlg = false;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kTutorial, 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   g.cats.raikyakuCnt = kRaikyakuCntAfterTour;
 }
 

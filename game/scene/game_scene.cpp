@@ -65,14 +65,14 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   g.money = 0;
   g.setMoney();
   store.setIntegerForKey(key::nekoOn(0), 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   store.setIntegerForKey(key::gimmickOwned(g.stageNo, 0), 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   g.feeding.esaCnt = 0;
   g.setEsaCnt();
   g.expPoint = 0;
   store.setIntegerForKey(key::kExp, 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 // Prices, EXP, hunger and the food pack's price of house 0.

@@ -382,17 +382,16 @@ TEST_F(MediaTest, SavingWritesOnlyANewFileOrOverARegularFile) {
     SCOPED_TRACE(c.name);
     const fs::path p = c.make();
     const auto before = fs::symlink_status(p).type();
-    std::string why;
-    const bool ok = pic.saveToPNG(p.string(), false, &why);
+    const engine::Status saved = pic.saveToPNG(p.string(), false);
     if (*c.why == '\0') {
-      ASSERT_TRUE(ok) << why;
+      ASSERT_TRUE(saved.ok()) << saved.why();
       engine::Image back;
       ASSERT_TRUE(back.load(p.string()));
       EXPECT_EQ(back.width(), 3);
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p)));
     } else {
-      EXPECT_FALSE(ok);
-      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      ASSERT_FALSE(saved.ok());
+      EXPECT_NE(saved.why().find(c.why), std::string::npos) << saved.why();
       EXPECT_EQ(fs::symlink_status(p).type(), before);
     }
   }
@@ -411,9 +410,9 @@ TEST_F(MediaTest, SavingOverADeviceIsRefused) {
   const fs::path dev = dir_ / "null.png";
   if (::mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
     GTEST_SKIP() << "cannot make a device";
-  std::string why;
-  EXPECT_FALSE(testPicture(2, 2).saveToPNG(dev.string(), false, &why));
-  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  const engine::Status saved = testPicture(2, 2).saveToPNG(dev.string(), false);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.why().find("not a regular file"), std::string::npos) << saved.why();
   EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dev)));
 }
 
