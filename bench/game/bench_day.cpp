@@ -36,7 +36,7 @@ void tendTheHouse(neko::GameScene& game) {
     game.tapLevelUpClose(nullptr);
   }
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
-    if (game.windowOpen || game.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
+    if (game.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
     game.openEsaWin(i);
     game.tapEsaYES(nullptr);
   }

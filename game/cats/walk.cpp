@@ -104,7 +104,7 @@ bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& st
   // 3. A fed gimmick on this cell (a later slot wins).
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto s = static_cast<size_t>(i);
-    if (g.sikakeCell[s] == cell && g.sikakeFlg[s] == 1 && g.sikakeFull[s] >= 1) {
+    if (g.items.sikakeCell[s] == cell && g.items.sikakeFlg[s] == 1 && g.items.sikakeFull[s] >= 1) {
       step.scare = true;
       step.slot = i;
     }
@@ -161,14 +161,14 @@ void gimmickScares(GameScene& g, int slot) {
   std::string& sound = g.cats.sikakeSoundPath[i];
   if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.soundExt;
   if (!g.dougaPlaying) g.soundPlay(sound);
-  g.sikakeFull[i] -= g.sikakeFullCost[i];
-  if (g.sikakeFull[i] < 1) g.sikakeFull[i] = 0;
-  g.setKuhukuInfo(slot, g.sikakeFull[i]);
-  if (g.sikakeFull[i] >= 1) return;
+  g.items.sikakeFull[i] -= g.items.sikakeFullCost[i];
+  if (g.items.sikakeFull[i] < 1) g.items.sikakeFull[i] = 0;
+  g.setKuhukuInfo(slot, g.items.sikakeFull[i]);
+  if (g.items.sikakeFull[i] >= 1) return;
   g.runAction(act::sequence(
-      act::delay(g.sikakeHungryDelay[i]), act::call([&g, slot, gimmickNo] {
+      act::delay(g.items.sikakeHungryDelay[i]), act::call([&g, slot, gimmickNo] {
         // Feeding during the wait keeps the gimmick from going hungry.
-        if (g.sikakeFull[static_cast<size_t>(slot)] >= 1) return;
+        if (g.items.sikakeFull[static_cast<size_t>(slot)] >= 1) return;
         if (auto* hungry = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot))) {
           hungry->play("AnimeK" + gimmickNo);
         }
@@ -186,8 +186,9 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
   g.ledger.visitorScares[visitorSlot][i] += g.sikakeExp[i];
 
   // Names kept by the scene: the closures hold them without copying.
-  const std::string* startled = &g.walkMovementName(GameScene::kPoseBikkuri, g.sikakeDir[i], kind);
-  const std::string* after = &g.walkMovementName(step.pose, g.sikakeAfterDir[i], kind);
+  const std::string* startled =
+      &g.walkMovementName(GameScene::kPoseBikkuri, g.items.sikakeDir[i], kind);
+  const std::string* after = &g.walkMovementName(step.pose, g.items.sikakeAfterDir[i], kind);
   auto startle = act::call([&g, neko, startled] {
     neko->play(*startled);
     if (!g.dougaPlaying) g.soundPlay(asset::kSoundKya);
@@ -235,17 +236,18 @@ void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSl
 // 7c. The reception stop: the fee is paid after a moment, and the visitor turns up the
 // corridor in the scared pose.
 void stopAtReception(GameScene& g, engine::Armature* neko, int kind, const WalkStep& step) {
-  g.runAction(act::sequence(
-      act::delay(kFeeDelay), act::call([&g] {
-        if (g.uketukeSprite != nullptr) {
-          const engine::Size size = g.uketukeSprite->getContentSize();
-          g.makeNumAnimation(g.entryPrice, 0, g.uketukeSprite->getPositionX() + size.width / 2,
-                             g.uketukeSprite->getPositionY() + size.height, 0);
-        }
-        g.ledger.moneyFees += g.entryPrice;
-        g.addMoney(g.entryPrice);  // saturates at the money cap and saves
-        if (!g.dougaPlaying) g.soundPlay(asset::kSoundMoney);
-      })));
+  g.runAction(act::sequence(act::delay(kFeeDelay), act::call([&g] {
+                              if (g.items.uketukeSprite != nullptr) {
+                                const engine::Size size = g.items.uketukeSprite->getContentSize();
+                                g.makeNumAnimation(
+                                    g.entryPrice, 0,
+                                    g.items.uketukeSprite->getPositionX() + size.width / 2,
+                                    g.items.uketukeSprite->getPositionY() + size.height, 0);
+                              }
+                              g.ledger.moneyFees += g.entryPrice;
+                              g.addMoney(g.entryPrice);  // saturates at the money cap and saves
+                              if (!g.dougaPlaying) g.soundPlay(asset::kSoundMoney);
+                            })));
   const std::string* scared = &g.walkMovementName(GameScene::kPoseBibiri, step.changeDir, kind);
   neko->runAction(act::sequence(act::delay(kStopTime),
                                 act::call([neko, scared] { neko->play(*scared); }),

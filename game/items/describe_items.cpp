@@ -20,11 +20,11 @@ nlohmann::json points(const std::array<std::array<engine::Vec2, kSikakeSlots>, k
 
 nlohmann::json GameScene::describeItemsState() const {
   nlohmann::json s;
-  NEKO_DESCRIBE(s, sikakeFlg, sikakeFull, sikakeFullCost, sikakeHungryDelay, sikakePrice);
-  s["sikakePos"] = points(sikakePos);
-  s["sikakeMeterPos"] = points(sikakeMeterPos);
-  NEKO_DESCRIBE(s, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg, sousyokuCell,
-                sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell);
+  NEKO_DESCRIBE_IN(s, items, sikakeFlg, sikakeFull, sikakeFullCost, sikakeHungryDelay, sikakePrice);
+  s["sikakePos"] = points(items.sikakePos);
+  s["sikakeMeterPos"] = points(items.sikakeMeterPos);
+  NEKO_DESCRIBE_IN(s, items, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg,
+                   sousyokuCell, sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell);
   NEKO_DESCRIBE_IN(s, feeding, esaCnt, esaSikakeNo);
   return s;
 }

@@ -95,15 +95,15 @@ void GameScene::makeNoEsaWin() {
 }
 
 void GameScene::addManpukuMeters() {
-  const auto stage = static_cast<size_t>(stageNo) % sikakeMeterPos.size();
+  const auto stage = static_cast<size_t>(stageNo) % items.sikakeMeterPos.size();
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto slot = static_cast<size_t>(i);
-    if (sikakeFlg[slot] != 1) continue;
+    if (items.sikakeFlg[slot] != 1) continue;
     removeMeter(*this, i);  // never two meters for one gimmick
 
     const engine::Node* figure = getChildByTag(kTagSikake + i);
     const engine::Size g = figure != nullptr ? figure->getContentSize() : engine::Size{};
-    const engine::Vec2 m = sikakeMeterPos[stage][slot];
+    const engine::Vec2 m = items.sikakeMeterPos[stage][slot];
 
     auto frame = engine::Sprite::create("back/Meter1.png");
     frame->setAnchorPoint(kMiddleLeft);
@@ -114,7 +114,7 @@ void GameScene::addManpukuMeters() {
     auto fill = engine::Sprite::create("back/Meter2.png");
     fill->setAnchorPoint(kMiddleLeft);
     fill->setPosition(at.x + 1.5f, at.y + 0.5f);
-    fill->setScale(sikakeFull[slot] / 100, 1);
+    fill->setScale(items.sikakeFull[slot] / 100, 1);
     addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
   }
 
@@ -145,7 +145,7 @@ void GameScene::openEsaWin(int j) {
 
   feeding.esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) +
                               ".png");
-  feeding.esaMeter2->setScale(sikakeFull[static_cast<size_t>(j)] / 100, 1);
+  feeding.esaMeter2->setScale(items.sikakeFull[static_cast<size_t>(j)] / 100, 1);
   popInWindow(feeding.esaWin, winMask, [this] {
     feeding.esaPict->setVisible(true);
     feeding.esaMeter1->setVisible(true);
@@ -194,7 +194,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
 
   const int j = feeding.esaSikakeNo;
   NEKO_ASSERT(j >= 0 && j < kSikakeSlots, "the food window opens through openEsaWin, for a slot");
-  sikakeFull[static_cast<size_t>(j)] = 100;
+  items.sikakeFull[static_cast<size_t>(j)] = 100;
   setKuhukuInfo(j, 100);
   if (auto* figure = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + j))) {
     figure->play("AnimeN" + std::to_string(stageNo) + std::to_string(j));

@@ -4,7 +4,7 @@
 namespace neko {
 
 void GameScene::setUketukePos() {
-  for (Cell& cell : uketukeCell) cell = {1, 12};
+  for (Cell& cell : items.uketukeCell) cell = {1, 12};
 }
 
 }  // namespace neko

@@ -26,7 +26,7 @@ bool validSlot(int i, const char* what) {
 
 void GameScene::setSikakePos() {
   // House 0; the other houses have no layout and keep (0, 0).
-  auto& pos = sikakePos[0];
+  auto& pos = items.sikakePos[0];
   pos[0] = {47, gridTop - 83};
   pos[1] = {getX(10) - 5, getY(2) + 13};
   pos[2] = {getX(3), getY(4)};
@@ -34,7 +34,7 @@ void GameScene::setSikakePos() {
   pos[4] = {getX(2) - 8, getY(8) + 40};
   pos[5] = {getX(2) + 12, getY(9) + 10};
 
-  auto& meter = sikakeMeterPos[0];
+  auto& meter = items.sikakeMeterPos[0];
   meter[0] = pos[0] + engine::Vec2(-10, 8);
   meter[1] = pos[1] + engine::Vec2(13, -18);
   meter[2] = pos[2] + engine::Vec2(-5, 5);
@@ -81,7 +81,7 @@ void GameScene::setKuhukuInfo(int i, float full) {
 void GameScene::makeSikake(int i, float x, float y) {
   if (!validSlot(i, "makeSikake")) return;
   const std::string suffix = std::to_string(stageNo) + std::to_string(i);
-  const bool hungry = sikakeFull[static_cast<size_t>(i)] < 1;
+  const bool hungry = items.sikakeFull[static_cast<size_t>(i)] < 1;
 
   auto figure = engine::Armature::create("Shikake" + suffix);
   figure->play((hungry ? "AnimeK" : "AnimeN") + suffix);

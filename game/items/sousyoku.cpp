@@ -57,7 +57,7 @@ void GameScene::setKanbanInfo(int j) {
 }
 
 void GameScene::setKanbanPos() {
-  for (Cell& cell : kanbanCell) cell = {3, 11};
+  for (Cell& cell : items.kanbanCell) cell = {3, 11};
 }
 
 void GameScene::makeSousyoku(int i, int column, int row) {
@@ -72,7 +72,7 @@ void GameScene::makeSousyoku(int i, int column, int row) {
 void GameScene::makeKanban(int column, int row) {
   std::string picture;
   for (int j = kKanbanKinds - 1; j >= 0; --j) {
-    if (kanbanFlg[static_cast<size_t>(j)] == 1) {
+    if (items.kanbanFlg[static_cast<size_t>(j)] == 1) {
       picture = std::to_string(j + 1);
       break;
     }

@@ -73,10 +73,10 @@ void GameScene::payAwayBonus() {
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
   online.foreMCntLabel->setString(std::to_string(n));
   const int amount = entryPrice * n;
-  if (uketukeSprite != nullptr) {
-    const engine::Size size = uketukeSprite->getContentSize();
-    makeNumAnimation(amount, 0, uketukeSprite->getPositionX() + size.width / 2,
-                     uketukeSprite->getPositionY() + size.height, 0);
+  if (items.uketukeSprite != nullptr) {
+    const engine::Size size = items.uketukeSprite->getContentSize();
+    makeNumAnimation(amount, 0, items.uketukeSprite->getPositionX() + size.width / 2,
+                     items.uketukeSprite->getPositionY() + size.height, 0);
   }
   ledger.moneyAway += amount;
   addMoney(amount);

@@ -59,15 +59,15 @@ float GameScene::expRatio() const {
 
 void GameScene::setPlusExpPoint() {
   plusExpPoint = 0;
-  for (size_t i = 0; i < sousyokuFlg.size(); ++i) {
-    if (sousyokuFlg[i] == 1) plusExpPoint += sousyokuExp[i];
+  for (size_t i = 0; i < items.sousyokuFlg.size(); ++i) {
+    if (items.sousyokuFlg[i] == 1) plusExpPoint += sousyokuExp[i];
   }
   // Only the best signboard counts.
-  if (kanbanFlg[2] == 1) {
+  if (items.kanbanFlg[2] == 1) {
     plusExpPoint += kanbanExp[2];
-  } else if (kanbanFlg[1] == 1) {
+  } else if (items.kanbanFlg[1] == 1) {
     plusExpPoint += kanbanExp[1];
-  } else if (kanbanFlg[0] == 1) {
+  } else if (items.kanbanFlg[0] == 1) {
     plusExpPoint += kanbanExp[0];
   } else {
     plusExpPoint += 10;

@@ -72,11 +72,11 @@ void GameScene::makeShopWin() {
   for (int kind = 0; kind < kShopKinds; ++kind) {
     const ShopTab& tab = *findShopTab(kind);
     if (tab.cardImage == nullptr) continue;
-    const std::span<engine::Menu*> items = tab.cards(*this);
+    const std::span<engine::Menu*> cards = tab.cards(*this);
     const std::span<engine::Sprite*> sumi = tab.sumi(*this);
     std::vector<std::unique_ptr<engine::Menu>> menus;
     std::vector<engine::Size> sizes;
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < cards.size(); ++i) {
       const std::string picture = tab.cardImage + stage + std::to_string(i) + ".png";
       const int item = static_cast<int>(i);
       menus.push_back(oneButtonMenu(
@@ -85,9 +85,9 @@ void GameScene::makeShopWin() {
       sizes.push_back(buttonSize(menus.back().get()));
     }
     const std::vector<engine::Vec2> places = shopCardPositions(at, size, sizes, tab.twoColumns);
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < cards.size(); ++i) {
       menus[i]->getChildren().at(0)->setPosition(places[i]);
-      items[i] = addChild(std::move(menus[i]), z::kShopCard);
+      cards[i] = addChild(std::move(menus[i]), z::kShopCard);
       auto stamp = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sumi.png"), places[i],
                                 indexed(tab.sumiMember, i));
       sumi[i] = addChild(std::move(stamp), z::kShopSumi);
@@ -132,11 +132,11 @@ void GameScene::shopItemVisible(bool visible) {
     }
     return;
   }
-  const std::span<engine::Menu*> items = tab->cards(*this);
+  const std::span<engine::Menu*> cards = tab->cards(*this);
   const std::span<engine::Sprite*> sumi = tab->sumi(*this);
   const std::span<int> owned = tab->owned(*this);
-  for (size_t i = 0; i < items.size(); ++i) {
-    show(items[i], visible);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    show(cards[i], visible);
     if (owned[i] == 1) show(sumi[i], visible);
   }
 }
@@ -234,7 +234,7 @@ void GameScene::tapShopCard(int kind, int item) {
     tapShopItem(kind, item);
     return;
   }
-  if (sikakeFlg[0] == 1 || shopButtonsBlocked()) return;
+  if (items.sikakeFlg[0] == 1 || shopButtonsBlocked()) return;
   tapLock = true;
   closeShopMenu();
   openBuyWin(kind, 0);

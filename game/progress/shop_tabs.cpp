@@ -19,27 +19,28 @@ constexpr int kFoodPack = 10;  // food in one pack
 void buySikake(GameScene& g, int item) {
   const auto i = static_cast<size_t>(item);
   const auto stage = static_cast<size_t>(g.stageNo);
-  g.sikakeFlg[i] = 1;
+  g.items.sikakeFlg[i] = 1;
   g.setSikakeInfo(item);
-  g.sikakeFull[i] = 100;
+  g.items.sikakeFull[i] = 100;
   g.setKuhukuInfo(item, 100);
-  if (stage < g.sikakePos.size()) {
-    g.makeSikake(item, g.sikakePos[stage][i].x, g.sikakePos[stage][i].y);
+  if (stage < g.items.sikakePos.size()) {
+    g.makeSikake(item, g.items.sikakePos[stage][i].x, g.items.sikakePos[stage][i].y);
   }
 }
 
 void buySousyoku(GameScene& g, int item) {
   const auto i = static_cast<size_t>(item);
-  g.sousyokuFlg[i] = 1;
+  g.items.sousyokuFlg[i] = 1;
   g.setSousyokuInfo(item);
-  for (const Cell& cell : g.sousyokuCell[i]) g.makeSousyoku(item, cell[0], cell[1]);
+  for (const Cell& cell : g.items.sousyokuCell[i]) g.makeSousyoku(item, cell[0], cell[1]);
 }
 
 void buyKanban(GameScene& g, int item) {
   const auto stage = static_cast<size_t>(g.stageNo);
-  g.kanbanFlg[static_cast<size_t>(item)] = 1;
+  g.items.kanbanFlg[static_cast<size_t>(item)] = 1;
   g.setKanbanInfo(item);
-  if (stage < g.kanbanCell.size()) g.makeKanban(g.kanbanCell[stage][0], g.kanbanCell[stage][1]);
+  if (stage < g.items.kanbanCell.size())
+    g.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
 }
 
 // The food pack: ten more food, at most 99; a count already above that (an old save) is kept.
@@ -62,11 +63,11 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .twoColumns = true,
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.shop.sikakeItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.shop.sikakeSumi); },
-     .owned = [](GameScene& g) { return std::span<int>(g.sikakeFlg); },
+     .owned = [](GameScene& g) { return std::span<int>(g.items.sikakeFlg); },
      .getInfo = &GameScene::getSikakeInfo,
      .setInfo = &GameScene::setSikakeInfo,
      .onSale = kSikakeSlots,
-     .price = [](const GameScene& g, size_t i) { return g.sikakePrice[i]; },
+     .price = [](const GameScene& g, size_t i) { return g.items.sikakePrice[i]; },
      .bought = buySikake},
     {.kind = ShopKind::Sousyoku,
      .tabImage = "back/Menu/Shop/TabKazari.png",
@@ -79,11 +80,11 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .twoColumns = true,
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.shop.sousyokuItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.shop.sousyokuSumi); },
-     .owned = [](GameScene& g) { return std::span<int>(g.sousyokuFlg); },
+     .owned = [](GameScene& g) { return std::span<int>(g.items.sousyokuFlg); },
      .getInfo = &GameScene::getSousyokuInfo,
      .setInfo = &GameScene::setSousyokuInfo,
      .onSale = kSousyokuKinds,
-     .price = [](const GameScene& g, size_t i) { return g.sousyokuPrice[i]; },
+     .price = [](const GameScene& g, size_t i) { return g.items.sousyokuPrice[i]; },
      .bought = buySousyoku},
     {.kind = ShopKind::Kanban,
      .tabImage = "back/Menu/Shop/TabKanban.png",
@@ -96,11 +97,11 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .twoColumns = false,
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.shop.kanbanItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.shop.kanbanSumi); },
-     .owned = [](GameScene& g) { return std::span<int>(g.kanbanFlg); },
+     .owned = [](GameScene& g) { return std::span<int>(g.items.kanbanFlg); },
      .getInfo = &GameScene::getKanbanInfo,
      .setInfo = &GameScene::setKanbanInfo,
      .onSale = kKanbanKinds,
-     .price = [](const GameScene& g, size_t i) { return g.kanbanPrice[i]; },
+     .price = [](const GameScene& g, size_t i) { return g.items.kanbanPrice[i]; },
      .bought = buyKanban},
     // Of the other items only the food pack goes through the buy window; their cards and
     // the other items' own flows are in online/sonota.cpp.
@@ -109,7 +110,7 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .tabHandler = "tapSonota",
      .tapTab = &GameScene::tapSonota,
      .onSale = 1,
-     .price = [](const GameScene& g, size_t i) { return g.sonotaPrice[i]; },
+     .price = [](const GameScene& g, size_t i) { return g.items.sonotaPrice[i]; },
      .bought = buyFoodPack},
 }};
 

@@ -78,15 +78,15 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
 // Prices, EXP, hunger and the food pack's price of house 0.
 void setHouse0Parameters(GameScene& g) {
   const BalanceTables& t = balanceTables();
-  g.sikakeFullCost = t.sikakeFullCost;
+  g.items.sikakeFullCost = t.sikakeFullCost;
   g.sikakeExp = t.sikakeExp;
-  g.sikakeHungryDelay = t.sikakeHungryDelay;
-  g.sikakePrice = t.sikakePrice;
+  g.items.sikakeHungryDelay = t.sikakeHungryDelay;
+  g.items.sikakePrice = t.sikakePrice;
   g.sousyokuExp = t.sousyokuExp;
-  g.sousyokuPrice = t.sousyokuPrice;
+  g.items.sousyokuPrice = t.sousyokuPrice;
   g.kanbanExp = t.kanbanExp;
-  g.kanbanPrice = t.kanbanPrice;
-  g.sonotaPrice[0] = t.foodPrice;
+  g.items.kanbanPrice = t.kanbanPrice;
+  g.items.sonotaPrice[0] = t.foodPrice;
 }
 
 // The house layout of g's stage, copied from CommonItem, and the saved items placed on it.
@@ -104,25 +104,27 @@ void placeHouse(GameScene& g, const CommonItem& common) {
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto slot = static_cast<size_t>(i);
     if (haveLayout && slot < common.sikakeList[stage].size()) {
-      g.sikakeCell[slot] = common.sikakeList[stage][slot];
-      g.sikakeDir[slot] = common.sikakeDirList[stage][slot];
-      g.sikakeAfterDir[slot] = common.sikakeAfterDirList[stage][slot];
+      g.items.sikakeCell[slot] = common.sikakeList[stage][slot];
+      g.items.sikakeDir[slot] = common.sikakeDirList[stage][slot];
+      g.items.sikakeAfterDir[slot] = common.sikakeAfterDirList[stage][slot];
     }
-    g.sikakeFlg[slot] = g.getSikakeInfo(i);
-    g.sikakeFull[slot] = g.getKuhukuInfo(i);
-    if (g.sikakeFlg[slot] == 1 && stage < g.sikakePos.size()) {
-      g.makeSikake(i, g.sikakePos[stage][slot].x, g.sikakePos[stage][slot].y);
+    g.items.sikakeFlg[slot] = g.getSikakeInfo(i);
+    g.items.sikakeFull[slot] = g.getKuhukuInfo(i);
+    if (g.items.sikakeFlg[slot] == 1 && stage < g.items.sikakePos.size()) {
+      g.makeSikake(i, g.items.sikakePos[stage][slot].x, g.items.sikakePos[stage][slot].y);
     }
   }
   g.setKanbanPos();
-  if (stage < g.kanbanCell.size()) g.makeKanban(g.kanbanCell[stage][0], g.kanbanCell[stage][1]);
+  if (stage < g.items.kanbanCell.size())
+    g.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
   if (haveLayout) {
     g.dushCell = common.dushList[stage];
     g.dushCnt = static_cast<int>(g.dushCell.size());
-    for (size_t i = 0; i < g.sousyokuCell.size() && i < common.sousyokuList[stage].size(); ++i) {
-      g.sousyokuCell[i] = common.sousyokuList[stage][i];
-      if (g.sousyokuFlg[i] == 1) {
-        for (const Cell& cell : g.sousyokuCell[i]) {
+    for (size_t i = 0; i < g.items.sousyokuCell.size() && i < common.sousyokuList[stage].size();
+         ++i) {
+      g.items.sousyokuCell[i] = common.sousyokuList[stage][i];
+      if (g.items.sousyokuFlg[i] == 1) {
+        for (const Cell& cell : g.items.sousyokuCell[i]) {
           g.makeSousyoku(static_cast<int>(i), cell[0], cell[1]);
         }
       }

@@ -23,6 +23,7 @@
 #include "game/data/cell.h"
 #include "game/data/limits.h"
 #include "game/items/feeding.h"
+#include "game/items/items.h"
 #include "game/online/online.h"
 #include "game/progress/ledger.h"
 #include "game/progress/shop.h"
@@ -239,16 +240,6 @@ class GameScene : public engine::Layer {
   void closeNoEsaWin();
   void setEsaCnt();
 
-  std::array<int, kSikakeSlots> sikakeFlg{};
-  std::array<float, kSikakeSlots> sikakeFull{};
-  std::array<float, kSikakeSlots> sikakeFullCost{};
-  std::array<float, kSikakeSlots> sikakeHungryDelay{};
-  std::array<int, kSikakeSlots> sikakePrice{};
-  std::array<std::array<engine::Vec2, kSikakeSlots>, kStages> sikakePos{};
-  std::array<std::array<engine::Vec2, kSikakeSlots>, kStages> sikakeMeterPos{};
-  std::array<Cell, kSikakeSlots> sikakeCell{};
-  std::array<int, kSikakeSlots> sikakeDir{};
-  std::array<int, kSikakeSlots> sikakeAfterDir{};
   // Decorations and signboards (items/sousyoku.cpp): saved owned flags of this house (an
   // index outside the kinds reads 0 and writes nothing), their pictures on the board (the
   // signboard is the best owned one, tag 5000) and the signboard's cell per house.
@@ -259,16 +250,7 @@ class GameScene : public engine::Layer {
   void makeSousyoku(int i, int column, int row);
   void makeKanban(int column, int row);
   void setKanbanPos();
-  // Owned flags (loaded when the shop is built), cells, prices.
-  std::array<int, kSousyokuKinds> sousyokuFlg{};
-  std::array<int, kKanbanKinds> kanbanFlg{};
-  std::array<std::vector<Cell>, kSousyokuKinds> sousyokuCell;
-  std::array<Cell, kStages> kanbanCell{};
-  std::array<int, kSousyokuKinds> sousyokuPrice{};
-  std::array<int, kKanbanKinds> kanbanPrice{};
-  std::array<int, 6> sonotaPrice{};  // the shop's other items; item 0 is the food pack
-  std::array<Cell, kStages> uketukeCell{};
-  engine::Sprite* uketukeSprite = nullptr;
+  Items items;      // gimmicks, decorations, signboards, the reception (items/items.h)
   Feeding feeding;  // the food held and the feeding windows (items/feeding.h)
 
   // ===== progress: money, EXP, level, sound (progress/) =====

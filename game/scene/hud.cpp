@@ -191,12 +191,12 @@ void GameScene::makeHud() {
 
 void GameScene::makeUketuke() {
   setUketukePos();
-  const Cell cell = uketukeCell[static_cast<size_t>(stageNo) % uketukeCell.size()];
+  const Cell cell = items.uketukeCell[static_cast<size_t>(stageNo) % items.uketukeCell.size()];
   auto reception = engine::Sprite::create("Neko/Uketuke.png");
   reception->setAnchorPoint({0, 0});
   reception->setPosition(getPosLeftBottom(cell[0], cell[1]));
   reception->setName("uketukeSprite");
-  uketukeSprite = addChild(std::move(reception), z::kReception);
+  items.uketukeSprite = addChild(std::move(reception), z::kReception);
 }
 
 }  // namespace neko

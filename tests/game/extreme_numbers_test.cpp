@@ -48,8 +48,8 @@ TEST_F(GameRun, ExtremeSavedNumbersStayInRange) {
       {"fullness outside 0..100",
        {{"S0KUHUKU0", INT_MIN}, {"S0KUHUKU1", INT_MAX}},
        [](neko::GameScene& g) {
-         EXPECT_EQ(g.sikakeFull[0], 0);
-         EXPECT_EQ(g.sikakeFull[1], 100);
+         EXPECT_EQ(g.items.sikakeFull[0], 0);
+         EXPECT_EQ(g.items.sikakeFull[1], 100);
        }},
       {"money at INT_MAX: a gain keeps it",
        {{"MONEY", INT_MAX}},

@@ -106,9 +106,9 @@ TEST_P(Layout, TheBoardStandsCentredAboveTheBottomBar) {
               kEps);
 
   // The reception stands on its cell, column 1 of row 12.
-  ASSERT_NE(g->uketukeSprite, nullptr);
-  EXPECT_EQ(g->uketukeSprite->getImageFile(), "Neko/Uketuke.png");
-  const engine::Rect desk = g->uketukeSprite->getBoundingBoxInScene();
+  ASSERT_NE(g->items.uketukeSprite, nullptr);
+  EXPECT_EQ(g->items.uketukeSprite->getImageFile(), "Neko/Uketuke.png");
+  const engine::Rect desk = g->items.uketukeSprite->getBoundingBoxInScene();
   EXPECT_NEAR(desk.minX(), 60, kEps);
   EXPECT_NEAR(desk.minY(), g->gridTop - 540, kEps);
 
@@ -220,7 +220,7 @@ TEST_P(Layout, TheHudLiesOnTheBarInRowsAndColumnsWithoutOverlap) {
   // Member nodes carry their member's name for the driver.
   EXPECT_EQ(g->moneyLabel->getName(), "moneyLabel");
   EXPECT_EQ(g->menuBack->getName(), "menuBack");
-  EXPECT_EQ(g->uketukeSprite->getName(), "uketukeSprite");
+  EXPECT_EQ(g->items.uketukeSprite->getName(), "uketukeSprite");
 }
 
 // Depths: the house, then the bar and the HUD on it, then the mask the windows stand over.
@@ -236,7 +236,7 @@ TEST_P(Layout, EachFixedNodeStandsAtItsDepth) {
       {"gBack1", spritesOf(*g, "back/gBack1.png").at(0), 1},
       {"gBack2", spritesOf(*g, "back/gBack2.png").at(0), 2},
       {"Game1", spritesOf(*g, "back/Game1.png").at(0), 3},
-      {"uketukeSprite", g->uketukeSprite, 5},
+      {"uketukeSprite", g->items.uketukeSprite, 5},
       {"entrance gate", spritesOf(*g, "back/Gate.png").at(0), 6},
       {"exit gate", spritesOf(*g, "back/Gate.png").at(1), 6},
       {"menuBack", g->menuBack, 9},

@@ -92,7 +92,7 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
   EXPECT_EQ(g->feeding.esaCnt, 2);
   EXPECT_EQ(saved("ESA"), 2);
   EXPECT_EQ(g->esaLabel->getString(), "2");
-  EXPECT_FLOAT_EQ(g->sikakeFull[1], 100);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[1], 100);
   EXPECT_EQ(saved("S0KUHUKU1"), 100);
   EXPECT_EQ(figure->getCurrentMovementID(), "AnimeN01");
   EXPECT_TRUE(foodWindowHidden(*g));
@@ -110,7 +110,7 @@ TEST_F(GameWith, FeedingAFullGimmickStillUsesFood) {
   g->tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_EQ(saved("ESA"), 0);
-  EXPECT_FLOAT_EQ(g->sikakeFull[0], 100);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 100);
 }
 
 class NoFood : public GameWith, public ::testing::WithParamInterface<int> {};
@@ -132,7 +132,7 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   EXPECT_FALSE(g->tapLock);
   EXPECT_EQ(g->feeding.esaCnt, 0);  // a negative count from a save is none
   EXPECT_EQ(saved("ESA"), GetParam());
-  EXPECT_FLOAT_EQ(g->sikakeFull[0], 0);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 0);
   EXPECT_EQ(saved("S0KUHUKU0"), 0);
 
   run(kPopIn);
@@ -156,7 +156,7 @@ TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
   EXPECT_EQ(g->feeding.esaCnt, 5);
-  EXPECT_FLOAT_EQ(g->sikakeFull[0], 20);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 20);
 }
 
 // Each way back to the board opens a level-up that waited, which keeps windowOpen set while
@@ -229,7 +229,7 @@ TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
   g->tour.tutorialWaitFlg = true;
   g->tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 4);
-  EXPECT_FLOAT_EQ(g->sikakeFull[0], 100);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 100);
   EXPECT_EQ(g->tour.tutorialStep, 28);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
   g->tutorialFlg = false;
@@ -245,7 +245,7 @@ TEST_F(GameWith, MetersForEveryOwnedGimmick) {
   for (int i : {0, 3}) {
     const engine::Node* figure = g->getChildByTag(1000 + i);
     ASSERT_NE(figure, nullptr);
-    const engine::Vec2 m = g->sikakeMeterPos[0][static_cast<size_t>(i)];
+    const engine::Vec2 m = g->items.sikakeMeterPos[0][static_cast<size_t>(i)];
     const engine::Size s = figure->getContentSize();
     auto* frame = dynamic_cast<engine::Sprite*>(g->getChildByTag(2000 + i));
     auto* fill = dynamic_cast<engine::Sprite*>(g->getChildByTag(2100 + i));

@@ -22,8 +22,8 @@ TEST_F(GameWith, GimmickAndMeterPositionsOfHouseZero) {
   const engine::Vec2 meter[6] = {{37, 769.5f},  {448, 739.5f}, {155, 669.5f},
                                  {432, 570.5f}, {112, 529.5f}, {132, 462.5f}};
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(g->sikakePos[0][i], pos[i]) << i;
-    EXPECT_EQ(g->sikakeMeterPos[0][i], meter[i]) << i;
+    EXPECT_EQ(g->items.sikakePos[0][i], pos[i]) << i;
+    EXPECT_EQ(g->items.sikakeMeterPos[0][i], meter[i]) << i;
   }
 }
 
@@ -43,8 +43,8 @@ TEST_P(GimmickLoad, FigureFollowsTheSave) {
   const Saved& c = GetParam();
   GameScene* g = play(c.values);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->sikakeFlg[3], c.flag);
-  EXPECT_FLOAT_EQ(g->sikakeFull[3], c.full);
+  EXPECT_EQ(g->items.sikakeFlg[3], c.flag);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[3], c.full);
   auto* figure = dynamic_cast<engine::Armature*>(g->getChildByTag(1003));
   if (!c.owned) {
     EXPECT_EQ(figure, nullptr);
@@ -54,7 +54,7 @@ TEST_P(GimmickLoad, FigureFollowsTheSave) {
   EXPECT_EQ(figure->getArmatureName(), "Shikake03");
   EXPECT_EQ(figure->getCurrentMovementID(), c.movement);
   EXPECT_EQ(figure->getLocalZOrder(), 7);
-  EXPECT_EQ(figure->getPosition(), g->sikakePos[0][3]);
+  EXPECT_EQ(figure->getPosition(), g->items.sikakePos[0][3]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,7 +22,7 @@ int signboards(const GameScene& g) {
 TEST_F(Shop, WithoutASignboardThePlainBoardStandsOnItsCell) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->kanbanCell[0], (neko::Cell{3, 11}));
+  EXPECT_EQ(g->items.kanbanCell[0], (neko::Cell{3, 11}));
   const engine::Sprite* board = signboard(*g);
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban00.png");
@@ -39,7 +39,7 @@ TEST_F(Shop, WithoutASignboardThePlainBoardStandsOnItsCell) {
 TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
   GameScene* g = play({{"S0KANBAN0", 1}, {"S0KANBAN2", 1}, {"S0SOUSYOKU1", 1}});
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->kanbanFlg, (std::array<int, 3>{1, 0, 1}));
+  EXPECT_EQ(g->items.kanbanFlg, (std::array<int, 3>{1, 0, 1}));
   ASSERT_NE(signboard(*g), nullptr);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban03.png");
   EXPECT_EQ(signboards(*g), 1);
@@ -53,7 +53,7 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
   g->tapShopCard(2, 1);
   run(kPopIn);
   g->tapBuy(nullptr);
-  EXPECT_EQ(g->kanbanFlg[1], 1);
+  EXPECT_EQ(g->items.kanbanFlg[1], 1);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban03.png");
   EXPECT_EQ(signboards(*g), 1);
   EXPECT_FLOAT_EQ(g->plusExpPoint, 250 + 10);
@@ -63,10 +63,10 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
 TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
   GameScene* g = play({{"S0SOUSYOKU0", 1}, {"S0SOUSYOKU5", 1}, {"S0SOUSYOKU3", 2}});
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->sousyokuFlg, (std::array<int, 6>{1, 0, 0, 2, 0, 1}));
+  EXPECT_EQ(g->items.sousyokuFlg, (std::array<int, 6>{1, 0, 0, 2, 0, 1}));
   for (int i : {0, 5}) {
     const auto pieces = sprites(*g, "Sousyoku/Sousyoku0" + std::to_string(i) + ".png");
-    const auto& cells = g->sousyokuCell[static_cast<size_t>(i)];
+    const auto& cells = g->items.sousyokuCell[static_cast<size_t>(i)];
     ASSERT_EQ(pieces.size(), cells.size()) << i;
     for (size_t n = 0; n < cells.size(); ++n) {
       EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cells[n][0], cells[n][1]));
@@ -74,8 +74,8 @@ TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
       EXPECT_EQ(pieces[n]->getLocalZOrder(), 4);
     }
   }
-  EXPECT_EQ(g->sousyokuCell[0].size(), 7u);
-  EXPECT_EQ(g->sousyokuCell[5].size(), 2u);
+  EXPECT_EQ(g->items.sousyokuCell[0].size(), 7u);
+  EXPECT_EQ(g->items.sousyokuCell[5].size(), 2u);
   // A saved 2 is not "owned".
   EXPECT_TRUE(sprites(*g, "Sousyoku/Sousyoku03.png").empty());
   EXPECT_FLOAT_EQ(g->plusExpPoint, 5 + 30 + 10);
@@ -105,11 +105,11 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   g = relaunch();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->money, money);
-  EXPECT_EQ(g->sikakeFlg, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(g->sousyokuFlg, (std::array<int, 6>{0, 0, 0, 0, 1, 0}));
-  EXPECT_EQ(g->kanbanFlg, (std::array<int, 3>{1, 0, 0}));
+  EXPECT_EQ(g->items.sikakeFlg, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(g->items.sousyokuFlg, (std::array<int, 6>{0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(g->items.kanbanFlg, (std::array<int, 3>{1, 0, 0}));
   EXPECT_NE(g->getChildByTag(neko::kTagSikake + 2), nullptr);
-  EXPECT_EQ(sprites(*g, "Sousyoku/Sousyoku04.png").size(), g->sousyokuCell[4].size());
+  EXPECT_EQ(sprites(*g, "Sousyoku/Sousyoku04.png").size(), g->items.sousyokuCell[4].size());
   ASSERT_NE(signboard(*g), nullptr);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban01.png");
   EXPECT_FLOAT_EQ(g->plusExpPoint, 25 + 50);

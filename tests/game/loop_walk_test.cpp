@@ -122,7 +122,7 @@ TEST_F(Walk, AHungryOrUnownedGimmickIsPassedLikeAPlainCell) {
   ASSERT_NE(play(save), nullptr);
   clearVisitors();
   auto indexOf = [&](int slot) {
-    const auto& cell = game_->sikakeCell[static_cast<size_t>(slot)];
+    const auto& cell = game_->items.sikakeCell[static_cast<size_t>(slot)];
     return static_cast<int>(std::find(game_->rootCell.begin(), game_->rootCell.end(), cell) -
                             game_->rootCell.begin());
   };
@@ -132,8 +132,8 @@ TEST_F(Walk, AHungryOrUnownedGimmickIsPassedLikeAPlainCell) {
 
   const Visit visit = follow();
   EXPECT_EQ(visit.startledAt, expected);
-  EXPECT_FLOAT_EQ(game_->sikakeFull[4], 0);
-  EXPECT_FLOAT_EQ(game_->sikakeFull[2], 100);  // an unowned slot keeps its saved value
+  EXPECT_FLOAT_EQ(game_->items.sikakeFull[4], 0);
+  EXPECT_FLOAT_EQ(game_->items.sikakeFull[2], 100);  // an unowned slot keeps its saved value
 }
 
 TEST_F(Walk, TheFeeIsPaidHalfASecondAfterTheReceptionStopAndSaved) {
@@ -202,14 +202,14 @@ TEST_F(Walk, TheScareThatEmptiesAGimmickStartsItsHungryAnimationUnlessFedMeanwhi
     auto* gimmick = static_cast<engine::Armature*>(game_->getChildByTag(neko::kTagSikake + c.slot));
     ASSERT_NE(gimmick, nullptr);
     ASSERT_NE(spawn(), nullptr);
-    for (int f = 0; f < 6000 && game_->sikakeFull[i] >= 1; ++f) frame();
+    for (int f = 0; f < 6000 && game_->items.sikakeFull[i] >= 1; ++f) frame();
     // Fullness never goes below 0, and the empty value is saved.
-    EXPECT_FLOAT_EQ(game_->sikakeFull[i], 0);
+    EXPECT_FLOAT_EQ(game_->items.sikakeFull[i], 0);
     EXPECT_EQ(store().getIntegerForKey("S0KUHUKU" + s, -1), 0);
     EXPECT_EQ(gimmick->getCurrentMovementID(), "AnimeS0" + s);
     events("sound");
-    if (c.feed) game_->sikakeFull[i] = 100;
-    const int delayFrames = static_cast<int>(game_->sikakeHungryDelay[i] * 60);
+    if (c.feed) game_->items.sikakeFull[i] = 100;
+    const int delayFrames = static_cast<int>(game_->items.sikakeHungryDelay[i] * 60);
     frames(delayFrames - 1);
     EXPECT_EQ(gimmick->getCurrentMovementID(), "AnimeS0" + s);
     frames(2);
@@ -229,7 +229,7 @@ TEST_F(Walk, AScareSoundsTheGimmickAndTheCatAndDuringAVideoStaysSilent) {
     ASSERT_NE(spawn(), nullptr);
     game_->dougaPlaying = video;
     events("sound");
-    for (int f = 0; f < 6000 && game_->sikakeFull[0] >= 100; ++f) frame();
+    for (int f = 0; f < 6000 && game_->items.sikakeFull[0] >= 100; ++f) frame();
     frames(20);  // the startle comes 0.15 s after the arrival
     const std::vector<std::string> heard = sounds();
     auto has = [&](const char* p) {
@@ -237,7 +237,7 @@ TEST_F(Walk, AScareSoundsTheGimmickAndTheCatAndDuringAVideoStaysSilent) {
     };
     EXPECT_EQ(has("sound/sikake00.ogg"), !video);
     EXPECT_EQ(has("sound/Kya.ogg"), !video);
-    EXPECT_FLOAT_EQ(game_->sikakeFull[0], 100 - game_->sikakeFullCost[0]);
+    EXPECT_FLOAT_EQ(game_->items.sikakeFull[0], 100 - game_->items.sikakeFullCost[0]);
   }
 }
 

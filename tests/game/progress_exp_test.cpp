@@ -305,8 +305,8 @@ class PlusExp : public GameWith, public ::testing::WithParamInterface<Owned> {};
 TEST_P(PlusExp, BonusOfOwnedItems) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->sousyokuFlg = GetParam().sousyoku;
-  g->kanbanFlg = GetParam().kanban;
+  g->items.sousyokuFlg = GetParam().sousyoku;
+  g->items.kanbanFlg = GetParam().kanban;
   g->setPlusExpPoint();
   EXPECT_FLOAT_EQ(g->plusExpPoint, GetParam().want);
 }

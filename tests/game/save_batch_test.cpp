@@ -32,7 +32,7 @@ TEST_F(SaveBatch, APurchaseTappedIsOneCommitOfMoneyAndItem) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   const uint64_t before = store.commits();
   tap(centre(button(g->shop.buyYesMenu)));
-  EXPECT_EQ(g->sikakeFlg[1], 1);
+  EXPECT_EQ(g->items.sikakeFlg[1], 1);
   EXPECT_EQ(store.commits(), before + 1) << "the item, its fullness and the money in one commit";
   EXPECT_EQ(onDisk("MONEY"), 5500);
   EXPECT_EQ(onDisk("S0SIKAKE1"), 1);

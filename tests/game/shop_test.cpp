@@ -222,28 +222,28 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   // On the board at once, and in every later visitor's bonus.
   switch (p.kind) {
     case 0: {
-      EXPECT_EQ(g->sikakeFlg[i], 1);
-      EXPECT_FLOAT_EQ(g->sikakeFull[i], 100);
+      EXPECT_EQ(g->items.sikakeFlg[i], 1);
+      EXPECT_FLOAT_EQ(g->items.sikakeFull[i], 100);
       EXPECT_EQ(saved("S0KUHUKU" + std::to_string(p.index)), 100);
       const engine::Node* figure = g->getChildByTag(neko::kTagSikake + p.index);
       ASSERT_NE(figure, nullptr);
-      EXPECT_EQ(figure->getPosition(), g->sikakePos[0][i]);
+      EXPECT_EQ(figure->getPosition(), g->items.sikakePos[0][i]);
       EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore);
       break;
     }
     case 1: {
-      EXPECT_EQ(g->sousyokuFlg[i], 1);
+      EXPECT_EQ(g->items.sousyokuFlg[i], 1);
       const auto pieces = sprites(*g, "Sousyoku/Sousyoku0" + std::to_string(p.index) + ".png");
-      ASSERT_EQ(pieces.size(), g->sousyokuCell[i].size());
+      ASSERT_EQ(pieces.size(), g->items.sousyokuCell[i].size());
       for (size_t n = 0; n < pieces.size(); ++n) {
-        const neko::Cell cell = g->sousyokuCell[i][n];
+        const neko::Cell cell = g->items.sousyokuCell[i][n];
         EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cell[0], cell[1]));
       }
       EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore + g->sousyokuExp[i]);
       break;
     }
     default: {
-      EXPECT_EQ(g->kanbanFlg[i], 1);
+      EXPECT_EQ(g->items.kanbanFlg[i], 1);
       const auto* board = dynamic_cast<engine::Sprite*>(g->getChildByTag(neko::kTagKanban));
       ASSERT_NE(board, nullptr);
       EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban0" + std::to_string(p.index + 1) + ".png");
@@ -277,7 +277,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   g->tapBuy(nullptr);
   EXPECT_EQ(g->money, 299);
   EXPECT_EQ(saved("MONEY"), 299);
-  EXPECT_EQ(g->sousyokuFlg[0], 0);
+  EXPECT_EQ(g->items.sousyokuFlg[0], 0);
   EXPECT_EQ(saved("S0SOUSYOKU0"), -12345);
   EXPECT_TRUE(sprites(*g, "Sousyoku/Sousyoku00.png").empty());
   EXPECT_TRUE(buyWindowHidden(*g));
@@ -430,7 +430,7 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   EXPECT_EQ(g->shop.shopTab, 2);
   EXPECT_EQ(visibleCards(*g, 2), 3);
   EXPECT_EQ(g->money, 60000);
-  EXPECT_EQ(g->kanbanFlg[0], 0);
+  EXPECT_EQ(g->items.kanbanFlg[0], 0);
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
@@ -498,9 +498,9 @@ TEST_P(Guards, BuyWindowButtonsDoNothing) {
   g->tapBuy(nullptr);
   g->tapNotBuy(nullptr);
   if (GetParam() == Flag::Douga) {
-    EXPECT_EQ(g->sikakeFlg[0], 1);
+    EXPECT_EQ(g->items.sikakeFlg[0], 1);
   } else {
-    EXPECT_EQ(g->sikakeFlg[0], 0);
+    EXPECT_EQ(g->items.sikakeFlg[0], 0);
     EXPECT_EQ(g->money, 10'000'000);
     EXPECT_TRUE(buyWindowShown(*g));
     EXPECT_TRUE(sounds().empty());
@@ -553,7 +553,7 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   g->tapNotBuy(nullptr);
   EXPECT_TRUE(buyWindowShown(*g));
   g->tapBuy(nullptr);
-  EXPECT_EQ(g->sikakeFlg[0], 1);
+  EXPECT_EQ(g->items.sikakeFlg[0], 1);
   EXPECT_EQ(g->money, 850);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(buyWindowHidden(*g));

@@ -148,7 +148,7 @@ TEST_F(GameRun, FirstRunWipesWhatAnUnfinishedTourLeft) {
   EXPECT_EQ(storedInt(store(), "HYOBAN"), 4);
   EXPECT_EQ(g->hyobanLevel, 4);
   EXPECT_EQ(g->money, 0);
-  EXPECT_EQ(g->sikakeFlg[0], 0);
+  EXPECT_EQ(g->items.sikakeFlg[0], 0);
   EXPECT_EQ(g->getChildByTag(neko::kTagSikake), nullptr);
 }
 
@@ -185,10 +185,10 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   EXPECT_EQ(g->esaLabel->getString(), "7");
   EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 100.0f / 350.0f);
 
-  EXPECT_EQ(g->sikakeFlg, (std::array<int, 6>{1, 2, 1, 0, 0, 0}));
-  EXPECT_FLOAT_EQ(g->sikakeFull[0], 0);
-  EXPECT_FLOAT_EQ(g->sikakeFull[1], 100);
-  EXPECT_FLOAT_EQ(g->sikakeFull[2], 55);
+  EXPECT_EQ(g->items.sikakeFlg, (std::array<int, 6>{1, 2, 1, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 0);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[1], 100);
+  EXPECT_FLOAT_EQ(g->items.sikakeFull[2], 55);
   EXPECT_NE(g->getChildByTag(neko::kTagSikake + 0), nullptr);
   EXPECT_EQ(g->getChildByTag(neko::kTagSikake + 1), nullptr);
   EXPECT_NE(g->getChildByTag(neko::kTagSikake + 2), nullptr);
@@ -237,15 +237,16 @@ TEST_F(GameRun, StageParametersAndLayoutCopy) {
   GameScene* g = start();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->stageNo, 0);
-  EXPECT_EQ(g->sikakeFullCost, (std::array<float, 6>{20, 9, 15, 18, 10, 33}));
+  EXPECT_EQ(g->items.sikakeFullCost, (std::array<float, 6>{20, 9, 15, 18, 10, 33}));
   EXPECT_EQ(g->sikakeExp, (std::array<float, 6>{10, 15, 20, 25, 30, 40}));
-  EXPECT_EQ(g->sikakeHungryDelay, (std::array<float, 6>{2, 0.5f, 1, 1, 2, 3}));
-  EXPECT_EQ(g->sikakePrice, (std::array<int, 6>{150, 4500, 20000, 150000, 600000, 1400000}));
+  EXPECT_EQ(g->items.sikakeHungryDelay, (std::array<float, 6>{2, 0.5f, 1, 1, 2, 3}));
+  EXPECT_EQ(g->items.sikakePrice, (std::array<int, 6>{150, 4500, 20000, 150000, 600000, 1400000}));
   EXPECT_EQ(g->sousyokuExp, (std::array<float, 6>{5, 10, 15, 20, 25, 30}));
-  EXPECT_EQ(g->sousyokuPrice, (std::array<int, 6>{300, 10000, 100000, 400000, 1000000, 2000000}));
+  EXPECT_EQ(g->items.sousyokuPrice,
+            (std::array<int, 6>{300, 10000, 100000, 400000, 1000000, 2000000}));
   EXPECT_EQ(g->kanbanExp, (std::array<float, 3>{50, 150, 250}));
-  EXPECT_EQ(g->kanbanPrice, (std::array<int, 3>{55000, 300000, 3000000}));
-  EXPECT_EQ(g->sonotaPrice[0], 500);
+  EXPECT_EQ(g->items.kanbanPrice, (std::array<int, 3>{55000, 300000, 3000000}));
+  EXPECT_EQ(g->items.sonotaPrice[0], 500);
   EXPECT_EQ(g->animeChgIdx, (std::array<int, 3>{1, 1, 1}));
   EXPECT_EQ(g->animeChgDir, (std::array<int, 3>{0, 0, 0}));
 
@@ -258,12 +259,12 @@ TEST_F(GameRun, StageParametersAndLayoutCopy) {
   EXPECT_EQ(g->dushCnt, 1);
   EXPECT_EQ(g->dushCell, c.dushList[0]);
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(g->sikakeCell[i], c.sikakeList[0][i]);
-    EXPECT_EQ(g->sikakeDir[i], c.sikakeDirList[0][i]);
-    EXPECT_EQ(g->sikakeAfterDir[i], c.sikakeAfterDirList[0][i]);
-    EXPECT_EQ(g->sousyokuCell[i], c.sousyokuList[0][i]);
+    EXPECT_EQ(g->items.sikakeCell[i], c.sikakeList[0][i]);
+    EXPECT_EQ(g->items.sikakeDir[i], c.sikakeDirList[0][i]);
+    EXPECT_EQ(g->items.sikakeAfterDir[i], c.sikakeAfterDirList[0][i]);
+    EXPECT_EQ(g->items.sousyokuCell[i], c.sousyokuList[0][i]);
   }
-  for (const neko::Cell& cell : g->uketukeCell) EXPECT_EQ(cell, (neko::Cell{1, 12}));
+  for (const neko::Cell& cell : g->items.uketukeCell) EXPECT_EQ(cell, (neko::Cell{1, 12}));
 }
 
 TEST_F(GameRun, EveryAnimationDescriptionIsRegistered) {

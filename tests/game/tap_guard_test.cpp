@@ -34,7 +34,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
     g->*w.member = true;
     g->tapBuy(nullptr);
     g->*w.member = false;
-    EXPECT_EQ(g->sikakeFlg[0] == 1, !w.blocks);
+    EXPECT_EQ(g->items.sikakeFlg[0] == 1, !w.blocks);
     EXPECT_EQ(g->money, w.blocks ? 150 : 0);
   }
 }

@@ -173,8 +173,8 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
 TEST_F(Steps, OnePressAtTheFullStomachStepMovesOnOnceWithSeveralGimmicksOwned) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->sikakeFlg[0] = 1;
-  game_->sikakeFlg[3] = 1;
+  game_->items.sikakeFlg[0] = 1;
+  game_->items.sikakeFlg[3] = 1;
   showAt(21, 14);
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 0), nullptr);

@@ -59,7 +59,7 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   runFor(0.5);
   EXPECT_EQ(game_->tour.tutorialStep, 15);
   EXPECT_TRUE(game_->shop.buyWin->isVisible());
-  EXPECT_EQ(game_->sikakeFlg[0], 0);
+  EXPECT_EQ(game_->items.sikakeFlg[0], 0);
 
   ASSERT_TRUE(playUntil([&] { return !game_->tutorialFlg; }, 120, watch))
       << "stuck at step " << game_->tour.tutorialStep;
@@ -81,8 +81,8 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   // Two fees of 100, the gift of 200, minus 150 for gimmick 0; one of the five food fed.
   EXPECT_EQ(game_->hyobanLevel, 1);
   EXPECT_EQ(game_->money, 250);
-  EXPECT_EQ(game_->sikakeFlg[0], 1);
-  EXPECT_FLOAT_EQ(game_->sikakeFull[0], 100);
+  EXPECT_EQ(game_->items.sikakeFlg[0], 1);
+  EXPECT_FLOAT_EQ(game_->items.sikakeFull[0], 100);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_EQ(game_->cats.raikyakuCnt, 200);
   EXPECT_FALSE(game_->windowOpen);
@@ -184,7 +184,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
 TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFirstRunValues) {
   ASSERT_NE(playFresh(), nullptr);
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 20; }));
-  ASSERT_EQ(game_->sikakeFlg[0], 1);
+  ASSERT_EQ(game_->items.sikakeFlg[0], 1);
   ASSERT_GT(game_->money, 0);
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
 
@@ -194,7 +194,7 @@ TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFi
   EXPECT_EQ(game_->money, 0);
   EXPECT_EQ(game_->feeding.esaCnt, 0);
   EXPECT_FLOAT_EQ(game_->expPoint, 0);
-  EXPECT_EQ(game_->sikakeFlg[0], 0);
+  EXPECT_EQ(game_->items.sikakeFlg[0], 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake), nullptr);
   EXPECT_EQ(store().getIntegerForKey("S0SIKAKE0", 1), 0);
   EXPECT_EQ(store().getIntegerForKey("NEKOON0", 1), 0);

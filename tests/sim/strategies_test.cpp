@@ -40,9 +40,9 @@ class SimChoice : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
   void own(int kind, int index) {
-    (kind == 0   ? game_->sikakeFlg[index]
-     : kind == 1 ? game_->sousyokuFlg[index]
-                 : game_->kanbanFlg[index]) = 1;
+    (kind == 0   ? game_->items.sikakeFlg[index]
+     : kind == 1 ? game_->items.sousyokuFlg[index]
+                 : game_->items.kanbanFlg[index]) = 1;
   }
   static std::string text(std::optional<sim::Item> it) {
     return it ? sim::itemHandler(*it) : "none";

@@ -120,9 +120,9 @@ int Hand::feedHungry(bool buyFood) {
   for (int j = 0; j < neko::kSikakeSlots && !s_.over(); ++j) {
     neko::GameScene* g = s_.game();
     if (g == nullptr) return fed;
-    if (g->sikakeFlg[j] != 1 || g->sikakeFull[j] >= 1) continue;
+    if (g->items.sikakeFlg[j] != 1 || g->items.sikakeFull[j] >= 1) continue;
     if (g->feeding.esaCnt <= 0) {
-      if (!buyFood || g->money < g->sonotaPrice[0] || !buy({3, 0})) return fed;
+      if (!buyFood || g->money < g->items.sonotaPrice[0] || !buy({3, 0})) return fed;
       g = s_.game();
       if (g == nullptr) return fed;
     }

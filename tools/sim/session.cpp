@@ -177,9 +177,9 @@ void Session::emitRow() {
     r.expFlyer = l.expFlyer;
     r.visitors = visitors_;
     for (int on : g->cats.nekoOn) r.kinds += on == 1;
-    for (int f : g->sikakeFlg) r.items += f == 1;
-    for (int f : g->sousyokuFlg) r.items += f == 1;
-    for (int f : g->kanbanFlg) r.items += f == 1;
+    for (int f : g->items.sikakeFlg) r.items += f == 1;
+    for (int f : g->items.sousyokuFlg) r.items += f == 1;
+    for (int f : g->items.kanbanFlg) r.items += f == 1;
     r.food = g->feeding.esaCnt;
   }
   r.rewards = tally.rewards;

@@ -15,9 +15,9 @@ constexpr double kMinute = 60;
 
 bool owned(const neko::GameScene& g, Item it) {
   switch (it.kind) {
-    case 0: return g.sikakeFlg[it.index] == 1;
-    case 1: return g.sousyokuFlg[it.index] == 1;
-    default: return g.kanbanFlg[it.index] == 1;
+    case 0: return g.items.sikakeFlg[it.index] == 1;
+    case 1: return g.items.sousyokuFlg[it.index] == 1;
+    default: return g.items.kanbanFlg[it.index] == 1;
   }
 }
 
@@ -38,7 +38,7 @@ double extraExp(const neko::GameScene& g, Item it) {
     default: {
       double best = 10;  // the bonus with no signboard
       for (int k = 0; k < neko::kKanbanKinds; ++k) {
-        if (g.kanbanFlg[k] == 1) best = std::max(best, static_cast<double>(g.kanbanExp[k]));
+        if (g.items.kanbanFlg[k] == 1) best = std::max(best, static_cast<double>(g.kanbanExp[k]));
       }
       return std::max(0.0, g.kanbanExp[it.index] - best);
     }
@@ -56,7 +56,7 @@ std::optional<Item> nextItem(const Profile& p, const neko::GameScene& g) {
 
 bool hungry(const neko::GameScene& g) {
   for (int j = 0; j < neko::kSikakeSlots; ++j) {
-    if (g.sikakeFlg[j] == 1 && g.sikakeFull[j] < 1) return true;
+    if (g.items.sikakeFlg[j] == 1 && g.items.sikakeFull[j] < 1) return true;
   }
   return false;
 }
@@ -103,10 +103,10 @@ void sitting(const Profile& p, Session& s, Hand& hand, double until) {
 
 int itemPrice(const neko::GameScene& g, Item it) {
   switch (it.kind) {
-    case 0: return g.sikakePrice[it.index];
-    case 1: return g.sousyokuPrice[it.index];
-    case 2: return g.kanbanPrice[it.index];
-    default: return g.sonotaPrice[it.index];
+    case 0: return g.items.sikakePrice[it.index];
+    case 1: return g.items.sousyokuPrice[it.index];
+    case 2: return g.items.kanbanPrice[it.index];
+    default: return g.items.sonotaPrice[it.index];
   }
 }
 
