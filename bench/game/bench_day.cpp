@@ -32,7 +32,8 @@ constexpr double kHour = 3600;
 // What a player checking in once an hour does: closes a level-up window and feeds every
 // gimmick that is hungry.
 void tendTheHouse(neko::GameScene& game) {
-  if (game.windowOpen && game.levelUpCloseMenu != nullptr && game.levelUpCloseMenu->isVisible()) {
+  if (game.windowOpen && game.levelUp.levelUpCloseMenu != nullptr &&
+      game.levelUp.levelUpCloseMenu->isVisible()) {
     game.tapLevelUpClose(nullptr);
   }
   for (int i = 0; i < neko::kSikakeSlots; ++i) {

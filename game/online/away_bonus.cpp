@@ -96,8 +96,8 @@ void GameScene::payAwayBonus() {
 
 bool GameScene::windowUnderForeM() const {
   const engine::Node* windows[] = {
-      levelUpAnime,   menuWin,          shop.shopWin,    shop.buyWin,      shop.noMoneyWin,
-      feeding.esaWin, feeding.noEsaWin, online.dougaWin, online.noDataWin, cats.zukanWin};
+      levelUp.levelUpAnime, menuWindow.menuWin, shop.shopWin,    shop.buyWin,      shop.noMoneyWin,
+      feeding.esaWin,       feeding.noEsaWin,   online.dougaWin, online.noDataWin, cats.zukanWin};
   for (const engine::Node* w : windows) {
     if (w != nullptr && w->isVisible()) return true;
   }

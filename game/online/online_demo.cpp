@@ -53,7 +53,8 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
       return;
     case kShop:
       bannerSeen_ = game.online.bannerSprite != nullptr && game.online.bannerSprite->isShown();
-      badgeSeen_ = game.newReleaseBadge != nullptr && game.newReleaseBadge->isShown();
+      badgeSeen_ =
+          game.menuWindow.newReleaseBadge != nullptr && game.menuWindow.newReleaseBadge->isShown();
       if (press(game, "tapShop")) step_ = kTab;
       return;
     case kTab:

@@ -97,7 +97,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
   if (online.newReleaseFlg) {
     // The player has now seen the maker's newest app.
     online.newReleaseFlg = false;
-    if (newReleaseBadge != nullptr) newReleaseBadge->setVisible(false);
+    if (menuWindow.newReleaseBadge != nullptr) menuWindow.newReleaseBadge->setVisible(false);
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
     (void)store.flush();  // a failure is logged; the store keeps the values

@@ -45,29 +45,30 @@ void GameScene::makeLevelUpWin() {
   anime->setPosition(w / 2, winCenterY);
   anime->setVisible(false);
   anime->setName("levelUpAnime");
-  levelUpAnime = addChild(std::move(anime), z::kLevelUp);
+  levelUp.levelUpAnime = addChild(std::move(anime), z::kLevelUp);
 
-  const float half = levelUpAnime->getContentSize().height / 2;
-  const float top = levelUpAnime->getPositionY() + half;
-  const float bottom = levelUpAnime->getPositionY() - half;
+  const float half = levelUp.levelUpAnime->getContentSize().height / 2;
+  const float top = levelUp.levelUpAnime->getPositionY() + half;
+  const float bottom = levelUp.levelUpAnime->getPositionY() - half;
   const float leftX = w / 2 - 20;
   const float rightX = leftX + 150;
   const float rowY[3] = {top - 210, top - 285, top - 360};
-  for (size_t i = 0; i < levelUpLabel.size(); ++i) {
+  for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i) {
     auto label = engine::Label::createWithTTF("", asset::kFont, 25);
     label->setTextColor(engine::Color3B::white());
     label->setOutline(edge::kText);
     label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
     label->setVisible(false);
     label->setName("levelUpLabel[" + std::to_string(i) + "]");
-    levelUpLabel[i] = addChild(std::move(label), z::kLevelUpParts);
+    levelUp.levelUpLabel[i] = addChild(std::move(label), z::kLevelUpParts);
   }
 
-  levelUpCloseMenu = addChild(oneButtonMenu(
-                                  asset::kButtonClose, asset::kButtonClosePush,
-                                  [this](engine::Node* sender) { tapLevelUpClose(sender); },
-                                  "tapLevelUpClose", {w / 2, bottom + 75}, "levelUpCloseMenu"),
-                              z::kLevelUpParts);
+  levelUp.levelUpCloseMenu =
+      addChild(oneButtonMenu(
+                   asset::kButtonClose, asset::kButtonClosePush,
+                   [this](engine::Node* sender) { tapLevelUpClose(sender); }, "tapLevelUpClose",
+                   {w / 2, bottom + 75}, "levelUpCloseMenu"),
+               z::kLevelUpParts);
 }
 
 void GameScene::openPendingLevelUp() {
@@ -77,18 +78,19 @@ void GameScene::openPendingLevelUp() {
 }
 
 void GameScene::openLevelUp() {
-  if (levelUpAnime == nullptr) return;  // the window is built with the scene
+  if (levelUp.levelUpAnime == nullptr) return;  // the window is built with the scene
   windowOpen = true;
 
   const std::string texts[6] = {
       std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel),
       std::to_string(getPrice(oldHyobanLevel)), std::to_string(getPrice(hyobanLevel)),
       std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel)};
-  for (size_t i = 0; i < levelUpLabel.size(); ++i) levelUpLabel[i]->setString(texts[i]);
+  for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i)
+    levelUp.levelUpLabel[i]->setString(texts[i]);
 
-  popInWindow(levelUpAnime, winMask, [this] {
-    for (engine::Label* l : levelUpLabel) l->setVisible(true);
-    levelUpCloseMenu->setVisible(true);
+  popInWindow(levelUp.levelUpAnime, winMask, [this] {
+    for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(true);
+    levelUp.levelUpCloseMenu->setVisible(true);
   });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
@@ -100,10 +102,11 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
   if (tapBlocked(kWaitAllButDouga)) return;
   tapLock = true;
 
-  levelUpAnime->stopAllActions();  // a close during the pop-in must not show the parts again
-  levelUpAnime->setVisible(false);
-  for (engine::Label* l : levelUpLabel) l->setVisible(false);
-  levelUpCloseMenu->setVisible(false);
+  levelUp.levelUpAnime
+      ->stopAllActions();  // a close during the pop-in must not show the parts again
+  levelUp.levelUpAnime->setVisible(false);
+  for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(false);
+  levelUp.levelUpCloseMenu->setVisible(false);
   if (winMask != nullptr) winMask->setVisible(false);
   windowOpen = false;
 

@@ -45,8 +45,9 @@ void GameScene::makeMenuWin() {
 
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/WindowMenu.png"),
                           {w / 2, bottomMargin + (h - bottomMargin - 110) / 2}, "menuWin");
-  menuWin = addChild(std::move(win), z::kMenuWin);
-  const float winTop = menuWin->getPositionY() + menuWin->getContentSize().height / 2;
+  menuWindow.menuWin = addChild(std::move(win), z::kMenuWin);
+  const float winTop =
+      menuWindow.menuWin->getPositionY() + menuWindow.menuWin->getContentSize().height / 2;
 
   auto shopButton = engine::MenuItemImage::create(
       "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png",
@@ -54,7 +55,8 @@ void GameScene::makeMenuWin() {
   const float shopH = shopButton->getContentSize().height;
   shopButton->setPosition(w / 2, winTop - 60 - shopH / 2);
   const float shopBottom = shopButton->getPositionY() - shopH / 2;
-  menuShopMenu = addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
+  menuWindow.menuShopMenu =
+      addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
 
   auto zukan = engine::MenuItemImage::create(
       "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
@@ -62,22 +64,24 @@ void GameScene::makeMenuWin() {
   const float zukanH = zukan->getContentSize().height;
   zukan->setPosition(w / 2, shopBottom - zukanH / 2);
   const float zukanBottom = zukan->getPositionY() - zukanH / 2;
-  menuZukanMenu = addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), z::kMenuButton);
+  menuWindow.menuZukanMenu =
+      addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), z::kMenuButton);
 
   auto sound = engine::Sprite::create(common.soundFlg == 1 ? kSoundOff : kSoundOn);
   const engine::Size soundSize = sound->getContentSize();
   sound->setPosition(w / 2, zukanBottom - 15 - soundSize.height / 2);
   sound->setVisible(false);
   sound->setName("soundSwitch");
-  soundSwitch = addChild(std::move(sound), z::kMenuButton);
-  const engine::Vec2 soundAt = soundSwitch->getPosition();
+  menuWindow.soundSwitch = addChild(std::move(sound), z::kMenuButton);
+  const engine::Vec2 soundAt = menuWindow.soundSwitch->getPosition();
 
   auto tweet = engine::MenuItemImage::create(
       "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png",
       [this](engine::Node* s) { tapTwitter(s); }, "tapTwitter");
   tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
                      soundAt.y);
-  menuTwitterMenu = addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
+  menuWindow.menuTwitterMenu =
+      addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
 
   auto other = engine::MenuItemImage::create(
       "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
@@ -85,46 +89,48 @@ void GameScene::makeMenuWin() {
   const engine::Size otherSize = other->getContentSize();
   other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
   const engine::Vec2 otherAt = other->getPosition();
-  menuOtherAppMenu = addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), z::kMenuButton);
+  menuWindow.menuOtherAppMenu =
+      addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), z::kMenuButton);
 
   auto badge = hiddenSprite(engine::Sprite::create("back/Menu/New.png"),
                             {otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2},
                             "newReleaseBadge");
-  newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
+  menuWindow.newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
 
   auto close = engine::MenuItemImage::create(
       asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapMenuClose(s); },
       "tapMenuClose");
   close->setPosition(w / 2,
                      soundAt.y - soundSize.height / 2 - 30 - close->getContentSize().height / 2);
-  menuCloseMenu = addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), z::kMenuButton);
+  menuWindow.menuCloseMenu =
+      addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), z::kMenuButton);
 }
 
 void GameScene::openMenu() {
-  popInWindow(menuWin, winMask, [this] {
-    menuShopMenu->setVisible(true);
-    menuZukanMenu->setVisible(true);
-    menuOtherAppMenu->setVisible(true);
-    if (online.newReleaseFlg) newReleaseBadge->setVisible(true);
-    menuTwitterMenu->setVisible(true);
-    soundSwitch->setVisible(true);
+  popInWindow(menuWindow.menuWin, winMask, [this] {
+    menuWindow.menuShopMenu->setVisible(true);
+    menuWindow.menuZukanMenu->setVisible(true);
+    menuWindow.menuOtherAppMenu->setVisible(true);
+    if (online.newReleaseFlg) menuWindow.newReleaseBadge->setVisible(true);
+    menuWindow.menuTwitterMenu->setVisible(true);
+    menuWindow.soundSwitch->setVisible(true);
     if (online.bannerSprite != nullptr) online.bannerSprite->setVisible(true);
-    menuCloseMenu->setVisible(true);
+    menuWindow.menuCloseMenu->setVisible(true);
   });
 }
 
 void GameScene::closeMenu() {
   // A close during the pop-in must not show the buttons afterwards.
-  menuWin->stopAllActions();
-  menuWin->setVisible(false);
-  menuShopMenu->setVisible(false);
-  menuZukanMenu->setVisible(false);
-  menuOtherAppMenu->setVisible(false);
-  menuTwitterMenu->setVisible(false);
-  newReleaseBadge->setVisible(false);
-  soundSwitch->setVisible(false);
+  menuWindow.menuWin->stopAllActions();
+  menuWindow.menuWin->setVisible(false);
+  menuWindow.menuShopMenu->setVisible(false);
+  menuWindow.menuZukanMenu->setVisible(false);
+  menuWindow.menuOtherAppMenu->setVisible(false);
+  menuWindow.menuTwitterMenu->setVisible(false);
+  menuWindow.newReleaseBadge->setVisible(false);
+  menuWindow.soundSwitch->setVisible(false);
   if (online.bannerSprite != nullptr) online.bannerSprite->setVisible(false);
-  menuCloseMenu->setVisible(false);
+  menuWindow.menuCloseMenu->setVisible(false);
 }
 
 void GameScene::tapMenu(engine::Node* /*sender*/) {
@@ -179,11 +185,11 @@ void GameScene::switchSound() {
   CommonItem& common = CommonItem::sharedCommonItem();
 
   if (common.soundFlg == 0) {
-    soundSwitch->setTexture(kSoundOff);
+    menuWindow.soundSwitch->setTexture(kSoundOff);
     common.soundFlg = 1;
     audio.end();  // music and effects stop
   } else {
-    soundSwitch->setTexture(kSoundOn);
+    menuWindow.soundSwitch->setTexture(kSoundOn);
     common.soundFlg = 0;
     audio.setBackgroundMusicVolume(0.7f);
     audio.preloadBackgroundMusic(asset::kMusic);

@@ -26,6 +26,8 @@
 #include "game/items/items.h"
 #include "game/online/online.h"
 #include "game/progress/ledger.h"
+#include "game/progress/level_up.h"
+#include "game/progress/menu_window.h"
 #include "game/progress/shop.h"
 #include "game/progress/tour.h"
 
@@ -294,9 +296,7 @@ class GameScene : public engine::Layer {
   std::array<float, kSikakeSlots> sikakeExp{};
   std::array<float, kSousyokuKinds> sousyokuExp{};
   std::array<float, kKanbanKinds> kanbanExp{};
-  engine::Armature* levelUpAnime = nullptr;
-  std::array<engine::Label*, 6> levelUpLabel{};  // rows of (old, new): level, fee, level
-  engine::Menu* levelUpCloseMenu = nullptr;
+  LevelUp levelUp;  // the level-up window's nodes (progress/level_up.h)
 
   // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
   // Built hidden at creation; building it loads the saved sound switch into CommonItem.
@@ -313,14 +313,7 @@ class GameScene : public engine::Layer {
   // plays the button sound; the switch is saved as "SOUNDFLG".
   void switchSound();
 
-  engine::Sprite* menuWin = nullptr;
-  engine::Menu* menuShopMenu = nullptr;
-  engine::Menu* menuZukanMenu = nullptr;
-  engine::Sprite* soundSwitch = nullptr;  // a sprite, reached through the touch handler
-  engine::Menu* menuTwitterMenu = nullptr;
-  engine::Menu* menuOtherAppMenu = nullptr;
-  engine::Sprite* newReleaseBadge = nullptr;
-  engine::Menu* menuCloseMenu = nullptr;
+  MenuWindow menuWindow;  // the menu window's nodes (progress/menu_window.h)
 
   // ----- shop: the shop window and its tabs, the buy and no-money windows -----
   // (progress/shop.cpp, progress/shop_buy.cpp). Built hidden at creation; building the shop

@@ -76,8 +76,8 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
       NativeLauncher::openURL(online.bannerLinkUrl);
       return;
     }
-    if (soundSwitch != nullptr && soundSwitch->isVisible() && touches(soundSwitch, touch) &&
-        !newNekoWinOpen) {
+    if (menuWindow.soundSwitch != nullptr && menuWindow.soundSwitch->isVisible() &&
+        touches(menuWindow.soundSwitch, touch) && !newNekoWinOpen) {
       switchSound();
       return;
     }

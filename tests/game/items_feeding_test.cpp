@@ -176,20 +176,21 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
   run(kPopIn);
   g->addExpPoint(150);
   ASSERT_TRUE(g->levelUpPending);
-  ASSERT_FALSE(g->levelUpAnime->isVisible());
+  ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
   switch (how) {
     case Close::Feed: g->tapEsaYES(nullptr); break;
     case Close::DoNotFeed: g->tapEsaNO(nullptr); break;
     case Close::NoFoodClose:
       g->tapEsaYES(nullptr);
-      EXPECT_FALSE(g->levelUpAnime->isVisible());  // still waiting behind the no-food window
+      EXPECT_FALSE(
+          g->levelUp.levelUpAnime->isVisible());  // still waiting behind the no-food window
       run(kPopIn);
       g->tapNoEsaClose(nullptr);
       break;
   }
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
   EXPECT_EQ(g->getChildren().size() > 100, true);  // its confetti fell too

@@ -80,8 +80,8 @@ class BackKey : public Windows {
 
   // Runs until the level-up window's close button shows (its pop-in plays a movement).
   void waitLevelUp() {
-    for (int i = 0; i < 600 && !game_->levelUpCloseMenu->isShown(); ++i) frame();
-    ASSERT_TRUE(game_->levelUpCloseMenu->isShown()) << "the level-up window never finished";
+    for (int i = 0; i < 600 && !game_->levelUp.levelUpCloseMenu->isShown(); ++i) frame();
+    ASSERT_TRUE(game_->levelUp.levelUpCloseMenu->isShown()) << "the level-up window never finished";
   }
 
   // A level reached now (the window opens, or waits for the one on show).
@@ -98,14 +98,10 @@ class BackKey : public Windows {
     const GameScene& g = *game_;
     Outcome o;
     const std::vector<std::pair<const char*, const engine::Node*>> windows = {
-        {"menu", g.menuWin},
-        {"encyclopedia", g.cats.zukanWin},
-        {"shop", g.shop.shopWin},
-        {"buy", g.shop.buyWin},
-        {"no-money", g.shop.noMoneyWin},
-        {"food", g.feeding.esaWin},
-        {"no-food", g.feeding.noEsaWin},
-        {"level-up", g.levelUpAnime},
+        {"menu", g.menuWindow.menuWin},  {"encyclopedia", g.cats.zukanWin},
+        {"shop", g.shop.shopWin},        {"buy", g.shop.buyWin},
+        {"no-money", g.shop.noMoneyWin}, {"food", g.feeding.esaWin},
+        {"no-food", g.feeding.noEsaWin}, {"level-up", g.levelUp.levelUpAnime},
         {"new-cat", g.cats.newNekoWin},
     };
     for (const auto& [name, node] : windows) {
@@ -269,7 +265,7 @@ TEST_F(BackKey, ClosesOnlyTheTopWindowAsItsCloseButtonDoes) {
         if (HasFatalFailure()) return;
       }
       run(kPopIn);
-      if (game_->levelUpAnime->isShown()) waitLevelUp();
+      if (game_->levelUp.levelUpAnime->isShown()) waitLevelUp();
       (key ? byKey : byButton) = outcome();
     }
     EXPECT_EQ(byKey.windows, s.after);
@@ -305,8 +301,8 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   int overTheMenu = 0;
   const auto shown = [g] {
     std::vector<bool> v;
-    for (const engine::Sprite* n : {g->menuWin, g->cats.zukanWin, g->shop.shopWin, g->shop.buyWin,
-                                    g->feeding.esaWin, g->cats.newNekoWin}) {
+    for (const engine::Sprite* n : {g->menuWindow.menuWin, g->cats.zukanWin, g->shop.shopWin,
+                                    g->shop.buyWin, g->feeding.esaWin, g->cats.newNekoWin}) {
       v.push_back(n->isShown());
     }
     return v;
@@ -320,7 +316,7 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
         }
         pressedAt = g->tour.tutorialStep;
         ++pages;
-        overTheMenu += g->menuWin->isShown() ? 1 : 0;
+        overTheMenu += g->menuWindow.menuWin->isShown() ? 1 : 0;
         const int step = g->tour.tutorialStep;
         const int page = g->tour.tutorialPage;
         const std::vector<bool> before = shown();

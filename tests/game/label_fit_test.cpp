@@ -257,13 +257,15 @@ TEST_F(LabelFit, HudShowsTheLargestMoneyLevelAndFoodBetweenItsCaptions) {
 TEST_F(LabelFit, LevelUpValuesStayInTheirColumns) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const Rect window = box(g->levelUpAnime);
+  const Rect window = box(g->levelUp.levelUpAnime);
   // The widest values: level 99 and its fee.
   const std::string texts[6] = {
       "98", "99", std::to_string(g->getPrice(98)), std::to_string(g->getPrice(99)), "98", "99"};
-  for (size_t i = 0; i < g->levelUpLabel.size(); ++i) g->levelUpLabel[i]->setString(texts[i]);
+  for (size_t i = 0; i < g->levelUp.levelUpLabel.size(); ++i)
+    g->levelUp.levelUpLabel[i]->setString(texts[i]);
   for (size_t row = 0; row < 3; ++row) {
-    const Rect left = box(g->levelUpLabel[2 * row]), right = box(g->levelUpLabel[2 * row + 1]);
+    const Rect left = box(g->levelUp.levelUpLabel[2 * row]),
+               right = box(g->levelUp.levelUpLabel[2 * row + 1]);
     EXPECT_TRUE(inside(left, window, 20)) << "row " << row << " " << describe(left);
     EXPECT_TRUE(inside(right, window, 20)) << "row " << row << " " << describe(right);
     // The arrow between the columns needs its room.

@@ -17,22 +17,22 @@ namespace windows_test {
 namespace {
 
 std::vector<engine::Node*> contents(const GameScene& g) {
-  return {g.menuShopMenu,    g.menuZukanMenu,    g.soundSwitch,
-          g.menuTwitterMenu, g.menuOtherAppMenu, g.menuCloseMenu};
+  return {g.menuWindow.menuShopMenu,    g.menuWindow.menuZukanMenu,    g.menuWindow.soundSwitch,
+          g.menuWindow.menuTwitterMenu, g.menuWindow.menuOtherAppMenu, g.menuWindow.menuCloseMenu};
 }
 
 bool menuHidden(const GameScene& g) {
   for (engine::Node* n : contents(g)) {
     if (n->isVisible()) return false;
   }
-  return !g.menuWin->isVisible() && !g.newReleaseBadge->isVisible();
+  return !g.menuWindow.menuWin->isVisible() && !g.menuWindow.newReleaseBadge->isVisible();
 }
 
 bool menuShown(const GameScene& g) {
   for (engine::Node* n : contents(g)) {
     if (!n->isVisible()) return false;
   }
-  return g.menuWin->isVisible();
+  return g.menuWindow.menuWin->isVisible();
 }
 
 float top(const engine::Node* n) { return n->getPositionY() + n->getContentSize().height / 2; }
@@ -48,37 +48,37 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
   EXPECT_TRUE(menuHidden(*g));
   const float w = g->visibleSize.width;
   const float h = g->visibleSize.height;
-  EXPECT_EQ(g->menuWin->getPosition(),
+  EXPECT_EQ(g->menuWindow.menuWin->getPosition(),
             engine::Vec2(w / 2, g->bottomMargin + (h - g->bottomMargin - 110) / 2));
-  EXPECT_EQ(g->menuWin->getLocalZOrder(), 17);
+  EXPECT_EQ(g->menuWindow.menuWin->getLocalZOrder(), 17);
 
-  const engine::Node* shop = button(g->menuShopMenu);
-  const engine::Node* zukan = button(g->menuZukanMenu);
-  const engine::Node* tweet = button(g->menuTwitterMenu);
-  const engine::Node* other = button(g->menuOtherAppMenu);
-  const engine::Node* close = button(g->menuCloseMenu);
-  const engine::Node* sound = g->soundSwitch;
+  const engine::Node* shop = button(g->menuWindow.menuShopMenu);
+  const engine::Node* zukan = button(g->menuWindow.menuZukanMenu);
+  const engine::Node* tweet = button(g->menuWindow.menuTwitterMenu);
+  const engine::Node* other = button(g->menuWindow.menuOtherAppMenu);
+  const engine::Node* close = button(g->menuWindow.menuCloseMenu);
+  const engine::Node* sound = g->menuWindow.soundSwitch;
   for (const engine::Node* n : {shop, zukan, sound, close})
     EXPECT_FLOAT_EQ(n->getPositionX(), w / 2);
-  EXPECT_FLOAT_EQ(top(shop), top(g->menuWin) - 60);
+  EXPECT_FLOAT_EQ(top(shop), top(g->menuWindow.menuWin) - 60);
   EXPECT_FLOAT_EQ(top(zukan), bottom(shop));
   EXPECT_FLOAT_EQ(top(sound), bottom(zukan) - 15);
   EXPECT_FLOAT_EQ(tweet->getPositionY(), sound->getPositionY());
   EXPECT_FLOAT_EQ(right(tweet), left(sound) - 25);
   EXPECT_FLOAT_EQ(other->getPositionY(), sound->getPositionY());
   EXPECT_FLOAT_EQ(left(other), right(sound) + 25);
-  EXPECT_EQ(g->newReleaseBadge->getPosition(), engine::Vec2(left(other), top(other)));
+  EXPECT_EQ(g->menuWindow.newReleaseBadge->getPosition(), engine::Vec2(left(other), top(other)));
   EXPECT_FLOAT_EQ(top(close), bottom(sound) - 30);
 
   for (engine::Node* n : contents(*g)) EXPECT_EQ(n->getLocalZOrder(), 18) << n->getName();
-  EXPECT_EQ(g->newReleaseBadge->getLocalZOrder(), 30);
-  EXPECT_EQ(g->newReleaseBadge->getImageFile(), "back/Menu/New.png");
-  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
-  EXPECT_EQ(button(g->menuShopMenu)->getHandlerName(), "tapShop");
-  EXPECT_EQ(button(g->menuZukanMenu)->getHandlerName(), "tapZukan");
-  EXPECT_EQ(button(g->menuTwitterMenu)->getHandlerName(), "tapTwitter");
-  EXPECT_EQ(button(g->menuOtherAppMenu)->getHandlerName(), "tapOtherApp");
-  EXPECT_EQ(button(g->menuCloseMenu)->getHandlerName(), "tapMenuClose");
+  EXPECT_EQ(g->menuWindow.newReleaseBadge->getLocalZOrder(), 30);
+  EXPECT_EQ(g->menuWindow.newReleaseBadge->getImageFile(), "back/Menu/New.png");
+  EXPECT_EQ(g->menuWindow.soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
+  EXPECT_EQ(button(g->menuWindow.menuShopMenu)->getHandlerName(), "tapShop");
+  EXPECT_EQ(button(g->menuWindow.menuZukanMenu)->getHandlerName(), "tapZukan");
+  EXPECT_EQ(button(g->menuWindow.menuTwitterMenu)->getHandlerName(), "tapTwitter");
+  EXPECT_EQ(button(g->menuWindow.menuOtherAppMenu)->getHandlerName(), "tapOtherApp");
+  EXPECT_EQ(button(g->menuWindow.menuCloseMenu)->getHandlerName(), "tapMenuClose");
 }
 
 // The HUD's button, pressed as a player does: the window pops in over the mask, then its
@@ -91,15 +91,15 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   EXPECT_TRUE(g->windowOpen);
   EXPECT_FALSE(g->tapLock);
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->menuWin->isVisible());
-  EXPECT_FLOAT_EQ(g->menuWin->getScale(), 0);
-  EXPECT_FALSE(g->menuCloseMenu->isVisible());
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
+  EXPECT_FLOAT_EQ(g->menuWindow.menuWin->getScale(), 0);
+  EXPECT_FALSE(g->menuWindow.menuCloseMenu->isVisible());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
   EXPECT_TRUE(menuShown(*g));
-  EXPECT_FALSE(g->newReleaseBadge->isVisible()) << "no new app";
+  EXPECT_FALSE(g->menuWindow.newReleaseBadge->isVisible()) << "no new app";
 
-  tap(centre(button(g->menuCloseMenu)));
+  tap(centre(button(g->menuWindow.menuCloseMenu)));
   EXPECT_TRUE(menuHidden(*g));
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
@@ -131,7 +131,7 @@ TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
     const bool before = flag;
     flag = c.value;
     g->tapMenu(nullptr);
-    EXPECT_FALSE(g->menuWin->isVisible());
+    EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
     flag = before;
   }
@@ -161,12 +161,12 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   g->addExpPoint(g->expNeeded(1));
   EXPECT_EQ(g->hyobanLevel, 2);
   EXPECT_TRUE(g->levelUpPending);
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
   g->tapMenuClose(nullptr);
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_FALSE(g->online.bannerDone) << "the close still asks for a fresh banner";
   EXPECT_EQ(soundPaths(allEvents()),
@@ -226,7 +226,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     ASSERT_TRUE(g->levelUpPending);
     c.close(*g);
     run(kPopIn);
-    ASSERT_TRUE(g->levelUpAnime->isVisible());
+    ASSERT_TRUE(g->levelUp.levelUpAnime->isVisible());
     EXPECT_TRUE(g->windowOpen);
     allEvents();
 
@@ -236,8 +236,8 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     EXPECT_FALSE(g->feeding.esaWin->isVisible()) << "no food window under the level-up";
     EXPECT_FALSE(g->manpukuPush);
     EXPECT_EQ(g->getChildByTag(2000), nullptr) << "no fullness meter";
-    EXPECT_FALSE(g->menuWin->isVisible()) << "no menu under the level-up";
-    EXPECT_TRUE(g->levelUpAnime->isVisible());
+    EXPECT_FALSE(g->menuWindow.menuWin->isVisible()) << "no menu under the level-up";
+    EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
 
     g->tapLevelUpClose(nullptr);
@@ -256,10 +256,10 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   openMenuNow();
   allEvents();
 
-  tap(centre(g->soundSwitch));
+  tap(centre(g->menuWindow.soundSwitch));
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 1);
   EXPECT_EQ(saved("SOUNDFLG"), 1);
-  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_Off.png");
+  EXPECT_EQ(g->menuWindow.soundSwitch->getImageFile(), "back/Menu/ButtonSound_Off.png");
   EXPECT_FALSE(audio().isBackgroundMusicPlaying());
   std::vector<Json> e = allEvents();
   EXPECT_EQ(ofType(e, "audio_end").size(), 1u);
@@ -285,14 +285,14 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 1);
   EXPECT_FALSE(audio().isBackgroundMusicPlaying()) << "no music at creation";
-  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_Off.png");
+  EXPECT_EQ(g->menuWindow.soundSwitch->getImageFile(), "back/Menu/ButtonSound_Off.png");
   openMenuNow();
   allEvents();
 
-  tap(centre(g->soundSwitch));
+  tap(centre(g->menuWindow.soundSwitch));
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
   EXPECT_EQ(saved("SOUNDFLG"), 0);
-  EXPECT_EQ(g->soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
+  EXPECT_EQ(g->menuWindow.soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
   EXPECT_TRUE(audio().isBackgroundMusicPlaying());
   EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 0.7f);
   EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
@@ -311,7 +311,7 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
 TEST_F(Windows, TheSoundSwitchIgnoresTapsWhileHiddenOrUnderTheNewCatWindow) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const engine::Vec2 at = centre(g->soundSwitch);
+  const engine::Vec2 at = centre(g->menuWindow.soundSwitch);
   tap(at);
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
 
@@ -341,7 +341,7 @@ TEST_F(Windows, TheSavedSwitchIsReadAtCreation) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, c.soundFlg);
     EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.soundFlg == 0);
-    EXPECT_EQ(g->soundSwitch->getImageFile(),
+    EXPECT_EQ(g->menuWindow.soundSwitch->getImageFile(),
               c.soundFlg == 0 ? "back/Menu/ButtonSound_On.png" : "back/Menu/ButtonSound_Off.png");
   }
 }
@@ -353,13 +353,13 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   g->tutorialFlg = true;
   g->tour.tutorialStep = 5;
   g->tapMenu(nullptr);
-  EXPECT_FALSE(g->menuWin->isVisible());
+  EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
   EXPECT_EQ(g->tour.tutorialStep, 5);
 
   g->tour.tutorialStep = 6;
   g->menuBtnMenu->setLocalZOrder(53);
   g->tapMenu(nullptr);
-  EXPECT_TRUE(g->menuWin->isVisible());
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->windowOpen);
   EXPECT_EQ(g->tour.tutorialStep, 7);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);

@@ -166,7 +166,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->windowOpen) << "the level-up window stands";
   g->tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->windowOpen);
@@ -177,7 +177,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   run(kPopIn);
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
-  EXPECT_TRUE(g->menuWin->isVisible());
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
   g->tapMenuClose(nullptr);
@@ -192,7 +192,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   ASSERT_NE(g, nullptr);
   g->addExpPoint(g->expNeeded(1));
   run(kPopIn);
-  ASSERT_TRUE(g->levelUpAnime->isVisible());
+  ASSERT_TRUE(g->levelUp.levelUpAnime->isVisible());
   dateAnswerAfter(600);
   run(kPopIn);
   ASSERT_TRUE(g->online.foreMWin->isVisible());
@@ -205,7 +205,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   EXPECT_FALSE(g->winMask->isVisible());
   EXPECT_FALSE(g->windowOpen);
   g->tapMenu(nullptr);
-  EXPECT_TRUE(g->menuWin->isVisible()) << "the menu button works again";
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "the menu button works again";
 }
 
 // now = 2024-05-01 12:00:00 on the server's clock.

@@ -143,7 +143,7 @@ TEST_F(Online, TheAppCountShowsTheBadgeOnlyAboveTheAcknowledgedCount) {
 
   // The badge shows with the menu while the count is new.
   openMenuNow();
-  EXPECT_TRUE(g->newReleaseBadge->isVisible());
+  EXPECT_TRUE(g->menuWindow.newReleaseBadge->isVisible());
 }
 
 // First run "5": acknowledged, no badge; the next run "6": the badge.
@@ -260,7 +260,7 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   EXPECT_EQ(native[0]["method"], "onOpenURL");
   EXPECT_EQ(native[0]["args"], Json({"http://maker.example/app"}));
   EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
-  EXPECT_TRUE(g->menuWin->isVisible());
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
 }
 
 TEST_F(Online, ABannerThatIsNotAPictureEndsTheChainWithoutASprite) {
@@ -278,7 +278,7 @@ TEST_F(Online, ABannerThatIsNotAPictureEndsTheChainWithoutASprite) {
     EXPECT_EQ(g->online.bannerSprite, nullptr);
   }
   openMenuNow();
-  EXPECT_TRUE(g->menuCloseMenu->isVisible()) << "the menu opens without a banner";
+  EXPECT_TRUE(g->menuWindow.menuCloseMenu->isVisible()) << "the menu opens without a banner";
 }
 
 TEST_F(Online, TheTweetLinksAddALineForEachGivenLink) {

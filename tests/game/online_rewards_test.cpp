@@ -293,7 +293,7 @@ TEST_F(Rewards, AnExperienceFlyerThatRaisesTheLevelShowsItWhenTheShopCloses) {
   reward(g, 3);
   EXPECT_EQ(g->hyobanLevel, 2);
   EXPECT_TRUE(g->levelUpPending) << "the shop stands";
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
 TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {

@@ -48,7 +48,7 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.wantLevel));
   EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - g->cats.raikyakuSpdUp - c.wantLevel);
-  EXPECT_EQ(g->levelUpAnime->isVisible(), c.levelUp);
+  EXPECT_EQ(g->levelUp.levelUpAnime->isVisible(), c.levelUp);
   EXPECT_EQ(g->windowOpen, c.levelUp);
   if (c.levelUp) {
     EXPECT_EQ(g->oldHyobanLevel, c.level);
@@ -73,24 +73,24 @@ TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   g->manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
   g->addExpPoint(1000);
   EXPECT_EQ(g->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
-  EXPECT_FLOAT_EQ(g->levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
-  for (engine::Label* l : g->levelUpLabel) EXPECT_FALSE(l->isVisible());
+  EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
+  for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
 
   run(0.1 + 1.0 / 60);
-  EXPECT_FLOAT_EQ(g->levelUpAnime->getScale(), 1);
-  EXPECT_TRUE(g->levelUpCloseMenu->isVisible());
+  EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 1);
+  EXPECT_TRUE(g->levelUp.levelUpCloseMenu->isVisible());
   const char* want[6] = {"1", "4", "100", "400", "1", "4"};
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_TRUE(g->levelUpLabel[i]->isVisible());
-    EXPECT_EQ(g->levelUpLabel[i]->getString(), want[i]) << i;
+    EXPECT_TRUE(g->levelUp.levelUpLabel[i]->isVisible());
+    EXPECT_EQ(g->levelUp.levelUpLabel[i]->getString(), want[i]) << i;
   }
 }
 
 TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  const engine::Armature* anime = g->levelUpAnime;
+  const engine::Armature* anime = g->levelUp.levelUpAnime;
   ASSERT_NE(anime, nullptr);
   EXPECT_FALSE(anime->isVisible());
   EXPECT_EQ(anime->getArmatureName(), "LevelUP");
@@ -104,17 +104,17 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   const float top = g->winCenterY + h / 2;
   const float rows[3] = {top - 210, top - 285, top - 360};
   for (size_t i = 0; i < 6; ++i) {
-    const engine::Label* l = g->levelUpLabel[i];
+    const engine::Label* l = g->levelUp.levelUpLabel[i];
     EXPECT_FALSE(l->isVisible());
     EXPECT_EQ(l->getLocalZOrder(), 35);
     EXPECT_FLOAT_EQ(l->getFontSize(), 25);
     EXPECT_EQ(l->getPosition(), engine::Vec2(i % 2 == 0 ? w / 2 - 20 : w / 2 + 130, rows[i / 2]))
         << i;
   }
-  EXPECT_FALSE(g->levelUpCloseMenu->isVisible());
-  EXPECT_EQ(g->levelUpCloseMenu->getLocalZOrder(), 35);
+  EXPECT_FALSE(g->levelUp.levelUpCloseMenu->isVisible());
+  EXPECT_EQ(g->levelUp.levelUpCloseMenu->getLocalZOrder(), 35);
   const auto* close =
-      dynamic_cast<engine::MenuItemImage*>(g->levelUpCloseMenu->getChildren().at(0));
+      dynamic_cast<engine::MenuItemImage*>(g->levelUp.levelUpCloseMenu->getChildren().at(0));
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->getHandlerName(), "tapLevelUpClose");
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->winCenterY - h / 2 + 75));
@@ -192,11 +192,11 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   EXPECT_EQ(g->levelLabel->getString(), "2");
   EXPECT_EQ(g->entryPrice, 200);
   EXPECT_TRUE(g->levelUpPending);
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
   g->tapEsaNO(nullptr);
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);  // the level-up window that opened is modal in its turn
 }
@@ -207,7 +207,7 @@ TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
   g->newNekoWinOpen = true;
   g->addExpPoint(150);
   EXPECT_TRUE(g->levelUpPending);
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
 TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
@@ -219,19 +219,19 @@ TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
   EXPECT_EQ(g->hyobanLevel, 3);
   EXPECT_TRUE(g->levelUpPending);
   run(0.2);
-  EXPECT_EQ(g->levelUpLabel[1]->getString(), "2");  // still the first level-up
+  EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "2");  // still the first level-up
 
   // Closing the first shows the second at once, not at some later window's close.
   g->tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->levelUpPending);
   EXPECT_TRUE(g->windowOpen);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   run(0.2);
-  EXPECT_EQ(g->levelUpLabel[0]->getString(), "2");
-  EXPECT_EQ(g->levelUpLabel[1]->getString(), "3");
+  EXPECT_EQ(g->levelUp.levelUpLabel[0]->getString(), "2");
+  EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "3");
   g->tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->windowOpen);
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
 TEST_F(GameWith, ClosingTheLevelUpWindow) {
@@ -245,10 +245,10 @@ TEST_F(GameWith, ClosingTheLevelUpWindow) {
 
   EXPECT_FALSE(g->windowOpen);
   EXPECT_FALSE(g->tapLock);
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
-  EXPECT_FALSE(g->levelUpCloseMenu->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpCloseMenu->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
-  for (engine::Label* l : g->levelUpLabel) EXPECT_FALSE(l->isVisible());
+  for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
   bool music = false;
   bool interstitial = false;
   for (const nlohmann::json& e : allEvents()) {
@@ -287,7 +287,7 @@ TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
        {&GameScene::newNekoWinOpen, &GameScene::tapLock, &GameScene::busyFlg}) {
     g->*flag = true;
     g->tapLevelUpClose(nullptr);
-    EXPECT_TRUE(g->levelUpAnime->isVisible());
+    EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
     g->*flag = false;
   }
 }

@@ -56,7 +56,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   EXPECT_TRUE(tweets(e).empty());
 
   g->tapMenuClose(nullptr);
-  EXPECT_TRUE(g->menuWin->isVisible()) << "taps wait for the composer";
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "taps wait for the composer";
   run(0.95);
   EXPECT_TRUE(tweets(allEvents()).empty());
   run(0.1);
@@ -91,7 +91,7 @@ TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
   EXPECT_TRUE(tweets(allEvents()).empty());
   files.setWritablePath(before);
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->menuWin->isVisible()) << "the menu answers again";
+  EXPECT_FALSE(g->menuWindow.menuWin->isVisible()) << "the menu answers again";
 }
 
 // The new-cat tweet holds busyFlg (taps and visitors wait) until the capture answers, then
@@ -151,12 +151,12 @@ TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
   g->online.newReleaseCnt = 3;
   g->online.newReleaseFlg = true;  // as the new-release answer sets it for a count above "APPCNT"
   openMenuNow();
-  EXPECT_TRUE(g->newReleaseBadge->isVisible());
+  EXPECT_TRUE(g->menuWindow.newReleaseBadge->isVisible());
   allEvents();
 
   g->tapOtherApp(nullptr);
   EXPECT_FALSE(g->online.newReleaseFlg);
-  EXPECT_FALSE(g->newReleaseBadge->isVisible());
+  EXPECT_FALSE(g->menuWindow.newReleaseBadge->isVisible());
   EXPECT_EQ(saved("APPCNT"), 3);
   std::vector<Json> e = allEvents();
   EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
@@ -175,7 +175,7 @@ TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
   ASSERT_NE(g, nullptr);
   EXPECT_FALSE(g->online.newReleaseFlg);
   openMenuNow();
-  EXPECT_FALSE(g->newReleaseBadge->isVisible());
+  EXPECT_FALSE(g->menuWindow.newReleaseBadge->isVisible());
   EXPECT_EQ(saved("APPCNT"), 3);
 }
 

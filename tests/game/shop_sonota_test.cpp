@@ -232,7 +232,7 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   g->tapSonota(nullptr);
   g->tapSonotaItem(5);
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
 }

@@ -176,12 +176,12 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   run(kPopIn);
   g->addExpPoint(g->expNeeded(1));
   ASSERT_TRUE(g->levelUpPending);
-  ASSERT_FALSE(g->levelUpAnime->isVisible());
+  ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
   g->tapNewNekoClose(nullptr);
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->windowOpen);
   std::vector<Json> e = allEvents();
   EXPECT_EQ(soundPaths(e), (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
@@ -189,7 +189,7 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   run(kPopIn);
   g->tapLevelUpClose(nullptr);
   g->openPendingLevelUp();
-  EXPECT_FALSE(g->levelUpAnime->isVisible()) << "not shown a second time";
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible()) << "not shown a second time";
 
   // Over the open menu: the level-up waits for the menu's close; the music comes back.
   openMenuNow();
@@ -199,11 +199,11 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
   EXPECT_TRUE(g->levelUpPending);
-  EXPECT_FALSE(g->levelUpAnime->isVisible());
+  EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(musicPlaying());
   g->tapMenuClose(nullptr);
   EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->levelUpAnime->isVisible());
+  EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
 }
 
 // With the sound off the window neither stops nor starts music and plays nothing; during a

@@ -193,8 +193,8 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   allEvents();
 
   g->tapZukan(nullptr);
-  EXPECT_FALSE(g->menuWin->isVisible());
-  EXPECT_FALSE(g->menuZukanMenu->isVisible());
+  EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
+  EXPECT_FALSE(g->menuWindow.menuZukanMenu->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->cats.zukanWin->isVisible());
   EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 0);
@@ -217,10 +217,10 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   EXPECT_EQ(g->cats.zukanPage, 1);
   EXPECT_TRUE(g->windowOpen) << "the menu is open again";
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->menuWin->isVisible());
+  EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
-  EXPECT_TRUE(g->menuZukanMenu->isVisible());
+  EXPECT_TRUE(g->menuWindow.menuZukanMenu->isVisible());
 
   g->tapZukan(nullptr);
   run(kPopIn);
@@ -251,7 +251,7 @@ TEST_F(Windows, EncyclopediaButtonsWaitForBlockingFlags) {
                                 &GameScene::busyFlg, &GameScene::dougaPlaying}) {
     g->*flag = true;
     g->tapZukan(nullptr);
-    EXPECT_TRUE(g->menuWin->isVisible());
+    EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
     EXPECT_FALSE(g->cats.zukanWin->isVisible());
     g->*flag = false;
 
