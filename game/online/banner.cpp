@@ -76,8 +76,7 @@ void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
   bool visible = false;
   if (online.bannerSprite != nullptr) {
     visible = online.bannerSprite->isVisible();
-    online.bannerSprite->removeFromParent();
-    online.bannerSprite = nullptr;
+    online.bannerSprite.remove();
   }
   banner->setPosition(visibleSize.width / 2,
                       visibleSize.height - banner->getContentSize().height / 2);

@@ -59,10 +59,7 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
   restoreDateTimers(date, time);
   online.noDateFlg = false;
   chgNoDateBtnImg();
-  if (online.dataAnime != nullptr) {
-    online.dataAnime->removeFromParent();
-    online.dataAnime = nullptr;
-  }
+  online.dataAnime.remove();
   busyFlg = false;
   CommonItem& common = CommonItem::sharedCommonItem();
   if (common.firstDateFlg != 0) {
@@ -132,10 +129,7 @@ void GameScene::setNoDate() {
   setNekoRareHosei();
   show(online.speedUpIcon, false);
   show(online.rareUpIcon, false);
-  if (online.dataAnime != nullptr) {
-    online.dataAnime->removeFromParent();
-    online.dataAnime = nullptr;
-  }
+  online.dataAnime.remove();
   busyFlg = false;
   // A visitor arrives at once, whether or not this is the first start.
   makeNekoUser(true);

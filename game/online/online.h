@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "engine/core/node_ref.h"
+
 namespace engine {
 class Armature;
 class Label;
@@ -18,29 +20,29 @@ namespace neko {
 
 struct Online {
   // The server's answers (online/requests.cpp, online/banner.cpp).
-  int newReleaseCnt = 0;                   // the maker's app count, from the server
-  bool newReleaseFlg = false;              // the maker has an app the player has not seen
-  std::string bannerImgUrl;                // the banner's picture
-  std::string bannerLinkUrl;               // and where a tap on it leads
-  engine::Sprite* bannerSprite = nullptr;  // tag 999; shown only while the menu is open
+  int newReleaseCnt = 0;                         // the maker's app count, from the server
+  bool newReleaseFlg = false;                    // the maker has an app the player has not seen
+  std::string bannerImgUrl;                      // the banner's picture
+  std::string bannerLinkUrl;                     // and where a tap on it leads
+  engine::NodeRef<engine::Sprite> bannerSprite;  // tag 999; shown only while the menu is open
   bool bannerDone = false;   // the banner request chain has ended (the menu waits for it)
   std::string tweetUrlText;  // the store links, from the server (empty until it answers)
   int reviewDone = 0;        // 0: the shop offers the review item; "REVIEW"
 
   // The server date and its timers (online/date.cpp, online/away_bonus.cpp).
-  bool noDateFlg = false;                    // no server date is known: date-bound items off
-  engine::Armature* dataAnime = nullptr;     // the communication animation of the date request
-  double insentD1Sec = 0;                    // the speed-up flyer's cooldown left, seconds
-  double insentD2Sec = 0;                    // the rare-up flyer's
-  double insentD3Sec = 0;                    // the experience flyer's
-  double insentT1Sec = 0;                    // the food tweet's
-  double speedUpSec = 0;                     // the visitor speed-up left
-  double rareUpSec = 0;                      // the rare-cat boost left
-  engine::Sprite* speedUpIcon = nullptr;     // shown while the speed-up runs
-  engine::Sprite* rareUpIcon = nullptr;      // shown while the rare-cat boost runs
-  engine::Sprite* foreMWin = nullptr;        // the away-bonus window
-  engine::Label* foreMCntLabel = nullptr;    // its visitor count
-  engine::Label* foreMMoneyLabel = nullptr;  // its amount
+  bool noDateFlg = false;                       // no server date is known: date-bound items off
+  engine::NodeRef<engine::Armature> dataAnime;  // the communication animation of the date request
+  double insentD1Sec = 0;                       // the speed-up flyer's cooldown left, seconds
+  double insentD2Sec = 0;                       // the rare-up flyer's
+  double insentD3Sec = 0;                       // the experience flyer's
+  double insentT1Sec = 0;                       // the food tweet's
+  double speedUpSec = 0;                        // the visitor speed-up left
+  double rareUpSec = 0;                         // the rare-cat boost left
+  engine::Sprite* speedUpIcon = nullptr;        // shown while the speed-up runs
+  engine::Sprite* rareUpIcon = nullptr;         // shown while the rare-cat boost runs
+  engine::Sprite* foreMWin = nullptr;           // the away-bonus window
+  engine::Label* foreMCntLabel = nullptr;       // its visitor count
+  engine::Label* foreMMoneyLabel = nullptr;     // its amount
   engine::Menu* foreMCloseBtn = nullptr;
   // The away-bonus window opened over another window (the shop, the menu, ...), whose mask
   // and windowOpen its close leaves standing.

@@ -110,10 +110,7 @@ void resumeStep(GameScene& g, CommonItem& common) {
   if (common.foregroundFlg == 0) return;
   common.foregroundFlg = 0;
   g.busyFlg = true;
-  if (g.online.dataAnime != nullptr) {
-    g.online.dataAnime->removeFromParent();
-    g.online.dataAnime = nullptr;
-  }
+  g.online.dataAnime.remove();
   std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
   anime->play("Data");
   anime->setPosition(g.visibleSize.width / 2, g.visibleSize.height / 2);
