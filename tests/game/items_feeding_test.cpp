@@ -8,6 +8,7 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/scene/draw_order.h"
 #include "progress_fixture.h"
 
 namespace progress_test {
@@ -33,10 +34,10 @@ TEST_F(GameWith, WindowsAreBuiltHiddenAtTheirPlaces) {
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_FALSE(g->feeding.noEsaWin->isVisible());
   EXPECT_FALSE(g->feeding.noEsaCloseMenu->isVisible());
-  EXPECT_EQ(g->feeding.esaWin->getLocalZOrder(), 14);
-  EXPECT_EQ(g->feeding.esaMeter2->getLocalZOrder(), 16);
-  EXPECT_EQ(g->feeding.noEsaWin->getLocalZOrder(), 36);
-  EXPECT_EQ(g->feeding.noEsaCloseMenu->getLocalZOrder(), 37);
+  EXPECT_EQ(g->feeding.esaWin->getLocalZOrder(), neko::z::kEsaWin);
+  EXPECT_EQ(g->feeding.esaMeter2->getLocalZOrder(), neko::z::kEsaMeterFill);
+  EXPECT_EQ(g->feeding.noEsaWin->getLocalZOrder(), neko::z::kNoEsaWin);
+  EXPECT_EQ(g->feeding.noEsaCloseMenu->getLocalZOrder(), neko::z::kNoEsaClose);
 
   const float w = g->visibleSize.width;
   const engine::Size win = g->feeding.esaWin->getContentSize();
@@ -256,8 +257,8 @@ TEST_F(GameWith, MetersForEveryOwnedGimmick) {
     EXPECT_EQ(fill->getImageFile(), "back/Meter2.png");
     EXPECT_EQ(frame->getAnchorPoint(), engine::Vec2(0, 0.5f));
     EXPECT_EQ(fill->getAnchorPoint(), engine::Vec2(0, 0.5f));
-    EXPECT_EQ(frame->getLocalZOrder(), 10);
-    EXPECT_EQ(fill->getLocalZOrder(), 11);
+    EXPECT_EQ(frame->getLocalZOrder(), neko::z::kMeterFrame);
+    EXPECT_EQ(fill->getLocalZOrder(), neko::z::kMeterFill);
     EXPECT_EQ(frame->getPosition(), engine::Vec2(m.x - s.width / 2, m.y + s.height / 2 + 20));
     EXPECT_EQ(fill->getPosition(), frame->getPosition() + engine::Vec2(1.5f, 0.5f));
     EXPECT_FLOAT_EQ(fill->getScaleX(), i == 0 ? 0.4f : 1.0f);
@@ -296,7 +297,7 @@ TEST_F(GameWith, MetersMoveTheWaitingTourOn) {
   g->addManpukuMeters();
   EXPECT_EQ(g->tour.tutorialStep, 22);
   EXPECT_TRUE(g->tour.tutorialWaitFlg);
-  EXPECT_EQ(g->manpukuBtn->getLocalZOrder(), 10);
+  EXPECT_EQ(g->manpukuBtn->getLocalZOrder(), neko::z::kHud);
   g->tutorialFlg = false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/armature.h"
+#include "game/scene/draw_order.h"
 #include "progress_fixture.h"
 
 namespace progress_test {
@@ -53,7 +54,7 @@ TEST_P(GimmickLoad, FigureFollowsTheSave) {
   ASSERT_NE(figure, nullptr);
   EXPECT_EQ(figure->getArmatureName(), "Shikake03");
   EXPECT_EQ(figure->getCurrentMovementID(), c.movement);
-  EXPECT_EQ(figure->getLocalZOrder(), 7);
+  EXPECT_EQ(figure->getLocalZOrder(), neko::z::kSikake);
   EXPECT_EQ(figure->getPosition(), g->items.sikakePos[0][3]);
 }
 

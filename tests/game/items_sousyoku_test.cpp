@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/scene/draw_order.h"
 #include "shop_fixture.h"
 
 namespace shop_test {
@@ -28,7 +29,7 @@ TEST_F(Shop, WithoutASignboardThePlainBoardStandsOnItsCell) {
   EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban00.png");
   EXPECT_EQ(board->getAnchorPoint(), engine::Vec2(0, 0));
   EXPECT_EQ(board->getPosition(), g->getPosLeftBottom(3, 11));
-  EXPECT_EQ(board->getLocalZOrder(), 4);
+  EXPECT_EQ(board->getLocalZOrder(), neko::z::kSousyoku);
   EXPECT_EQ(signboards(*g), 1);
   for (int i = 0; i < 6; ++i) {
     EXPECT_TRUE(sprites(*g, "Sousyoku/Sousyoku0" + std::to_string(i) + ".png").empty());
@@ -71,7 +72,7 @@ TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
     for (size_t n = 0; n < cells.size(); ++n) {
       EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cells[n][0], cells[n][1]));
       EXPECT_EQ(pieces[n]->getAnchorPoint(), engine::Vec2(0, 0));
-      EXPECT_EQ(pieces[n]->getLocalZOrder(), 4);
+      EXPECT_EQ(pieces[n]->getLocalZOrder(), neko::z::kSousyoku);
     }
   }
   EXPECT_EQ(g->items.sousyokuCell[0].size(), 7u);

@@ -14,6 +14,7 @@
 #include "engine/core/label.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/scene/draw_order.h"
 #include "loop_fixture.h"
 
 namespace loop_test {
@@ -78,7 +79,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   EXPECT_TRUE(game_->busyFlg);
   EXPECT_EQ(game_->online.dataAnime->getArmatureName(), "Data");
   EXPECT_EQ(game_->online.dataAnime->getCurrentMovementID(), "Data");
-  EXPECT_EQ(game_->online.dataAnime->getLocalZOrder(), 43);
+  EXPECT_EQ(game_->online.dataAnime->getLocalZOrder(), neko::z::kDataAnime);
   EXPECT_EQ(game_->online.dataAnime->getPosition(),
             (engine::Vec2{game_->visibleSize.width / 2, game_->visibleSize.height / 2}));
   // A second return before the answer: a second request, still one animation.
@@ -298,8 +299,8 @@ TEST_F(Frame, TheBoostIconsStandHiddenAboveTheBarsRightEnd) {
   EXPECT_EQ(speed->getImageFile(), "back/Menu/Shop/Sonota/Icon_Sonota01.png");
   EXPECT_FALSE(rare->isVisible());
   EXPECT_FALSE(speed->isVisible());
-  EXPECT_EQ(rare->getLocalZOrder(), 8);
-  EXPECT_EQ(speed->getLocalZOrder(), 8);
+  EXPECT_EQ(rare->getLocalZOrder(), neko::z::kBoostIcon);
+  EXPECT_EQ(speed->getLocalZOrder(), neko::z::kBoostIcon);
   const engine::Size r = rare->getContentSize();
   const engine::Size s = speed->getContentSize();
   ASSERT_GT(r.width, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/sprite.h"
+#include "game/scene/draw_order.h"
 #include "loop_fixture.h"
 
 namespace loop_test {
@@ -183,7 +184,7 @@ TEST_F(Touch, AtTheToursFeedingStepATapOnTheFirstGimmickOpensItsFoodWindow) {
   EXPECT_TRUE(game_->windowOpen);
   EXPECT_EQ(game_->feeding.esaSikakeNo, 0);
   EXPECT_EQ(game_->tour.tutorialStep, 27);
-  EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), 7);
+  EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), neko::z::kSikake);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
 

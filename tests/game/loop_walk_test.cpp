@@ -9,6 +9,7 @@
 
 #include "engine/core/armature.h"
 #include "engine/services/store.h"
+#include "game/scene/draw_order.h"
 #include "loop_fixture.h"
 
 namespace loop_test {
@@ -54,7 +55,7 @@ class Walk : public LoopRun {
     visit.kind = kindOf(v);
     visit.slot = v->getTag();
     visit.startPos = v->getPosition();
-    EXPECT_EQ(v->getLocalZOrder(), 5);
+    EXPECT_EQ(v->getLocalZOrder(), neko::z::kVisitor);
     std::string last = v->getCurrentMovementID();
     visit.movements.push_back(last);
     for (int f = 0; f < 6000; ++f) {

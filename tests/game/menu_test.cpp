@@ -11,6 +11,7 @@
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "engine/services/audio.h"
+#include "game/scene/draw_order.h"
 #include "windows_fixture.h"
 
 namespace windows_test {
@@ -50,7 +51,7 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
   const float h = g->visibleSize.height;
   EXPECT_EQ(g->menuWindow.menuWin->getPosition(),
             engine::Vec2(w / 2, g->bottomMargin + (h - g->bottomMargin - 110) / 2));
-  EXPECT_EQ(g->menuWindow.menuWin->getLocalZOrder(), 17);
+  EXPECT_EQ(g->menuWindow.menuWin->getLocalZOrder(), neko::z::kMenuWin);
 
   const engine::Node* shop = button(g->menuWindow.menuShopMenu);
   const engine::Node* zukan = button(g->menuWindow.menuZukanMenu);
@@ -70,8 +71,9 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
   EXPECT_EQ(g->menuWindow.newReleaseBadge->getPosition(), engine::Vec2(left(other), top(other)));
   EXPECT_FLOAT_EQ(top(close), bottom(sound) - 30);
 
-  for (engine::Node* n : contents(*g)) EXPECT_EQ(n->getLocalZOrder(), 18) << n->getName();
-  EXPECT_EQ(g->menuWindow.newReleaseBadge->getLocalZOrder(), 30);
+  for (engine::Node* n : contents(*g))
+    EXPECT_EQ(n->getLocalZOrder(), neko::z::kMenuButton) << n->getName();
+  EXPECT_EQ(g->menuWindow.newReleaseBadge->getLocalZOrder(), neko::z::kNewReleaseBadge);
   EXPECT_EQ(g->menuWindow.newReleaseBadge->getImageFile(), "back/Menu/New.png");
   EXPECT_EQ(g->menuWindow.soundSwitch->getImageFile(), "back/Menu/ButtonSound_On.png");
   EXPECT_EQ(button(g->menuWindow.menuShopMenu)->getHandlerName(), "tapShop");
@@ -363,7 +365,7 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   EXPECT_TRUE(g->windowOpen);
   EXPECT_EQ(g->tour.tutorialStep, 7);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
-  EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), 10);
+  EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 
   run(kPopIn);
   g->tapMenuClose(nullptr);

@@ -12,6 +12,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "game/online/server_date.h"
+#include "game/scene/draw_order.h"
 #include "online_fixture.h"
 
 namespace online_test {
@@ -45,7 +46,7 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
   const float c = g->winCenterY;
   EXPECT_EQ(g->online.foreMWin->getImageFile(), "back/NWindow.png");
   EXPECT_EQ(g->online.foreMWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->online.foreMWin->getLocalZOrder(), 40);
+  EXPECT_EQ(g->online.foreMWin->getLocalZOrder(), neko::z::kForeMWin);
   const std::pair<engine::Label*, engine::Vec2> labels[] = {
       {g->online.foreMCntLabel, {w / 2 - 105, c + 95}},
       {g->online.foreMMoneyLabel, {w / 2 + 100, c - 36}}};
@@ -54,7 +55,7 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
     EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(1, 0.5f));
     EXPECT_EQ(label->getColor(), engine::Color3B::white());
     EXPECT_EQ(label->getString(), "");
-    EXPECT_EQ(label->getLocalZOrder(), 41);
+    EXPECT_EQ(label->getLocalZOrder(), neko::z::kForeMParts);
     EXPECT_FALSE(label->isVisible());
   }
   const engine::MenuItemImage* close = button(g->online.foreMCloseBtn);
@@ -63,7 +64,7 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
   EXPECT_EQ(close->getHandlerName(), "tapForeMGetClose");
   EXPECT_EQ(close->getPosition(),
             engine::Vec2(w / 2, c - g->online.foreMWin->getContentSize().height / 2 + 75));
-  EXPECT_EQ(g->online.foreMCloseBtn->getLocalZOrder(), 41);
+  EXPECT_EQ(g->online.foreMCloseBtn->getLocalZOrder(), neko::z::kForeMParts);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
 }

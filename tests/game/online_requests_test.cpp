@@ -10,6 +10,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "game/scene/draw_order.h"
 #include "online_fixture.h"
 
 namespace online_test {
@@ -225,7 +226,7 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   ASSERT_NE(g->online.bannerSprite, nullptr);
   const engine::Sprite* banner = g->online.bannerSprite;
   EXPECT_EQ(banner->getTag(), 999);
-  EXPECT_EQ(banner->getLocalZOrder(), 33);
+  EXPECT_EQ(banner->getLocalZOrder(), neko::z::kBanner);
   EXPECT_EQ(banner->getParent(), g);
   EXPECT_FALSE(banner->isVisible());
   EXPECT_GT(banner->getContentSize().width, 0);

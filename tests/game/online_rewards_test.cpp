@@ -11,6 +11,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/files.h"
+#include "game/scene/draw_order.h"
 #include "online_fixture.h"
 
 namespace online_test {
@@ -79,14 +80,14 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   const float c = g->winCenterY;
   EXPECT_EQ(g->online.dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
   EXPECT_EQ(g->online.dougaWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->online.dougaWin->getLocalZOrder(), 38);
+  EXPECT_EQ(g->online.dougaWin->getLocalZOrder(), neko::z::kDougaWin);
   const engine::Size size = g->online.dougaWin->getContentSize();
   for (size_t i = 0; i < 3; ++i) {
     const engine::Label* l = g->online.dougaText[i];
     EXPECT_EQ(l->getPosition(),
               engine::Vec2(w / 2, c + size.height / 2 - 95 - 60 * static_cast<float>(i)));
     EXPECT_EQ(l->getColor(), engine::Color3B::white());
-    EXPECT_EQ(l->getLocalZOrder(), 39);
+    EXPECT_EQ(l->getLocalZOrder(), neko::z::kDougaParts);
     EXPECT_FALSE(l->isVisible());
   }
   const engine::MenuItemImage* yes = button(g->online.dougaYesBtn);
@@ -98,12 +99,12 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   const float buttonY = c - size.height / 2 + 75;
   EXPECT_EQ(yes->getPosition(), engine::Vec2(w / 2 - size.width / 4 + 20, buttonY));
   EXPECT_EQ(no->getPosition(), engine::Vec2(w / 2 + size.width / 4 - 20, buttonY));
-  EXPECT_EQ(g->online.dougaYesBtn->getLocalZOrder(), 39);
-  EXPECT_EQ(g->online.dougaNoBtn->getLocalZOrder(), 39);
+  EXPECT_EQ(g->online.dougaYesBtn->getLocalZOrder(), neko::z::kDougaParts);
+  EXPECT_EQ(g->online.dougaNoBtn->getLocalZOrder(), neko::z::kDougaParts);
 
   EXPECT_EQ(g->online.noDataWin->getImageFile(), "back/DougaSippai.png");
   EXPECT_EQ(g->online.noDataWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->online.noDataWin->getLocalZOrder(), 43);
+  EXPECT_EQ(g->online.noDataWin->getLocalZOrder(), neko::z::kNoDataWin);
   const engine::MenuItemImage* close = button(g->online.noDataCloseBtn);
   EXPECT_EQ(close->getNormalImage(), "back/Close.png");
   EXPECT_EQ(close->getPressedImage(), "back/Close_Mask.png");
@@ -111,7 +112,7 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   EXPECT_EQ(close->getAnchorPoint(), engine::Vec2(0.5f, 0));
   EXPECT_EQ(close->getPosition(),
             engine::Vec2(w / 2, c - g->online.noDataWin->getContentSize().height / 2 + 40));
-  EXPECT_EQ(g->online.noDataCloseBtn->getLocalZOrder(), 44);
+  EXPECT_EQ(g->online.noDataCloseBtn->getLocalZOrder(), neko::z::kNoDataClose);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_FALSE(g->online.noDataWin->isVisible());
   EXPECT_FALSE(g->online.noDataCloseBtn->isVisible());

@@ -9,6 +9,7 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/scene/draw_order.h"
 #include "progress_fixture.h"
 
 namespace progress_test {
@@ -95,7 +96,7 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   EXPECT_FALSE(anime->isVisible());
   EXPECT_EQ(anime->getArmatureName(), "LevelUP");
   EXPECT_EQ(anime->getCurrentMovementID(), "LevelUP");
-  EXPECT_EQ(anime->getLocalZOrder(), 34);
+  EXPECT_EQ(anime->getLocalZOrder(), neko::z::kLevelUp);
   const float w = g->visibleSize.width;
   EXPECT_EQ(anime->getPosition(), engine::Vec2(w / 2, g->winCenterY));
 
@@ -106,13 +107,13 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   for (size_t i = 0; i < 6; ++i) {
     const engine::Label* l = g->levelUp.levelUpLabel[i];
     EXPECT_FALSE(l->isVisible());
-    EXPECT_EQ(l->getLocalZOrder(), 35);
+    EXPECT_EQ(l->getLocalZOrder(), neko::z::kLevelUpParts);
     EXPECT_FLOAT_EQ(l->getFontSize(), 25);
     EXPECT_EQ(l->getPosition(), engine::Vec2(i % 2 == 0 ? w / 2 - 20 : w / 2 + 130, rows[i / 2]))
         << i;
   }
   EXPECT_FALSE(g->levelUp.levelUpCloseMenu->isVisible());
-  EXPECT_EQ(g->levelUp.levelUpCloseMenu->getLocalZOrder(), 35);
+  EXPECT_EQ(g->levelUp.levelUpCloseMenu->getLocalZOrder(), neko::z::kLevelUpParts);
   const auto* close =
       dynamic_cast<engine::MenuItemImage*>(g->levelUp.levelUpCloseMenu->getChildren().at(0));
   ASSERT_NE(close, nullptr);

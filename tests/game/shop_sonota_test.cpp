@@ -9,6 +9,7 @@
 #include "engine/core/director.h"
 #include "engine/services/http.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
 #include "shop_fixture.h"
 #include "test_server.h"
 
@@ -29,7 +30,7 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
   for (size_t i = 0; i < 6; ++i) {
     const engine::Menu* item = g->online.sonotaItem[i];
     EXPECT_FALSE(item->isVisible()) << i;
-    EXPECT_EQ(item->getLocalZOrder(), 26);
+    EXPECT_EQ(item->getLocalZOrder(), neko::z::kShopCard);
     const engine::MenuItemImage* b = button(item);
     EXPECT_EQ(b->getNormalImage(), "back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + ".png");
     EXPECT_EQ(b->getPressedImage(), b->getNormalImage());
@@ -47,14 +48,14 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(1, 0.5f));
     EXPECT_EQ(label->getPosition(),
               engine::Vec2(at.x + b->getContentSize().width / 2 - 25, at.y - 18));
-    EXPECT_EQ(label->getLocalZOrder(), 29);
+    EXPECT_EQ(label->getLocalZOrder(), neko::z::kSonotaTime);
     EXPECT_EQ(g->online.sonotaCover[i]->getImageFile(), "back/Menu/Shop/Sonota/Mask.png");
     EXPECT_EQ(g->online.sonotaCover[i]->getPosition(), at);
-    EXPECT_EQ(g->online.sonotaCover[i]->getLocalZOrder(), 28);
+    EXPECT_EQ(g->online.sonotaCover[i]->getLocalZOrder(), neko::z::kSonotaCover);
     EXPECT_EQ(g->online.sonotaNg[i]->getImageFile(),
               "back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png");
     EXPECT_EQ(g->online.sonotaNg[i]->getPosition(), at);
-    EXPECT_EQ(g->online.sonotaNg[i]->getLocalZOrder(), 30);
+    EXPECT_EQ(g->online.sonotaNg[i]->getLocalZOrder(), neko::z::kSonotaNg);
     EXPECT_FALSE(g->online.sonotaCover[i]->isVisible());
     EXPECT_FALSE(g->online.sonotaNg[i]->isVisible());
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/armature.h"
+#include "game/scene/draw_order.h"
 #include "shop_fixture.h"
 
 namespace shop_test {
@@ -21,7 +22,7 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
 
   // The shop window, 25 below the centre point.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
-  EXPECT_EQ(g->shop.shopWin->getLocalZOrder(), 24);
+  EXPECT_EQ(g->shop.shopWin->getLocalZOrder(), neko::z::kShopWin);
   EXPECT_EQ(g->shop.shopWin->getPosition(), engine::Vec2(w / 2, c - 25));
   const engine::Size s = g->shop.shopWin->getContentSize();
   ASSERT_GT(s.height, 0);
@@ -49,7 +50,7 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
     const engine::MenuItemImage* b = button(g->shop.sikakeItem[i]);
     EXPECT_EQ(b->getNormalImage(), "back/Menu/Shop/Shikake/BuyS0" + std::to_string(i) + ".png");
     EXPECT_EQ(b->getPressedImage(), b->getNormalImage());
-    EXPECT_EQ(g->shop.sikakeItem[i]->getLocalZOrder(), 26);
+    EXPECT_EQ(g->shop.sikakeItem[i]->getLocalZOrder(), neko::z::kShopCard);
     EXPECT_FALSE(g->shop.sikakeItem[i]->isVisible());
     at.push_back(b->getPosition());
   }
@@ -60,7 +61,7 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
   EXPECT_EQ(at[5], engine::Vec2(at[1].x, top - 80 - 2 * (h + 15)));
   // Stamps on their cards, in front of them.
   EXPECT_EQ(g->shop.sikakeSumi[5]->getPosition(), at[5]);
-  EXPECT_EQ(g->shop.sikakeSumi[5]->getLocalZOrder(), 27);
+  EXPECT_EQ(g->shop.sikakeSumi[5]->getLocalZOrder(), neko::z::kShopSumi);
   EXPECT_EQ(g->shop.sikakeSumi[5]->getImageFile(), "back/Menu/Shop/Sumi.png");
   EXPECT_EQ(button(g->shop.sousyokuItem[3])->getPosition(), at[3]);
   EXPECT_EQ(button(g->shop.sousyokuItem[3])->getNormalImage(), "back/Menu/Shop/Sousyoku/Buy03.png");
@@ -76,14 +77,14 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
 
   EXPECT_EQ(button(g->shop.shopCloseMenu)->getPosition(), engine::Vec2(w / 2, bottom + 120));
   EXPECT_EQ(button(g->shop.shopCloseMenu)->getHandlerName(), "tapShopClose");
-  EXPECT_EQ(g->shop.shopCloseMenu->getLocalZOrder(), 25);
+  EXPECT_EQ(g->shop.shopCloseMenu->getLocalZOrder(), neko::z::kShopClose);
 
   // The buy window and its parts.
   EXPECT_TRUE(buyWindowHidden(*g));
   EXPECT_EQ(g->shop.buyWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->shop.buyWin->getLocalZOrder(), 31);
+  EXPECT_EQ(g->shop.buyWin->getLocalZOrder(), neko::z::kBuyWin);
   EXPECT_EQ(g->shop.buyPict->getPosition(), engine::Vec2(w / 2, c + 20));
-  EXPECT_EQ(g->shop.buyPict->getLocalZOrder(), 32);
+  EXPECT_EQ(g->shop.buyPict->getLocalZOrder(), neko::z::kBuyParts);
   const engine::Size b = g->shop.buyWin->getContentSize();
   EXPECT_EQ(button(g->shop.buyYesMenu)->getPosition(),
             engine::Vec2(w / 2 - b.width / 4 + 20, c - b.height / 2 + 75));
@@ -91,14 +92,14 @@ TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
             engine::Vec2(w / 2 + b.width / 4 - 20, c - b.height / 2 + 75));
   EXPECT_EQ(button(g->shop.buyYesMenu)->getNormalImage(), "back/Menu/Shop/ButtonKau.png");
   EXPECT_EQ(button(g->shop.buyNoMenu)->getPressedImage(), "back/Menu/Shop/ButtonKawanai_Push.png");
-  EXPECT_EQ(g->shop.buyYesMenu->getLocalZOrder(), 32);
+  EXPECT_EQ(g->shop.buyYesMenu->getLocalZOrder(), neko::z::kBuyParts);
 
   // The no-money window.
   EXPECT_FALSE(g->shop.noMoneyWin->isVisible());
   EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
   EXPECT_EQ(g->shop.noMoneyWin->getImageFile(), "back/NoOkane.png");
-  EXPECT_EQ(g->shop.noMoneyWin->getLocalZOrder(), 36);
-  EXPECT_EQ(g->shop.noMoneyCloseMenu->getLocalZOrder(), 37);
+  EXPECT_EQ(g->shop.noMoneyWin->getLocalZOrder(), neko::z::kNoMoneyWin);
+  EXPECT_EQ(g->shop.noMoneyCloseMenu->getLocalZOrder(), neko::z::kNoMoneyClose);
   EXPECT_EQ(button(g->shop.noMoneyCloseMenu)->getPosition(),
             engine::Vec2(w / 2, c - g->shop.noMoneyWin->getContentSize().height / 2 + 75));
 }
@@ -114,8 +115,8 @@ TEST_F(Shop, TheMenuAlwaysOpensItOnTheGimmickTab) {
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->shop.shopCloseMenu->isVisible());
   for (const engine::Menu* tab : g->shop.shopTabMenu) EXPECT_TRUE(tab->isVisible());
-  EXPECT_EQ(g->shop.shopTabMenu[0]->getLocalZOrder(), 25);
-  EXPECT_EQ(g->shop.shopTabMenu[2]->getLocalZOrder(), 23);
+  EXPECT_EQ(g->shop.shopTabMenu[0]->getLocalZOrder(), neko::z::kShopTabSelected);
+  EXPECT_EQ(g->shop.shopTabMenu[2]->getLocalZOrder(), neko::z::kShopTab);
   EXPECT_EQ(visibleCards(*g, 0), 6);
   EXPECT_EQ(visibleCards(*g, 1) + visibleCards(*g, 2), 0);
   // Only the owned gimmick's stamp; the owned decoration's waits for its tab.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/label.h"
+#include "game/scene/draw_order.h"
 #include "tutorial_fixture.h"
 
 namespace tutorial_test {
@@ -19,10 +20,10 @@ TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnce
   ASSERT_TRUE(game_->tutorialFlg);
   // Built hidden, in their layers: mask, page, triangle, arrow.
   ASSERT_NE(game_->tour.tutorialWin, nullptr);
-  EXPECT_EQ(game_->tour.tutorialMask->getLocalZOrder(), 50);
-  EXPECT_EQ(game_->tour.tutorialWin->getLocalZOrder(), 51);
-  EXPECT_EQ(game_->tour.tutorialSankaku->getLocalZOrder(), 52);
-  EXPECT_EQ(game_->tour.tutorialYajirusi->getLocalZOrder(), 56);
+  EXPECT_EQ(game_->tour.tutorialMask->getLocalZOrder(), neko::z::kTutorialMask);
+  EXPECT_EQ(game_->tour.tutorialWin->getLocalZOrder(), neko::z::kTutorialWin);
+  EXPECT_EQ(game_->tour.tutorialSankaku->getLocalZOrder(), neko::z::kTutorialSankaku);
+  EXPECT_EQ(game_->tour.tutorialYajirusi->getLocalZOrder(), neko::z::kTutorialYajirusi);
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
 
   // Up to 2 s after the scene's start nothing shows, and a tap changes nothing.
@@ -145,8 +146,8 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   ASSERT_EQ(game_->tour.tutorialStep, 5);
   const engine::Armature* arrow = game_->tour.tutorialYajirusi;
   const float half = arrow->getContentSize().height / 2;
-  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), 53);
-  EXPECT_EQ(game_->expBar->getLocalZOrder(), 54);
+  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), neko::z::kTourLifted);
+  EXPECT_EQ(game_->expBar->getLocalZOrder(), neko::z::kTourLiftedExpBar);
   EXPECT_TRUE(arrow->isVisible());
   EXPECT_EQ(arrow->getCurrentMovementID(), "Yajirusi_Down");
   EXPECT_FLOAT_EQ(arrow->getPositionX(), game_->expBar->getPositionX() + 113);
@@ -157,9 +158,9 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   EXPECT_FALSE(arrow->isVisible()) << "closing the page takes the arrow away";
   runFor(0.5 + kFrame);
   ASSERT_EQ(game_->tour.tutorialStep, 6);
-  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), 10);
-  EXPECT_EQ(game_->expBar->getLocalZOrder(), 10);
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 53);
+  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->expBar->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kTourLifted);
   EXPECT_TRUE(arrow->isVisible());
   EXPECT_FLOAT_EQ(arrow->getPositionX(), 91);
   EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->menuBack->getPositionY() +
@@ -201,7 +202,7 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
   ASSERT_EQ(cats.size(), 1u);
   EXPECT_EQ(cats[0]->getArmatureName(), "Zumiro_0");
   EXPECT_EQ(cats[0]->getTag(), 0);
-  EXPECT_EQ(cats[0]->getLocalZOrder(), 5);
+  EXPECT_EQ(cats[0]->getLocalZOrder(), neko::z::kVisitor);
   EXPECT_EQ(cats[0]->getCurrentMovementID(), "Normal_Right_0");
   EXPECT_EQ(game_->cats.nekoSlotNo, 1);
   // Kind 0 is new on a first run: it is recorded and announced.
@@ -320,7 +321,7 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   ASSERT_TRUE(tapButton("tapMenu"));
   ASSERT_EQ(game_->tour.tutorialStep, 7);
   EXPECT_FALSE(pageShown());
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 10);
+  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
   // Page 6 opens 0.3 s later and takes a tap only 0.6 s after that; a player tapping every
   // frame meanwhile changes nothing.
   const double closed = gameTime();

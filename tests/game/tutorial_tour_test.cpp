@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scene/draw_order.h"
 #include "tutorial_fixture.h"
 
 namespace tutorial_test {
@@ -95,9 +96,9 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(s.getIntegerForKey("S0SIKAKE0", 0), 1);
   EXPECT_EQ(s.getIntegerForKey("NEKOON0", 0), 1);
   // The lifted controls are back in their layers.
-  EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), 7);
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), 10);
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), 10);
+  EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), neko::z::kSikake);
+  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 }
 
 TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
@@ -105,7 +106,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 21; }));
   ASSERT_TRUE(pageShown());
   ASSERT_FALSE(game_->tour.tutorialWaitFlg) << "page 14 is still opening";
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), 53);
+  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kTourLifted);
   const engine::Vec2 button = centre(game_->manpukuBtn);
   auto meters = [&] { return game_->getChildByTag(neko::kTagMeterFrame) != nullptr; };
 
@@ -125,7 +126,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_FALSE(pageShown());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), 10);
+  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kHud);
 
   // Letting go takes the meters away; page 15 opens 0.5 s later.
   touch(TouchPhase::Ended, {button});
@@ -149,7 +150,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 26; }));
   engine::Node* gimmick = game_->getChildByTag(neko::kTagSikake);
   ASSERT_NE(gimmick, nullptr);
-  EXPECT_EQ(gimmick->getLocalZOrder(), 53);
+  EXPECT_EQ(gimmick->getLocalZOrder(), neko::z::kTourLifted);
   EXPECT_TRUE(game_->tour.tutorialYajirusi->isVisible());
   EXPECT_EQ(game_->tour.tutorialYajirusi->getCurrentMovementID(), "Yajirusi_Up");
   EXPECT_TRUE(gimmick->getBoundingBoxInScene().containsPoint(arrowTarget()));
@@ -163,7 +164,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   EXPECT_EQ(game_->tour.tutorialStep, 27);
   EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   EXPECT_TRUE(game_->windowOpen);
-  EXPECT_EQ(gimmick->getLocalZOrder(), 7);
+  EXPECT_EQ(gimmick->getLocalZOrder(), neko::z::kSikake);
   EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
 

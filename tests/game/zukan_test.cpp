@@ -9,6 +9,7 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/scene/draw_order.h"
 #include "windows_fixture.h"
 
 namespace windows_test {
@@ -64,7 +65,7 @@ TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
   const engine::Size size = g->cats.zukanWin->getContentSize();
   ASSERT_GT(size.width, 0);
   EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
-  EXPECT_EQ(g->cats.zukanWin->getLocalZOrder(), 19);
+  EXPECT_EQ(g->cats.zukanWin->getLocalZOrder(), neko::z::kZukanWin);
 
   const float row0 = at.y + size.height / 2 - 80 - 55;
   for (size_t i = 0; i < 6; ++i) {
@@ -77,10 +78,10 @@ TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
     EXPECT_EQ(g->cats.zukanNameLabel[i]->getPosition(), engine::Vec2(x - 5, y + 20));
     EXPECT_EQ(g->cats.zukanRareLabel[i]->getPosition(), engine::Vec2(x - 5, y - 20));
     EXPECT_EQ(g->cats.zukanNameLabel[i]->getAnchorPoint(), engine::Vec2(0, 0.5f));
-    EXPECT_EQ(g->cats.zukanWaku[i]->getLocalZOrder(), 20);
-    EXPECT_EQ(g->cats.zukanRarePict[i]->getLocalZOrder(), 21);
-    EXPECT_EQ(g->cats.zukanNekoPict[i]->getLocalZOrder(), 22);
-    EXPECT_EQ(g->cats.zukanNameLabel[i]->getLocalZOrder(), 21);
+    EXPECT_EQ(g->cats.zukanWaku[i]->getLocalZOrder(), neko::z::kZukanFrame);
+    EXPECT_EQ(g->cats.zukanRarePict[i]->getLocalZOrder(), neko::z::kZukanPart);
+    EXPECT_EQ(g->cats.zukanNekoPict[i]->getLocalZOrder(), neko::z::kZukanNekoPict);
+    EXPECT_EQ(g->cats.zukanNameLabel[i]->getLocalZOrder(), neko::z::kZukanPart);
   }
 
   const engine::Node* close = button(g->cats.zukanCloseMenu);
