@@ -7,14 +7,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/node_fwd.h"
 #include "game/data/limits.h"
-
-namespace engine {
-class Armature;
-class Label;
-class Menu;
-class Sprite;
-}  // namespace engine
 
 namespace neko {
 

@@ -2,10 +2,7 @@
 // What feeding owns: the food held and the two windows of feeding, the food window (the
 // gimmick's picture, its fullness meter, feed and do-not-feed) and the no-food window. The
 // windows are built hidden with the scene; their nodes belong to the scene's node tree.
-namespace engine {
-class Menu;
-class Sprite;
-}  // namespace engine
+#include "engine/core/node_fwd.h"
 
 namespace neko {
 

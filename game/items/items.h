@@ -6,13 +6,10 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/node_fwd.h"
 #include "engine/core/types.h"
 #include "game/data/cell.h"
 #include "game/data/limits.h"
-
-namespace engine {
-class Sprite;
-}  // namespace engine
 
 namespace neko {
 

@@ -41,6 +41,15 @@ void startDateTimer(GameScene& g, const DateTimer& t) {
   g.online.*t.left = t.length;
 }
 
+// A reward has been granted and stamped: the stamp is saved, and the confirmation window
+// gives way to the shop with its items refreshed.
+void rewardTaken(GameScene& g) {
+  (void)engine::Director::getInstance().store().flush();  // a failure is logged; values kept
+  g.closeDougaWin();
+  g.openShopMenu();
+  g.chgNoDateBtnImg();
+}
+
 }  // namespace
 
 void GameScene::makeDougaWin() {
@@ -178,13 +187,7 @@ void GameScene::tweetEsaReward(const std::string& path) {
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);
-  (void)engine::Director::getInstance()
-      .store()
-      .flush();  // a failure is logged; the store keeps the values
-
-  closeDougaWin();
-  openShopMenu();
-  chgNoDateBtnImg();
+  rewardTaken(*this);
   dougaPlaying = false;
 }
 
@@ -201,13 +204,7 @@ void GameScene::closeEndCardAfter() {
     case 2: startDateTimer(*this, kCooldownTimers[2]); break;
     default: NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter"); break;
   }
-  (void)engine::Director::getInstance()
-      .store()
-      .flush();  // a failure is logged; the store keeps the values
-
-  closeDougaWin();
-  openShopMenu();
-  chgNoDateBtnImg();
+  rewardTaken(*this);
 
   if (online.sonotaKind == 0) {
     cats.raikyakuSpdUp = 50;

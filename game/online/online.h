@@ -7,14 +7,8 @@
 #include <array>
 #include <string>
 
+#include "engine/core/node_fwd.h"
 #include "engine/core/node_ref.h"
-
-namespace engine {
-class Armature;
-class Label;
-class Menu;
-class Sprite;
-}  // namespace engine
 
 namespace neko {
 

@@ -3,12 +3,7 @@
 // the close button), built hidden with the scene and held by its node tree. Whether a
 // level-up waits for a window (levelUpPending) is one of the scene's shared flags.
 #include <array>
-
-namespace engine {
-class Armature;
-class Label;
-class Menu;
-}  // namespace engine
+#include "engine/core/node_fwd.h"
 
 namespace neko {
 

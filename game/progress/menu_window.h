@@ -2,10 +2,7 @@
 // What the menu window owns: its nodes (the shop, encyclopedia, tweet and other-apps
 // buttons, the sound switch, the new-app badge, the close button), built hidden with the
 // scene and held by its node tree. The sound switch's value lives in CommonItem.
-namespace engine {
-class Menu;
-class Sprite;
-}  // namespace engine
+#include "engine/core/node_fwd.h"
 
 namespace neko {
 

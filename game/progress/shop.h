@@ -5,12 +5,8 @@
 // of the tabs are in shop_tabs.h. The other items' cards belong to the online features.
 #include <array>
 
+#include "engine/core/node_fwd.h"
 #include "game/data/limits.h"
-
-namespace engine {
-class Menu;
-class Sprite;
-}  // namespace engine
 
 namespace neko {
 
