@@ -44,9 +44,8 @@ void GameScene::makeNewNekoWin() {
   auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 20}, "newNekoPict");
   cats.newNekoPict = addChild(std::move(pict), z::kNewNekoPict);
 
-  auto close = engine::MenuItemImage::create(
-      asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapNewNekoClose(s); },
-      "tapNewNekoClose");
+  auto close = engine::MenuItemImage::create(asset::kButtonClose, asset::kButtonClosePush,
+                                             NEKO_TAP(tapNewNekoClose));
   const std::array<engine::Vec2, 2> buttons = buttonPairAt(*cats.newNekoWin);
   close->setPosition(buttons[0]);
   const float closeH = close->getContentSize().height;
@@ -63,9 +62,9 @@ void GameScene::makeNewNekoWin() {
   cats.newNekoCloseMenu =
       addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
-  auto tweet = engine::MenuItemImage::create(
-      "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
-      [this](engine::Node* s) { tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
+  auto tweet = engine::MenuItemImage::create("back/Menu/ButtonTwitter2.png",
+                                             "back/Menu/ButtonTwitter2_Push.png",
+                                             NEKO_TAP(tapNewNekoTwitter));
   tweet->setPosition(buttons[1]);
   cats.newNekoTwitterMenu =
       addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);

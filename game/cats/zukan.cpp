@@ -57,9 +57,8 @@ void GameScene::makeZukanWin() {
   cats.zukanPageText = " / " + std::to_string(cats.zukanMaxPage);
   cats.zukanPage = 1;
 
-  auto close = engine::MenuItemImage::create(
-      asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapZukanClose(s); },
-      "tapZukanClose");
+  auto close = engine::MenuItemImage::create(asset::kButtonClose, asset::kButtonClosePush,
+                                             NEKO_TAP(tapZukanClose));
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
@@ -75,14 +74,12 @@ void GameScene::makeZukanWin() {
   cats.zukanPageLabel = addChild(std::move(page), z::kZukanPart);
 
   auto prev = engine::MenuItemImage::create(
-      "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png",
-      [this](engine::Node* s) { tapZukanPrev(s); }, "tapZukanPrev");
+      "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png", NEKO_TAP(tapZukanPrev));
   prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeAt.y);
   cats.zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
 
   auto next = engine::MenuItemImage::create(
-      "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png",
-      [this](engine::Node* s) { tapZukanNext(s); }, "tapZukanNext");
+      "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png", NEKO_TAP(tapZukanNext));
   next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeAt.y);
   cats.zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
 }

@@ -66,15 +66,13 @@ void GameScene::makeEsaWin() {
   feeding.esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
   const std::array<engine::Vec2, 2> buttons = buttonPairAt(*feeding.esaWin);
-  feeding.esaYesMenu = addChild(
-      oneButtonMenu(
-          "back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
-          [this](engine::Node* s) { tapEsaYES(s); }, "tapEsaYES", buttons[0], "esaYesMenu"),
-      z::kEsaParts);
+  feeding.esaYesMenu =
+      addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
+                             NEKO_TAP(tapEsaYES), buttons[0], "esaYesMenu"),
+               z::kEsaParts);
   feeding.esaNoMenu =
-      addChild(oneButtonMenu(
-                   "back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
-                   [this](engine::Node* s) { tapEsaNO(s); }, "tapEsaNO", buttons[1], "esaNoMenu"),
+      addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
+                             NEKO_TAP(tapEsaNO), buttons[1], "esaNoMenu"),
                z::kEsaParts);
 }
 
@@ -87,11 +85,10 @@ void GameScene::makeNoEsaWin() {
 
   const float buttonY =
       feeding.noEsaWin->getPositionY() - feeding.noEsaWin->getContentSize().height / 2 + 75;
-  feeding.noEsaCloseMenu = addChild(oneButtonMenu(
-                                        asset::kButtonClose, asset::kButtonClosePush,
-                                        [this](engine::Node* s) { tapNoEsaClose(s); },
-                                        "tapNoEsaClose", {w / 2, buttonY}, "noEsaCloseMenu"),
-                                    z::kNoEsaClose);
+  feeding.noEsaCloseMenu =
+      addChild(oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoEsaClose),
+                             {w / 2, buttonY}, "noEsaCloseMenu"),
+               z::kNoEsaClose);
 }
 
 void GameScene::addManpukuMeters() {

@@ -52,11 +52,10 @@ void GameScene::makeForeMWin() {
 
   const float bottom =
       online.foreMWin->getPositionY() - online.foreMWin->getContentSize().height / 2;
-  online.foreMCloseBtn = addChild(oneButtonMenu(
-                                      asset::kButtonClose, asset::kButtonClosePush,
-                                      [this](engine::Node* s) { tapForeMGetClose(s); },
-                                      "tapForeMGetClose", {w / 2, bottom + 75}, "foreMCloseBtn"),
-                                  z::kForeMParts);
+  online.foreMCloseBtn =
+      addChild(oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
+                             NEKO_TAP(tapForeMGetClose), {w / 2, bottom + 75}, "foreMCloseBtn"),
+               z::kForeMParts);
 }
 
 void GameScene::payAwayBonus() {

@@ -73,16 +73,14 @@ void GameScene::makeDougaWin() {
   }
 
   const std::array<engine::Vec2, 2> buttons = buttonPairAt(*online.dougaWin);
-  online.dougaYesBtn = addChild(
-      oneButtonMenu(
-          "back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png",
-          [this](engine::Node* s) { tapDougaYes(s); }, "tapDougaYes", buttons[0], "dougaYesBtn"),
-      z::kDougaParts);
-  online.dougaNoBtn = addChild(
-      oneButtonMenu(
-          "back/Menu/Shop/Sonota/No.png", "back/Menu/Shop/Sonota/No_Push.png",
-          [this](engine::Node* s) { tapDougaNo(s); }, "tapDougaNo", buttons[1], "dougaNoBtn"),
-      z::kDougaParts);
+  online.dougaYesBtn =
+      addChild(oneButtonMenu("back/Menu/Shop/Sonota/Yes.png", "back/Menu/Shop/Sonota/Yes_Push.png",
+                             NEKO_TAP(tapDougaYes), buttons[0], "dougaYesBtn"),
+               z::kDougaParts);
+  online.dougaNoBtn =
+      addChild(oneButtonMenu("back/Menu/Shop/Sonota/No.png", "back/Menu/Shop/Sonota/No_Push.png",
+                             NEKO_TAP(tapDougaNo), buttons[1], "dougaNoBtn"),
+               z::kDougaParts);
 }
 
 void GameScene::makeNoDataWin() {
@@ -94,9 +92,8 @@ void GameScene::makeNoDataWin() {
 
   const float bottom =
       online.noDataWin->getPositionY() - online.noDataWin->getContentSize().height / 2;
-  auto close = engine::MenuItemImage::create(
-      "back/Close.png", "back/Close_Mask.png", [this](engine::Node* s) { tapNoDataWin(s); },
-      "tapNoDataWin");
+  auto close = engine::MenuItemImage::create("back/Close.png", "back/Close_Mask.png",
+                                             NEKO_TAP(tapNoDataWin));
   close->setAnchorPoint({0.5f, 0});
   close->setPosition(w / 2, bottom + 40);
   online.noDataCloseBtn =

@@ -50,17 +50,15 @@ void GameScene::makeMenuWin() {
       menuWindow.menuWin->getPositionY() + menuWindow.menuWin->getContentSize().height / 2;
 
   auto shopButton = engine::MenuItemImage::create(
-      "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png",
-      [this](engine::Node* s) { tapShop(s); }, "tapShop");
+      "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png", NEKO_TAP(tapShop));
   const float shopH = shopButton->getContentSize().height;
   shopButton->setPosition(w / 2, winTop - 60 - shopH / 2);
   const float shopBottom = shopButton->getPositionY() - shopH / 2;
   menuWindow.menuShopMenu =
       addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
 
-  auto zukan = engine::MenuItemImage::create(
-      "back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
-      [this](engine::Node* s) { tapZukan(s); }, "tapZukan");
+  auto zukan = engine::MenuItemImage::create("back/Menu/ButtonZukan.png",
+                                             "back/Menu/ButtonZukan_Push.png", NEKO_TAP(tapZukan));
   const float zukanH = zukan->getContentSize().height;
   zukan->setPosition(w / 2, shopBottom - zukanH / 2);
   const float zukanBottom = zukan->getPositionY() - zukanH / 2;
@@ -76,16 +74,14 @@ void GameScene::makeMenuWin() {
   const engine::Vec2 soundAt = menuWindow.soundSwitch->getPosition();
 
   auto tweet = engine::MenuItemImage::create(
-      "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png",
-      [this](engine::Node* s) { tapTwitter(s); }, "tapTwitter");
+      "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png", NEKO_TAP(tapTwitter));
   tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
                      soundAt.y);
   menuWindow.menuTwitterMenu =
       addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
 
   auto other = engine::MenuItemImage::create(
-      "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
-      [this](engine::Node* s) { tapOtherApp(s); }, "tapOtherApp");
+      "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png", NEKO_TAP(tapOtherApp));
   const engine::Size otherSize = other->getContentSize();
   other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
   const engine::Vec2 otherAt = other->getPosition();
@@ -97,9 +93,8 @@ void GameScene::makeMenuWin() {
                             "newReleaseBadge");
   menuWindow.newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
 
-  auto close = engine::MenuItemImage::create(
-      asset::kButtonClose, asset::kButtonClosePush, [this](engine::Node* s) { tapMenuClose(s); },
-      "tapMenuClose");
+  auto close = engine::MenuItemImage::create(asset::kButtonClose, asset::kButtonClosePush,
+                                             NEKO_TAP(tapMenuClose));
   close->setPosition(w / 2,
                      soundAt.y - soundSize.height / 2 - 30 - close->getContentSize().height / 2);
   menuWindow.menuCloseMenu =

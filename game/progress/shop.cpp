@@ -94,11 +94,10 @@ void GameScene::makeShopWin() {
     }
   }
 
-  shop.shopCloseMenu = addChild(oneButtonMenu(
-                                    asset::kButtonClose, asset::kButtonClosePush,
-                                    [this](engine::Node* s) { tapShopClose(s); }, "tapShopClose",
-                                    {w / 2, bottom + 120}, "shopCloseMenu"),
-                                z::kShopClose);
+  shop.shopCloseMenu =
+      addChild(oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapShopClose),
+                             {w / 2, bottom + 120}, "shopCloseMenu"),
+               z::kShopClose);
 
   makeSonotaItems();
 }

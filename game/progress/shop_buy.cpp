@@ -31,15 +31,13 @@ void GameScene::makeBuyWin() {
 
   const std::array<engine::Vec2, 2> at = buttonPairAt(*shop.buyWin);
   shop.buyYesMenu =
-      addChild(oneButtonMenu(
-                   "back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
-                   [this](engine::Node* s) { tapBuy(s); }, "tapBuy", at[0], "buyYesMenu"),
+      addChild(oneButtonMenu("back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
+                             NEKO_TAP(tapBuy), at[0], "buyYesMenu"),
                z::kBuyParts);
-  shop.buyNoMenu =
-      addChild(oneButtonMenu(
-                   "back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png",
-                   [this](engine::Node* s) { tapNotBuy(s); }, "tapNotBuy", at[1], "buyNoMenu"),
-               z::kBuyParts);
+  shop.buyNoMenu = addChild(
+      oneButtonMenu("back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png",
+                    NEKO_TAP(tapNotBuy), at[1], "buyNoMenu"),
+      z::kBuyParts);
 }
 
 void GameScene::makeNoMoneyWin() {
@@ -51,11 +49,10 @@ void GameScene::makeNoMoneyWin() {
 
   const float buttonY =
       shop.noMoneyWin->getPositionY() - shop.noMoneyWin->getContentSize().height / 2 + 75;
-  shop.noMoneyCloseMenu = addChild(oneButtonMenu(
-                                       asset::kButtonClose, asset::kButtonClosePush,
-                                       [this](engine::Node* s) { tapNoMoneyClose(s); },
-                                       "tapNoMoneyClose", {w / 2, buttonY}, "noMoneyCloseMenu"),
-                                   z::kNoMoneyClose);
+  shop.noMoneyCloseMenu =
+      addChild(oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
+                             NEKO_TAP(tapNoMoneyClose), {w / 2, buttonY}, "noMoneyCloseMenu"),
+               z::kNoMoneyClose);
 }
 
 void GameScene::openBuyWin(int kind, int index) {

@@ -11,6 +11,11 @@
 #include "engine/core/sprite.h"
 #include "engine/core/types.h"
 
+// A scene handler and the name the driver presses its button by, spelled once: the two
+// arguments a button takes, `NEKO_TAP(tapShop)` standing for the scene's tapShop and
+// "tapShop". Used inside GameScene's methods.
+#define NEKO_TAP(handler) [this](::engine::Node* s) { (handler)(s); }, #handler
+
 namespace neko {
 
 // A hidden menu at the origin holding `item` (which keeps its position), named for the driver.
