@@ -11,6 +11,7 @@
 
 #include "engine/driver/command_line.h"
 #include "engine/driver/frames.h"
+#include "engine/driver/switches.h"
 #include "engine/services/http.h"
 #include "engine/services/result.h"
 
@@ -124,6 +125,21 @@ Status applyValue(std::string_view arg, const std::string& value, CommandLine& c
 
 }  // namespace
 
+namespace {
+
+constexpr Switch<CommandLine> kSwitches[] = {
+    {"--headless", [](CommandLine& c) { c.headless = true; }},
+    {"--driver", [](CommandLine& c) { c.driver = true; }},
+    {"--demo", [](CommandLine& c) { c.demo = true; }},
+    {"--no-events", [](CommandLine& c) { c.options.eventsOff = true; }},
+    {"--every-frame", [](CommandLine& c) { c.options.everyFrame = true; }},
+    {"--control", [](CommandLine& c) { c.control = true; }},
+    {"--help", [](CommandLine& c) { c.help = true; }},
+    {"-h", [](CommandLine& c) { c.help = true; }},
+};
+
+}  // namespace
+
 std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
   CommandLine cl;
   size_t eventLimit = kDefaultEventLimit;
@@ -134,34 +150,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
-    if (arg == "--headless") {
-      cl.headless = true;
-      continue;
-    }
-    if (arg == "--driver") {
-      cl.driver = true;
-      continue;
-    }
-    if (arg == "--demo") {
-      cl.demo = true;
-      continue;
-    }
-    if (arg == "--no-events") {
-      cl.options.eventsOff = true;
-      continue;
-    }
-    if (arg == "--every-frame") {
-      cl.options.everyFrame = true;
-      continue;
-    }
-    if (arg == "--control") {
-      cl.control = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      cl.help = true;
-      continue;
-    }
+    if (applySwitch<CommandLine>(kSwitches, arg, cl)) continue;
     const bool takesValue = arg == "--data" || arg == "--assets" || arg == "--server" ||
                             arg == "--seed" || arg == "--clock" || arg == "--height" ||
                             arg == "--http-timeout" || arg == "--seconds" || arg == "--events-max";

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/driver/switches.h"
 #include "tools/sim/compare.h"
 #include "tools/sim/profile.h"
 #include "tools/sim/run.h"
@@ -251,6 +252,16 @@ int playerMain(const std::vector<std::string>& args) {
   return out ? 0 : 1;
 }
 
+// The run's switches (the options that take no value).
+constexpr engine::Switch<sim::RunOptions> kRunSwitches[] = {
+    {"--no-plots", [](sim::RunOptions& r) { r.plots = false; }},
+    {"--keep-data", [](sim::RunOptions& r) { r.keepData = true; }},
+    {"--quiet", [](sim::RunOptions& r) { r.quiet = true; }},
+    {"--force", [](sim::RunOptions& r) { r.force = true; }},
+    {"--resume", [](sim::RunOptions& r) { r.resume = true; }},
+    {"--data-on-disk", [](sim::RunOptions& r) { r.memoryRoot.clear(); }},
+};
+
 int runMain(const std::vector<std::string>& args, const std::string& self) {
   sim::RunOptions o;
   o.assets = NEKO_DEFAULT_ASSET_DIR;
@@ -264,30 +275,7 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
         a != "--assets" && a != "--data-on-disk" && a != "--keep-data" && defining.empty()) {
       defining = a;
     }
-    if (a == "--no-plots") {
-      o.plots = false;
-      continue;
-    }
-    if (a == "--keep-data") {
-      o.keepData = true;
-      continue;
-    }
-    if (a == "--quiet") {
-      o.quiet = true;
-      continue;
-    }
-    if (a == "--force") {
-      o.force = true;
-      continue;
-    }
-    if (a == "--resume") {
-      o.resume = true;
-      continue;
-    }
-    if (a == "--data-on-disk") {
-      o.memoryRoot.clear();
-      continue;
-    }
+    if (engine::applySwitch<sim::RunOptions>(kRunSwitches, a, o)) continue;
     if (i + 1 >= args.size()) return usage(a + " needs a value");
     const std::string& v = args[++i];
     long long n = 0;
