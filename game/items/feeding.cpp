@@ -65,15 +65,15 @@ void GameScene::makeEsaWin() {
   fill->setName("esaMeter2");
   feeding.esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
 
-  const std::array<engine::Vec2, 2> buttons = buttonPairAt(*feeding.esaWin);
-  feeding.esaYesMenu =
-      addChild(oneButtonMenu("back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
-                             NEKO_TAP(tapEsaYES), buttons[0], "esaYesMenu"),
-               z::kEsaParts);
-  feeding.esaNoMenu =
-      addChild(oneButtonMenu("back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
-                             NEKO_TAP(tapEsaNO), buttons[1], "esaNoMenu"),
-               z::kEsaParts);
+  const auto [yes, no] =
+      addButtonPair(*this, *feeding.esaWin,
+                    {"back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
+                     NEKO_TAP(tapEsaYES), "esaYesMenu"},
+                    {"back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
+                     NEKO_TAP(tapEsaNO), "esaNoMenu"},
+                    z::kEsaParts);
+  feeding.esaYesMenu = yes;
+  feeding.esaNoMenu = no;
 }
 
 void GameScene::makeNoEsaWin() {
@@ -83,12 +83,10 @@ void GameScene::makeNoEsaWin() {
       hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY}, "noEsaWin");
   feeding.noEsaWin = addChild(std::move(win), z::kNoEsaWin);
 
-  const float buttonY =
-      feeding.noEsaWin->getPositionY() - feeding.noEsaWin->getContentSize().height / 2 + 75;
-  feeding.noEsaCloseMenu =
-      addChild(oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoEsaClose),
-                             {w / 2, buttonY}, "noEsaCloseMenu"),
-               z::kNoEsaClose);
+  feeding.noEsaCloseMenu = addButtonUnder(
+      *this, *feeding.noEsaWin,
+      {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoEsaClose), "noEsaCloseMenu"},
+      z::kNoEsaClose);
 }
 
 void GameScene::addManpukuMeters() {

@@ -29,15 +29,15 @@ void GameScene::makeBuyWin() {
       hiddenSprite(engine::Sprite::create(), {w / 2, shop.buyWin->getPositionY() + 20}, "buyPict");
   shop.buyPict = addChild(std::move(pict), z::kBuyParts);
 
-  const std::array<engine::Vec2, 2> at = buttonPairAt(*shop.buyWin);
-  shop.buyYesMenu =
-      addChild(oneButtonMenu("back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
-                             NEKO_TAP(tapBuy), at[0], "buyYesMenu"),
-               z::kBuyParts);
-  shop.buyNoMenu = addChild(
-      oneButtonMenu("back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png",
-                    NEKO_TAP(tapNotBuy), at[1], "buyNoMenu"),
-      z::kBuyParts);
+  const auto [yes, no] =
+      addButtonPair(*this, *shop.buyWin,
+                    {"back/Menu/Shop/ButtonKau.png", "back/Menu/Shop/ButtonKau_Push.png",
+                     NEKO_TAP(tapBuy), "buyYesMenu"},
+                    {"back/Menu/Shop/ButtonKawanai.png", "back/Menu/Shop/ButtonKawanai_Push.png",
+                     NEKO_TAP(tapNotBuy), "buyNoMenu"},
+                    z::kBuyParts);
+  shop.buyYesMenu = yes;
+  shop.buyNoMenu = no;
 }
 
 void GameScene::makeNoMoneyWin() {
@@ -47,12 +47,10 @@ void GameScene::makeNoMoneyWin() {
       hiddenSprite(engine::Sprite::create("back/NoOkane.png"), {w / 2, winCenterY}, "noMoneyWin");
   shop.noMoneyWin = addChild(std::move(win), z::kNoMoneyWin);
 
-  const float buttonY =
-      shop.noMoneyWin->getPositionY() - shop.noMoneyWin->getContentSize().height / 2 + 75;
-  shop.noMoneyCloseMenu =
-      addChild(oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush,
-                             NEKO_TAP(tapNoMoneyClose), {w / 2, buttonY}, "noMoneyCloseMenu"),
-               z::kNoMoneyClose);
+  shop.noMoneyCloseMenu = addButtonUnder(
+      *this, *shop.noMoneyWin,
+      {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoMoneyClose), "noMoneyCloseMenu"},
+      z::kNoMoneyClose);
 }
 
 void GameScene::openBuyWin(int kind, int index) {

@@ -26,6 +26,29 @@ std::unique_ptr<engine::Menu> oneButtonMenu(const std::string& normal, const std
   return oneButtonMenu(std::move(item), name);
 }
 
+namespace {
+
+engine::Menu* addButton(engine::Node& scene, WindowButton b, engine::Vec2 at, int order) {
+  return scene.addChild(oneButtonMenu(b.normal, b.pressed, std::move(b.handler),
+                                      std::move(b.handlerName), at, b.name),
+                        order);
+}
+
+}  // namespace
+
+std::array<engine::Menu*, 2> addButtonPair(engine::Node& scene, const engine::Node& win,
+                                           WindowButton left, WindowButton right, int order) {
+  const std::array<engine::Vec2, 2> at = buttonPairAt(win);
+  engine::Menu* first = addButton(scene, std::move(left), at[0], order);
+  return {first, addButton(scene, std::move(right), at[1], order)};
+}
+
+engine::Menu* addButtonUnder(engine::Node& scene, const engine::Node& win, WindowButton button,
+                             int order) {
+  const float y = win.getPositionY() - win.getContentSize().height / 2 + 75;
+  return addButton(scene, std::move(button), {win.getPositionX(), y}, order);
+}
+
 std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite,
                                              engine::Vec2 at, const std::string& name) {
   sprite->setPosition(at);

@@ -45,6 +45,24 @@ inline std::array<engine::Vec2, 2> buttonPairAt(const engine::Node& win) {
   return {engine::Vec2{x[0], y}, engine::Vec2{x[1], y}};
 }
 
+// A button of a window: its pictures, its handler with the name the driver presses it by
+// (NEKO_TAP gives both), and the menu's own name.
+struct WindowButton {
+  std::string normal;
+  std::string pressed;
+  engine::MenuItemImage::Handler handler;
+  std::string handlerName;
+  std::string name;
+};
+
+// Adds `win`'s two buttons, hidden, to `scene` at z `order`, where buttonPairAt places them;
+// answers the two menus, left first.
+std::array<engine::Menu*, 2> addButtonPair(engine::Node& scene, const engine::Node& win,
+                                           WindowButton left, WindowButton right, int order);
+// Adds `win`'s one button, hidden, to `scene` at z `order`: centred, 75 over its bottom edge.
+engine::Menu* addButtonUnder(engine::Node& scene, const engine::Node& win, WindowButton button,
+                             int order);
+
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
 void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown);
