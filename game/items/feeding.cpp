@@ -77,16 +77,12 @@ void GameScene::makeEsaWin() {
 }
 
 void GameScene::makeNoEsaWin() {
-  const float w = visibleSize.width;
-
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/NoEsa.png"), {w / 2, winCenterY}, "noEsaWin");
-  feeding.noEsaWin = addChild(std::move(win), z::kNoEsaWin);
-
-  feeding.noEsaCloseMenu = addButtonUnder(
-      *this, *feeding.noEsaWin,
+  const Notice notice = addNotice(
+      *this, "back/NoEsa.png", {visibleSize.width / 2, winCenterY}, "noEsaWin", z::kNoEsaWin,
       {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoEsaClose), "noEsaCloseMenu"},
       z::kNoEsaClose);
+  feeding.noEsaWin = notice.win;
+  feeding.noEsaCloseMenu = notice.close;
 }
 
 void GameScene::addManpukuMeters() {

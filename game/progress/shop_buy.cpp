@@ -41,16 +41,12 @@ void GameScene::makeBuyWin() {
 }
 
 void GameScene::makeNoMoneyWin() {
-  const float w = visibleSize.width;
-
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/NoOkane.png"), {w / 2, winCenterY}, "noMoneyWin");
-  shop.noMoneyWin = addChild(std::move(win), z::kNoMoneyWin);
-
-  shop.noMoneyCloseMenu = addButtonUnder(
-      *this, *shop.noMoneyWin,
+  const Notice notice = addNotice(
+      *this, "back/NoOkane.png", {visibleSize.width / 2, winCenterY}, "noMoneyWin", z::kNoMoneyWin,
       {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoMoneyClose), "noMoneyCloseMenu"},
       z::kNoMoneyClose);
+  shop.noMoneyWin = notice.win;
+  shop.noMoneyCloseMenu = notice.close;
 }
 
 void GameScene::openBuyWin(int kind, int index) {

@@ -49,6 +49,14 @@ engine::Menu* addButtonUnder(engine::Node& scene, const engine::Node& win, Windo
   return addButton(scene, std::move(button), {win.getPositionX(), y}, order);
 }
 
+Notice addNotice(engine::Node& scene, const std::string& image, engine::Vec2 at,
+                 const std::string& name, int order, WindowButton close, int closeOrder) {
+  Notice notice;
+  notice.win = scene.addChild(hiddenSprite(engine::Sprite::create(image), at, name), order);
+  notice.close = addButtonUnder(scene, *notice.win, std::move(close), closeOrder);
+  return notice;
+}
+
 std::unique_ptr<engine::Sprite> hiddenSprite(std::unique_ptr<engine::Sprite> sprite,
                                              engine::Vec2 at, const std::string& name) {
   sprite->setPosition(at);

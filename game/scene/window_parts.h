@@ -63,6 +63,14 @@ std::array<engine::Menu*, 2> addButtonPair(engine::Node& scene, const engine::No
 engine::Menu* addButtonUnder(engine::Node& scene, const engine::Node& win, WindowButton button,
                              int order);
 
+// A notice window: a picture, hidden, with its one close button under it (addButtonUnder).
+struct Notice {
+  engine::Sprite* win = nullptr;
+  engine::Menu* close = nullptr;
+};
+Notice addNotice(engine::Node& scene, const std::string& image, engine::Vec2 at,
+                 const std::string& name, int order, WindowButton close, int closeOrder);
+
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
 void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown);
