@@ -11,6 +11,7 @@
 
 #include "engine/driver/command_line.h"
 #include "engine/driver/frames.h"
+#include "engine/services/number_text.h"
 
 namespace engine {
 namespace {
@@ -58,10 +59,7 @@ bool parseUnsigned(std::string_view text, uint64_t& out) {
 
 // A finite number in [lo, hi], the whole text and nothing else.
 bool parseNumber(std::string_view text, double lo, double hi, double& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out) && out >= lo &&
-         out <= hi;
+  return parseDoubleText(text, out) && std::isfinite(out) && out >= lo && out <= hi;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/links.h"
 #include "engine/services/java_bridge.h"
 
 namespace engine {
@@ -33,10 +34,6 @@ struct DesktopHostOptions {
   // frame). Without it the call is only logged.
   std::function<void()> showInterstitial;
 };
-
-// Whether the desktop opens `url`: "http://" or "https://" (either case) followed by a host,
-// and no control character anywhere. When not, `why` says why.
-bool isOpenableUrl(std::string_view url, std::string* why = nullptr);
 
 class DesktopHost : public JavaBridge {
  public:

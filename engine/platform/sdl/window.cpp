@@ -25,7 +25,6 @@
 
 #include "engine/core/application.h"
 #include "engine/driver/setup.h"
-#include "engine/platform/desktop_host.h"
 #include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
@@ -120,6 +119,27 @@ SDL_Renderer* WindowSession::createRenderer() {
 }
 
 int WindowSession::run() {
+  if (const int code = start(); code != 0) return code;
+  while (!quit_) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    switch (frame()) {
+      case FrameEnd::shown: pace(frameStart, frequency_); break;
+      case FrameEnd::flyer:
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kFlyerWaitMs));
+        resumeClock();
+        break;
+      case FrameEnd::stopped:
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kStoppedWaitMs));
+        resumeClock();  // time in the background is no game time
+        break;
+      case FrameEnd::quit: break;
+    }
+  }
+  finish();
+  return 0;
+}
+
+int WindowSession::start() {
   const Size frame = outputSize();
   aspect_ = frame.height / frame.width;
   area_ = SDL_Rect{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
@@ -132,55 +152,65 @@ int WindowSession::run() {
   }
   showSavingInTitle();
   d_.setAudio(makeSdlAudio());
-  DesktopHostOptions host;
-  host.host = options_.services.javaHost;
-  host.writableDir = d_.files().getWritablePath();
-  host.showInterstitial = [this] { flyerAsked_ = true; };
-  d_.setJavaBridge(makeDesktopHost(std::move(host)));
+  d_.setJavaBridge(makeHost());
   d_.setRenderer(renderer_.get());
 
   app_.applicationDidFinishLaunching();
   if (options_.afterLaunch) options_.afterLaunch();
 
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double maxDt = std::isfinite(options_.maxFrameSeconds) && options_.maxFrameSeconds > 0
-                           ? options_.maxFrameSeconds
-                           : 0.1;
+  frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  maxDt_ = std::isfinite(options_.maxFrameSeconds) && options_.maxFrameSeconds > 0
+               ? options_.maxFrameSeconds
+               : 0.1;
   last_ = SDL_GetPerformanceCounter();
-  while (!quit_) {
-    pollEvents();
-    if (options_.control && !std::cout) {
-      logLine(kTag, "the control's answers have no reader any more; closing");
-      quit_ = true;
-    }
-    if (quit_) break;
-    if (flyerUp_) {
-      // No frame of the game's while the flyer stands, whatever the game does in the
-      // background.
-      drawFlyer();
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(kFlyerWaitMs));
-      last_ = SDL_GetPerformanceCounter();
-      continue;
-    }
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
-    const double dt = std::clamp(static_cast<double>(frameStart - last_) / frequency, 0.0, maxDt);
-    last_ = frameStart;
-    if (!d_.mainLoop(dt)) {
-      // Stopped: keep the last picture on show and wait for something to happen.
-      if (!minimised() && d_.getRunningScene() != nullptr) {
-        renderer_->draw(*d_.getRunningScene());
-        renderer_->present();
-      }
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(kStoppedWaitMs));
-      last_ = SDL_GetPerformanceCounter();  // time in the background is no game time
-      continue;
-    }
-    if (options_.afterFrame && !options_.afterFrame()) quit_ = true;
-    showSavingInTitle();
-    renderer_->present();
-    pace(frameStart, frequency);
-  }
+  return 0;
+}
 
+WindowSession::FrameEnd WindowSession::frame() {
+  pollEvents();
+  if (options_.control && !std::cout) {
+    logLine(kTag, "the control's answers have no reader any more; closing");
+    quit_ = true;
+  }
+  if (quit_) return FrameEnd::quit;
+  if (flyerUp_) {
+    // No frame of the game's while the flyer stands, whatever the game does in the
+    // background.
+    drawFlyer();
+    return FrameEnd::flyer;
+  }
+  const Uint64 frameStart = SDL_GetPerformanceCounter();
+  const double dt = std::clamp(static_cast<double>(frameStart - last_) / frequency_, 0.0, maxDt_);
+  last_ = frameStart;
+  if (!advance(dt)) {
+    // Stopped: keep the last picture on show and wait for something to happen.
+    if (!minimised() && d_.getRunningScene() != nullptr) {
+      renderer_->draw(*d_.getRunningScene());
+      renderer_->present();
+    }
+    return FrameEnd::stopped;
+  }
+  if (options_.afterFrame && !options_.afterFrame()) quit_ = true;
+  showSavingInTitle();
+  renderer_->present();
+  return FrameEnd::shown;
+}
+
+bool WindowSession::advance(double dt) {
+  if (options_.fixedStep <= 0) return d_.mainLoop(dt);
+  // Whole steps of the fixed length, the rest carried to the next frame; a long stall gives
+  // at most maxFrameSeconds of game time, as with measured frames.
+  stepDebt_ = std::min(stepDebt_ + dt, maxDt_ + options_.fixedStep);
+  bool running = true;
+  while (running && stepDebt_ >= options_.fixedStep) {
+    stepDebt_ -= options_.fixedStep;
+    running = d_.mainLoop(options_.fixedStep);
+  }
+  if (!running) stepDebt_ = 0;
+  return running;
+}
+
+void WindowSession::finish() {
   // Closing the game counts as leaving it, as on a phone: the time is kept for the next
   // start. Then everything saved so far is made durable before the window goes.
   if (!background_) {
@@ -195,7 +225,6 @@ int WindowSession::run() {
                     std::to_string(renderer_->cachedPictureBytes() >> 20) + " MiB) and " +
                     std::to_string(renderer_->cachedTexts()) + " texts drawn from");
   d_.setRenderer(nullptr);
-  return 0;
 }
 
 Size WindowSession::outputSize() const {

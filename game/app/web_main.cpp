@@ -1,0 +1,107 @@
+// nekoyashiki in the browser: the game on the page's canvas (web/index.html). The page says
+// which server to talk to (its own origin, or ?server=URL) in Module.nekoServer, keeps the
+// save folder /save in the browser's storage and the asset pack at /assets. Scripts drive
+// and read the game through window.nekoyashiki.command(line), which lands in neko_command:
+// one driver line, its answer as the headless driver gives it.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/director.h"
+#include "engine/driver/driver_session.h"
+#include "engine/platform/sdl/window.h"
+#include "engine/platform/web/web_window.h"
+#include "game/app/desktop_banner.h"
+#include "game/app/game_app.h"
+#include "game/app/game_driver_host.h"
+#include "game/app/java_host.h"
+#include "game/app/settings.h"
+#include "game/data/common_item.h"
+#include "game/online/native_launcher.h"
+
+namespace {
+
+struct WebRun {
+  std::unique_ptr<neko::GameApp> app;
+  engine::WindowOptions window;
+  neko::GameDriverHost host;
+  neko::DesktopBanner banner;
+  std::unique_ptr<engine::headless::DriverSession> driver;
+  std::string answer;  // the last command's, read by the page before the next
+};
+
+WebRun& run() {
+  static WebRun r;
+  return r;
+}
+
+// clang-format off
+EM_JS(char*, neko_page_server, (), {
+  var url = Module.nekoServer || "";
+  var n = lengthBytesUTF8(url) + 1;
+  var p = _malloc(n);
+  stringToUTF8(url, p, n);
+  return p;
+});
+// clang-format on
+
+std::string pageServer() {
+  char* p = neko_page_server();
+  std::string url = p != nullptr ? p : "";
+  free(p);
+  return url;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* neko_command(const char* line) {
+  WebRun& r = run();
+  nlohmann::ordered_json answer;
+  if (!r.driver) {
+    answer = {{"ok", false}, {"error", "the game has not started"}};
+  } else {
+    nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+    if (parsed.is_object() && parsed.value("cmd", "") == "step") {
+      // The browser's clock runs the game here; a script waits instead.
+      answer = {{"ok", false}, {"error", "the browser's clock runs the game; step is not offered"}};
+    } else {
+      answer = r.driver->handleLine(line);
+    }
+  }
+  r.answer = answer.dump();
+  return r.answer.c_str();
+}
+
+int main() {
+  WebRun& r = run();
+  r.app = neko::createGameApp();
+  engine::LaunchOptions& options = r.window.services;
+  options.dataDir = "/save/";
+  options.assetDir = "/assets";
+  options.javaHost = neko::gameJavaHost();
+  options.appName = neko::kGameName;
+  options.recordEvents = true;
+  options.eventLimit = 10000;
+  neko::CommonItem::sharedCommonItem().settings.serverUrl = neko::serverBaseUrl(pageServer());
+  r.window.title = neko::kGameName;
+  r.window.flyerImage = neko::kFlyerImage;
+  r.window.fixedStep = 1.0 / 60;
+  // The page's size is the viewport's; the canvas is made at the device's pixel ratio.
+  r.window.width = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); });
+  r.window.height = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); });
+  r.window.afterFrame = [&r] {
+    r.banner.update();
+    return true;
+  };
+  r.window.host = &r.host;
+  const int code = engine::startWebWindow(*r.app, r.window);
+  if (code != 0) return code;
+  r.driver = std::make_unique<engine::headless::DriverSession>(*r.app, r.host);
+  EM_ASM({
+    if (Module.nekoStarted) Module.nekoStarted();
+  });
+  return 0;
+}

@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium as a phone (390 x 844 CSS pixels at ratio 3, touch),
+against a server serving build/web (tests/web/run-web-tests starts it and passes its address).
+
+  tests/web/browser_test.py URL [--server-log FILE] [unittest options]
+
+Each test opens its own browser profile (a fresh save) unless it says otherwise. The game is
+read through window.nekoyashiki.command, the driver's lines; touches are the browser's own
+(DevTools' Input.dispatchTouchEvent on the canvas).
+"""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+BASE = None
+SERVER_LOG = None
+# The server answers the game's requests (date, banner, ...); a static server does not.
+WITH_GAME_SERVER = True
+
+
+def phone_options(profile):
+    o = webdriver.ChromeOptions()
+    o.binary_location = "/usr/bin/chromium"
+    o.add_argument("--headless=new")
+    if os.geteuid() == 0:
+        o.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    o.add_argument(f"--user-data-dir={profile}")
+    o.add_argument("--disable-gpu")
+    o.add_argument("--autoplay-policy=user-gesture-required")
+    o.add_experimental_option("mobileEmulation", {
+        "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True},
+        "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
+                     "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36",
+    })
+    o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return o
+
+
+class Browser:
+    def __init__(self, profile=None):
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="neko-web-")
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
+                                       options=phone_options(self.profile))
+        self.driver.set_script_timeout(30)
+        self.logs = []
+
+    def close(self):
+        self.driver.quit()
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, url=None):
+        self.driver.get(url or BASE)
+
+    def wait(self, what, seconds=20, step=0.05):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            v = self.driver.execute_script(f"return {what};")
+            if v:
+                return v
+            time.sleep(step)
+        raise AssertionError(f"not within {seconds} s: {what}")
+
+    def command(self, line):
+        text = self.driver.execute_script(
+            "return window.nekoyashiki.command(arguments[0]);", json.dumps(line))
+        return json.loads(text)
+
+    def state(self):
+        a = self.command({"cmd": "state"})
+        assert a.get("ok"), a
+        return a
+
+    def until_state(self, test, seconds=20):
+        end = time.monotonic() + seconds
+        last = None
+        while time.monotonic() < end:
+            last = self.state()
+            if test(last):
+                return last
+            time.sleep(0.05)
+        raise AssertionError(f"state not reached within {seconds} s; last: "
+                             + json.dumps(last)[:400])
+
+    def console(self):
+        self.logs += self.driver.get_log("browser")
+        return self.logs
+
+    def errors(self):
+        return [e for e in self.console() if e.get("level") == "SEVERE"]
+
+    def touch(self, x, y, hold=0.05):
+        """A tap of one finger at the scene point (x, y), through the browser's touch events."""
+        px, py = self.driver.execute_script(
+            "return window.nekoyashiki.pagePoint(arguments[0], arguments[1]);", x, y)
+        point = [{"x": px, "y": py, "id": 1}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchStart", "touchPoints": point})
+        time.sleep(hold)
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+
+
+def nodes(browser):
+    a = browser.command({"cmd": "nodes"})
+    assert a.get("ok"), a
+    return a["nodes"]
+
+
+def centre(node):
+    b = node.get("box") or node.get("bounds")
+    if b:
+        return b[0] + b[2] / 2, b[1] + b[3] / 2
+    return node["x"], node["y"]
+
+
+class BrowserTest(unittest.TestCase):
+    def setUp(self):
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+
+    def start_game(self):
+        b = self.browser
+        b.open()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        return b.until_state(lambda s: s.get("scene") == "game", 30)
+
+    def test_loads_logo_then_board_without_console_errors(self):
+        b = self.browser
+        start = time.monotonic()
+        b.open()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        scenes = set()
+        end = time.monotonic() + 30
+        while time.monotonic() < end and "game" not in scenes:
+            scenes.add(b.state().get("scene"))
+            time.sleep(0.02)
+        self.assertIn("logo", scenes)
+        self.assertIn("game", scenes)
+        print(f"\n  navigation to the board: {time.monotonic() - start:.2f} s", file=sys.stderr)
+        size = b.driver.execute_script(
+            "var c = document.getElementById('canvas'); return [c.width, c.height];")
+        self.assertEqual(size, [1170, 2532], "the canvas is drawn at the device's pixel ratio")
+        scroll = b.driver.execute_script(
+            "window.scrollTo(0, 500); return [window.scrollY, document.body.scrollHeight];")
+        self.assertEqual(scroll[0], 0, "the page does not scroll")
+        self.assertEqual(b.errors(), [])
+
+    def test_screenshot_is_a_png_data_url_and_step_is_refused(self):
+        b = self.browser
+        self.start_game()
+        shot = b.command({"cmd": "screenshot"})
+        self.assertTrue(shot["ok"], shot)
+        self.assertTrue(shot["path"].startswith("data:image/png;base64,iVBORw0KGgo"))
+        step = b.command({"cmd": "step", "frames": 1})
+        self.assertFalse(step["ok"])
+        bad = b.command({"cmd": "no such command"})
+        self.assertFalse(bad["ok"])
+
+    def test_progress_survives_reload(self):
+        b = self.browser
+        self.start_game()
+        a = b.command({"cmd": "store_set", "key": "MONEY", "value": 4321})
+        self.assertTrue(a["ok"], a)
+        # The frame after the change commits, and the page then keeps the save.
+        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        before = b.command({"cmd": "store"})
+        b.driver.refresh()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        after = b.command({"cmd": "store"})
+        self.assertEqual(after["store"].get("MONEY"), 4321, after)
+        self.assertEqual(before["store"].get("MONEY"), 4321)
+
+    def test_second_tab_refuses_to_play(self):
+        b = self.browser
+        self.start_game()
+        b.driver.switch_to.new_window("tab")
+        b.open()
+        b.wait("window.nekoyashiki && window.nekoyashiki.elsewhere === true", 10)
+        text = b.driver.execute_script("return document.getElementById('note').textContent;")
+        self.assertIn("another tab", text)
+        self.assertFalse(b.driver.execute_script("return !!window.Module.calledRun;"))
+
+    def test_tour_with_touches(self):
+        b = self.browser
+        s = self.start_game()
+        self.assertTrue(s["game"]["tutorialFlg"], "a fresh save starts with the tour")
+        end = time.monotonic() + 120
+        moves = 0
+        while time.monotonic() < end:
+            s = b.state()
+            if not s["game"]["tutorialFlg"]:
+                break
+            target = tour_target(nodes(b))
+            if target is not None:
+                b.touch(*target)
+                moves += 1
+            time.sleep(0.15)
+        self.assertFalse(b.state()["game"]["tutorialFlg"], f"the tour ended ({moves} touches)")
+        self.assertEqual(b.errors(), [])
+
+
+def tour_target(all_nodes):
+    """Where a new player following the screen touches next (the headless demo's choice)."""
+    shown = [n for n in all_nodes if n.get("shown")]
+    for handler in ("tapNewNekoClose", "tapZukanClose", "tapBuy", "tapEsaYES"):
+        for n in shown:
+            if n.get("handler") == handler:
+                return centre(n)
+    for n in shown:
+        if n.get("member") == "tutorialYajirusi":
+            up = n.get("movement") == "Yajirusi_Up"
+            reach = n.get("size", [0, 0])[1] / 2 + 20
+            return n["x"], n["y"] + (reach if up else -reach)
+    for n in shown:
+        if n.get("member") == "tutorialWin":
+            return centre(n)
+    return None
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if not args:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    BASE = args.pop(0)
+    if "--server-log" in args:
+        i = args.index("--server-log")
+        SERVER_LOG = args[i + 1]
+        del args[i:i + 2]
+    if "--static" in args:
+        args.remove("--static")
+        WITH_GAME_SERVER = False
+    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
