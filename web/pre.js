@@ -123,6 +123,13 @@ Module.nekoShare = function (text, picturePath, composer) {
   }
 };
 
+// The canvas's size in pixels: the viewport's at the device's pixel ratio.
+Module.nekoCanvasSize = function () {
+  var ratio = window.devicePixelRatio || 1;
+  return [Math.max(64, Math.round(window.innerWidth * ratio)),
+          Math.max(64, Math.round(window.innerHeight * ratio))];
+};
+
 // The page hidden is the game's background (saved and stored at once: a phone may end a
 // hidden tab without warning); shown again, its foreground.
 Module.nekoStarted = function () {
@@ -132,6 +139,10 @@ Module.nekoStarted = function () {
   window.addEventListener("pagehide", function () { _neko_page_visibility(1); });
   window.addEventListener("pageshow", function (e) {
     if (e.persisted) _neko_page_visibility(0);
+  });
+  window.addEventListener("resize", function () {
+    var size = Module.nekoCanvasSize();
+    _neko_page_resized(size[0], size[1]);
   });
   if (Module.nekoReady) Module.nekoReady();
 };

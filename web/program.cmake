@@ -32,6 +32,8 @@ target_link_options(nekoyashiki PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS"
+  # What SDL's audio calls in the browser (emscripten's own SDL port asks for them the same way).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${NEKO_WEB_DIR}/library-functions.json
   --pre-js ${NEKO_WEB_DIR}/pre.js
   --preload-file ${stage}@/assets)
 set_property(TARGET nekoyashiki APPEND PROPERTY LINK_DEPENDS

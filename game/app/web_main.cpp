@@ -89,9 +89,10 @@ int main() {
   r.window.title = neko::kGameName;
   r.window.flyerImage = neko::kFlyerImage;
   r.window.fixedStep = 1.0 / 60;
-  // The page's size is the viewport's; the canvas is made at the device's pixel ratio.
-  r.window.width = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); });
-  r.window.height = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); });
+  // The canvas: the viewport at the device's pixel ratio.
+  r.window.canvasPixels = true;
+  r.window.width = EM_ASM_INT({ return Module.nekoCanvasSize()[0]; });
+  r.window.height = EM_ASM_INT({ return Module.nekoCanvasSize()[1]; });
   r.window.afterFrame = [&r] {
     r.banner.update();
     return true;

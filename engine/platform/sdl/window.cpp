@@ -49,7 +49,7 @@ bool WindowSession::open() {
     h = 960;
   }
   SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (!options_.canvasPixels && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     const int wantW = w;
     const int wantH = h;
     fitWindowSize(w, h, usable.w, usable.h);
@@ -59,8 +59,10 @@ bool WindowSession::open() {
                         std::to_string(h));
     }
   }
+  const Uint32 flags =
+      options_.canvasPixels ? 0u : Uint32{SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI};
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             w, h, flags);
   if (window_ == nullptr) {
     logLine(kTag, std::string("cannot open the window: ") + SDL_GetError());
     return false;

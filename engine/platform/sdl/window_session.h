@@ -86,6 +86,13 @@ class WindowSession {
   void pageHidden();
   void pageShown();
 
+  // The page's canvas resized (WindowOptions::canvasPixels): the window takes the new size
+  // and the game its area in it.
+  void resizeTo(int width, int height) {
+    if (width >= kMinSide && height >= kMinSide && width <= kMaxSide && height <= kMaxSide)
+      SDL_SetWindowSize(window_, width, height);
+  }
+
   // A scene point to window coordinates (the inverse of mousePixels; CSS pixels of the page
   // in a browser).
   SDL_Point windowPoint(Vec2 scene) const;

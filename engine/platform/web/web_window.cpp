@@ -104,7 +104,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void neko_page_visibility(int hidden) {
   }
 }
 
-// A scene point in the page's CSS pixels (coordinate 0: x, 1: y), for scripts that touch the
+// The viewport's new size in the canvas's pixels (web/pre.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void neko_page_resized(int width, int height) {
+  engine::WebGame& g = engine::game();
+  if (g.session) g.session->resizeTo(width, height);
+}
+
+// A scene point in the canvas's pixels (coordinate 0: x, 1: y), for scripts that touch the
 // page where the driver's nodes are.
 extern "C" EMSCRIPTEN_KEEPALIVE int neko_page_point(float x, float y, int coordinate) {
   engine::WebGame& g = engine::game();
