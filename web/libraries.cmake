@@ -42,3 +42,8 @@ set_property(TARGET nlohmann_json::nlohmann_json PROPERTY INTERFACE_SYSTEM_INCLU
 
 # WebAssembly SIMD where it pays: the blend loops' SSE2 path compiles to it.
 add_compile_options(-msimd128 -msse2)
+
+# The driver's commands and the JSON reader report bad input by exceptions: caught, as on the
+# desktop (emscripten leaves them out by default).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

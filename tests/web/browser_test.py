@@ -194,19 +194,19 @@ class BrowserTest(unittest.TestCase):
     def test_tour_with_touches(self):
         b = self.browser
         s = self.start_game()
-        self.assertTrue(s["game"]["tutorialFlg"], "a fresh save starts with the tour")
+        self.assertTrue(s["state"]["tutorialFlg"], "a fresh save starts with the tour")
         end = time.monotonic() + 120
         moves = 0
         while time.monotonic() < end:
             s = b.state()
-            if not s["game"]["tutorialFlg"]:
+            if not s["state"]["tutorialFlg"]:
                 break
             target = tour_target(nodes(b))
             if target is not None:
                 b.touch(*target)
                 moves += 1
             time.sleep(0.15)
-        self.assertFalse(b.state()["game"]["tutorialFlg"], f"the tour ended ({moves} touches)")
+        self.assertFalse(b.state()["state"]["tutorialFlg"], f"the tour ended ({moves} touches)")
         self.assertEqual(b.errors(), [])
 
 

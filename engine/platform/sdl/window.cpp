@@ -84,13 +84,15 @@ bool WindowSession::open() {
   renderer_->setWindow(window_);
   // The board and one window at a time fit well within this; screens shown earlier lose
   // their pictures first (decoded again when shown again), so the window stays small.
-  renderer_->setTextureBudget(kWindowTextureBudget);
+  renderer_->setTextureBudget(options_.canvasPixels ? kCanvasTextureBudget : kWindowTextureBudget);
   // Frames redraw and show only what changed (where our loops can draw the window's pixels).
   renderer_->setDamageTracking(true);
   // A window smaller than the design keeps its pictures scaled down to its own pixels once,
   // instead of scaling every picture as it is drawn: copied 1:1, they are drawn only where
   // something changed (and take a fraction of the memory).
-  renderer_->setPrescaledPictures(true);
+  // A browser's canvas at a phone's pixel ratio has more pixels than the design: there they
+  // are kept scaled up once instead, for the same reason.
+  renderer_->setPrescaledPictures(true, options_.canvasPixels);
   hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   if (options_.control) {
     // A reader of the answers that goes away closes the window as "quit" does (below),

@@ -37,6 +37,8 @@ inline constexpr int kMinSide = 64;
 inline constexpr int kMaxSide = 8192;
 // Decoded pictures the window keeps (SdlRenderer::setTextureBudget).
 inline constexpr size_t kWindowTextureBudget = size_t{32} << 20;
+// The same on a browser's canvas, whose pictures may be kept larger than decoded.
+inline constexpr size_t kCanvasTextureBudget = size_t{64} << 20;
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
