@@ -95,7 +95,11 @@ class Browser:
         return self.logs
 
     def errors(self):
-        return [e for e in self.console() if e.get("level") == "SEVERE"]
+        found = [e for e in self.console() if e.get("level") == "SEVERE"]
+        if not WITH_GAME_SERVER:
+            # A static server has none of the game's answers: its 404s are expected.
+            found = [e for e in found if "Failed to load resource" not in e.get("message", "")]
+        return found
 
     def touch(self, x, y, hold=0.05):
         """A tap of one finger at the scene point (x, y), through the browser's touch events."""
