@@ -5,6 +5,7 @@
 // one driver line, its answer as the headless driver gives it.
 #include <emscripten/emscripten.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -68,10 +69,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* neko_command(const char* line) {
       // The browser's clock runs the game here; a script waits instead.
       answer = {{"ok", false}, {"error", "the browser's clock runs the game; step is not offered"}};
     } else {
-      answer = r.driver->handleLine(line);
+      try {
+        answer = r.driver->handleLine(line);
+      } catch (const std::exception& e) {
+        // Nothing a script sends may end the page's program.
+        answer = {{"ok", false}, {"error", e.what()}};
+      }
     }
   }
-  r.answer = answer.dump();
+  // As the driver writes its lines: bytes that are not UTF-8 (from a server) as U+FFFD.
+  r.answer = answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   return r.answer.c_str();
 }
 

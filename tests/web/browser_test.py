@@ -8,11 +8,15 @@ Each test opens its own browser profile (a fresh save) unless it says otherwise.
 read through window.nekoyashiki.command, the driver's lines; touches are the browser's own
 (DevTools' Input.dispatchTouchEvent on the canvas).
 """
+import http.server
 import json
 import os
 import shutil
+import socket
+import socketserver
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -185,6 +189,35 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(after["store"].get("MONEY"), 4321, after)
         self.assertEqual(before["store"].get("MONEY"), 4321)
 
+    def test_hidden_page_is_background_and_shown_again_asks_the_date(self):
+        if SERVER_LOG is None:
+            self.skipTest("needs the game server's access log")
+        b = self.browser
+        self.start_game()
+        b.until_state(lambda s: not s["state"]["noDateFlg"], 20)
+
+        def date_requests():
+            with open(SERVER_LOG, encoding="utf-8", errors="replace") as f:
+                return sum(1 for line in f if " GET /getDate.php" in line)
+
+        b.wait("!Module.nekoPersisting")
+        before = date_requests()
+        stored = b.driver.execute_script("return Module.nekoPersists;")
+        visibility = """Object.defineProperty(document, 'visibilityState',
+                          {value: arguments[0], configurable: true});
+                        document.dispatchEvent(new Event('visibilitychange'));"""
+        b.driver.execute_script(visibility, "hidden")
+        # Hidden: the game saved at once and the save is stored without another frame.
+        b.wait(f"Module.nekoPersists > {stored}", 5)
+        time.sleep(1)
+        self.assertEqual(date_requests(), before)
+        b.driver.execute_script(visibility, "visible")
+        end = time.monotonic() + 10
+        while time.monotonic() < end and date_requests() == before:
+            time.sleep(0.1)
+        self.assertGreater(date_requests(), before, "the date is asked again when shown")
+        self.assertEqual(b.errors(), [])
+
     def test_second_tab_refuses_to_play(self):
         b = self.browser
         self.start_game()
@@ -212,6 +245,118 @@ class BrowserTest(unittest.TestCase):
             time.sleep(0.15)
         self.assertFalse(b.state()["state"]["tutorialFlg"], f"the tour ended ({moves} touches)")
         self.assertEqual(b.errors(), [])
+
+
+class FaultHandler(http.server.BaseHTTPRequestHandler):
+    """A game server that answers every request badly, each in its own way (the fault table's
+    cases a browser can meet), and lets any page's origin read the answers."""
+    faults = {
+        "/getNewRelease.php": "status500",
+        "/getBannerURL.php": "cutoff",
+        "/getTweetURL.php": "oversized",
+        "/getRevFlg.php": "hung",
+        "/getDate.php": "notutf8",
+    }
+    hung = threading.Event()
+
+    def log_message(self, *args):
+        pass
+
+    def head(self, status, length=None):
+        self.send_response(status)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Type", "text/plain")
+        if length is not None:
+            self.send_header("Content-Length", str(length))
+        self.end_headers()
+
+    def do_GET(self):
+        fault = self.faults.get(self.path.split("?")[0], "status500")
+        if fault == "status500":
+            self.head(500, 5)
+            self.wfile.write(b"error")
+        elif fault == "cutoff":
+            self.head(200, 1000)
+            self.wfile.write(b"1,http://x/")
+            self.wfile.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+        elif fault == "oversized":
+            self.head(200, 5 * 1024 * 1024)
+            chunk = b"0" * 65536
+            try:
+                for _ in range(80):
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
+        elif fault == "hung":
+            self.hung.wait(60)
+        else:
+            self.head(200, 4)
+            self.wfile.write(b"\xff\xfe\xfd\xfc")
+
+
+class FaultServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+class FaultTest(unittest.TestCase):
+    """The game against a server that answers badly, or none: it plays on offline."""
+
+    def setUp(self):
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+
+    def play_against(self, server):
+        b = self.browser
+        b.open(BASE + "?server=" + server)
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        b.until_state(lambda s: s.get("scene") == "game", 30)
+        return b
+
+    def finished_requests(self, b, want, seconds):
+        done = {}
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and len(done) < want:
+            for e in b.command({"cmd": "events"})["events"]:
+                if e.get("type") == "http_done":
+                    done[e["url"].split("/")[-1].split("?")[0]] = e
+            time.sleep(0.2)
+        return done
+
+    def test_bad_answers_fail_their_requests_and_the_game_plays_on(self):
+        server = FaultServer(("127.0.0.1", 0), FaultHandler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            b = self.play_against(f"http://127.0.0.1:{server.server_address[1]}/")
+            # The hung one ends at the whole-request timeout (15 s).
+            done = self.finished_requests(b, 5, 30)
+            for name in ("getNewRelease.php", "getBannerURL.php", "getTweetURL.php",
+                         "getRevFlg.php"):
+                self.assertIn(name, done)
+                self.assertFalse(done[name]["ok"], done[name])
+            self.assertEqual(done["getNewRelease.php"]["status"], 500)
+            s = b.state()
+            self.assertEqual(s["scene"], "game")
+            self.assertTrue(s["state"]["noDateFlg"], "an answer that is no date is no date")
+        finally:
+            FaultHandler.hung.set()
+            server.shutdown()
+            server.server_close()
+
+    def test_dead_server_plays_offline(self):
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))  # held, never listening: connections are refused
+        try:
+            b = self.play_against(f"http://127.0.0.1:{holder.getsockname()[1]}/")
+            done = self.finished_requests(b, 5, 20)
+            self.assertTrue(done and all(not e["ok"] for e in done.values()), done)
+            s = b.state()
+            self.assertEqual(s["scene"], "game")
+            self.assertTrue(s["state"]["tutorialFlg"], "the tour runs offline too")
+        finally:
+            holder.close()
 
 
 def tour_target(all_nodes):

@@ -12,6 +12,7 @@
 #include "engine/driver/setup.h"
 #include "engine/platform/sdl/window_session.h"
 #include "engine/platform/web/web_host.h"
+#include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
@@ -77,6 +78,11 @@ int startWebWindow(Application& app, const WindowOptions& options) {
     logLine(kTag, why);
     return 2;
   }
+  // Scripts read the game's events through the driver's lines, as headless.
+  Director& d = Director::getInstance();
+  d.recorder().setLimit(options.services.eventLimit);
+  d.recorder().silence(options.services.eventsOff);
+  if (options.services.recordEvents) d.recorder().enable(true);
   auto session = std::make_unique<window_impl::WindowSession>(app, options);
   if (!session->open()) return 1;
   if (const int code = session->start(); code != 0) return code;
