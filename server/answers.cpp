@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "server/etag.h"
+#include "server/static_files.h"
+
 namespace nekoserver {
 namespace {
 
@@ -59,20 +62,6 @@ const AppEntry* appFor(const Query& q, bool needsOsid, const Config& config) {
   if (!q.valid || !q.aid || (needsOsid && !q.osid)) return nullptr;
   auto it = config.apps.find(*q.aid);
   return it == config.apps.end() ? nullptr : &it->second;
-}
-
-bool etagMatches(std::string_view header, const std::string& etag) {
-  // A list of tags, or "*"; weak tags compare by their opaque part.
-  while (!header.empty()) {
-    const size_t comma = header.find(',');
-    std::string_view tag = header.substr(0, comma);
-    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
-    while (!tag.empty() && (tag.front() == ' ' || tag.front() == '\t')) tag.remove_prefix(1);
-    while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t')) tag.remove_suffix(1);
-    if (tag.substr(0, 2) == "W/") tag.remove_prefix(2);
-    if (tag == "*" || tag == etag) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -148,7 +137,15 @@ Answer answerRequest(const RequestLine& request, const std::shared_ptr<const Con
     bannerName = path.substr(8, path.size() - 12);
     if (config->bannerFiles.count(std::string(bannerName)) != 0) route = Route::kBanner;
   }
-  if (route == Route::kNone) return plain(404, "not found");
+  if (route == Route::kNone) {
+    if (config->web) {
+      if (std::optional<Answer> file = config->web->answer(request)) {
+        if (file->image != nullptr) file->keep = config;
+        return *std::move(file);
+      }
+    }
+    return plain(404, "not found");
+  }
   if (request.method != "GET" && request.method != "HEAD") {
     Answer a = plain(405, "method not allowed");
     a.allowHeader = true;

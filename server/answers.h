@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/config.h"
 
@@ -37,7 +39,10 @@ struct Answer {
   std::string etag;          // empty: no header
   bool allowHeader = false;  // 405: Allow: GET, HEAD
   std::string text;          // the body, unless `image` is set
-  // The banner's bytes, owned by `keep` (the snapshot), so a reload during the write is safe.
+  // Further headers, names and values of static storage (Content-Encoding, Vary, ...).
+  std::vector<std::pair<const char*, const char*>> headers;
+  // A banner's or a web file's bytes, owned by `keep` (the snapshot), so a reload during the
+  // write is safe.
   const std::string* image = nullptr;
   std::shared_ptr<const Config> keep;
 
@@ -46,8 +51,9 @@ struct Answer {
 
 struct RequestLine {
   std::string_view method;
-  std::string_view target;       // path and query, as sent
-  std::string_view ifNoneMatch;  // the header, empty if absent
+  std::string_view target;          // path and query, as sent
+  std::string_view ifNoneMatch;     // the header, empty if absent
+  std::string_view acceptEncoding;  // the header, empty if absent
 };
 
 // `listenUrl` ("http://HOST:PORT/") stands in for the config's public_url when it has none.

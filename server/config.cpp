@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/etag.h"
+
 namespace nekoserver {
 namespace {
 
@@ -81,19 +83,6 @@ std::string fileBytes(const std::filesystem::path& path, const std::string& wher
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) fail(where + ": cannot read " + path.string());
   return bytes;
-}
-
-std::string strongEtag(const std::string& bytes) {
-  // FNV-1a, 64 bits: stable across runs and copies, so every server behind a load balancer
-  // gives the same tag for the same picture.
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "\"%016llx\"", static_cast<unsigned long long>(h));
-  return buf;
 }
 
 void readBanner(const json& banner, const std::string& where, const std::filesystem::path& base,

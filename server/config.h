@@ -10,6 +10,8 @@
 
 namespace nekoserver {
 
+class StaticSite;
+
 // A banner picture, read into memory when the config is loaded: requests never touch the disk.
 struct BannerImage {
   std::string bytes;  // the PNG file as it is
@@ -37,6 +39,9 @@ struct Config {
   int bannerMaxAgeSeconds = 3600;
   std::map<int64_t, AppEntry> apps;                // by app number
   std::map<std::string, BannerImage> bannerFiles;  // by banner name
+  // The web folder served at "/" for every path the game's answers do not take (--web);
+  // loaded and reloaded with the config, so a request sees both from one snapshot.
+  std::shared_ptr<const StaticSite> web;
 };
 
 // Reads and checks the config file; on failure returns nullptr and says why in `error`.

@@ -18,6 +18,9 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
+// 32 KB/s: the write deadline grows by a second for every 32 KB of an answer's body.
+constexpr size_t kSlowestBytesPerMs = 32;
+
 class Session;
 
 struct HttpServer::Impl {
@@ -146,6 +149,8 @@ class Session : public std::enable_shared_from_this<Session> {
     line.target = req.target();
     auto inm = req.find(http::field::if_none_match);
     if (inm != req.end()) line.ifNoneMatch = inm->value();
+    auto accept = req.find(http::field::accept_encoding);
+    if (accept != req.end()) line.acceptEncoding = accept->value();
     answer_ = nekoserver::answerRequest(line, config_, server_.clock, server_.url);
     const bool head = req.method() == http::verb::head;
     const bool keepAlive =
@@ -164,13 +169,16 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!answer_.cacheControl.empty()) res_.set(http::field::cache_control, answer_.cacheControl);
     if (!answer_.etag.empty()) res_.set(http::field::etag, answer_.etag);
     if (answer_.allowHeader) res_.set(http::field::allow, "GET, HEAD");
+    for (const auto& [name, value] : answer_.headers) res_.set(name, value);
     const std::string_view body = answer_.body();
     if (answer_.status != 304) res_.content_length(body.size());
     sentBytes_ = head ? 0 : body.size();
     res_.body() = http::span_body<const char>::value_type(body.data(), sentBytes_);
     res_.keep_alive(keepAlive);
     keepAlive_ = keepAlive;
-    stream_.expires_after(server_.limits.writeTimeout);
+    // A big answer (a web file) gets more time, at the slowest rate a phone could still take.
+    stream_.expires_after(server_.limits.writeTimeout +
+                          std::chrono::milliseconds(sentBytes_ / kSlowestBytesPerMs));
     http::async_write(stream_, res_,
                       [me = shared_from_this()](beast::error_code ec, size_t) { me->onWrite(ec); });
   }

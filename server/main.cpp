@@ -9,17 +9,20 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/access_log.h"
 #include "server/answers.h"
 #include "server/config.h"
 #include "server/http_server.h"
+#include "server/local_addresses.h"
+#include "server/static_files.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "usage: nekoyashiki-server [--config FILE] [--listen HOST:PORT] [--clock \"YYYYMMDD|HHMMSS\"]\n"
-    "                          [--threads N] [--max-connections N]\n"
+    "                          [--threads N] [--max-connections N] [--web DIR]\n"
     "\n"
     "  --config FILE        the JSON config (default: " NEKO_SERVER_DEFAULT_CONFIG
     ")\n"
@@ -29,6 +32,9 @@ constexpr const char* kHelp =
     "                       system clock at the config's utc_offset\n"
     "  --threads N          threads serving connections (default: the CPU count, at most 16)\n"
     "  --max-connections N  open connections at most; more are closed at once (default 10000)\n"
+    "  --web DIR            also serve this folder (the game's browser build) at /; the game's\n"
+    "                       answers keep their paths. Read into memory at start and at SIGHUP\n"
+    "                       (see server/README.md for the file names and caching)\n"
     "  --help               this text\n"
     "\n"
     "The first line on stdout is \"listening on http://HOST:PORT/\"; then one access-log line per\n"
@@ -42,6 +48,7 @@ struct Options {
   std::optional<std::string> clock;
   int threads = 0;
   int maxConnections = 10000;
+  std::optional<std::string> web;
   bool help = false;
 };
 
@@ -87,7 +94,7 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       continue;
     }
     const bool takesValue = flag == "--config" || flag == "--listen" || flag == "--clock" ||
-                            flag == "--threads" || flag == "--max-connections";
+                            flag == "--threads" || flag == "--max-connections" || flag == "--web";
     if (!takesValue) {
       std::fprintf(stderr, "nekoyashiki-server: unknown option \"%s\" (see --help)\n", argv[i]);
       return std::nullopt;
@@ -103,6 +110,9 @@ std::optional<Options> parseArgs(int argc, char** argv) {
     if (flag == "--config") {
       ok = !value->empty();
       o.config = *value;
+    } else if (flag == "--web") {
+      ok = !value->empty();
+      o.web = *value;
     } else if (flag == "--listen") {
       ok = parseListen(*value, o);
     } else if (flag == "--clock") {
@@ -152,7 +162,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  std::shared_ptr<const nekoserver::Config> config = nekoserver::loadConfig(options->config, error);
+  std::vector<std::string> notes;
+  std::shared_ptr<const nekoserver::Config> config =
+      nekoserver::loadConfigAndWeb(options->config, options->web, error, notes);
   if (!config) {
     std::fprintf(stderr, "nekoyashiki-server: %s\n", error.c_str());
     return 2;
@@ -187,17 +199,25 @@ int main(int argc, char** argv) {
   log.raw("listening on " + server.listenUrl());
   server.start();
   log.message("serving " + options->config + " with " + std::to_string(limits.threads) +
-              " threads, at most " + std::to_string(limits.maxConnections) + " connections");
+              " threads, at most " + std::to_string(limits.maxConnections) + " connections" +
+              nekoserver::webSummary(*config));
+  for (const std::string& note : notes) log.message(note);
+  if (nekoserver::allInterfaces(options->host)) {
+    nekoserver::logNetworkUrls(log, server.listenUrl(), options->host == "::", *config);
+  }
 
   for (;;) {
     int sig = 0;
     if (sigwait(&signals, &sig) != 0) continue;
     if (sig == SIGHUP) {
+      notes.clear();
       std::shared_ptr<const nekoserver::Config> next =
-          nekoserver::loadConfig(options->config, error);
+          nekoserver::loadConfigAndWeb(options->config, options->web, error, notes);
       if (next) {
+        const std::string summary = nekoserver::webSummary(*next);
         configs.set(std::move(next));
-        log.message("config reloaded from " + options->config);
+        log.message("config reloaded from " + options->config + summary);
+        for (const std::string& note : notes) log.message(note);
       } else {
         log.message("config reload refused, the old config stays: " + error);
       }

@@ -31,7 +31,7 @@ std::shared_ptr<const nekoserver::Config> benchConfig() {
 void BM_Answer(benchmark::State& state, const char* target) {
   const auto config = benchConfig();
   const nekoserver::DateClock clock;
-  const nekoserver::RequestLine line{"GET", target, ""};
+  const nekoserver::RequestLine line{"GET", target, "", ""};
   for (auto _ : state) {
     nekoserver::Answer a = nekoserver::answerRequest(line, config, clock, "http://127.0.0.1:1/");
     benchmark::DoNotOptimize(a.text.data());

@@ -1,8 +1,8 @@
 # Runs the generator twice into empty folders and fails unless both packs are identical.
-# Arguments: ASSETGEN (the program), FONT, WORK_DIR.
+# Arguments: ASSETGEN (the program), FONT, SOUNDFONT, WORK_DIR.
 foreach(run a b)
   file(REMOVE_RECURSE ${WORK_DIR}/${run})
-  execute_process(COMMAND ${ASSETGEN} ${WORK_DIR}/${run} --font ${FONT}
+  execute_process(COMMAND ${ASSETGEN} ${WORK_DIR}/${run} --font ${FONT} --soundfont ${SOUNDFONT}
                   RESULT_VARIABLE rc OUTPUT_QUIET)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "assetgen failed (${rc}) writing ${WORK_DIR}/${run}")

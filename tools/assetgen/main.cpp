@@ -2,7 +2,7 @@
 // font and MANIFEST.txt) into the folder given on the command line. The output depends
 // only on this program and the font: no clocks, no unseeded randomness.
 //
-//   assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]
+//   assetgen <pack-dir> --font <file.ttf> --soundfont <file.sf2> [--sizes] [--times]
 //   assetgen --contact-sheet <pack-dir> <out.png> --font <file.ttf> [--zoom z] [filter...]
 //   assetgen --banner <out.png> --font <file.ttf>   (the reference server's banner)
 //
@@ -22,12 +22,14 @@
 #include "tools/assetgen/banner_art.h"
 #include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/groups.h"
+#include "tools/assetgen/soundfont.h"
 
 namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: assetgen <pack-dir> --font <file.ttf> [--sizes] [--times]\n"
+               "usage: assetgen <pack-dir> --font <file.ttf> --soundfont <file.sf2> [--sizes] "
+               "[--times]\n"
                "       assetgen --contact-sheet <pack-dir> <out.png> --font <file.ttf> [--zoom z] "
                "[filter...]\n");
 }
@@ -61,12 +63,14 @@ int contactSheet(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--contact-sheet") return contactSheet(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--banner") return assetgen::bannerMain(argc, argv);
-  std::string out, font;
+  std::string out, font, sf2;
   bool sizes = false, times = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--font" && i + 1 < argc) {
       font = argv[++i];
+    } else if (a == "--soundfont" && i + 1 < argc) {
+      sf2 = argv[++i];
     } else if (a == "--sizes") {
       sizes = true;
     } else if (a == "--times") {
@@ -78,10 +82,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (out.empty() || font.empty()) {
+  if (out.empty() || font.empty() || sf2.empty()) {
     usage();
     return 2;
   }
+  assetgen::setSoundfont(sf2);
   auto start = std::chrono::steady_clock::now();
 
   assetgen::Pack pack(out);

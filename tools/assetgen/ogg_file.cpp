@@ -18,13 +18,13 @@ void appendPage(const ogg_page& page, std::vector<uint8_t>& out) {
 namespace {
 
 bool encodeChannels(const std::vector<const std::vector<float>*>& channels, int rate,
-                    uint32_t serial, std::vector<uint8_t>& out, std::string& error) {
+                    uint32_t serial, float quality, std::vector<uint8_t>& out, std::string& error) {
   out.clear();
   size_t length = 0;
   for (const std::vector<float>* c : channels) length = std::max(length, c->size());
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, static_cast<long>(channels.size()), rate, 0.4f) != 0) {
+  if (vorbis_encode_init_vbr(&vi, static_cast<long>(channels.size()), rate, quality) != 0) {
     vorbis_info_clear(&vi);
     error = "vorbis_encode_init_vbr failed";
     return false;
@@ -99,12 +99,13 @@ bool encodeChannels(const std::vector<const std::vector<float>*>& channels, int 
 
 bool encodeOgg(const std::vector<float>& samples, int rate, uint32_t serial,
                std::vector<uint8_t>& out, std::string& error) {
-  return encodeChannels({&samples}, rate, serial, out, error);
+  return encodeChannels({&samples}, rate, serial, kOggQuality, out, error);
 }
 
 bool encodeOggStereo(const std::vector<float>& left, const std::vector<float>& right, int rate,
-                     uint32_t serial, std::vector<uint8_t>& out, std::string& error) {
-  return encodeChannels({&left, &right}, rate, serial, out, error);
+                     uint32_t serial, std::vector<uint8_t>& out, std::string& error,
+                     float quality) {
+  return encodeChannels({&left, &right}, rate, serial, quality, out, error);
 }
 
 }  // namespace assetgen

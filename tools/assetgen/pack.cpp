@@ -123,10 +123,10 @@ void Pack::ogg(const std::string& path, const std::vector<float>& samples, int r
 }
 
 void Pack::ogg(const std::string& path, const std::vector<float>& left,
-               const std::vector<float>& right, int rate) {
+               const std::vector<float>& right, int rate, float quality) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!encodeOggStereo(left, right, rate, serialFor(path), bytes, error)) {
+  if (!encodeOggStereo(left, right, rate, serialFor(path), bytes, error, quality)) {
     fail(path + ": " + error);
     return;
   }

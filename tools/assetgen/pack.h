@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/assetgen/canvas.h"
+#include "tools/assetgen/ogg_file.h"
 
 namespace assetgen {
 
@@ -25,9 +26,9 @@ class Pack {
   void json(const std::string& path, const nlohmann::json& doc);
   // Mono samples in -1..1 at `rate` Hz, encoded as Ogg Vorbis.
   void ogg(const std::string& path, const std::vector<float>& samples, int rate);
-  // Stereo: left and right channels in -1..1 at `rate` Hz.
+  // Stereo: left and right channels in -1..1 at `rate` Hz, at Vorbis quality `quality`.
   void ogg(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
-           int rate);
+           int rate, float quality = kOggQuality);
   void copy(const std::string& path, const std::filesystem::path& source);
 
   bool has(const std::string& path) const;

@@ -124,6 +124,41 @@ void Synth::lowpass(double hz) {
   }
 }
 
+void Synth::highpass(double hz) {
+  const double w = kTwoPi * hz / rate_,
+               alpha = std::sin(w) / std::numbers::sqrt2;  // Q = 1 / sqrt 2
+  const double cw = std::cos(w), a0 = 1 + alpha;
+  const double b0 = (1 + cw) / 2 / a0, b1 = -(1 + cw) / a0, a1 = -2 * cw / a0,
+               a2 = (1 - alpha) / a0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (float& v : buf_) {
+    const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = static_cast<float>(y);
+  }
+}
+
+void Synth::mix(const std::vector<float>& other, double start, double gain) {
+  const auto first = static_cast<size_t>(std::llround(std::max(0.0, start * rate_)));
+  for (size_t i = 0; i < other.size() && first + i < buf_.size(); ++i)
+    buf_[first + i] += static_cast<float>(gain) * other[i];
+}
+
+void Synth::fadeOut(double fade, double silence) {
+  const auto quiet = std::min(buf_.size(), static_cast<size_t>(silence * rate_));
+  const size_t end = buf_.size() - quiet;
+  const auto n = std::min(end, static_cast<size_t>(fade * rate_));
+  for (size_t i = end; i < buf_.size(); ++i) buf_[i] = 0.0f;
+  for (size_t i = 0; i < n; ++i) {
+    const double g = 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(i + 1) /
+                                          static_cast<double>(n));
+    buf_[end - n + i] *= static_cast<float>(g);
+  }
+}
+
 void Synth::echo(double delay, double feedback) {
   size_t d = static_cast<size_t>(delay * rate_);
   if (d == 0) return;

@@ -33,6 +33,11 @@ class Synth {
   void bell(double start, double dur, double f, double amp, double ring);
   // A one-pole low-pass over the whole buffer (softens a mix).
   void lowpass(double hz);
+  // A second-order Butterworth high-pass over the whole buffer: takes away what a phone's
+  // speaker cannot play, leaving the harmonics that carry a low sound's pitch.
+  void highpass(double hz);
+  // Adds `other` from `start` seconds on, times `gain`.
+  void mix(const std::vector<float>& other, double start, double gain);
   // Feedback echoes: each repeat `delay` seconds later and `feedback` times as loud.
   void echo(double delay, double feedback);
   // Amplitude modulation of a span: gain 1 - depth/2 + depth/2 * sin(2 pi f t).
@@ -42,6 +47,9 @@ class Synth {
   void foldLoop(double seconds);
   // Scales the whole buffer so its peak is `peak`, with short fades at both ends.
   void normalize(double peak, bool fadeEdges = true);
+  // A raised-cosine fade over `fade` seconds that reaches silence `silence` seconds before
+  // the end; what follows is silent.
+  void fadeOut(double fade, double silence);
 
  private:
   double envelopeAt(double t, double dur, const Envelope& env) const;
