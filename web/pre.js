@@ -146,3 +146,6 @@ Module.nekoStarted = function () {
   });
   if (Module.nekoReady) Module.nekoReady();
 };
+
+// The program's WebAssembly memory in bytes (bench/web/measure-web).
+Module.nekoMemoryBytes = function () { return HEAPU8.length; };

@@ -39,7 +39,7 @@ def phone_options(profile):
     o.add_argument("--disable-gpu")
     o.add_argument("--autoplay-policy=user-gesture-required")
     o.add_experimental_option("mobileEmulation", {
-        "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True},
+        "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": float(os.environ.get("NEKO_WEB_RATIO", "3")), "touch": True},
         "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
                      "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36",
     })
