@@ -218,6 +218,50 @@ class BrowserTest(unittest.TestCase):
         self.assertGreater(date_requests(), before, "the date is asked again when shown")
         self.assertEqual(b.errors(), [])
 
+    def press(self, handler, seconds=10):
+        """Touches the menu item of `handler` once it shows, and lets its window pop in."""
+        b = self.browser
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for n in nodes(b):
+                if n.get("handler") == handler and n.get("shown"):
+                    b.touch(*centre(n))
+                    time.sleep(0.5)
+                    return
+            time.sleep(0.1)
+        raise AssertionError(f"no {handler} shown within {seconds} s")
+
+    def test_purchase_by_touch_and_the_menus_banner_from_the_server(self):
+        b = self.browser
+        self.start_game()
+        for key, value in (("TUTORIAL", 1), ("MONEY", 50000)):
+            self.assertTrue(b.command({"cmd": "store_set", "key": key, "value": value})["ok"])
+        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.driver.refresh()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        s = b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
+        if WITH_GAME_SERVER:
+            s = b.until_state(lambda s: s["state"]["bannerDone"], 20)
+            self.assertIn("banner/", s["state"]["bannerImgUrl"], "the server's banner")
+        # A newly met cat's window may stand first.
+        for n in nodes(b):
+            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
+                b.touch(*centre(n))
+                time.sleep(0.5)
+        money = b.command({"cmd": "store"})["store"]["MONEY"]
+        self.press("tapMenu")
+        self.assertTrue(b.state()["state"]["windowOpen"])
+        self.press("tapShop")
+        self.press("tapSikake")
+        self.press("tapSikake1")
+        self.press("tapBuy")
+        end = time.monotonic() + 10
+        while time.monotonic() < end and b.command({"cmd": "store"})["store"]["MONEY"] == money:
+            time.sleep(0.1)
+        after = b.command({"cmd": "store"})["store"]
+        self.assertLess(after["MONEY"], money, "the purchase was paid")
+        self.assertEqual(b.errors(), [])
+
     def test_second_tab_refuses_to_play(self):
         b = self.browser
         self.start_game()
