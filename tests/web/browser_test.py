@@ -24,12 +24,14 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 BASE = None
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVER_LOG = None
 # The server answers the game's requests (date, banner, ...); a static server does not.
 WITH_GAME_SERVER = True
 
 
 def phone_options(profile):
+    width, height = (int(v) for v in os.environ.get("NEKO_WEB_SIZE", "390x844").split("x"))
     o = webdriver.ChromeOptions()
     o.binary_location = "/usr/bin/chromium"
     o.add_argument("--headless=new")
@@ -39,7 +41,9 @@ def phone_options(profile):
     o.add_argument("--disable-gpu")
     o.add_argument("--autoplay-policy=user-gesture-required")
     o.add_experimental_option("mobileEmulation", {
-        "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": float(os.environ.get("NEKO_WEB_RATIO", "3")), "touch": True},
+        "deviceMetrics": {"width": width, "height": height,
+                          "pixelRatio": float(os.environ.get("NEKO_WEB_RATIO", "3")),
+                          "touch": True},
         "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 "
                      "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36",
     })
@@ -289,6 +293,99 @@ class BrowserTest(unittest.TestCase):
             time.sleep(0.15)
         self.assertFalse(b.state()["state"]["tutorialFlg"], f"the tour ended ({moves} touches)")
         self.assertEqual(b.errors(), [])
+
+
+def tour_page_shown(all_nodes):
+    return any(n.get("member") == "tutorialWin" and n.get("shown") for n in all_nodes)
+
+
+def rgb(png, path):
+    """The picture's pixels as rows of RGB bytes (ffmpeg decodes it), and its size."""
+    import subprocess
+    import numpy
+    with open(path, "wb") as f:
+        f.write(png)
+    probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=width,height", "-of", "csv=p=0", path],
+                           capture_output=True, text=True, check=True).stdout.strip()
+    w, h = (int(v) for v in probe.split(","))
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                          "rgb24", "-"], capture_output=True, check=True).stdout
+    return numpy.frombuffer(raw, dtype=numpy.uint8).reshape(h, w, 3).astype(int)
+
+
+class SameFrameTest(unittest.TestCase):
+    """The browser draws with the desktop's renderer: its board, from a fresh save with the
+    tour's first page up, matches the native headless build's capture of the same at the same
+    pixel size (960 x 1920: a 480 x 960 phone at ratio 2). Stated tolerance: at most 1 % of the
+    pixels differ by more than 48 in a channel (cats walk in at random moments, the pack's
+    pictures are palette-reduced)."""
+
+    def test_board_matches_the_native_headless_capture(self):
+        import base64
+        import subprocess
+        work = tempfile.mkdtemp(prefix="neko-frame-")
+        try:
+            native = os.path.join(ROOT, "build/default/game/nekoyashiki")
+            lines = [{"cmd": "step", "seconds": 0.5}] * 20
+            script = "".join(json.dumps(c) + "\n" for c in lines)
+            # Steps to the board, then two seconds on it, as the browser below waits.
+            proc = subprocess.Popen([native, "--headless", "--driver", "--data",
+                                     os.path.join(work, "native")], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+            def ask(c):
+                proc.stdin.write(json.dumps(c) + "\n")
+                proc.stdin.flush()
+                return json.loads(proc.stdout.readline())
+
+            for _ in range(80):
+                if ask({"cmd": "state"})["scene"] == "game" and tour_page_shown(
+                        ask({"cmd": "nodes"})["nodes"]):
+                    break
+                ask({"cmd": "step", "seconds": 0.25})
+            ask({"cmd": "step", "seconds": 1.5})
+            shot = os.path.join(work, "native.png")
+            self.assertTrue(ask({"cmd": "screenshot", "path": shot})["ok"])
+            ask({"cmd": "quit"})
+            proc.wait(10)
+            with open(shot, "rb") as f:
+                a = rgb(f.read(), os.path.join(work, "a.png"))
+
+            os.environ["NEKO_WEB_SIZE"] = "480x960"
+            os.environ["NEKO_WEB_RATIO"] = "2"
+            try:
+                b = Browser()
+            finally:
+                del os.environ["NEKO_WEB_SIZE"]
+                del os.environ["NEKO_WEB_RATIO"]
+            try:
+                b.open()
+                b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+                b.until_state(lambda s: s.get("scene") == "game", 30)
+                end = time.monotonic() + 20
+                while time.monotonic() < end and not tour_page_shown(nodes(b)):
+                    time.sleep(0.05)
+                time.sleep(1.5)
+                self.assertTrue(b.command({"cmd": "background"})["ok"])
+                web = b.command({"cmd": "screenshot"})
+            finally:
+                b.close()
+            self.assertTrue(web["ok"], web)
+            self.assertEqual(web["size"], [960, 1920])
+            c = rgb(base64.b64decode(web["path"].split(",", 1)[1]), os.path.join(work, "b.png"))
+            self.assertEqual(a.shape, c.shape)
+            # The strip under the bottom bar is the window's own banner in the browser (a
+            # phone's advertising banner); headless leaves it bare.
+            strip = 150
+            far = (abs(a[:-strip] - c[:-strip]).max(axis=2) > 48).mean()
+            print(f"\n  pixels differing by more than 48: {far * 100:.2f} %", file=sys.stderr)
+            if os.environ.get("NEKO_WEB_KEEP"):
+                shutil.copy(os.path.join(work, "a.png"), "/tmp/frame-native.png")
+                shutil.copy(os.path.join(work, "b.png"), "/tmp/frame-web.png")
+            self.assertLess(far, 0.01)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class FaultHandler(http.server.BaseHTTPRequestHandler):
