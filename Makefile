@@ -32,9 +32,10 @@ bench: build
 	@build/default/bench/engine_bench
 	@build/default/bench/game_bench
 
-# The balance simulator's default run (README: Balance simulation); SIM_ARGS adds options.
+# The balance simulator's default run (tools/sim/README.md), over the last one in build/sim;
+# SIM_ARGS adds options.
 sim: build
-	@build/default/tools/sim/nekoyashiki-sim run --out build/sim $(SIM_ARGS)
+	@build/default/tools/sim/nekoyashiki-sim run --force --out build/sim $(SIM_ARGS)
 
 asan: deps
 	@cmake --preset asan >/dev/null

@@ -29,6 +29,7 @@ neko_web_library(PkgConfig::SDL2_MIXER FILES libSDL2_mixer.a INCLUDES "${_inc}/S
   LINKS PkgConfig::SDL2)
 neko_web_library(SQLite::SQLite3 FILES libsqlite3.a INCLUDES "${_inc}")
 neko_web_library(PNG::PNG FILES libpng16.a libz.a INCLUDES "${_inc}")
+neko_web_library(JPEG::JPEG FILES libjpeg.a INCLUDES "${_inc}")
 
 # Only nlohmann's folder of the host's headers, so nothing else of /usr/include is seen.
 set(_json "${CMAKE_BINARY_DIR}/host-headers")

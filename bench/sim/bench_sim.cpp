@@ -2,8 +2,8 @@
 // an hour of game time stepped as the driver steps it (engine::runFor in one piece), against
 // the same hour through the simulated player's session (a look at the visitors every minute,
 // the clock handed to the date server around each stretch of frames, a CSV row at the hour).
-// Two games: the idle player after its tour (its board stops at the first new kind's window,
-// which it never closes), and a busy house (tour done, every kind met, six gimmicks).
+// Two games: a new player after its tour, left alone (its board stops at the first new kind's
+// window, which nobody closes), and a busy house (tour done, every kind met, six gimmicks).
 // The budget: the simulator adds at most 10 % to the bare frames.
 #include <benchmark/benchmark.h>
 

@@ -14,15 +14,16 @@ std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
 
 std::unique_ptr<Sprite> Sprite::create() { return std::make_unique<Sprite>(); }
 
-std::unique_ptr<Sprite> Sprite::createWithImageData(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<Sprite> Sprite::createWithImageData(const std::vector<uint8_t>& bytes,
+                                                    PictureLimit limit) {
   if (bytes.empty()) {
     logLine("Sprite", "no image bytes given");
     return nullptr;
   }
-  // The bytes may come from the network: the image decoder refuses pictures too large to
-  // decode before it allocates their pixels.
+  // The bytes may come from the network: the image decoder refuses pictures larger than the
+  // use allows before it allocates their pixels.
   Image image;
-  if (!image.loadFromMemory(bytes)) {
+  if (!image.loadFromMemory(bytes, limit)) {
     logLine("Sprite", "the bytes are not an image that can be shown");
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/services/image.h"
 
 namespace engine {
 
@@ -15,8 +16,10 @@ class Sprite : public Node {
   // An unknown file is logged and gives an empty sprite (size 0).
   static std::unique_ptr<Sprite> create(const std::string& file);
   static std::unique_ptr<Sprite> create();
-  // Decodes encoded image bytes (PNG, JPEG, ...); nullptr when they are not an image.
-  static std::unique_ptr<Sprite> createWithImageData(const std::vector<uint8_t>& bytes);
+  // Decodes encoded image bytes (PNG or JPEG); nullptr when they are not an image or their
+  // header claims more than `limit` (checked before any pixel is decoded).
+  static std::unique_ptr<Sprite> createWithImageData(const std::vector<uint8_t>& bytes,
+                                                     PictureLimit limit = {});
 
   Sprite();
   NodeType type() const override { return NodeType::Sprite; }

@@ -11,6 +11,7 @@
 
 #include "engine/driver/command_line.h"
 #include "engine/driver/frames.h"
+#include "engine/services/http.h"
 #include "engine/services/number_text.h"
 
 namespace engine {
@@ -116,6 +117,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       if (value.empty()) return fail(bad + "give a directory");
       cl.options.assetDir = value;
     } else if (arg == "--server") {
+      if (const std::string why = serverUrlProblem(value); !why.empty()) return fail(bad + why);
       cl.options.serverUrl = value;
     } else if (arg == "--seed") {
       uint64_t seed = 0;

@@ -81,6 +81,31 @@ std::vector<Touch> parsePoints(const json& c) {
   return touches;
 }
 
+// How deep the line's arrays and objects nest, read outside its texts; stops counting past
+// `limit`. The parser would build every level (a 100-MB line of "[" is gigabytes).
+int nestingDepth(const std::string& line, int limit) {
+  int depth = 0, deepest = 0;
+  bool inText = false, escaped = false;
+  for (const char ch : line) {
+    if (inText) {
+      if (escaped) {
+        escaped = false;
+      } else if (ch == '\\') {
+        escaped = true;
+      } else if (ch == '"') {
+        inText = false;
+      }
+    } else if (ch == '"') {
+      inText = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > deepest && (deepest = depth) > limit) break;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 DriverSession::DriverSession(Application& app, DriverHost& host) : app_(app), host_(host) {}
@@ -93,7 +118,22 @@ void DriverSession::noteScene() {
   if (scene) Director::getInstance().recorder().record("scene", {{"name", host_.sceneName()}});
 }
 
+ojson DriverSession::lineTooLong() {
+  std::fprintf(stderr, "[driver] a line longer than %zu bytes was skipped\n", kMaxLineBytes);
+  return ojson{{"ok", false},
+               {"error", "the line is longer than " + std::to_string(kMaxLineBytes) +
+                             " bytes; it was skipped"}};
+}
+
 ojson DriverSession::handleLine(const std::string& line) {
+  if (line.size() > kMaxLineBytes) return lineTooLong();
+  if (nestingDepth(line, kMaxLineDepth) > kMaxLineDepth) {
+    std::fprintf(stderr, "[driver] a line nested deeper than %d levels was not parsed\n",
+                 kMaxLineDepth);
+    return ojson{{"ok", false},
+                 {"error", "the line nests deeper than " + std::to_string(kMaxLineDepth) +
+                               " levels; one command of plain values is expected"}};
+  }
   json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (command.is_discarded()) {
     std::fprintf(stderr, "[driver] not a JSON line: %.200s\n", line.c_str());
@@ -139,8 +179,8 @@ ojson DriverSession::handle(const json& c) {
     } else if (name == "key") {
       answer = key(c);
     } else if (name == "quit") {
-      quit_ = true;
-      answer = okAnswer();
+      quit_ = true;  // even when the closing save fails: the run ends, and says so
+      answer = quit();
     } else {
       throw CommandError("unknown command \"" + name + "\"");
     }
@@ -343,6 +383,14 @@ ojson DriverSession::storeSet(const json& c) {
   if (!s.flush()) {
     throw CommandError("not saved: " + s.lastError() + " (the value is kept in memory)");
   }
+  return okAnswer();
+}
+
+// The closing save tries as every flush does (a save that could not be written before may be
+// writable now); the answer says when it could not write.
+ojson DriverSession::quit() {
+  KeyValueStore& s = Director::getInstance().store();
+  if (!s.flush()) throw CommandError("quitting, but not saved: " + s.lastError());
   return okAnswer();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/driver/setup.h"
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,10 @@ bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, st
 }
 
 bool prepareServices(const LaunchOptions& options, const std::string& logTag, std::string& why) {
+  // A file-size limit (ulimit -f) would kill the process at the write that passes it; a
+  // write that fails (EFBIG) is what the save and every file written already handle, as a
+  // full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   Director& d = Director::getInstance();
   FileUtils& files = d.files();
   if (!claimDataFolder(options, logTag, why)) return false;

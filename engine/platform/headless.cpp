@@ -62,6 +62,37 @@ bool launchHeadless(Application& app, const LaunchOptions& options, std::string*
   return true;
 }
 
+namespace {
+
+// One line of input into `line`, at most `max` bytes of it: a longer one is read to its end
+// and dropped (`tooLong`), so no line costs more memory than the bound. False at the end of
+// input with nothing read.
+bool readLine(std::istream& in, std::string& line, size_t max, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  bool any = false;
+  std::streambuf* buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (tooLong) continue;
+    if (line.size() >= max) {
+      tooLong = true;
+      line.clear();
+      line.shrink_to_fit();
+      continue;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
 int runDriver(Application& app, DriverHost& host, std::istream& in, std::ostream& out) {
   Director::getInstance().recorder().enable(true);
   // A reader that goes away ends the run like the end of input (the save is kept), instead
@@ -70,9 +101,11 @@ int runDriver(Application& app, DriverHost& host, std::istream& in, std::ostream
   headless::DriverSession session(app, host);
   session.noteScene();
   std::string line;
-  while (std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;  // blank line
-    const nlohmann::ordered_json answer = session.handleLine(line);
+  bool tooLong = false;
+  while (readLine(in, line, headless::kMaxLineBytes, tooLong)) {
+    if (!tooLong && line.find_first_not_of(" \t\r\n") == std::string::npos) continue;  // blank
+    const nlohmann::ordered_json answer =
+        tooLong ? headless::DriverSession::lineTooLong() : session.handleLine(line);
     // Texts the game made (a label, a saved value) may hold bytes that are not UTF-8; they
     // are answered with U+FFFD in their place rather than breaking the line.
     out << answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'

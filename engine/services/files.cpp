@@ -204,12 +204,31 @@ bool FileUtils::claimWritablePath(std::string* why) {
   lockFd_ = -1;
   lockedDir_.clear();
   const std::string file = dir + kLockFileName;
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Only a regular file of ours is a lock: a link (dangling or not), a pipe, a folder there
+  // cannot be locked, and is taken as the folder in use rather than played on unclaimed.
+  auto inUse = [&](const std::string& what) {
+    if (why) *why = "the folder " + dir + " cannot be claimed: " + what + " stands at " + file;
+    return false;
+  };
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644);
+  if (fd < 0 && errno != ELOOP) fd = ::open(file.c_str(), O_RDONLY | flags);
   if (fd < 0) {
-    logLine("FileUtils", "cannot make the lock file " + file + " (" + errnoText(errno) +
+    const int e = errno;
+    struct stat st {};
+    if (e == ELOOP || ::lstat(file.c_str(), &st) == 0) {
+      return inUse(e == ELOOP ? "a symbolic link"
+                              : "something that cannot be opened (" + errnoText(e) + ")");
+    }
+    // Nothing there and nothing can be made: a read-only folder, played unclaimed.
+    logLine("FileUtils", "cannot make the lock file " + file + " (" + errnoText(e) +
                              "); using the folder without claiming it");
     return true;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return inUse("something that is not a regular file");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int e = errno;
@@ -218,9 +237,7 @@ bool FileUtils::claimWritablePath(std::string* why) {
       if (why) *why = "the folder " + dir + " is in use by another running copy of the game";
       return false;
     }
-    logLine("FileUtils", "cannot lock " + file + " (" + errnoText(e) +
-                             "); using the folder without claiming it");
-    return true;
+    return inUse("a lock file that cannot be locked (" + errnoText(e) + ")");
   }
   lockFd_ = fd;
   lockedDir_ = dir;

@@ -36,8 +36,9 @@ class FileUtils {
 
   // Claims the writable directory for this process: an advisory lock on its lock file
   // (kLockFileName), held until this object goes (the director's reset) or the next claim.
-  // False when another process holds it (`why` says so). A folder where no lock file can be
-  // made or locked (read-only) is used unclaimed, with a log line: that is no failure.
+  // False when another process holds it, or when anything at the lock file's path cannot be
+  // locked (a link, a pipe, a folder: `why` says so). A folder where no lock file can be made
+  // (read-only, nothing there) is used unclaimed, with a log line: that is no failure.
   bool claimWritablePath(std::string* why = nullptr);
   static constexpr const char* kLockFileName = "in-use.lock";
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/services/context.h"
+#include "engine/services/cookie_jar.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
@@ -54,6 +55,31 @@ void initCurlOnce() {
 
 }  // namespace
 
+std::string serverUrlProblem(const std::string& url) {
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f) return "it holds a space or a control character";
+  }
+  CURLU* u = curl_url();
+  if (u == nullptr) return "out of memory";
+  std::string why;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    why = "it is not a URL (scheme://host/...)";
+  } else if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr ||
+             (std::string(scheme) != "http" && std::string(scheme) != "https")) {
+    why = "only http:// and https:// are served";
+  } else if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr ||
+             *host == '\0') {
+    why = "it names no host";
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(u);
+  return why;
+}
+
 // The worker owns every curl handle; the main thread owns the closures. They meet only in
 // the two queues below, under the mutex.
 struct HttpClient::Impl {
@@ -75,10 +101,12 @@ struct HttpClient::Impl {
     HttpResponse response;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::vector<std::string> notes;  // for the log, written by the main thread
   };
   struct Finished {
     uint64_t seq;
     HttpResponse response;
+    std::vector<std::string> notes;
   };
   // Main thread only: the closure of each request not yet delivered.
   struct Waiting {
@@ -107,6 +135,14 @@ struct HttpClient::Impl {
   std::thread worker;
   CURLM* multi = nullptr;
   CURLSH* cookieShare = nullptr;
+  // The cookie file the share holds (read once), and the text it has on disk, so that a
+  // transfer that changed no cookie writes nothing.
+  std::string jarPath;
+  std::string jarText;
+  bool jarReadable = false;
+  // A handle of the share's that runs no transfer, for changing the jar: a handle that just
+  // took a server's cookies takes no more (libcurl's bound per answer).
+  CURL* jarHandle = nullptr;
 
   ~Impl() { stop(); }
 
@@ -143,9 +179,10 @@ struct HttpClient::Impl {
     curl_multi_wakeup(multi);
   }
 
-  void finish(uint64_t seq, HttpResponse response, bool counted) {
+  void finish(uint64_t seq, HttpResponse response, bool counted,
+              std::vector<std::string> notes = {}) {
     std::lock_guard<std::mutex> lock(mutex);
-    finished.push_back({seq, std::move(response)});
+    finished.push_back({seq, std::move(response), std::move(notes)});
     if (counted && inFlight > 0 && --inFlight == 0) idle.notify_all();
   }
 
@@ -188,8 +225,10 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_USERAGENT, t->job.userAgent.c_str());
     if (t->job.useCookies) {
       if (cookieShare) curl_easy_setopt(e, CURLOPT_SHARE, cookieShare);
-      curl_easy_setopt(e, CURLOPT_COOKIEFILE, t->job.cookieFile.c_str());
-      curl_easy_setopt(e, CURLOPT_COOKIEJAR, t->job.cookieFile.c_str());
+      // The cookie engine on, with no file of libcurl's: it would open whatever stands at
+      // the path (truncating the file a link points to, blocking on a pipe). The jar is ours.
+      curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+      loadJar(*t);
     }
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
       t->response.error = "cannot start the transfer";
@@ -198,6 +237,64 @@ struct HttpClient::Impl {
       return;
     }
     active.push_back(std::move(t));
+  }
+
+  // Worker: the handle that changes the jar of `t`: the share's, or without one its own.
+  CURL* jarOf(Transfer& t) {
+    if (cookieShare == nullptr) return t.easy;
+    if (jarHandle == nullptr && (jarHandle = curl_easy_init()) != nullptr) {
+      curl_easy_setopt(jarHandle, CURLOPT_SHARE, cookieShare);
+      curl_easy_setopt(jarHandle, CURLOPT_COOKIEFILE, "");
+    }
+    return jarHandle != nullptr ? jarHandle : t.easy;
+  }
+
+  // Worker: puts these cookie lines in the jar, in place of what it held.
+  static void setCookies(CURL* easy, const std::vector<std::string>& lines) {
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    for (const std::string& line : lines) curl_easy_setopt(easy, CURLOPT_COOKIELIST, line.c_str());
+  }
+
+  // Worker: reads the cookie file into the shared jar once (each transfer without a share).
+  void loadJar(Transfer& t) {
+    const std::string& path = t.job.cookieFile;
+    if (cookieShare && jarPath == path) return;
+    jarPath = path;
+    std::vector<std::string> lines;
+    const std::string why = readCookieFile(path, lines);
+    jarReadable = why.empty();
+    if (!why.empty()) t.notes.push_back("cannot read the cookie file " + path + " (" + why + ")");
+    if (const size_t dropped = boundCookies(lines); dropped > 0) {
+      t.notes.push_back("left out " + std::to_string(dropped) + " cookies of " + path +
+                        " beyond the jar's limits");
+    }
+    setCookies(jarOf(t), lines);
+    jarText = jarReadable ? cookieFileText(lines) : "";
+  }
+
+  // Worker: bounds the jar after a cookie transfer and writes it when it changed.
+  void saveJar(Transfer& t) {
+    curl_slist* list = nullptr;
+    CURL* jar = jarOf(t);
+    if (curl_easy_getinfo(jar, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+    std::vector<std::string> lines;
+    for (curl_slist* p = list; p != nullptr; p = p->next) lines.emplace_back(p->data);
+    curl_slist_free_all(list);
+    if (const size_t dropped = boundCookies(lines); dropped > 0) {
+      t.notes.push_back("dropped " + std::to_string(dropped) +
+                        " cookies beyond the jar's limits (the oldest)");
+      setCookies(jar, lines);
+    }
+    const std::string text = cookieFileText(lines);
+    if (text == jarText) return;
+    const std::string path = t.job.cookieFile;
+    if (const std::string why = writeWholeFile(path, text.data(), text.size()); !why.empty()) {
+      t.notes.push_back("cannot write the cookie file " + path + " (" + why +
+                        "); cookies are kept for this run only");
+      jarText = text;  // said once, not at every request
+      return;
+    }
+    jarText = text;
   }
 
   // Worker: a transfer ended; hand its answer over.
@@ -223,10 +320,12 @@ struct HttpClient::Impl {
       t.response.body.clear();
     }
     t.response.succeeded = result == CURLE_OK && !t.tooLarge && status == 200 && !encoded;
+    // Out of the multi handle first: the transfer's end must not meet the jar's changes.
     curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);  // writes the cookie jar of a cookie request
+    if (t.job.useCookies) saveJar(t);
+    curl_easy_cleanup(t.easy);
     t.easy = nullptr;
-    finish(t.job.seq, std::move(t.response), true);
+    finish(t.job.seq, std::move(t.response), true, std::move(t.notes));
   }
 
   void run() {
@@ -262,6 +361,8 @@ struct HttpClient::Impl {
       curl_multi_remove_handle(multi, t->easy);
       curl_easy_cleanup(t->easy);
     }
+    if (jarHandle != nullptr) curl_easy_cleanup(jarHandle);
+    jarHandle = nullptr;
   }
 };
 
@@ -350,6 +451,7 @@ void HttpClient::deliverFinished() {
     const bool ownerGone = it->second.owner.gone();
     im.waiting.erase(it);
     const HttpResponse& r = f.response;
+    for (const std::string& note : f.notes) logLine(kTag, note);
     if (!r.succeeded) logLine(kTag, "GET " + r.url + " failed: " + r.error);
     if (rec.enabled())
       rec.record("http_done", {{"url", r.url}, {"ok", r.succeeded}, {"status", r.status}});

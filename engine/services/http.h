@@ -21,6 +21,10 @@ struct HttpResponse {
   std::string error;       // why it failed, for the log
 };
 
+// Whether `url` can be a game server's base URL: http or https with a host ("" then), or
+// why not.
+std::string serverUrlProblem(const std::string& url);
+
 class HttpClient;
 struct HttpRequest {
   std::string url;

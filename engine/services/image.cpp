@@ -1,8 +1,13 @@
 #include "engine/services/image.h"
 
 #include <png.h>
-
+// libjpeg's header needs FILE and size_t declared before it.
+#include <cstddef>
 #include <cstdio>
+
+#include <jpeglib.h>
+
+#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -19,9 +24,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "Image";
-// Larger pictures are refused before decoding (a hostile or broken header must not make us
-// allocate gigabytes); the game's largest picture is a few megapixels.
-constexpr long long kMaxPixels = 64ll * 1024 * 1024;
 
 bool isPng(const uint8_t* bytes, size_t n) { return n >= 8 && png_sig_cmp(bytes, 0, 8) == 0; }
 bool isJpeg(const uint8_t* bytes, size_t n) {
@@ -36,21 +38,71 @@ bool decodePicture(const uint8_t* bytes, size_t n, int& w, int& h, std::vector<u
   return decoder != nullptr && decoder->decode(bytes, n, w, h, rgba);
 }
 
-// Width and height from a PNG header, or false.
+// Width and height from a PNG header, or false. The header chunk (IHDR) comes first by the
+// format's rule, right after the signature, so it is read where it stands; its values are
+// 31-bit by the same rule.
 bool pngHeaderSize(const uint8_t* bytes, size_t n, int& w, int& h) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes, n)) return false;
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  png_image_free(&img);
+  if (n < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+  const png_uint_32 pw = png_get_uint_32(bytes + 16);
+  const png_uint_32 ph = png_get_uint_32(bytes + 20);
+  if (pw == 0 || ph == 0 || pw > PNG_UINT_31_MAX || ph > PNG_UINT_31_MAX) return false;
+  w = static_cast<int>(pw);
+  h = static_cast<int>(ph);
   return true;
 }
 
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back
+// to the reader. Nothing with a destructor lives between the two.
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf back;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1);  // NOLINT(cert-err52-cpp)
+}
+
+void jpegQuiet(j_common_ptr /*info*/) {}
+
+// Width and height from a JPEG's frame header (the markers up to the first scan), or false.
+bool jpegHeaderSize(const uint8_t* bytes, size_t n, int& w, int& h) {
+  if (n > std::numeric_limits<unsigned long>::max()) return false;
+  jpeg_decompress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegFailed;
+  error.manager.output_message = jpegQuiet;
+  if (setjmp(error.back) != 0) {  // NOLINT(cert-err52-cpp): libjpeg's only way to fail
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(n));
+  const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+  if (read) {
+    w = static_cast<int>(info.image_width);
+    h = static_cast<int>(info.image_height);
+  }
+  jpeg_destroy_decompress(&info);
+  return read;
+}
+
+std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
 }  // namespace
 
-bool Image::load(const std::string& file) {
+bool pictureHeaderSize(const uint8_t* bytes, size_t n, int& w, int& h) {
+  int pw = 0, ph = 0;
+  const bool read = isPng(bytes, n)    ? pngHeaderSize(bytes, n, pw, ph)
+                    : isJpeg(bytes, n) ? jpegHeaderSize(bytes, n, pw, ph)
+                                       : false;
+  if (!read || pw <= 0 || ph <= 0) return false;
+  w = pw;
+  h = ph;
+  return true;
+}
+
+bool Image::load(const std::string& file, PictureLimit limit) {
   const std::string full = serviceContext().files().fullPathForFilename(file);
   if (full.empty()) {
     logLine(kTag, "no such image: " + file);
@@ -58,25 +110,33 @@ bool Image::load(const std::string& file) {
   }
   auto bytes = serviceContext().files().readFile(full);
   if (!bytes) return false;
-  if (!loadFromMemory(*bytes)) {
+  if (!loadFromMemory(*bytes, limit)) {
     logLine(kTag, "cannot decode " + full);
     return false;
   }
   return true;
 }
 
-bool Image::loadFromMemory(const std::vector<uint8_t>& bytes) {
+bool Image::loadFromMemory(const std::vector<uint8_t>& bytes, PictureLimit limit) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     return false;
+  // The size is read from the header first: only a picture that fits its use is decoded.
   int pw = 0, ph = 0;
-  if (isPng(bytes.data(), bytes.size()) && pngHeaderSize(bytes.data(), bytes.size(), pw, ph) &&
-      static_cast<long long>(pw) * ph > kMaxPixels) {
-    logLine(kTag, "refused a " + std::to_string(pw) + "x" + std::to_string(ph) + " picture");
+  if (!pictureHeaderSize(bytes.data(), bytes.size(), pw, ph)) return false;
+  if (!limit.allows(pw, ph)) {
+    logLine(kTag, "refused a " + sizeText(pw, ph) + " picture (at most " +
+                      std::to_string(limit.maxSide) + " a side and " +
+                      std::to_string(limit.maxPixels) + " pixels here)");
     return false;
   }
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   if (!decodePicture(bytes.data(), bytes.size(), w, h, rgba)) return false;
+  if (w != pw || h != ph) {
+    logLine(kTag, "the picture decoded as " + sizeText(w, h) + ", its header said " +
+                      sizeText(pw, ph) + "; refused");
+    return false;
+  }
   w_ = w;
   h_ = h;
   rgba_ = std::move(rgba);
@@ -161,18 +221,19 @@ ImageSize readImageSize(const std::string& full) {
     std::fclose(f);
   } else {
     std::fclose(f);
-    // A JPEG: decoded once. Nothing else is a picture.
+    // A JPEG: its frame header may follow large metadata segments, so the file is read whole
+    // (up to a bound) and only its markers are parsed.
+    constexpr uintmax_t kMaxJpegBytes = 64u * 1024 * 1024;
     std::error_code ec;
     const auto length = jpeg ? fs::file_size(full, ec) : 0;
-    if (jpeg && !ec && length <= static_cast<uintmax_t>(std::numeric_limits<int>::max())) {
+    if (jpeg && !ec && length <= kMaxJpegBytes) {
       std::vector<uint8_t> bytes(static_cast<size_t>(length));
       FILE* in = std::fopen(full.c_str(), "rb");
       const bool read =
           in != nullptr && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
       if (in != nullptr) std::fclose(in);
       int w = 0, h = 0;
-      std::vector<uint8_t> rgba;
-      if (read && decodePicture(bytes.data(), bytes.size(), w, h, rgba)) size = {w, h};
+      if (read && jpegHeaderSize(bytes.data(), bytes.size(), w, h)) size = {w, h};
     }
   }
   if (size.width <= 0 || size.height <= 0) return {};

@@ -8,11 +8,30 @@
 
 namespace engine {
 
+// How large a picture may be for one use. The size a file's header claims is checked against
+// it before any pixel memory is spent, so a few hostile bytes cannot claim gigabytes. The
+// default fits every picture the game ships (the largest is some 2.3 megapixels) with room;
+// pictures from outside take a tighter limit of their own (the banner's, say).
+struct PictureLimit {
+  int maxSide = 8192;
+  long long maxPixels = 16ll * 1024 * 1024;
+  bool allows(int width, int height) const {
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+           static_cast<long long>(width) * height <= maxPixels;
+  }
+};
+
+// Width and height as a PNG or JPEG header gives them, without decoding a pixel; false for
+// any other bytes or a header that cannot be read.
+bool pictureHeaderSize(const uint8_t* bytes, size_t size, int& width, int& height);
+
 // An RGBA image in memory.
 class Image {
  public:
-  bool load(const std::string& file);  // asset path or absolute path
-  bool loadFromMemory(const std::vector<uint8_t>& bytes);
+  bool load(const std::string& file, PictureLimit limit = {});  // asset path or absolute path
+  // Decodes PNG or JPEG bytes whose header fits `limit`; anything else is refused (logged)
+  // and the image is left as it was.
+  bool loadFromMemory(const std::vector<uint8_t>& bytes, PictureLimit limit = {});
   // Writes the picture as PNG (see writeWholeFile: only a new file or over a regular file).
   // On failure `why`, when given, gets the reason.
   bool saveToPNG(const std::string& path, bool withAlpha, std::string* why = nullptr) const;

@@ -95,6 +95,8 @@ struct KeyValueStore::Db {
   // A write or commit failed: the file may lack some values the memory holds. The next
   // flush writes every value again.
   bool rewriteAll = false;
+  // The file is in WAL mode: its log beside it exists as long as the connection is open.
+  bool wal = false;
 
   ~Db() {
     sqlite3_finalize(begin);
@@ -333,6 +335,15 @@ bool KeyValueStore::Db::openForWriting(const std::string& path, std::unique_ptr<
   // case; the game saves after every change, so we choose NORMAL.
   rc = d->exec("PRAGMA journal_mode=WAL");
   if (rc != SQLITE_OK) return fail("cannot switch to WAL");
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(d->db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* mode = sqlite3_column_text(st, 0);
+      d->wal = mode != nullptr && std::string(reinterpret_cast<const char*>(mode)) == "wal";
+    }
+    sqlite3_finalize(st);
+  }
   rc = d->exec("PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail("cannot set the sync level");
 
@@ -457,8 +468,9 @@ bool KeyValueStore::openForWriting(std::string& why) {
 }
 
 void KeyValueStore::close() {
-  if (db_) {
-    db_->setBusyWait(kOpenWaitMs);  // an orderly close waits for a lock as long as an open
+  // A save that could not be written so far is tried once more, as every flush does.
+  if (db_ || mode_ == Mode::readOnly) {
+    if (db_) db_->setBusyWait(kOpenWaitMs);  // an orderly close waits for a lock as an open
     const int depth = batchDepth_;
     batchDepth_ = 0;
     flush();  // and keeps even the writes nobody flushed
@@ -605,10 +617,17 @@ bool KeyValueStore::flush() {
     db_->rewriteAll = true;
   }
   int moved = 0;
-  if (sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+  const bool saveMoved =
+      sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+  // The log of commits removed under the game: the commits it held since the last checkpoint
+  // (acknowledged ones among them) would live only in a file no one can find after a kill,
+  // and every later commit with them. Made again as a removed save is.
+  const bool logRemoved = !saveMoved && db_->wal && !fileExists(path_ + "-wal");
+  if (saveMoved || logRemoved) {
     // Removed or renamed under the game: every later write would go with it. Make it again
     // (anything unusable that stands there now is moved aside first).
-    logLine(kTag, path_ + " was removed or moved while the game ran; saving everything again");
+    logLine(kTag, path_ + (saveMoved ? " was removed or moved" : "-wal (its log) was removed") +
+                      " while the game ran; saving everything again");
     db_.reset();  // rolls back what its open transaction held
     mode_ = Mode::readOnly;
     if (standingAt(path_) != Standing::nothing) {

@@ -1,63 +1,43 @@
 // The twenty cat kinds: names, star classes, appearance divisors and EXP; the discovered
 // flags; the divisors by reputation level; the weighted choice of a visitor's kind.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "engine/core/director.h"
 #include "engine/services/random.h"
 #include "engine/services/store.h"
+#include "game/data/balance.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
 namespace {
 
+// The kinds' names and star classes; their EXP and appearance divisors are balance tables.
 struct NekoKind {
   const char* name;
   int rare;
-  int rate;
-  float exp;
 };
 
 constexpr NekoKind kCatalogue[kNekoKinds] = {
-    {"しろねこ", 1, 1, 10},          {"くろねこ", 1, 10, 20},         {"はいいろ", 1, 10, 20},
-    {"ちゃいろ", 1, 10, 20},         {"ちゃとら", 2, 100, 50},        {"きじとら", 2, 100, 50},
-    {"さばとら", 2, 100, 50},        {"ちゃしろ", 3, 1000, 100},      {"きじしろ", 3, 1000, 100},
-    {"さばしろ", 3, 1000, 100},      {"みけ", 3, 1000, 100},          {"しろくろ", 3, 1000, 100},
-    {"しゃむ", 3, 1000, 100},        {"ねこカップル", 4, 10000, 500}, {"ちびねこ", 4, 10000, 500},
-    {"ねこリーマン", 4, 10000, 500}, {"モヒカン", 5, 100000, 1000},   {"アフロ", 5, 100000, 1000},
-    {"おたくねこ", 5, 100000, 5000}, {"メカネコ", 5, 100000, 5000},
+    {"しろねこ", 1},     {"くろねこ", 1}, {"はいいろ", 1}, {"ちゃいろ", 1},     {"ちゃとら", 2},
+    {"きじとら", 2},     {"さばとら", 2}, {"ちゃしろ", 3}, {"きじしろ", 3},     {"さばしろ", 3},
+    {"みけ", 3},         {"しろくろ", 3}, {"しゃむ", 3},   {"ねこカップル", 4}, {"ちびねこ", 4},
+    {"ねこリーマン", 4}, {"モヒカン", 5}, {"アフロ", 5},   {"おたくねこ", 5},   {"メカネコ", 5},
 };
 
-// One row of a divisor table: from this level on, the divisors of star classes 2 to 5.
-struct RareRow {
-  int fromLevel;
-  int rate[4];
-};
-
-// Highest level first; below level 5 nothing is written.
-constexpr RareRow kRareHosei[] = {
-    {60, {10, 20, 30, 100}},      {50, {10, 20, 30, 500}},     {45, {10, 20, 30, 1000}},
-    {40, {10, 20, 30, 3000}},     {35, {10, 20, 30, 6000}},    {30, {10, 20, 100, 7000}},
-    {25, {10, 20, 300, 8000}},    {20, {10, 50, 500, 9000}},   {15, {10, 100, 1000, 10000}},
-    {10, {10, 300, 3000, 30000}}, {5, {50, 500, 5000, 50000}},
-};
-
-// The rare-cat boost: every divisor half the normal one.
-constexpr RareRow kRareHosei2[] = {
-    {60, {5, 10, 15, 50}},       {50, {5, 10, 15, 250}},      {45, {5, 10, 15, 500}},
-    {40, {5, 10, 15, 1500}},     {35, {5, 10, 15, 3000}},     {30, {5, 10, 50, 3500}},
-    {25, {5, 10, 150, 4000}},    {20, {5, 25, 250, 4500}},    {15, {5, 50, 500, 5000}},
-    {10, {5, 150, 1500, 15000}}, {5, {25, 250, 2500, 25000}},
-};
-
-template <size_t N>
-void applyRareRow(const RareRow (&table)[N], int level, const std::array<int, kNekoKinds>& rare,
+// The divisors of the first row (highest level first) that `level` reaches, each divided
+// by `divide` (2 for the rare-cat boost); below the last row nothing is written.
+void applyRareRow(int level, int divide, const std::array<int, kNekoKinds>& rare,
                   std::array<int, kNekoKinds>& rate) {
-  for (const RareRow& row : table) {
+  const BalanceTables& t = balanceTables();
+  for (int i = 0; i < t.rareRowCount && i < kMaxRareRows; ++i) {
+    const RareRow& row = t.rareRows[static_cast<size_t>(i)];
     if (level < row.fromLevel) continue;
     for (size_t k = 0; k < rate.size(); ++k) {
-      if (rare[k] >= 2 && rare[k] <= 5) rate[k] = row.rate[rare[k] - 2];
+      if (rare[k] >= 2 && rare[k] <= 5)
+        rate[k] = std::max(1, row.rate[static_cast<size_t>(rare[k] - 2)] / divide);
     }
     return;
   }
@@ -72,8 +52,8 @@ void GameScene::setNekoInfo() {
     const auto i = static_cast<size_t>(k);
     nekoName[i] = kCatalogue[i].name;
     nekoRare[i] = kCatalogue[i].rare;
-    nekoRate[i] = kCatalogue[i].rate;
-    nekoExp[i] = kCatalogue[i].exp;
+    nekoRate[i] = balanceTables().nekoRate[i];
+    nekoExp[i] = balanceTables().nekoExp[i];
     nekoOn[i] = getNekoOn(k);
   }
 }
@@ -88,9 +68,9 @@ void GameScene::setNekoOn(int k) {
   store.flush();
 }
 
-void GameScene::setNekoRareHosei() { applyRareRow(kRareHosei, hyobanLevel, nekoRare, nekoRate); }
+void GameScene::setNekoRareHosei() { applyRareRow(hyobanLevel, 1, nekoRare, nekoRate); }
 
-void GameScene::setNekoRareHosei2() { applyRareRow(kRareHosei2, hyobanLevel, nekoRare, nekoRate); }
+void GameScene::setNekoRareHosei2() { applyRareRow(hyobanLevel, 2, nekoRare, nekoRate); }
 
 int GameScene::getNekoKind() {
   engine::Random& random = engine::Director::getInstance().random();

@@ -47,6 +47,7 @@ void GameScene::spawnNeko(int k) {
   const int slot = (nekoSlotNo >= 0 && nekoSlotNo < kNekoSlots) ? nekoSlotNo : 0;
   engine::Armature* neko = addChild(std::move(cat), z::kVisitor, slot);
   nekoSikakeExp[static_cast<size_t>(slot)] = 0;
+  ledger.visitorScares[static_cast<size_t>(slot)] = {};
   nekoSlotNo = slot <= 8 ? slot + 1 : 0;
   moveNeko(neko, k);
 }

@@ -163,6 +163,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
       }
     }
     nekoSikakeExp[visitorSlot] += sikakeExp[i];
+    ledger.visitorScares[visitorSlot][i] += sikakeExp[i];
 
     // Names kept by the scene: the closures hold them without copying.
     const std::string* startled = &walkMovementName(kPoseBikkuri, sikakeDir[i], kind);
@@ -198,8 +199,13 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
 
   if (exit) {
     if (hyobanLevel < kMaxLevel) {
-      addExpPoint(plusExpPoint + nekoSikakeExp[visitorSlot] +
-                  nekoExp[static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1))]);
+      const auto kindNo = static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1));
+      ledger.expCats[static_cast<size_t>(std::clamp(nekoRare[kindNo], 1, 5) - 1)] +=
+          nekoExp[kindNo];
+      for (size_t g = 0; g < ledger.expScares.size(); ++g)
+        ledger.expScares[g] += ledger.visitorScares[visitorSlot][g];
+      ledger.expBonus += plusExpPoint;
+      addExpPoint(plusExpPoint + nekoSikakeExp[visitorSlot] + nekoExp[kindNo]);
     }
     neko->removeFromParent();
     return;
@@ -215,6 +221,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
                                                  uketukeSprite->getPositionX() + size.width / 2,
                                                  uketukeSprite->getPositionY() + size.height, 0);
                               }
+                              ledger.moneyFees += entryPrice;
                               addMoney(entryPrice);  // saturates at the money cap and saves
                               if (!dougaPlaying) soundPlay(asset::kSoundMoney);
                             })));

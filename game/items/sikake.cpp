@@ -1,5 +1,6 @@
 // Scare gimmicks: their drawing positions, their saved owned flag and fullness, and their
 // figures on the board.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -60,8 +61,10 @@ void GameScene::setSikakeInfo(int i) {
 
 float GameScene::getKuhukuInfo(int i) {
   if (!validSlot(i, "getKuhukuInfo")) return 0;
-  return static_cast<float>(engine::Director::getInstance().store().getIntegerForKey(
-      sikakeKey(stageNo, "KUHUKU", i), 100));
+  // Fullness lies in 0..100, as it is saved.
+  return static_cast<float>(std::clamp(engine::Director::getInstance().store().getIntegerForKey(
+                                           sikakeKey(stageNo, "KUHUKU", i), 100),
+                                       0, 100));
 }
 
 void GameScene::setKuhukuInfo(int i, float full) {

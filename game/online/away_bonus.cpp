@@ -11,6 +11,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
+#include "game/data/balance.h"
 #include "game/data/common_item.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -21,7 +22,6 @@ namespace neko {
 namespace {
 
 constexpr double kPeriod = 600;  // ten minutes
-constexpr int kMaxPeriods = 30;
 constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 
 std::unique_ptr<engine::Label> bonusLabel(const std::string& name, float x, float y) {
@@ -64,7 +64,8 @@ void GameScene::payAwayBonus() {
   // One absence pays once.
   store.setDoubleForKey("BEFOREFOREGROUND", 0);
   store.flush();
-  const int n = static_cast<int>(std::min<double>(std::floor(away / kPeriod), kMaxPeriods));
+  const int n = static_cast<int>(
+      std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
   foreMCntLabel->setString(std::to_string(n));
   const int amount = entryPrice * n;
   if (uketukeSprite != nullptr) {
@@ -72,6 +73,7 @@ void GameScene::payAwayBonus() {
     makeNumAnimation(amount, 0, uketukeSprite->getPositionX() + size.width / 2,
                      uketukeSprite->getPositionY() + size.height, 0);
   }
+  ledger.moneyAway += amount;
   addMoney(amount);
   foreMMoneyLabel->setString(std::to_string(amount));
   soundPlay(asset::kSoundMoney);

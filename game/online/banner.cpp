@@ -30,6 +30,13 @@ void GameScene::responceGetBannerURL(engine::HttpClient& /*client*/,
   const std::vector<std::string> fields = split(body, '|');
   bannerImgUrl = fields.size() > 0 ? fields[0] : "";
   bannerLinkUrl = fields.size() > 1 ? fields[1] : "";
+  // Both go to other programs (the HTTP client, the browser): a control character in either
+  // is no banner.
+  if (hasControlCharacter(bannerImgUrl) || hasControlCharacter(bannerLinkUrl)) {
+    engine::logLine("online", "the banner answer holds a control character; no banner");
+    bannerImgUrl.clear();
+    bannerLinkUrl.clear();
+  }
   if (!bannerImgUrl.empty() && !bannerLinkUrl.empty()) {
     execGetHttpRequestGetBannerIMG();  // bannerDone waits for the image
   } else {
@@ -42,6 +49,15 @@ void GameScene::execGetHttpRequestGetBannerIMG() {
   sendServerRequest(*this, bannerImgUrl, false, &GameScene::responceGetBannerIMG);
 }
 
+namespace {
+
+// The banner stands 440 x 70 points across the top. A picture of up to 2048 x 512 pixels
+// (room for a high-density screen's and more) is taken; a larger one is refused before it is
+// decoded, so a few bytes claiming a huge picture cost nothing.
+constexpr engine::PictureLimit kBannerLimit{2048, 2048ll * 512};
+
+}  // namespace
+
 void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
                                      const engine::HttpResponse* response) {
   if (response == nullptr || !response->succeeded) {
@@ -49,7 +65,7 @@ void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
     return;
   }
   const std::vector<uint8_t> bytes(response->body.begin(), response->body.end());
-  std::unique_ptr<engine::Sprite> banner = engine::Sprite::createWithImageData(bytes);
+  std::unique_ptr<engine::Sprite> banner = engine::Sprite::createWithImageData(bytes, kBannerLimit);
   if (!banner) {
     engine::logLine("online", "the banner from " + response->url +
                                   " is not a picture that can be shown; no banner");

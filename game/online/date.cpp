@@ -73,6 +73,7 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
 void GameScene::payPresent() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (store.getIntegerForKey("PRESENT", 0) != 1) return;
+  ledger.moneyPresent += kPresent;
   addMoney(kPresent);
   soundPlay(asset::kSoundMoney);
   store.setIntegerForKey("PRESENT", 0);

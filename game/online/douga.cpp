@@ -169,7 +169,7 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
 void GameScene::tweetEsaReward(const std::string& path) {
   NativeLauncher::openTweetDialog(menuTweetText(), path);
   // The food is granted whether or not the tweet is posted.
-  esaCnt = std::min(esaCnt + kTweetFood, kMaxFood);
+  esaCnt = withMoreFood(esaCnt, kTweetFood);
   setEsaCnt();
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
 
@@ -212,6 +212,7 @@ void GameScene::closeEndCardAfter() {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it
     // gets half of the last one.
     const size_t at = static_cast<size_t>(std::clamp(hyobanLevel, 0, kExpTableSize - 1));
+    ledger.expFlyer += expTable[at] / 2;
     addExpPoint(expTable[at] / 2);
   }
 

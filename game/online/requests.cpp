@@ -79,6 +79,19 @@ bool validUtf8(const std::string& text) {
   return true;
 }
 
+bool hasControlCharacter(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) return true;
+    // C1 in UTF-8: 0xC2 followed by 0x80..0x9F.
+    if (c == 0xc2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) return true;
+    }
+  }
+  return false;
+}
+
 int leadingNumber(const std::string& text) {
   long long value = 0;
   for (const char ch : text) {
@@ -142,9 +155,15 @@ void GameScene::responceGetTweetURL(engine::HttpClient& /*client*/,
     return;
   }
   const std::vector<std::string> fields = split(body, '|');
-  // A link given as "NON", empty or missing adds no line.
+  // A link given as "NON", empty or missing adds no line; nor does one holding a control
+  // character (a line break, an escape, a NUL), which would reach the tweet as it stands.
   const auto link = [&fields](size_t i) {
-    return i < fields.size() && fields[i] != "NON" ? fields[i] : std::string();
+    if (i >= fields.size() || fields[i] == "NON") return std::string();
+    if (hasControlCharacter(fields[i])) {
+      engine::logLine("online", "a tweet link holds a control character; left out");
+      return std::string();
+    }
+    return fields[i];
   };
   if (!link(0).empty()) tweetUrlText += "\nios：" + link(0);
   if (!link(1).empty()) tweetUrlText += "\nAndroid：" + link(1);

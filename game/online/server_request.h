@@ -26,6 +26,10 @@ bool noAnswer(const engine::HttpResponse* response, const std::string& body);
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points above
 // U+10FFFF).
 bool validUtf8(const std::string& text);
+// Whether UTF-8 `text` holds a control character: C0 (U+0000..U+001F), DEL (U+007F) or C1
+// (U+0080..U+009F). A link with one would carry a line break, an escape or a cut into the
+// text another program is given (a tweet composer, a browser).
+bool hasControlCharacter(const std::string& text);
 // The leading decimal digits of `text` (none gives 0), saturating at the largest int.
 int leadingNumber(const std::string& text);
 

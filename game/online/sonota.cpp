@@ -124,8 +124,10 @@ void GameScene::chgNoDateBtnImg() {
 }
 
 // The food pack goes through the buy window.
+// With food at the cap the pack would charge and give nothing: the tap does nothing, as on a
+// sold item.
 void GameScene::tapSonota1(engine::Node* /*sender*/) {
-  if (shopButtonsBlocked()) return;
+  if (shopButtonsBlocked() || esaCnt >= kMaxFood) return;
   tapLock = true;
   closeShopMenu();
   openBuyWin(static_cast<int>(ShopKind::Sonota), 0);

@@ -11,25 +11,12 @@
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
+#include "game/data/balance.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
 
 namespace {
-
-// EXP needed to leave each level, levels 1 to 98 in order.
-constexpr std::array<float, kExpTableSize> kExpTable = {
-    150,    250,    350,    550,    650,    1000,   1400,   1600,   1800,   2500,    // 1-10
-    3000,   3500,   4000,   4500,   5000,   6000,   6500,   7000,   7500,   10000,   // 11-20
-    11000,  12000,  13000,  14000,  15000,  16000,  17000,  18000,  19000,  20000,   // 21-30
-    21000,  22000,  23000,  24000,  25000,  26000,  27000,  28000,  29000,  30000,   // 31-40
-    31000,  32000,  33000,  34500,  36000,  37500,  39000,  40500,  42000,  50000,   // 41-50
-    52000,  54000,  56000,  58000,  60000,  62000,  64000,  66000,  68000,  70000,   // 51-60
-    72000,  74000,  76000,  78000,  80000,  82000,  84000,  86000,  88000,  90000,   // 61-70
-    92000,  94000,  96000,  98000,  100000, 102000, 104000, 106000, 108000, 110000,  // 71-80
-    112000, 114000, 116000, 118000, 120000, 122000, 124000, 126000, 128000, 130000,  // 81-90
-    132000, 134000, 136000, 138000, 140000, 142000, 144000, 146000,                  // 91-98
-};
 
 // The whole part of an EXP value as the store keeps it (toward zero, within int range).
 int wholeExp(float exp) {
@@ -53,9 +40,9 @@ void GameScene::addMoney(int amount) {
   setMoney();
 }
 
-int GameScene::getPrice(int level) const { return level * 100; }
+int GameScene::getPrice(int level) const { return level * balanceTables().feePerLevel; }
 
-void GameScene::setExpTable() { expTable = kExpTable; }
+void GameScene::setExpTable() { expTable = balanceTables().expTable; }
 
 float GameScene::expNeeded(int level) const {
   const int l = std::clamp(level, 1, kExpTableSize);
@@ -65,7 +52,8 @@ float GameScene::expNeeded(int level) const {
 float GameScene::expRatio() const {
   if (hyobanLevel >= kMaxLevel) return 1;
   const float need = expNeeded(hyobanLevel);
-  return need > 0 ? expPoint / need : 0;
+  // The bar never reaches outside its frame, whatever EXP holds.
+  return need > 0 && std::isfinite(expPoint) ? std::clamp(expPoint / need, 0.0f, 1.0f) : 0;
 }
 
 void GameScene::setPlusExpPoint() {
@@ -125,7 +113,7 @@ void GameScene::addExpPoint(float amount) {
   }
 
   if (hyobanLevel >= kMaxLevel) {
-    store.setIntegerForKey("EXP", static_cast<int>(kExpTable.back()));
+    store.setIntegerForKey("EXP", static_cast<int>(expTable.back()));
   } else {
     store.setIntegerForKey("EXP", wholeExp(expPoint));
   }

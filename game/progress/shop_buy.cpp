@@ -2,6 +2,7 @@
 // window. Buying spends the price, builds the item in the house at once, saves it as owned
 // and returns to the shop on the same tab; without enough money the no-money window stands
 // over the open shop instead.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/assert.h"
@@ -95,12 +96,16 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   NEKO_ASSERT(tab != nullptr, "an item on sale has a tab");
   const int price = tab->price(*this, static_cast<size_t>(buyIndex));
 
-  if (money < price) {
+  const bool foodAtCap = buyKind == static_cast<int>(ShopKind::Sonota) && esaCnt >= kMaxFood;
+  if (foodAtCap) {
+    closeBuyWin();  // nothing to give: nothing is charged
+  } else if (money < price) {
     closeBuyWin();
     popInWindow(noMoneyWin, winMask, [this] { noMoneyCloseMenu->setVisible(true); });
   } else {
     tab->bought(*this, buyIndex);
     money -= price;
+    ledger.spent[static_cast<size_t>(std::clamp(buyKind, 0, 3))] += price;
     setMoney();
     if (moneyLabel != nullptr) {
       makeNumAnimation(price, 1, moneyLabel->getPositionX(),

@@ -52,8 +52,9 @@ void buyKanban(GameScene& g, int item) {
 }
 
 // The food pack: ten more food, at most 99; a count already above that (an old save) is kept.
+// At the cap it is not on sale (sonota.cpp), so it never charges for nothing.
 void buyFoodPack(GameScene& g, int /*item*/) {
-  if (g.esaCnt < kMaxFood) g.esaCnt = std::min(g.esaCnt + kFoodPack, kMaxFood);
+  g.esaCnt = withMoreFood(g.esaCnt, kFoodPack);
   g.setEsaCnt();
   if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.esaCnt));
 }

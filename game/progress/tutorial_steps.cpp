@@ -178,6 +178,7 @@ void GameScene::mainTutorial() {
 
     case tour::kMoneyGift:  // the money gift
       closeTutorialWin();
+      ledger.moneyGift += kMoneyGift;
       addMoney(kMoneyGift);
       soundPlay(asset::kSoundMoney);
       later(kGiftPage, [this] {
@@ -201,7 +202,7 @@ void GameScene::mainTutorial() {
 
     case tour::kFoodGift:  // the food gift
       closeTutorialWin();
-      esaCnt = std::min(esaCnt + kFoodGift, kMaxFood);
+      esaCnt = withMoreFood(esaCnt, kFoodGift);
       setEsaCnt();
       if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
       soundPlay(asset::kSoundPowerup);

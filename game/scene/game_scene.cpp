@@ -12,6 +12,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/data/balance.h"
 #include "game/data/common_item.h"
 
 namespace neko {
@@ -49,9 +50,15 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   // the save is kept first.
   if (g.saveBeyondTutorial()) {
     const std::string copy = store.keepCopy("before-tour");
-    engine::logLine("game", "the save holds progress but no finished tour; " +
-                                (copy.empty() ? std::string("no copy could be kept")
-                                              : "kept a copy as " + copy));
+    if (copy.empty()) {
+      // Never reset without the copy (a full disk, a read-only folder): the save is played
+      // as it stands, without the tour, and the copy is tried again at the next start.
+      engine::logLine("game",
+                      "the save holds progress but no finished tour, and no copy of it could "
+                      "be kept; playing it as it stands, without the tour");
+      return;
+    }
+    engine::logLine("game", "the save holds progress but no finished tour; kept a copy as " + copy);
   }
   g.tutorialFlg = true;
   g.money = 0;
@@ -69,15 +76,16 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
 
 // Prices, EXP, hunger and the food pack's price of house 0.
 void setHouse0Parameters(GameScene& g) {
-  g.sikakeFullCost = {20, 9, 15, 18, 10, 33};
-  g.sikakeExp = {10, 15, 20, 25, 30, 40};
-  g.sikakeHungryDelay = {2, 0.5f, 1, 1, 2, 3};
-  g.sikakePrice = {150, 4500, 20000, 150000, 600000, 1400000};
-  g.sousyokuExp = {5, 10, 15, 20, 25, 30};
-  g.sousyokuPrice = {300, 10000, 100000, 400000, 1000000, 2000000};
-  g.kanbanExp = {50, 150, 250};
-  g.kanbanPrice = {55000, 300000, 3000000};
-  g.sonotaPrice[0] = 500;
+  const BalanceTables& t = balanceTables();
+  g.sikakeFullCost = t.sikakeFullCost;
+  g.sikakeExp = t.sikakeExp;
+  g.sikakeHungryDelay = t.sikakeHungryDelay;
+  g.sikakePrice = t.sikakePrice;
+  g.sousyokuExp = t.sousyokuExp;
+  g.sousyokuPrice = t.sousyokuPrice;
+  g.kanbanExp = t.kanbanExp;
+  g.kanbanPrice = t.kanbanPrice;
+  g.sonotaPrice[0] = t.foodPrice;
 }
 
 // The house layout of g's stage, copied from CommonItem, and the saved items placed on it.
@@ -214,7 +222,8 @@ bool GameScene::init() {
 
   // 12. The reception; the tutorial hook; the EXP bonus of the owned items.
   makeUketuke();
-  tutorialFlg = store.getIntegerForKey("TUTORIAL", 0) == 0;
+  // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
+  // without the tour.)
   if (tutorialFlg) {
     tutorialStep = 0;
     tutorialPage = 0;

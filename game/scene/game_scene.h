@@ -21,6 +21,7 @@
 #include "engine/core/types.h"
 #include "game/data/cell.h"
 #include "game/data/limits.h"
+#include "game/progress/ledger.h"
 
 namespace engine {
 class Armature;
@@ -176,6 +177,7 @@ class GameScene : public engine::Layer {
   int raikyakuSpdUp = 0;
   int nekoSlotNo = 0;
   std::array<float, kNekoSlots> nekoSikakeExp{};
+  Ledger ledger;  // where EXP and money came from and went, for balance tools
   std::array<bool, kNekoKinds> newNekoQueue{};
   bool newNekoWinOpen = false;
 

@@ -1,5 +1,6 @@
 // The scene's fixed nodes: backgrounds, gates, the bottom bar with the HUD, the mask and the
 // reception. Positions that depend on pictures take the sizes from the files.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/director.h"
@@ -127,7 +128,9 @@ void GameScene::makeHud() {
   frame->setName("expBarFrame");
   expBarFrame = addChild(std::move(frame), z::kHud);
 
-  expPoint = static_cast<float>(store.getIntegerForKey("EXP", 0));
+  // EXP is brought into range as the level is: a negative or huge saved value would make the
+  // bar's scale absurd and the next level unreachable.
+  expPoint = static_cast<float>(std::clamp(store.getIntegerForKey("EXP", 0), 0, kMaxLoadedExp));
   auto bar = engine::Sprite::create("back/Bar2.png");
   bar->setAnchorPoint(kMiddleLeft);
   bar->setPosition(expBarFrame->getPositionX() + 3, expBarFrame->getPositionY());
@@ -136,7 +139,7 @@ void GameScene::makeHud() {
   expBar = addChild(std::move(bar), z::kExpBarFill);
 
   // 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
-  esaCnt = store.getIntegerForKey("ESA", 0);
+  esaCnt = std::max(store.getIntegerForKey("ESA", 0), 0);  // a count, never below none
   auto esaText = hudLabel(std::to_string(esaCnt), kMiddleRight);
   esaText->setPosition(w - 15, levelY);
   esaText->setName("esaLabel");

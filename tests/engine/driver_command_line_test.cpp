@@ -88,6 +88,11 @@ TEST(DriverCommandLine, RejectsBadArguments) {
   const std::vector<std::vector<std::string>> bad = {
       {"--fly"},
       {"headless"},
+      {"--server", "ftp://127.0.0.1/"},
+      {"--server", "http://"},
+      {"--server", "127.0.0.1:8080"},
+      {"--server", "http://127.0.0.1/ x"},
+      {"--server", "file:///etc/passwd"},
       {"--data"},
       {"--data", ""},
       {"--data", "--driver"},

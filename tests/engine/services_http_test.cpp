@@ -5,12 +5,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +21,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/node.h"
+#include "engine/services/cookie_jar.h"
 #include "engine/services/events.h"
 #include "engine/services/files.h"
 #include "engine/services/http.h"
@@ -118,6 +122,15 @@ class HttpTest : public ::testing::Test {
       res.set_header("Set-Cookie", "sid=abc123; Path=/; Max-Age=3600");
       res.set_content("set", "text/plain");
     });
+    // 60 cookies of new names at every call, as a hostile date server sent.
+    server_.Get("/manycookies", [this](const httplib::Request&, httplib::Response& res) {
+      const int round = ++cookieRounds_;
+      for (int i = 0; i < 60; ++i) {
+        res.headers.emplace("Set-Cookie", "c" + std::to_string(round) + "_" + std::to_string(i) +
+                                              "=" + std::string(100, 'v') + "; Max-Age=3600");
+      }
+      res.set_content("many", "text/plain");
+    });
     server_.Get("/echocookie", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Cookie"), "text/plain");
     });
@@ -194,6 +207,7 @@ class HttpTest : public ::testing::Test {
   Gate gate_;
   fs::path dir_;
   std::vector<Answer> answers_;
+  std::atomic<int> cookieRounds_{0};
 };
 
 }  // namespace
@@ -423,6 +437,108 @@ TEST_F(HttpTest, CookiesAreUsedOnlyByRequestsThatAskForThem) {
   third.setCookieFile(otherJar);
   EXPECT_TRUE(fetch(third, url("/setcookie"), false).ok);
   EXPECT_EQ(fetch(third, url("/echocookie"), true).body, "");
+}
+
+// A server that sets cookies of new names at every answer fills the jar only to its bounds:
+// the file stops growing, and the newest cookies are the ones kept.
+TEST_F(HttpTest, TheCookieJarIsBounded) {
+  const fs::path jar = dir_ / "cookies.txt";
+  uintmax_t size = 0;
+  {
+    HttpClient c;
+    c.setCookieFile(jar.string());
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(fetch(c, url("/manycookies"), true).ok);
+    size = fs::file_size(jar);
+    EXPECT_LE(size, engine::CookieLimits{}.perHost * 200 + 200);
+    const std::string sent = fetch(c, url("/echocookie"), true).body;
+    EXPECT_NE(sent.find("c8_49="), std::string::npos);  // the newest stay
+    EXPECT_EQ(sent.find("c1_0="), std::string::npos);   // the oldest went
+  }
+  // The next run reads the bounded jar and keeps it bounded.
+  HttpClient next;
+  next.setCookieFile(jar.string());
+  EXPECT_TRUE(fetch(next, url("/manycookies"), true).ok);
+  EXPECT_LE(fs::file_size(jar), size + 200);
+}
+
+// The jar's lines: what is kept of each, table by table.
+TEST(CookieJar, LinesAreBoundedPerHostInAllAndBySize) {
+  auto line = [](const std::string& host, int i, size_t valueBytes = 1) {
+    return host + "\tFALSE\t/\tFALSE\t0\tn" + std::to_string(i) + "\t" +
+           std::string(valueBytes, 'v');
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::string> lines;
+    engine::CookieLimits limits;
+    std::vector<std::string> kept;
+  };
+  const engine::CookieLimits small{2, 3, 64};
+  const Row rows[] = {
+      {"within the limits", {line("a", 1), line("b", 2)}, small, {line("a", 1), line("b", 2)}},
+      {"a host's oldest go",
+       {line("a", 1), line("a", 2), line("a", 3)},
+       small,
+       {line("a", 2), line("a", 3)}},
+      {"a host written with a dot or HttpOnly is the same host",
+       {line(".a", 1), line("#HttpOnly_a", 2), line("A", 3)},
+       small,
+       {line("#HttpOnly_a", 2), line("A", 3)}},
+      {"the oldest of all go",
+       {line("a", 1), line("b", 2), line("c", 3), line("d", 4)},
+       small,
+       {line("b", 2), line("c", 3), line("d", 4)}},
+      {"a cookie too long goes", {line("a", 1, 100), line("a", 2)}, small, {line("a", 2)}},
+      {"a host the file would read as a comment goes",
+       {line("#a", 1), line("a", 2)},
+       small,
+       {line("a", 2)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> lines = row.lines;
+    EXPECT_EQ(engine::boundCookies(lines, row.limits), row.lines.size() - row.kept.size());
+    EXPECT_EQ(lines, row.kept);
+  }
+  EXPECT_EQ(engine::cookieLines("# a comment\n\nx\ty\r\n#HttpOnly_h\tz\n"),
+            (std::vector<std::string>{"x\ty", "#HttpOnly_h\tz"}));
+}
+
+// Whatever else than a regular file stands at the cookie file's path is neither read nor
+// written through: a link to the save is not truncated, a pipe does not block the request.
+TEST_F(HttpTest, TheCookieFileIsOnlyARegularFile) {
+  const fs::path jar = dir_ / "cookies.txt";
+  const fs::path other = dir_ / "save.sqlite";
+  struct Row {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Row rows[] = {
+      {"a link to another file", [&] { fs::create_symlink(other, jar); }},
+      {"a dangling link", [&] { fs::create_symlink(dir_ / "nowhere", jar); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(jar.c_str(), 0644), 0); }},
+      {"a folder", [&] { fs::create_directory(jar); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(jar);
+    std::ofstream(other) << "progress";
+    row.make();
+    const fs::file_status before = fs::symlink_status(jar);
+    {
+      HttpClient c;
+      c.setCookieFile(jar.string());
+      c.setTimeout(5);
+      EXPECT_TRUE(fetch(c, url("/setcookie"), true).ok);
+      // Cookies still work for the run, in memory.
+      EXPECT_EQ(fetch(c, url("/echocookie"), true).body, "sid=abc123");
+    }
+    EXPECT_EQ(fs::symlink_status(jar).type(), before.type());
+    std::ifstream in(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "progress");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  }
+  fs::remove_all(jar);
 }
 
 TEST_F(HttpTest, TheDefaultCookieFileIsInTheWritableDirectory) {

@@ -126,7 +126,7 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->windowOpen);
   EXPECT_FALSE(g->tapLock);
-  EXPECT_EQ(g->esaCnt, GetParam());
+  EXPECT_EQ(g->esaCnt, 0);  // a negative count from a save is none
   EXPECT_EQ(saved("ESA"), GetParam());
   EXPECT_FLOAT_EQ(g->sikakeFull[0], 0);
   EXPECT_EQ(saved("S0KUHUKU0"), 0);

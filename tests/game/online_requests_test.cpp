@@ -182,6 +182,10 @@ TEST_F(Online, TheBannerAnswerAsksForTheImageOnlyWithBothFields) {
       {"error", true, false, "", ""},
       {"", true, false, "", ""},
       {"a|b", false, false, "", ""},
+      // A control character in either field goes to another program: no banner.
+      {"http://127.0.0.1:1/b.png|http://maker.example/x\r\n", true, false, "", ""},
+      {"http://127.0.0.1:1/b\x1b.png|http://maker.example/x", true, false, "", ""},
+      {"http://127.0.0.1:1/b.png|http://maker.example/\xc2\x85", true, false, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
@@ -303,6 +307,17 @@ TEST_F(Online, TheTweetLinksAddALineForEachGivenLink) {
       {"https://i.example/a|\xe3\x81", true, ""},
       {"https://i.example/\xed\xa0\x80|NON", true, ""},
       {"https://i.example/\xc0\xaf|NON", true, ""},
+      // A link holding a control character (C0, DEL, C1) is left out; the other stays.
+      {"https://i.example/a\r\nEvil line|https://g.example/b", true,
+       "\nAndroid：https://g.example/b"},
+      {"https://i.example/a|https://g.example/b\n", true, "\nios：https://i.example/a"},
+      {"https://i.example/\x1b[2J|NON", true, ""},
+      {std::string("https://i.example/a\0b|NON", 26), true, ""},
+      {"https://i.example/\x7f|NON", true, ""},
+      {"https://i.example/\xc2\x85|NON", true, ""},  // U+0085, next line
+      {"https://i.example/\xc2\x9f|NON", true, ""},
+      {"https://i.example/\xc2\xa0|NON", true, "\nios：https://i.example/\xc2\xa0"},  // no control
+      {"NON|NON", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"");

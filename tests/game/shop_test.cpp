@@ -346,19 +346,34 @@ struct FoodCase {
   const char* name;
   int before;
   int after;
+  bool refused = false;  // at the cap the pack is not on sale: nothing opens or is charged
 };
 void PrintTo(const FoodCase& c, std::ostream* os) { *os << c.name; }
 
 class FoodPack : public Shop, public ::testing::WithParamInterface<FoodCase> {};
 
-// Ten more food, at most 99, and always 500 money. A larger count from an old save is kept.
+// Ten more food, at most 99, for 500 money. At 99 or more (an old save's larger count is
+// kept) the pack would give nothing: tapping it does nothing, as on a sold item.
 TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   const FoodCase c = GetParam();
   GameScene* g = play({{"MONEY", 800}, {"ESA", c.before}});
   ASSERT_NE(g, nullptr);
   openShop(g);
   g->tapSonota(nullptr);
+  allEvents();
   g->tapSonota1(nullptr);
+  if (c.refused) {
+    EXPECT_TRUE(buyWindowHidden(*g));
+    EXPECT_TRUE(g->shopWin->isVisible());
+    EXPECT_TRUE(sounds().empty());
+    g->buyKind = 3;  // and a buy of the pack that reached the window anyway charges nothing
+    g->buyIndex = 0;
+    g->tapBuy(nullptr);
+    EXPECT_EQ(g->esaCnt, c.after);
+    EXPECT_EQ(g->money, 800);
+    EXPECT_EQ(saved("MONEY"), 800);
+    return;
+  }
   EXPECT_EQ(g->buyKind, 3);
   EXPECT_EQ(g->buyIndex, 0);
   EXPECT_EQ(g->buyPict->getImageFile(), "back/Menu/Shop/Buy/Item030.png");
@@ -376,8 +391,9 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, FoodPack,
                          ::testing::Values(FoodCase{"None", 0, 10}, FoodCase{"Some", 42, 52},
-                                           FoodCase{"NearlyFull", 95, 99}, FoodCase{"Full", 99, 99},
-                                           FoodCase{"AboveTheCap", 150, 150}),
+                                           FoodCase{"NearlyFull", 95, 99},
+                                           FoodCase{"Full", 99, 99, true},
+                                           FoodCase{"AboveTheCap", 150, 150, true}),
                          [](const ::testing::TestParamInfo<FoodCase>& p) {
                            return std::string(p.param.name);
                          });

@@ -16,45 +16,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/store.h"
+#include "tests/sim/sim_fixture.h"
 #include "tools/sim/hourly_row.h"
 
 namespace {
 
+using sim_test::slurp;
+using SimRun = sim_test::SimFolder;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class SimRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "neko_sim_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  // Runs the simulator with these arguments (a shell line); returns its exit code.
-  int sim(const std::string& args) {
-    const std::string line = std::string("'") + NEKO_SIM_BINARY + "' " + args + " >>'" +
-                             (root_ / "out.txt").string() + "' 2>>'" +
-                             (root_ / "err.txt").string() + "'";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string q(const fs::path& p) const { return "'" + (root_ / p).string() + "'"; }
-  std::string output() const { return slurp(root_ / "out.txt") + slurp(root_ / "err.txt"); }
-  std::string stdoutText() const { return slurp(root_ / "out.txt"); }
-
-  fs::path root_;
-};
 
 TEST_F(SimRun, AShortCasualLifeHasARowPerHourThatAddsUpAndEndsAsTheSave) {
   ASSERT_EQ(sim("player --strategy casual --seed 3 --days 0.25 --csv " + q("p.csv") + " --data " +
@@ -172,9 +141,20 @@ TEST_F(SimRun, PlotsAreDrawnFromTheBands) {
     std::ofstream bands(root_ / "bands.csv");
     bands << "strategy,hours,metric,p10,p50,p90\n";
     for (const char* s : {"idle", "casual", "devoted"}) {
-      for (const char* m : {"level", "kinds", "items", "money", "spent"}) {
+      for (const char* m :
+           {"level", "kinds", "items", "money", "spent", "earned", "hours_played"}) {
         for (int h = 1; h <= 48; ++h)
           bands << s << ',' << h << ',' << m << ',' << h << ',' << 2 * h << ',' << 3 * h << '\n';
+      }
+    }
+    std::ofstream ledger(root_ / "ledger.csv");
+    ledger << "strategy,day,flow,source,mean\n";
+    for (const char* s : {"idle", "casual", "devoted"}) {
+      for (int d = 1; d <= 2; ++d) {
+        ledger << s << ',' << d << ",exp,cats_1star," << 100 * d << '\n'
+               << s << ',' << d << ",exp,scares_1," << 50 * d << '\n'
+               << s << ',' << d << ",earned,fees," << 1000 * d << '\n'
+               << s << ',' << d << ",spent,food," << 500 << '\n';
       }
     }
   }
@@ -182,7 +162,9 @@ TEST_F(SimRun, PlotsAreDrawnFromTheBands) {
   const std::string line =
       python + " '" + NEKO_SIM_PLOT_SCRIPT + "' " + q("") + " >" + q("plot.txt") + " 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0) << slurp(root_ / "plot.txt");
-  for (const char* png : {"level.png", "kinds.png", "money.png", "overview.png"}) {
+  for (const char* png :
+       {"level.png", "kinds.png", "money.png", "overview.png", "level_by_hours.png",
+        "exp_sources.png", "money_flows.png", "money_sinks.png"}) {
     const std::string bytes = slurp(root_ / "plots" / png);
     EXPECT_GT(bytes.size(), 1000u) << png;
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << png;
@@ -196,7 +178,16 @@ TEST_F(SimRun, BadCommandLinesAreRefusedWithTheReason) {
   };
   const Case cases[] = {
       {"run --players 0", "--players must be from 1"},
-      {"run --days -1", "--days must be above 0"},
+      {"run --days -1", "--days must be at least 1/24"},
+      {"run --days 0.0001", "--days must be at least 1/24"},
+      {"run --strategies idle,casual,idle", "strategy \"idle\" is named twice"},
+      {"run --shopping cheap", "shopping must be"},
+      {"run --session-hours 8,25", "session_hours must be clock hours"},
+      {"run --session-minutes 600 --sessions-per-day 3", "more than a day"},
+      {"run --rewards maybe", "--rewards must be yes or no"},
+      {"run --tables /nonexistent.json", "--tables: cannot read"},
+      {"compare onlyone", "compare needs two run folders"},
+      {"run --resume --days 3", "--days cannot change them"},
       {"run --strategies idle,lazy", "unknown strategy \"lazy\""},
       {"run --shard 3/2", "--shard must be K/N"},
       {"run --save /nonexistent/save.sqlite", "no save file"},

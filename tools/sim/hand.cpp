@@ -154,7 +154,6 @@ bool Hand::buy(Item item) {
   const int after = g != nullptr ? g->money : before;
   closeShop();
   if (after >= before) return false;
-  s_.tally.spent += before - after;
   return true;
 }
 

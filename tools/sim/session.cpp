@@ -65,10 +65,7 @@ Session::Session(const SessionOptions& o, std::ostream& csv, std::function<void(
   }
   // Frame by frame to the game scene (past the logo), where the money starts.
   for (int i = 0; i < 1200 && game() == nullptr; ++i) frames_ += engine::runFor(kFrame);
-  if (const neko::GameScene* g = game()) {
-    startMoney_ = g->money;
-    lastSlot_ = g->nekoSlotNo;
-  }
+  if (const neko::GameScene* g = game()) lastSlot_ = g->nekoSlotNo;
   nextSample_ = elapsed() + kSampleSeconds;
 }
 
@@ -159,8 +156,21 @@ void Session::emitRow() {
     r.level = g->hyobanLevel;
     r.exp = std::floor(g->expPoint);
     r.money = g->money;
-    r.spent = tally.spent;
-    r.earned = g->money - startMoney_ + tally.spent;
+    const neko::Ledger& l = g->ledger;
+    r.moneyFees = l.moneyFees;
+    r.moneyAway = l.moneyAway;
+    r.moneyPresent = l.moneyPresent;
+    r.moneyGift = l.moneyGift;
+    r.spentGimmicks = l.spent[0];
+    r.spentDecorations = l.spent[1];
+    r.spentSignboards = l.spent[2];
+    r.spentFood = l.spent[3];
+    r.earned = l.moneyFees + l.moneyAway + l.moneyPresent + l.moneyGift;
+    r.spent = l.spent[0] + l.spent[1] + l.spent[2] + l.spent[3];
+    for (size_t i = 0; i < r.expCats.size(); ++i) r.expCats[i] = l.expCats[i];
+    for (size_t i = 0; i < r.expScares.size(); ++i) r.expScares[i] = l.expScares[i];
+    r.expBonus = l.expBonus;
+    r.expFlyer = l.expFlyer;
     r.visitors = visitors_;
     for (int on : g->nekoOn) r.kinds += on == 1;
     for (int f : g->sikakeFlg) r.items += f == 1;

@@ -35,7 +35,6 @@ struct SessionOptions {
 
 // What the player's hand did that the game does not count itself.
 struct Tally {
-  double spent = 0;
   int rewards = 0;
 };
 
@@ -87,7 +86,6 @@ class Session {
   double nextRow_ = kHour;
   double nextSample_ = 0;
   int rows_ = 0;
-  double startMoney_ = 0;
   int lastSlot_ = 0;
   double visitors_ = 0;
   uint64_t frames_ = 0;

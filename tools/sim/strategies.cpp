@@ -1,4 +1,4 @@
-// The three simulated players.
+// A simulated player's days, played from its schedule.
 #include "tools/sim/strategies.h"
 
 #include <algorithm>
@@ -45,95 +45,61 @@ double extraExp(const neko::GameScene& g, Item it) {
   }
 }
 
-// What every strategy that looks after its house does on a look: close what shows, feed,
-// shop, rewards.
-template <typename Choose>
-void lookAfter(Session& s, Hand& hand, Choose choose) {
-  hand.closeWindows();
-  hand.feedHungry(true);
-  for (int bought = 0; bought < 15 && !s.over(); ++bought) {
-    const neko::GameScene* g = s.game();
-    if (g == nullptr) return;
-    const std::optional<Item> next = choose(*g);
-    if (!next || g->money < itemPrice(*g, *next) || !hand.buy(*next)) break;
+std::optional<Item> nextItem(const Profile& p, const neko::GameScene& g) {
+  switch (p.shopping) {
+    case Shopping::cheapest: return cheapestItem(g);
+    case Shopping::bestValue: return bestValueItem(g);
+    case Shopping::none: break;
   }
-  for (int item = 1; item <= 4; ++item) hand.useReward(item);
+  return std::nullopt;
 }
 
-bool needsLook(const neko::GameScene& g) {
-  if (g.windowOpen || g.newNekoWinOpen || g.levelUpPending) return true;
+bool hungry(const neko::GameScene& g) {
   for (int j = 0; j < neko::kSikakeSlots; ++j) {
     if (g.sikakeFlg[j] == 1 && g.sikakeFull[j] < 1) return true;
   }
   return false;
 }
 
-void playIdle(Session& s, Hand& hand) {
-  hand.playTour();
-  s.passUntil(s.end());
+// Whether what shows asks for the player's hand, as this player sees it.
+bool needsLook(const Profile& p, Session& s, const Hand& hand) {
+  const neko::GameScene* g = s.game();
+  if (g == nullptr) return false;
+  if (p.closeWindows && (g->windowOpen || g->newNekoWinOpen || g->levelUpPending)) return true;
+  if (p.feed && hungry(*g)) return true;
+  const std::optional<Item> next = nextItem(p, *g);
+  if (next && g->money >= itemPrice(*g, *next)) return true;
+  if (p.rewards) {
+    for (int item = 1; item <= 4; ++item) {
+      if (hand.rewardReady(item)) return true;
+    }
+  }
+  return false;
 }
 
-void playCasual(Session& s, Hand& hand, std::mt19937_64& habits) {
-  hand.playTour();
-  lookAfter(s, hand, cheapestItem);
-  s.leave();
-  // Morning, lunch and evening, each visit some minutes either side of its hour.
-  std::uniform_real_distribution<double> jitter(-30 * kMinute, 30 * kMinute);
-  for (int day = 0; !s.over(); ++day) {
-    for (double hour : {8.0, 12.5, 20.0}) {
-      const double start = s.atClock(day, hour) + jitter(habits);
-      if (start <= s.elapsed()) continue;
-      s.passUntil(start);
-      if (s.over()) return;
-      s.comeBack();
-      const double until = start + 5 * kMinute;
-      while (s.elapsed() < until && !s.over()) {
-        lookAfter(s, hand, cheapestItem);
-        s.passUntil(std::min(until, s.elapsed() + kMinute));
-      }
-      s.leave();
-    }
+void lookAfter(const Profile& p, Session& s, Hand& hand) {
+  if (p.closeWindows) hand.closeWindows();
+  if (p.feed) hand.feedHungry(true);
+  for (int bought = 0; bought < 15 && !s.over(); ++bought) {
+    const neko::GameScene* g = s.game();
+    if (g == nullptr) return;
+    const std::optional<Item> next = nextItem(p, *g);
+    if (!next || g->money < itemPrice(*g, *next) || !hand.buy(*next)) break;
+  }
+  if (p.rewards) {
+    for (int item = 1; item <= 4; ++item) hand.useReward(item);
   }
 }
 
-void playDevoted(Session& s, Hand& hand) {
-  constexpr double kWake = 7;
-  constexpr double kSleep = 23;
-  constexpr double kLookEvery = 5;
-  hand.playTour();
-  while (!s.over()) {
-    const double h = s.clockHour();
-    if (h < kWake || h >= kSleep) {
-      s.leave();
-      const double wake = s.atClock(h >= kSleep ? s.day() + 1 : s.day(), kWake);
-      s.passUntil(wake);
-      s.comeBack();
-      continue;
-    }
-    const neko::GameScene* g = s.game();
-    if (g != nullptr) {
-      const std::optional<Item> next = bestValueItem(*g);
-      bool ready = false;
-      for (int item = 1; item <= 4; ++item) ready = ready || hand.rewardReady(item);
-      if (needsLook(*g) || ready || (next && g->money >= itemPrice(*g, *next))) {
-        lookAfter(s, hand, bestValueItem);
-      }
-    }
-    s.pass(kLookEvery);
+// In front of the game until `until`: a look every reaction time, acting when asked to.
+void sitting(const Profile& p, Session& s, Hand& hand, double until) {
+  while (s.elapsed() < until && !s.over()) {
+    if (needsLook(p, s, hand)) lookAfter(p, s, hand);
+    s.passUntil(std::min(until, s.elapsed() + p.reactionSeconds));
   }
 }
 
 }  // namespace
-
-const std::vector<std::string>& strategyNames() {
-  static const std::vector<std::string> names = {"idle", "casual", "devoted"};
-  return names;
-}
-
-bool knownStrategy(const std::string& name) {
-  const auto& n = strategyNames();
-  return std::find(n.begin(), n.end(), name) != n.end();
-}
 
 int itemPrice(const neko::GameScene& g, Item it) {
   switch (it.kind) {
@@ -167,17 +133,27 @@ std::optional<Item> bestValueItem(const neko::GameScene& g) {
   return best ? best : cheapestItem(g);
 }
 
-void play(const std::string& strategy, Session& s, uint64_t seed) {
+void play(const Profile& p, Session& s, uint64_t seed) {
   Hand hand(s);
   std::mt19937_64 habits(seed ^ 0x9e3779b97f4a7c15ULL);
-  if (strategy == "casual") {
-    playCasual(s, hand, habits);
-  } else if (strategy == "devoted") {
-    playDevoted(s, hand);
-  } else {
-    playIdle(s, hand);
+  hand.playTour();
+  // The first start is a session too: the rest of it after the tour.
+  sitting(p, s, hand, s.elapsed() + p.sessionMinutes * kMinute);
+  s.leave();
+  const double j = p.jitterMinutes * kMinute;
+  std::uniform_real_distribution<double> jitter(-j, j);
+  for (int day = 0; !s.over(); ++day) {
+    for (const double hour : p.sessionHours) {
+      const double start = s.atClock(day, hour) + (j > 0 ? jitter(habits) : 0);
+      if (start <= s.elapsed()) continue;  // the tour, or the session before, ran over it
+      s.passUntil(start);
+      if (s.over()) return;
+      s.comeBack();
+      sitting(p, s, hand, start + p.sessionMinutes * kMinute);
+      s.leave();
+    }
+    s.passUntil(std::max(s.elapsed(), s.atClock(day + 1, 0)));
   }
-  if (!s.over()) s.passUntil(s.end());
 }
 
 }  // namespace sim

@@ -1,17 +1,13 @@
 #pragma once
-// The simulated players' ways of playing, each a short script of what a person does:
-//   idle     plays the tour, then leaves the game running and never touches it;
-//   casual   plays the tour, then opens the game three times a day for five minutes (away in
-//            between), closes what shows, feeds the hungry gimmicks, buys the cheapest item
-//            it can afford and uses each free reward whose cooldown has run out;
-//   devoted  in the game all its waking hours (7:00 to 23:00), looks every few seconds:
-//            feeds at once, buys by the best EXP per money, uses every reward once ready.
+// How a simulated player plays its schedule (tools/sim/profile.h): the tour at the first
+// start, then every day its sessions, each a few minutes in front of the game looking at the
+// screen every so many seconds, away (the game in the background) in between. On a look it
+// closes what shows, feeds, shops and takes the rewards, as its profile says.
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "tools/sim/hand.h"
+#include "tools/sim/profile.h"
 
 namespace neko {
 class GameScene;
@@ -21,13 +17,9 @@ namespace sim {
 
 class Session;
 
-// The strategies by name, in the order runs list them.
-const std::vector<std::string>& strategyNames();
-bool knownStrategy(const std::string& name);
-
-// Plays the whole of the session's life with the named strategy. `seed` varies the player's
-// own habits (the minutes of its visits); the game has its own seed.
-void play(const std::string& strategy, Session& session, uint64_t seed);
+// Plays the whole of the session's life. `seed` varies the player's own habits (the minutes
+// its sessions start at); the game has its own seed.
+void play(const Profile& profile, Session& session, uint64_t seed);
 
 // Shopping choices, from the game's own prices and EXP values; nothing when every item is
 // owned. The cheapest item not owned:

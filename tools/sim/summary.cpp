@@ -57,6 +57,7 @@ double metric(const HourlyRow& r, const std::string& m) {
   if (m == "money") return r.money;
   if (m == "spent") return r.spent;
   if (m == "earned") return r.earned;
+  if (m == "hours_played") return r.playedMinutes / 60;
   return r.visitors;
 }
 
@@ -146,22 +147,46 @@ const std::vector<Milestone>& milestones() {
   return m;
 }
 
-std::optional<double> daysTo(const Player& p, const Milestone& m) {
+namespace {
+
+const HourlyRow* firstReaching(const Player& p, const Milestone& m) {
   for (const HourlyRow& r : p.rows) {
     const int v = m.kind == Milestone::Level   ? r.level
                   : m.kind == Milestone::Kinds ? r.kinds
                                                : r.items;
-    if (v >= m.value) return r.hours / 24.0;
+    if (v >= m.value) return &r;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-ojson summarize(const std::vector<Player>& players, const std::vector<std::string>& order) {
+}  // namespace
+
+std::optional<double> daysTo(const Player& p, const Milestone& m) {
+  const HourlyRow* r = firstReaching(p, m);
+  if (r == nullptr) return std::nullopt;
+  return r->hours / 24.0;
+}
+
+std::optional<double> hoursPlayedTo(const Player& p, const Milestone& m) {
+  const HourlyRow* r = firstReaching(p, m);
+  if (r == nullptr) return std::nullopt;
+  return r->playedMinutes / 60;
+}
+
+const std::vector<int>& checkpointDays() {
+  static const std::vector<int> d = {1, 7, 30};
+  return d;
+}
+
+ojson summarize(const std::vector<Player>& players, const std::vector<std::string>& order,
+                const SummaryNotes& notes) {
   ojson out;
   int hours = 0;
   for (const Player& p : players) {
     if (!p.rows.empty()) hours = std::max(hours, p.rows.back().hours);
   }
+  if (!notes.partial.empty()) out["partial"] = notes.partial;
+  out["tables"] = notes.tables.empty() ? ojson() : ojson(notes.tables);
   out["days"] = hours / 24.0;
   out["players"] = players.size();
   ojson strategies = ojson::object();
@@ -173,6 +198,8 @@ ojson summarize(const std::vector<Player>& players, const std::vector<std::strin
     }
     ojson entry;
     entry["players"] = group.size();
+    const auto model = notes.models.find(s);
+    if (model != notes.models.end()) entry["models"] = model->second;
     ojson ms = ojson::object();
     std::string missed;
     for (const Milestone& m : milestones()) {
@@ -184,6 +211,9 @@ ojson summarize(const std::vector<Player>& players, const std::vector<std::strin
       }
       ojson one = spread(t, 2);
       one["reached"] = reached;
+      std::vector<std::optional<double>> played;
+      for (const Player* p : group) played.push_back(hoursPlayedTo(*p, m));
+      one["hours_played"] = spread(played, 2);
       ms[m.key] = one;
       if (reached == 0) missed += std::string(missed.empty() ? "" : ", ") + m.label;
     }
@@ -202,6 +232,21 @@ ojson summarize(const std::vector<Player>& players, const std::vector<std::strin
       final[m] = spread(v, 0);
     }
     entry["final"] = final;
+    ojson checkpoints = ojson::object();
+    for (const int day : checkpointDays()) {
+      const size_t at = static_cast<size_t>(day) * 24;
+      ojson c = ojson::object();
+      for (const char* m : {"level", "kinds", "items", "money", "hours_played"}) {
+        std::vector<std::optional<double>> v;
+        for (const Player* p : group) {
+          if (p->rows.size() >= at) v.push_back(metric(p->rows[at - 1], m));
+        }
+        if (v.empty()) break;
+        c[m] = spread(v, std::string(m) == "hours_played" ? 2 : 0);
+      }
+      if (!c.empty()) checkpoints["day_" + std::to_string(day)] = c;
+    }
+    entry["checkpoints"] = checkpoints;
     // Money with nothing left to buy, and visitors that stopped coming.
     const ojson& allItems = ms["all_items"]["median"];
     if (!allItems.is_null()) {
@@ -238,6 +283,21 @@ std::string summaryTable(const ojson& summary) {
   std::ostringstream t;
   const ojson& strategies = summary["strategies"];
   char cell[128];
+  if (summary.contains("partial")) {
+    t << "PARTIAL: " << summary["partial"].get<std::string>()
+      << "; these figures leave out the other players\n\n";
+  }
+  if (summary.contains("tables") && summary["tables"].is_string()) {
+    t << "What-if tables: " << summary["tables"].get<std::string>() << "\n\n";
+  }
+  bool anyModel = false;
+  for (const auto& [name, s] : strategies.items()) {
+    if (!s.contains("models")) continue;
+    if (!anyModel) t << "Players\n";
+    anyModel = true;
+    t << "- " << name << ": " << s["models"].get<std::string>() << '\n';
+  }
+  if (anyModel) t << '\n';
   t << "Days since the first start, 10th percentile / median / 90th (\"-\": not reached), over "
     << days(summary["days"]) << " days\n\n";
   std::snprintf(cell, sizeof cell, "%-14s", "time to");
@@ -259,8 +319,46 @@ std::string summaryTable(const ojson& summary) {
     }
     t << '\n';
   }
+  t << "\nHours played (in front of the game) to the same, median (10th-90th percentile)\n";
+  for (const Milestone& m : milestones()) {
+    std::snprintf(cell, sizeof cell, "%-14s", m.label);
+    t << cell;
+    for (const auto& [name, s] : strategies.items()) {
+      const ojson& v = s["milestones"][m.key]["hours_played"];
+      const std::string text =
+          v["median"].is_null() && v["p10"].is_null()
+              ? "-"
+              : days(v["median"]) + " (" + days(v["p10"]) + "-" + days(v["p90"]) + ")";
+      std::snprintf(cell, sizeof cell, "  %-22s", text.c_str());
+      t << cell;
+    }
+    t << '\n';
+  }
+  for (const int day : checkpointDays()) {
+    const std::string key = "day_" + std::to_string(day);
+    bool any = false;
+    for (const auto& [name, s] : strategies.items()) any = any || s["checkpoints"].contains(key);
+    if (!any) continue;
+    t << "\nAt the end of day " << day << " (median, 10th-90th percentile)\n";
+    for (const char* m : {"level", "kinds", "items", "money", "hours_played"}) {
+      std::snprintf(cell, sizeof cell, "%-14s", m);
+      t << cell;
+      for (const auto& [name, s] : strategies.items()) {
+        std::string text = "-";
+        if (s["checkpoints"].contains(key)) {
+          const ojson& v = s["checkpoints"][key][m];
+          text = std::string(m) == "hours_played"
+                     ? days(v["median"]) + " (" + days(v["p10"]) + "-" + days(v["p90"]) + ")"
+                     : amount(v["median"]) + " (" + amount(v["p10"]) + "-" + amount(v["p90"]) + ")";
+        }
+        std::snprintf(cell, sizeof cell, "  %-22s", text.c_str());
+        t << cell;
+      }
+      t << '\n';
+    }
+  }
   t << "\nAt the end (median, 10th-90th percentile)\n";
-  for (const char* m : {"level", "kinds", "items", "money", "spent", "visitors"}) {
+  for (const char* m : {"level", "kinds", "items", "money", "earned", "spent", "visitors"}) {
     std::snprintf(cell, sizeof cell, "%-14s", m);
     t << cell;
     for (const auto& [name, s] : strategies.items()) {
@@ -287,7 +385,7 @@ std::string bandsCsv(const std::vector<Player>& players, const std::vector<std::
     for (const Player& p : players) {
       if (p.strategy == s) longest = std::max(longest, p.rows.size());
     }
-    for (const char* m : {"level", "kinds", "items", "money", "spent"}) {
+    for (const char* m : {"level", "kinds", "items", "money", "spent", "earned", "hours_played"}) {
       for (size_t k = 0; k < longest; ++k) {
         std::vector<std::optional<double>> v;
         int hours = 0;
@@ -301,6 +399,49 @@ std::string bandsCsv(const std::vector<Player>& players, const std::vector<std::
         std::snprintf(line, sizeof line, "%s,%d,%s,%.6g,%.6g,%.6g\n", s.c_str(), hours, m,
                       *percentile(v, 0.1), *percentile(v, 0.5), *percentile(v, 0.9));
         out << line;
+      }
+    }
+  }
+  return out.str();
+}
+
+std::string ledgerCsv(const std::vector<Player>& players, const std::vector<std::string>& order) {
+  std::ostringstream out;
+  out << "strategy,day,flow,source,mean\n";
+  using Flows = std::vector<Flow> (*)(const HourlyRow&);
+  const std::pair<const char*, Flows> flows[] = {
+      {"exp", expSources}, {"earned", moneySources}, {"spent", moneySinks}};
+  for (const std::string& s : strategiesIn(players, order)) {
+    std::vector<const Player*> group;
+    size_t longest = 0;
+    for (const Player& p : players) {
+      if (p.strategy != s) continue;
+      group.push_back(&p);
+      longest = std::max(longest, p.rows.size());
+    }
+    for (size_t day = 1; day * 24 <= longest; ++day) {
+      for (const auto& [flow, of] : flows) {
+        std::vector<double> sum;
+        std::vector<const char*> names;
+        int counted = 0;
+        for (const Player* p : group) {
+          if (p->rows.size() < day * 24) continue;
+          const std::vector<Flow> now = of(p->rows[day * 24 - 1]);
+          const std::vector<Flow> before =
+              day > 1 ? of(p->rows[(day - 1) * 24 - 1]) : std::vector<Flow>(now.size(), {"", 0});
+          if (sum.empty()) {
+            sum.assign(now.size(), 0);
+            for (const Flow& f : now) names.push_back(f.name);
+          }
+          for (size_t i = 0; i < now.size(); ++i) sum[i] += now[i].value - before[i].value;
+          ++counted;
+        }
+        for (size_t i = 0; i < sum.size(); ++i) {
+          char line[160];
+          std::snprintf(line, sizeof line, "%s,%zu,%s,%s,%.6g\n", s.c_str(), day, flow, names[i],
+                        sum[i] / counted);
+          out << line;
+        }
       }
     }
   }

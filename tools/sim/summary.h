@@ -44,11 +44,30 @@ const std::vector<Milestone>& milestones();
 // Days since the first start at the end of the first hour that reached the milestone.
 std::optional<double> daysTo(const Player& p, const Milestone& m);
 
+// Hours in front of the game at the end of the first hour that reached the milestone.
+std::optional<double> hoursPlayedTo(const Player& p, const Milestone& m);
+
+// What every summary file says beside the figures: a partial run ("2 of 3 slices merged
+// (1, 2)") and the what-if tables the run played with ("" when none).
+struct SummaryNotes {
+  std::string partial;
+  std::string tables;
+  std::map<std::string, std::string> models;  // strategy -> what kind of player it is
+};
+
+// The days whose ends the summary compares players at (those the run reached).
+const std::vector<int>& checkpointDays();
+
 nlohmann::ordered_json summarize(const std::vector<Player>& players,
-                                 const std::vector<std::string>& strategyOrder);
+                                 const std::vector<std::string>& strategyOrder,
+                                 const SummaryNotes& notes = {});
 std::string summaryTable(const nlohmann::ordered_json& summary);
 // "strategy,hours,metric,p10,p50,p90" for the plots.
 std::string bandsCsv(const std::vector<Player>& players,
                      const std::vector<std::string>& strategyOrder);
+// "strategy,day,flow,source,mean": per day of the players' lives, the mean EXP gained, money
+// earned and money spent per player by source and by sink (flow "exp", "earned", "spent").
+std::string ledgerCsv(const std::vector<Player>& players,
+                      const std::vector<std::string>& strategyOrder);
 
 }  // namespace sim

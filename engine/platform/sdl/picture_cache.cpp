@@ -163,6 +163,16 @@ Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::
     tellOnce("decode " + what, "cannot read the picture " + what);
     return {};
   }
+  // The size its header claims is checked first, as for every picture the engine decodes:
+  // only PNG and JPEG within the general limit reach the decoder.
+  int w = 0, h = 0;
+  if (!pictureHeaderSize(bytes, size, w, h) || !PictureLimit{}.allows(w, h)) {
+    tellOnce("decode " + what, "refused the picture " + what + " (" +
+                                   (w > 0 ? std::to_string(w) + "x" + std::to_string(h)
+                                          : std::string("neither PNG nor JPEG")) +
+                                   ")");
+    return {};
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   SDL_Surface* s = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
   if (s == nullptr) {

@@ -31,6 +31,17 @@ namespace engine {
 
 using namespace render;
 
+namespace {
+
+// A frame coordinate kept where floats and ints hold it exactly: a node scaled to absurd sizes
+// (a saved value gone wild) is drawn as far as the frame goes, never converted out of range.
+constexpr float kFarPixels = 1 << 20;
+float near(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -kFarPixels, kFarPixels); }
+int below(float v) { return static_cast<int>(std::floor(near(v))); }
+int above(float v) { return static_cast<int>(std::ceil(near(v))); }
+
+}  // namespace
+
 void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h, Color3B tint,
                              float alpha) {
   if (p.texture == nullptr || !(w > 0) || !(h > 0) || alpha <= 0) return;
@@ -48,8 +59,8 @@ void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h
   float minX = corners[0].x * scale, maxX = minX;
   float minY = outHeight - corners[0].y * scale, maxY = minY;
   for (int i = 0; i < 4; ++i) {
-    const float x = corners[i].x * scale;
-    const float y = outHeight - corners[i].y * scale;
+    const float x = near(corners[i].x * scale);
+    const float y = near(outHeight - corners[i].y * scale);
     v[i].position = SDL_FPoint{x, y};
     v[i].color = colour;
     v[i].tex_coord = SDL_FPoint{kU[i], kV[i]};
@@ -59,6 +70,7 @@ void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h
     maxY = std::max(maxY, y);
   }
   if (maxX < 0 || maxY < 0 || minX > outWidth || minY > outHeight) return;  // off screen
+  if (farLargerThanFrame(maxX - minX, maxY - minY)) return;
   // SDL's software renderer draws an exactly upright quad as a copy between two opposite
   // corners, which loses a quarter turn (the picture's across running up the screen); a
   // corner moved by a thousandth of a pixel keeps it on the triangle path.
@@ -73,19 +85,28 @@ void SdlRenderer::Impl::quad(const Picture& p, const Affine& m, float w, float h
   // An opaque picture drawn fully opaque is copied without blending.
   op.blend = !(p.opaque && a == 255);
   std::copy(std::begin(v), std::end(v), std::begin(op.v));
-  op.x0 = static_cast<int>(std::floor(minX)) - 1;
-  op.y0 = static_cast<int>(std::floor(minY)) - 1;
-  op.x1 = static_cast<int>(std::ceil(maxX)) + 2;
-  op.y1 = static_cast<int>(std::ceil(maxY)) + 2;
+  op.x0 = below(minX) - 1;
+  op.y0 = below(minY) - 1;
+  op.x1 = above(maxX) + 2;
+  op.y1 = above(maxY) + 2;
   ops.push_back(op);
+}
+
+// SDL scales a picture that crosses the frame's edge (or is mirrored) through a copy the
+// size of the whole destination: one many times the frame's size (a scale gone wild) would
+// cost gigabytes for a few pixels, and is not drawn.
+bool SdlRenderer::Impl::farLargerThanFrame(float w, float h) {
+  if (w <= 8 * outWidth + 8192 && h <= 8 * outHeight + 8192) return false;
+  tellOnce("far larger", "a picture far larger than the frame is not drawn");
+  return true;
 }
 
 void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, float h, Color3B tint,
                                 Uint8 a) {
-  float x0 = m.tx * scale;
-  float x1 = (m.a * w + m.tx) * scale;
-  float y0 = outHeight - (m.d * h + m.ty) * scale;  // the picture's top, from the top
-  float y1 = outHeight - m.ty * scale;
+  float x0 = near(m.tx * scale);
+  float x1 = near((m.a * w + m.tx) * scale);
+  float y0 = near(outHeight - (m.d * h + m.ty) * scale);  // the picture's top, from the top
+  float y1 = near(outHeight - m.ty * scale);
   int flip = SDL_FLIP_NONE;
   if (x1 < x0) {
     std::swap(x0, x1);
@@ -117,6 +138,7 @@ void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, floa
     }
   }
   if (flip == SDL_FLIP_NONE && ownBlit(p, x0, y0, x1, y1, tint, a)) return;
+  if (farLargerThanFrame(x1 - x0, y1 - y0)) return;
   Op op;
   op.kind = Op::Kind::SdlCopy;
   op.picture = &p;
@@ -124,10 +146,10 @@ void SdlRenderer::Impl::upright(const Picture& p, const Affine& m, float w, floa
   op.blend = !(p.opaque && a == 255);
   op.to = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
   op.flip = flip;
-  op.x0 = static_cast<int>(std::floor(x0)) - 1;
-  op.y0 = static_cast<int>(std::floor(y0)) - 1;
-  op.x1 = static_cast<int>(std::ceil(x1)) + 2;
-  op.y1 = static_cast<int>(std::ceil(y1)) + 2;
+  op.x0 = below(x0) - 1;
+  op.y0 = below(y0) - 1;
+  op.x1 = above(x1) + 2;
+  op.y1 = above(y1) + 2;
   ops.push_back(op);
 }
 

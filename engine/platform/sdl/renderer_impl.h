@@ -191,6 +191,7 @@ struct SdlRenderer::Impl {
   ~Impl();
 
   void tellOnce(const std::string& key, const std::string& text);
+  bool farLargerThanFrame(float width, float height);
 
   // --- textures ------------------------------------------------------------------
 
