@@ -266,6 +266,25 @@ class BrowserTest(unittest.TestCase):
         self.assertLess(after["MONEY"], money, "the purchase was paid")
         self.assertEqual(b.errors(), [])
 
+    def test_escape_is_the_back_key(self):
+        b = self.browser
+        self.start_game()
+        self.assertTrue(b.command({"cmd": "store_set", "key": "TUTORIAL", "value": 1})["ok"])
+        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.driver.refresh()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
+        for n in nodes(b):
+            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
+                b.touch(*centre(n))
+                time.sleep(0.5)
+        self.press("tapMenu")
+        self.assertTrue(b.state()["state"]["windowOpen"])
+        for kind in ("keyDown", "keyUp"):
+            b.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
+        b.until_state(lambda s: not s["state"]["windowOpen"], 5)
+
     def test_second_tab_refuses_to_play(self):
         b = self.browser
         self.start_game()
