@@ -44,7 +44,9 @@ set_property(TARGET nlohmann_json::nlohmann_json PROPERTY INTERFACE_SYSTEM_INCLU
 # WebAssembly SIMD where it pays: the blend loops' SSE2 path compiles to it.
 add_compile_options(-msimd128 -msse2)
 
-# The driver's commands and the JSON reader report bad input by exceptions: caught, as on the
-# desktop (emscripten leaves them out by default).
-add_compile_options(-fexceptions)
+# The driver's commands report bad input by exceptions, caught in its session (and in the
+# page's entry to it): only those files are compiled with them, since emscripten's exceptions
+# go through JavaScript at every call that might throw (an hour of play ran 250 times slower
+# with all of the game compiled so). Nothing else of the engine or the game catches one.
 add_link_options(-fexceptions)
+set(NEKO_WEB_EXCEPTIONS -fexceptions)

@@ -215,7 +215,11 @@ size_t HttpClient::inFlight() const { return impl_->inFlight; }
 
 void HttpClient::waitIdle() {
   // The browser ends its fetches only between frames: nothing can be waited for here.
-  if (impl_->inFlight > 0) logLine(kTag, "cannot wait for fetches in the browser");
+  static bool told = false;
+  if (impl_->inFlight > 0 && !told) {
+    told = true;
+    logLine(kTag, "fetches end between the browser's frames: they cannot be waited for");
+  }
 }
 
 }  // namespace engine

@@ -13,8 +13,10 @@
 
 #include "engine/core/director.h"
 #include "engine/driver/driver_session.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/platform/web/web_window.h"
+#include "engine/services/store.h"
 #include "game/app/desktop_banner.h"
 #include "game/app/game_app.h"
 #include "game/app/game_driver_host.h"
@@ -56,6 +58,45 @@ std::string pageServer() {
   return url;
 }
 
+// clang-format off
+EM_JS(int, neko_page_benchmark, (), {
+  return new URLSearchParams(location.search).has("bench") ? 1 : 0;
+});
+
+EM_JS(void, neko_benchmark_done, (double hourMs, double frames), {
+  Module.nekoBench = {hourMs: hourMs, frames: frames};
+  console.log("nekoyashiki bench: one hour of game time in " + hourMs.toFixed(1) + " ms (" +
+              frames + " frames)");
+});
+// clang-format on
+
+// ?bench: one hour of headless play from the demo's save (the tour done, some money, a
+// gimmick), seed 1, as `nekoyashiki --headless --driver --demo --seed 1` steps it natively
+// (bench/web/measure-web times both in the same run).
+int runBenchmark(neko::GameApp& app) {
+  engine::LaunchOptions options;
+  options.dataDir = "/tmp/bench/";
+  options.assetDir = "/assets";
+  options.javaHost = neko::gameJavaHost();
+  options.appName = neko::kGameName;
+  options.seed = 1;
+  // Offline, as the native run without --server.
+  neko::CommonItem::sharedCommonItem().settings.serverUrl = "";
+  std::string why;
+  if (!engine::launchHeadless(app, options, &why)) return 2;
+  engine::KeyValueStore& store = engine::Director::getInstance().store();
+  store.setIntegerForKey("TUTORIAL", 1);
+  store.setIntegerForKey("MONEY", 5000);
+  store.setIntegerForKey("ESA", 5);
+  store.setIntegerForKey("S0SIKAKE0", 1);
+  store.setIntegerForKey("S0KUHUKU0", 100);
+  store.flush();
+  const double start = emscripten_get_now();
+  const uint64_t frames = engine::runFor(3600);
+  neko_benchmark_done(emscripten_get_now() - start, static_cast<double>(frames));
+  return 0;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* neko_command(const char* line) {
@@ -85,6 +126,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* neko_command(const char* line) {
 int main() {
   WebRun& r = run();
   r.app = neko::createGameApp();
+  if (neko_page_benchmark() != 0) return runBenchmark(*r.app);
   engine::LaunchOptions& options = r.window.services;
   options.dataDir = "/save/";
   options.assetDir = "/assets";
