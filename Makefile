@@ -58,11 +58,14 @@ fuzz: deps
 crashloop: build
 	@NEKO_CRASHLOOP_ROUNDS=200 build/default/tests/game_tests --gtest_filter='CrashLoop.*'
 
-# A random player for seven days of game time under ASan + UBSan (CI runs 30 minutes).
+# A random player for seven days of game time under ASan + UBSan (CI runs 30 minutes), and a
+# week of the same play with and without jumps over frames (CI runs ten minutes of it under
+# ASan, two hours in the plain build).
 soak: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	@NEKO_SOAK_SECONDS=604800 build/asan/tests/game_tests --gtest_filter='Soak.*'
+	@NEKO_JUMP_CHECK_SECONDS=604800 build/asan/tests/game_tests --gtest_filter='JumpEquivalence.*'
 
 # Style (CONTRIBUTING.md): clang-format over every tracked C++ file, in place; format-check
 # only reports what it would change. Format passes twice: clang-format 14 settles a few

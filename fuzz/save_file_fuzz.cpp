@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   {
     engine::KeyValueStore store;
-    store.open(path);
+    (void)store.open(path);  // a file it cannot use is moved aside or read only
     for (const auto& [key, value] : store.all()) {
       store.getIntegerForKey(key);
       store.getStringForKey(key);
     }
     store.setIntegerForKey("FUZZ", 12345);
-    store.flush();
+    (void)store.flush();  // a save that cannot be written is no finding
   }
   engine::KeyValueStore again;
   if (again.open(path) && again.getIntegerForKey("FUZZ") != 12345) __builtin_trap();

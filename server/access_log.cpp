@@ -1,27 +1,13 @@
 #include "server/access_log.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace nekoserver {
-namespace {
-constexpr size_t kFlushAt = 64 * 1024;
-// A reader that stops reading (a full pipe) must not grow the server without end.
-constexpr size_t kMaxPending = 8 * 1024 * 1024;
-constexpr auto kFlushEvery = std::chrono::milliseconds(100);
-}  // namespace
 
-AccessLog::AccessLog(std::FILE* out) : out_(out), writer_([this] { run(); }) {}
-
-AccessLog::~AccessLog() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_one();
-  writer_.join();
-  flush();
-}
+AccessLog::AccessLog(LogSink* requests, LogSink& messages, unsigned sampleEvery)
+    : requests_(requests), messages_(messages), sampleEvery_(sampleEvery == 0 ? 1 : sampleEvery) {}
 
 std::string AccessLog::timestamp() {
   using namespace std::chrono;
@@ -65,6 +51,11 @@ std::string AccessLog::escaped(std::string_view text) {
 
 void AccessLog::request(std::string_view method, std::string_view target, int status, size_t bytes,
                         long long micros) {
+  if (requests_ == nullptr) return;
+  if (sampleEvery_ > 1 && status < 400 &&
+      seen_.fetch_add(1, std::memory_order_relaxed) % sampleEvery_ != 0) {
+    return;
+  }
   std::string line = timestamp();
   line += ' ';
   line += escaped(method.substr(0, 32));
@@ -77,7 +68,7 @@ void AccessLog::request(std::string_view method, std::string_view target, int st
   line += ' ';
   line += std::to_string(micros);
   line += "us\n";
-  append(line);
+  requests_->push(line);
 }
 
 void AccessLog::message(std::string_view text) {
@@ -85,54 +76,8 @@ void AccessLog::message(std::string_view text) {
   line += ' ';
   line += text;
   line += '\n';
-  append(line);
-  flush();  // the server's own lines are rare and someone may be waiting for them
-}
-
-void AccessLog::raw(std::string_view text) {
-  append(std::string(text) + "\n");
-  flush();
-}
-
-void AccessLog::append(const std::string& line) {
-  bool big = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_.size() + line.size() > kMaxPending) {
-      ++dropped_;
-      return;
-    }
-    if (dropped_ != 0) {
-      pending_ += timestamp() + " log: " + std::to_string(dropped_) +
-                  " lines dropped (the output did not keep up)\n";
-      dropped_ = 0;
-    }
-    pending_ += line;
-    big = pending_.size() >= kFlushAt;
-  }
-  if (big) wake_.notify_one();
-}
-
-void AccessLog::flush() {
-  std::string chunk;
-  std::lock_guard<std::mutex> writing(writeMutex_);  // keeps chunks in order
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    chunk.swap(pending_);
-  }
-  if (chunk.empty()) return;
-  std::fwrite(chunk.data(), 1, chunk.size(), out_);
-  std::fflush(out_);
-}
-
-void AccessLog::run() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!stop_) {
-    wake_.wait_for(lock, kFlushEvery, [this] { return stop_ || pending_.size() >= kFlushAt; });
-    lock.unlock();
-    flush();
-    lock.lock();
-  }
+  messages_.push(line);
+  messages_.flushSoon();  // the server's own lines are rare and someone may be waiting for them
 }
 
 }  // namespace nekoserver

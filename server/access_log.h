@@ -1,32 +1,31 @@
 #pragma once
-// The access log and the server's own messages, one line each, on stdout. Lines are gathered
-// in memory and written by a thread of their own a few times a second (or when much has
-// gathered), so a busy server does not wait on its output.
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
+// The lines the server writes: one per request (the access log: stdout, a file or off, with an
+// optional sampling rate) and the server's own messages (start, reloads, refusals, stop; on
+// stderr). Both go through a LogSink's bounded queue: writing a line never waits for the output.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "server/log_sink.h"
 
 namespace nekoserver {
 
 class AccessLog {
  public:
-  explicit AccessLog(std::FILE* out);
-  ~AccessLog();  // writes what is left
-  AccessLog(const AccessLog&) = delete;
-  AccessLog& operator=(const AccessLog&) = delete;
+  // `requests`: where request lines go, nullptr for none; `messages`: the server's own lines.
+  // `sampleEvery` N > 1 writes one in N successful requests (2xx, 3xx); every 4xx and 5xx is
+  // written. The sinks must outlive the log.
+  AccessLog(LogSink* requests, LogSink& messages, unsigned sampleEvery = 1);
 
   // One request: time (UTC), method, target, status, body bytes, microseconds.
   void request(std::string_view method, std::string_view target, int status, size_t bytes,
                long long micros);
-  // A line of the server's own ("reloaded config ...", "stopping ..."), with the time first.
+  // A line of the server's own ("config reloaded ...", "stopping ..."), with the time first.
   void message(std::string_view text);
-  // A line as it stands (no time), written at once.
-  void raw(std::string_view text);
-  // Writes everything gathered so far now.
-  void flush();
+
+  // Request lines dropped because their output did not keep up.
+  uint64_t droppedRequests() const { return requests_ != nullptr ? requests_->dropped() : 0; }
 
   // Request targets are outside input: bytes outside printable ASCII become %XX, so a line
   // is always one line.
@@ -34,17 +33,10 @@ class AccessLog {
   static std::string timestamp();
 
  private:
-  void append(const std::string& line);
-  void run();
-
-  std::FILE* out_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::string pending_;
-  unsigned long long dropped_ = 0;  // lines lost while the output did not keep up
-  bool stop_ = false;
-  std::mutex writeMutex_;
-  std::thread writer_;
+  LogSink* requests_;
+  LogSink& messages_;
+  const unsigned sampleEvery_;
+  std::atomic<uint64_t> seen_{0};
 };
 
 }  // namespace nekoserver

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "server/etag.h"
+#include "server/regular_file.h"
 
 namespace nekoserver {
 namespace {
@@ -38,13 +37,36 @@ bool plainDecimal(const std::string& s, size_t maxDigits) {
   return true;
 }
 
-// A URL that can stand in a "|"-separated answer: http or https, no spaces, no control
-// characters and no "|".
+// Text from the config shown in a reason: bytes outside printable ASCII as %XX, so a control
+// character in a link cannot reach the terminal or the journal as it is.
+std::string shown(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c >= 0x7f || c == '%') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// A URL that can stand in a "|"-separated answer and in the text the game hands to a share
+// sheet: http or https, no spaces, no "|", and no control character: C0 (U+0000-U+001F),
+// DEL (U+007F) or C1 (U+0080-U+009F, in UTF-8 0xC2 0x80-0x9F). The JSON reader has already
+// checked that the text is UTF-8.
 bool answerSafeUrl(const std::string& s) {
   if (s.rfind("http://", 0) != 0 && s.rfind("https://", 0) != 0) return false;
   if (s.size() <= 8 || s.size() > 2048) return false;
-  for (unsigned char c : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
     if (c <= 0x20 || c == 0x7f || c == '|') return false;
+    if (c == 0xc2 && i + 1 < s.size()) {
+      const auto next = static_cast<unsigned char>(s[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) return false;
+    }
   }
   return true;
 }
@@ -55,7 +77,9 @@ std::string urlField(const json& object, const std::string& key, const std::stri
   if (!v.is_string()) fail(where + "." + key + " must be a text");
   const std::string s = v.get<std::string>();
   if (!answerSafeUrl(s)) {
-    fail(where + "." + key + " must be an http(s) URL without spaces or \"|\": \"" + s + "\"");
+    fail(where + "." + key +
+         " must be an http(s) URL without spaces, control characters or \"|\": \"" + shown(s) +
+         "\"");
   }
   return s;
 }
@@ -77,12 +101,38 @@ int64_t integerField(const json& v, const std::string& where, int64_t lo, int64_
   return n;
 }
 
-std::string fileBytes(const std::filesystem::path& path, const std::string& where) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(where + ": cannot read " + path.string());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) fail(where + ": cannot read " + path.string());
+std::string fileBytes(const std::filesystem::path& path, size_t maxBytes,
+                      const std::string& where) {
+  std::string bytes;
+  std::string error;
+  if (!readRegularFile(path.string(), maxBytes, bytes, error)) fail(where + ": " + error);
   return bytes;
+}
+
+uint32_t bigEndian32(const std::string& s, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
+}
+
+// A PNG starts with its signature and then the IHDR chunk, whose first eight bytes are the
+// width and the height. The game decodes what it is sent: a picture that claims more than it
+// could ever show is refused here rather than on every player's phone.
+void checkPng(const std::string& bytes, const std::string& file, const std::string& where) {
+  static const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+  if (bytes.compare(0, kPngSignature.size(), kPngSignature) != 0) {
+    fail(where + ": " + file + " is not a PNG file");
+  }
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0 || bigEndian32(bytes, 8) != 13) {
+    fail(where + ": " + file + " is not a PNG file (no image header)");
+  }
+  const uint32_t width = bigEndian32(bytes, 16);
+  const uint32_t height = bigEndian32(bytes, 20);
+  if (width == 0 || height == 0 || width > kMaxBannerSide || height > kMaxBannerSide) {
+    fail(where + ": " + file + " claims " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels; a banner is at most " + std::to_string(kMaxBannerSide) + " on a side");
+  }
 }
 
 void readBanner(const json& banner, const std::string& where, const std::filesystem::path& base,
@@ -108,11 +158,8 @@ void readBanner(const json& banner, const std::string& where, const std::filesys
   b.link = urlField(banner, "link", where);
   const std::filesystem::path file = image.is_absolute() ? image : base / image;
   BannerImage picture;
-  picture.bytes = fileBytes(file, where);
-  static const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
-  if (picture.bytes.compare(0, kPngSignature.size(), kPngSignature) != 0) {
-    fail(where + ": " + file.string() + " is not a PNG file");
-  }
+  picture.bytes = fileBytes(file, kMaxBannerBytes, where);
+  checkPng(picture.bytes, file.string(), where);
   picture.etag = strongEtag(picture.bytes);
   auto [it, fresh] = config.bannerFiles.emplace(name, picture);
   if (!fresh && it->second.bytes != picture.bytes) {
@@ -160,7 +207,7 @@ std::optional<int> parseUtcOffset(const std::string& text) {
 std::shared_ptr<const Config> loadConfig(const std::string& path, std::string& error) {
   try {
     const std::filesystem::path file = path;
-    const std::string text = fileBytes(file, "config");
+    const std::string text = fileBytes(file, kMaxConfigBytes, "config");
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) fail(path + " is not valid JSON");
     onlyKeys(root, "config", {"public_url", "utc_offset", "banner_max_age", "apps"});

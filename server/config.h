@@ -2,6 +2,7 @@
 // The server's configuration: what each app is told, loaded from a JSON file into an immutable
 // snapshot. A reload builds a new snapshot and swaps it in whole; requests in flight keep the
 // one they started with.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -43,6 +44,13 @@ struct Config {
   // loaded and reloaded with the config, so a request sees both from one snapshot.
   std::shared_ptr<const StaticSite> web;
 };
+
+// What the reader takes at most: the config file, one banner file (every banner is held in
+// memory, and the game's banner is 440 x 70), and a banner's width or height as its PNG header
+// claims it.
+constexpr size_t kMaxConfigBytes = 1024 * 1024;
+constexpr size_t kMaxBannerBytes = 2 * 1024 * 1024;
+constexpr uint32_t kMaxBannerSide = 4096;
 
 // Reads and checks the config file; on failure returns nullptr and says why in `error`.
 std::shared_ptr<const Config> loadConfig(const std::string& path, std::string& error);

@@ -43,7 +43,7 @@ void fill100(engine::KeyValueStore& s) {
     else if (i % 3 == 1) s.setDoubleForKey(k, i * 0.5);
     else s.setStringForKey(k, "20240601|120000|" + std::to_string(i));
   }
-  s.flush();
+  (void)s.flush();  // the benchmark measures the store as it is
 }
 
 // Removes a benchmark's folder, and the common folder once it is empty.
@@ -78,7 +78,7 @@ void BM_StoreWriteFlush(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     s.setIntegerForKey("S0MONEY", ++value);
-    s.flush();
+    (void)s.flush();  // the benchmark measures the store as it is
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   }
   reportMedian(state, us);

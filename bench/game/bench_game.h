@@ -50,14 +50,15 @@ class BenchGame {
     options.clock = 1'700'000'000;
     options.javaHost = neko::gameJavaHost();
     app_ = neko::createGameApp();
-    engine::launchHeadless(*app_, options);
+    // Not launched: no game scene, which the benchmark reports.
+    if (!engine::launchHeadless(*app_, options).ok()) return;
 
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setIntegerForKey("TUTORIAL", 1);
     for (int k = 0; k < neko::kNekoKinds; ++k)
       store.setIntegerForKey("NEKOON" + std::to_string(k), 1);
     for (const auto& [key, value] : save) store.setIntegerForKey(key, value);
-    store.flush();
+    (void)store.flush();  // the game reads them from memory either way
 
     for (int i = 0; i < 600 && neko::runningGameScene() == nullptr; ++i) frame();
     game_ = neko::runningGameScene();
@@ -77,6 +78,7 @@ class BenchGame {
 
   // The game scene, or nullptr when it did not start.
   neko::GameScene* game() const { return game_; }
+  neko::GameApp& app() { return *app_; }
 
   static void frame() { engine::Director::getInstance().mainLoop(kFrame); }
 

@@ -40,7 +40,10 @@ void startupToFirstGameFrame(benchmark::State& state, bool fresh) {
 
     // Launch (view, store, logo), then what the logo's end does: build the game scene and
     // run its first frame.
-    engine::launchHeadless(*app, options);
+    if (const engine::Status launched = engine::launchHeadless(*app, options); !launched) {
+      state.SkipWithError(launched.why().c_str());
+      break;
+    }
     engine::Director& director = engine::Director::getInstance();
     director.replaceScene(neko::GameScene::createScene());
     director.mainLoop(1.0 / 60);

@@ -44,8 +44,9 @@ BENCHMARK_CAPTURE(BM_Answer, tweet_url, "/getTweetURL.php?osid=1&aid=12");
 
 // One access-log line, written (buffered) to /dev/null.
 void BM_AccessLogLine(benchmark::State& state) {
-  static std::FILE* sink = std::fopen("/dev/null", "w");
-  static nekoserver::AccessLog* log = new nekoserver::AccessLog(sink);  // lives for the run
+  static std::FILE* devNull = std::fopen("/dev/null", "w");
+  static auto* sink = new nekoserver::LogSink(fileno(devNull));  // lives for the run
+  static auto* log = new nekoserver::AccessLog(sink, *sink);
   for (auto _ : state) {
     log->request("GET", "/getTweetURL.php?osid=1&aid=12", 200, 108, 57);
   }

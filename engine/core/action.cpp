@@ -18,6 +18,8 @@ void Action::start(Node* target, double at) {
   start_ = at;
 }
 
+double Action::nextDue() const { return -std::numeric_limits<double>::infinity(); }
+
 namespace {
 
 // A moment t has come by the time `until` (times this close are the same moment).
@@ -59,6 +61,9 @@ class IntervalAction : public Action {
   double endTime() const override { return start_ + duration_; }
   double duration() const override { return duration_; }
   bool mayRunCode() const override { return false; }
+  double nextDue() const override {
+    return done_ ? -std::numeric_limits<double>::infinity() : start_ + duration_;
+  }
 
  protected:
   virtual void begin() {}
@@ -153,6 +158,10 @@ void CallBase::start(Node* target, double at) {
   done_ = false;
 }
 
+double CallBase::nextDue() const {
+  return done_ ? -std::numeric_limits<double>::infinity() : start_;
+}
+
 bool CallBase::advanceTo(double until) {
   if (done_) return true;
   if (!reached(start_, until)) return false;
@@ -235,6 +244,9 @@ class SequenceAction : public Action {
   }
 
   double endTime() const override { return done_ ? end_ : start_ + duration(); }
+  double nextDue() const override {
+    return done_ ? -std::numeric_limits<double>::infinity() : steps_[index_]->nextDue();
+  }
   double duration() const override {
     double sum = 0;
     for (const auto& s : steps_) {
@@ -291,6 +303,14 @@ class SpawnAction : public Action {
   }
 
   double endTime() const override { return done_ ? end_ : start_ + duration(); }
+  double nextDue() const override {
+    if (done_) return -std::numeric_limits<double>::infinity();
+    double due = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      if (!finished_[i]) due = std::min(due, parts_[i]->nextDue());
+    }
+    return due;
+  }
   double duration() const override {
     double longest = 0;
     for (const auto& p : parts_) {
@@ -342,6 +362,7 @@ class RepeatForeverAction : public Action {
 
   double endTime() const override { return std::numeric_limits<double>::infinity(); }
   double duration() const override { return -1; }
+  double nextDue() const override { return inner_->nextDue(); }
   void shiftTime(double delta) override {
     start_ += delta;
     roundStart_ += delta;
@@ -353,9 +374,82 @@ class RepeatForeverAction : public Action {
   double roundStart_ = 0;
 };
 
+// Quiet rounds may differ in rounding from the sum of their lengths: their end is looked for
+// this much earlier (far below a frame, far above the rounding of thousands of sums).
+constexpr double kQuietRoundsMargin = 1e-5;
+
+// A closure every `interval` seconds. Each round starts where the last one ended and runs the
+// closure at its end (start + interval), as a repeated sequence of a delay and a call does.
+class EveryAction : public Action {
+ public:
+  EveryAction(double interval, std::function<void()> fn, std::function<uint64_t()> quiet,
+              std::function<void(uint64_t)> skip)
+      : interval_(checkedDuration(interval, "every")),
+        fn_(std::move(fn)),
+        quiet_(std::move(quiet)),
+        skip_(std::move(skip)) {}
+
+  void start(Node* target, double at) override {
+    Action::start(target, at);
+    roundStart_ = at;
+  }
+
+  bool advanceTo(double until) override {
+    for (;;) {
+      uint64_t quiet = quiet_ ? quiet_() : 0;
+      if (quiet > 0 && skip_) {
+        // Rounds that only count, done at once.
+        uint64_t n = 0;
+        while (n < quiet && reached(roundStart_ + interval_, until)) {
+          roundStart_ = roundStart_ + interval_;
+          ++n;
+        }
+        if (n > 0) skip_(n);
+        if (n < quiet) return false;  // the next round is still quiet, and not yet due
+      }
+      const double at = roundStart_ + interval_;
+      if (!reached(at, until)) return false;
+      // A round that takes no time runs once per frame: the next starts at the frame's end.
+      const bool empty = interval_ <= kTimeEpsilon;
+      roundStart_ = empty ? std::max(at, until) : at;
+      DirectorInternal::setNow(at);
+      if (fn_) fn_();
+      if (interrupted() || empty) return false;
+    }
+  }
+
+  double endTime() const override { return std::numeric_limits<double>::infinity(); }
+  double duration() const override { return -1; }
+  bool dueDependsOnState() const override { return static_cast<bool>(quiet_); }
+  double nextDue() const override {
+    const double due = roundStart_ + interval_;
+    const uint64_t quiet = quiet_ ? quiet_() : 0;
+    if (quiet == 0 || interval_ <= kTimeEpsilon) return due;
+    if (quiet == act::kQuietForever) return std::numeric_limits<double>::infinity();
+    return due + static_cast<double>(quiet) * interval_ - kQuietRoundsMargin;
+  }
+  void shiftTime(double delta) override {
+    start_ += delta;
+    roundStart_ += delta;
+  }
+
+ private:
+  double interval_;
+  std::function<void()> fn_;
+  std::function<uint64_t()> quiet_;
+  std::function<void(uint64_t)> skip_;
+  double roundStart_ = 0;
+};
+
 }  // namespace
 
 namespace act {
+
+ActionPtr every(double interval, std::function<void()> fn, std::function<uint64_t()> quietRounds,
+                std::function<void(uint64_t)> skipRounds) {
+  return std::make_unique<EveryAction>(interval, std::move(fn), std::move(quietRounds),
+                                       std::move(skipRounds));
+}
 
 ActionPtr moveTo(double duration, Vec2 target) {
   return std::make_unique<MoveAction>(duration, target, false);

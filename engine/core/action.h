@@ -6,6 +6,7 @@
 // end value.
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -43,6 +44,13 @@ class Action {
   // Whether advancing it may run game code (a callback, a removal), which may stop the
   // action holding it. Plain timed changes never do.
   virtual bool mayRunCode() const { return true; }
+  // The first moment at which advancing does more than carry the target along its way (a
+  // step ends, code runs). Advanced to any earlier moment, the action only sets what that
+  // moment gives, so the frames before it can be jumped over. Minus infinity: at once.
+  virtual double nextDue() const;
+  // Whether nextDue() may change without the action being advanced (it asks the game):
+  // such an action is asked each time, the others once after each advance.
+  virtual bool dueDependsOnState() const { return false; }
   Node* target() const { return target_; }
   double startTime() const { return start_; }
 
@@ -64,6 +72,7 @@ class CallBase : public Action {
   bool advanceTo(double until) override;
   double endTime() const override { return start_; }
   double duration() const override { return 0; }
+  double nextDue() const override;
 
  protected:
   virtual void run() = 0;
@@ -113,6 +122,15 @@ ActionPtr removeSelf();
 ActionPtr sequence(std::vector<ActionPtr> steps);
 ActionPtr spawn(std::vector<ActionPtr> parts);
 ActionPtr repeatForever(ActionPtr action);
+// Runs fn every `interval` seconds, forever: the same moments as
+// repeatForever(sequence(delay(interval), call(fn))). For a tick that mostly finds nothing to
+// do: `quietRounds` tells how many of the coming rounds would only count (kQuietForever: all
+// of them, while nothing changes), and `skipRounds(n)` does what n such rounds do. The
+// director jumps over the frames of quiet rounds, and the rounds it then catches up on are
+// done at once.
+inline constexpr uint64_t kQuietForever = UINT64_MAX;
+ActionPtr every(double interval, std::function<void()> fn, std::function<uint64_t()> quietRounds,
+                std::function<void(uint64_t)> skipRounds);
 
 template <class... A>
 ActionPtr sequence(ActionPtr first, A... rest) {

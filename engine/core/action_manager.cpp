@@ -1,6 +1,8 @@
 #include "engine/core/action_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/assert.h"
 #include "engine/core/director.h"
@@ -35,6 +37,8 @@ void ActionManager::add(Node* target, ActionPtr action) {
   ++target->actionCount_;
   if (target->isRunning()) {
     action->start(target, Director::getInstance().now());
+    // A pass under way advances it (and notes it) before it ends.
+    if (!updating_ && dueKnown_) noteDue(action.get());
     active_.push_back(Entry{target, std::move(action), true, 0});
   } else {
     waiting_.push_back(Entry{target, std::move(action), false, 0});
@@ -48,6 +52,7 @@ void ActionManager::drop(ActionPtr action) {
 
 void ActionManager::removeAllFor(Node* target) {
   if (target == nullptr || target->actionCount_ == 0) return;
+  forgetDue();
   for (auto* list : {&active_, &waiting_}) {
     for (Entry& e : *list) {
       if (e.target == target && e.action) {
@@ -70,6 +75,7 @@ void ActionManager::targetEntered(Node* target) {
     } else {
       e.action->start(target, now);
     }
+    if (!updating_ && dueKnown_) noteDue(e.action.get());
     active_.push_back(Entry{target, std::move(e.action), true, 0});
     moved = true;
     holes_ = true;
@@ -81,6 +87,7 @@ void ActionManager::targetExited(Node* target) {
   const double now = Director::getInstance().now();
   for (Entry& e : active_) {
     if (e.target != target || !e.action) continue;
+    forgetDue();
     waiting_.push_back(Entry{target, std::move(e.action), true, now});
     holes_ = true;
   }
@@ -100,6 +107,13 @@ void ActionManager::pass(double until, size_t from) {
     return;
   }
   updating_ = true;
+  if (!keepingDue_) {
+    dueKnown_ = false;
+  } else if (from == 0) {
+    dueKnown_ = true;
+    due_ = std::numeric_limits<double>::infinity();
+    live_.clear();
+  }
   const size_t limit = active_.size() + kMaxNewPerPass;
   size_t i = from;
   for (; i < active_.size() && i < limit; ++i) {
@@ -114,8 +128,11 @@ void ActionManager::pass(double until, size_t from) {
       if (t->actionCount_ > 0) --t->actionCount_;
       graveyard_.push_back(std::move(active_[i].action));
       holes_ = true;
+    } else if (!finished && active_[i].action.get() == a && dueKnown_) {
+      noteDue(a);
     }
   }
+  if (i < active_.size()) forgetDue();  // some were not reached
   if (i < active_.size() && !overloadLogged_) {
     overloadLogged_ = true;
     logLine("ActionManager", "too many actions started within one frame; the rest wait");
@@ -129,6 +146,32 @@ void ActionManager::pass(double until, size_t from) {
   freshFrom_ = active_.size();
   updating_ = false;
   graveyard_.clear();
+}
+
+void ActionManager::noteDue(Action* a) const {
+  if (a->dueDependsOnState()) {
+    live_.push_back(a);
+  } else {
+    const double due = a->nextDue();
+    due_ = std::isnan(due) ? -std::numeric_limits<double>::infinity() : std::min(due_, due);
+  }
+}
+
+double ActionManager::nextDue() const {
+  if (!dueKnown_) {
+    due_ = std::numeric_limits<double>::infinity();
+    live_.clear();
+    for (const Entry& e : active_) {
+      if (e.action) noteDue(e.action.get());
+    }
+    dueKnown_ = true;
+  }
+  double due = due_;
+  for (const Action* a : live_) {
+    const double d = a->nextDue();
+    due = std::isnan(d) ? -std::numeric_limits<double>::infinity() : std::min(due, d);
+  }
+  return due;
 }
 
 void ActionManager::compactList(std::vector<Entry>& list) {

@@ -33,6 +33,12 @@ class ActionManager {
   void update(double until);
   // Advances the actions started since the last pass (by callbacks that ran after it).
   void updateNew(double until);
+  // The first moment at which a running action does more than carry its node along (see
+  // Action::nextDue); infinity when none runs.
+  double nextDue() const;
+  // Whether the passes keep nextDue()'s answer as they go (while frames are jumped over);
+  // otherwise it is worked out when asked, and frame stepping pays nothing for it.
+  void setKeepingDue(bool on) { keepingDue_ = on; }
 
   // Inside a pass: whether the action being advanced was stopped or paused by a callback it
   // ran, so it must not go on.
@@ -53,6 +59,9 @@ class ActionManager {
     double pausedAt = 0;
   };
   void pass(double until, size_t from);
+  // Takes a running action's next due moment into the cache below.
+  void noteDue(Action* a) const;
+  void forgetDue() { dueKnown_ = false; }
   void drop(ActionPtr action);
   static void compactList(std::vector<Entry>& list);
 
@@ -65,6 +74,13 @@ class ActionManager {
   bool updating_ = false;
   bool overloadLogged_ = false;
   bool holes_ = false;  // some entry lost its action since the lists were compacted
+  // nextDue()'s cache, filled as a pass advances the actions: the earliest due moment of the
+  // actions whose moment changes only when they advance, and the actions asked each time.
+  // Forgotten when an action leaves the list between passes (a stop, a node's exit).
+  bool keepingDue_ = false;
+  mutable bool dueKnown_ = false;
+  mutable double due_ = 0;
+  mutable std::vector<Action*> live_;
 };
 
 }  // namespace engine

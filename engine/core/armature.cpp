@@ -121,6 +121,27 @@ void Armature::play(const std::string& movement, int loop) {
   }
 }
 
+void Armature::setMovementEventCallback(MovementEventCallback cb) {
+  // The rounds a silent loop finished by the end of the last frame have passed unheard;
+  // the new callback hears the next ones only.
+  const bool wasSilent = !onMovement_;
+  onMovement_ = std::move(cb);
+  ++callbackSets_;
+  if (wasSilent && onMovement_ && playing_ && loop_ && movementDuration_ > kTimeEpsilon) {
+    const double last = Director::getInstance().getGameTime();
+    while (movementStart_ + static_cast<double>(rounds_ + 1) * movementDuration_ <=
+           last + kTimeEpsilon) {
+      ++rounds_;
+    }
+    if (registered_) DirectorInternal::armatureTimingChanged(this);
+  }
+}
+
+double Armature::nextDueTime() const {
+  if (playing_ && loop_ && !onMovement_) return std::numeric_limits<double>::infinity();
+  return nextEventTime();
+}
+
 double Armature::nextEventTime() const {
   if (!playing_) return std::numeric_limits<double>::infinity();
   if (movementDuration_ > kTimeEpsilon) {
@@ -168,6 +189,13 @@ void Armature::onExit() {
 
 void Armature::advanceTo(double until) {
   bool firedEmpty = false;
+  if (playing_ && loop_ && !onMovement_ && movementDuration_ > kTimeEpsilon && isRunning()) {
+    // A silent loop: count its finished rounds at once, from the nearest whole number.
+    const double est = std::floor((until - movementStart_) / movementDuration_);
+    if (est > static_cast<double>(rounds_) + 2 && est < 1e15) {
+      rounds_ = static_cast<uint64_t>(est) - 2;
+    }
+  }
   while (playing_ && isRunning()) {
     double boundary = 0;
     if (movementDuration_ > kTimeEpsilon) {

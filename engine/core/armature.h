@@ -36,10 +36,7 @@ class Armature : public Node {
   // The description of the current movement (nullptr before any plays).
   const MovementData* getCurrentMovement() const { return movementData_; }
   bool isPlaying() const { return playing_; }
-  void setMovementEventCallback(MovementEventCallback cb) {
-    onMovement_ = std::move(cb);
-    ++callbackSets_;
-  }
+  void setMovementEventCallback(MovementEventCallback cb);
 
   // Seconds into the current round of the movement at the moment `at` (for a renderer).
   double getMovementTime(double at) const;
@@ -56,6 +53,9 @@ class Armature : public Node {
   // The moment of the next movement event while it plays: the end of the current round
   // (minus infinity for a movement of no length, which ends at once); infinity otherwise.
   double nextEventTime() const;
+  // The moment of the next event that anyone sees: the rounds of a loop with no callback
+  // change nothing outside, so none of them is due (infinity).
+  double nextDueTime() const;
 
  private:
   std::string name_;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/log.h"
+#include "engine/services/result.h"
 
 namespace engine {
 
@@ -43,27 +44,24 @@ std::string text(const json& obj, const char* key) {
   return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool readTrack(const json& frames, std::vector<KeyFrame>& out, std::string& why) {
+Result<std::vector<KeyFrame>> readTrack(const json& frames) {
+  std::vector<KeyFrame> out;
   if (!frames.is_array()) {
-    why = "key frames are not a list";
-    return false;
+    return Failure{"key frames are not a list"};
   }
   BonePose pose;  // omitted fields keep the previous key frame's value
   for (const json& f : frames) {
     if (!f.is_object()) {
-      why = "a key frame is not an object";
-      return false;
+      return Failure{"a key frame is not an object"};
     }
     KeyFrame k;
     if (!number(f, "t", k.t) || k.t < 0) {
-      why = "a key frame has no valid time";
-      return false;
+      return Failure{"a key frame has no valid time"};
     }
     if (!numberF(f, "x", pose.x) || !numberF(f, "y", pose.y) ||
         !numberF(f, "rotation", pose.rotation) || !numberF(f, "scaleX", pose.scaleX) ||
         !numberF(f, "scaleY", pose.scaleY) || !numberF(f, "opacity", pose.opacity)) {
-      why = "a key frame field is not a number";
-      return false;
+      return Failure{"a key frame field is not a number"};
     }
     pose.opacity = std::clamp(pose.opacity, 0.0f, 255.0f);
     k.pose = pose;
@@ -71,58 +69,49 @@ bool readTrack(const json& frames, std::vector<KeyFrame>& out, std::string& why)
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const KeyFrame& a, const KeyFrame& b) { return a.t < b.t; });
-  return true;
+  return out;
 }
 
-bool readMovement(const json& m, MovementData& out, std::string& why) {
+Result<MovementData> readMovement(const json& m) {
+  MovementData out;
   if (!m.is_object()) {
-    why = "a movement is not an object";
-    return false;
+    return Failure{"a movement is not an object"};
   }
   out.name = text(m, "name");
   if (out.name.empty()) {
-    why = "a movement has no name";
-    return false;
+    return Failure{"a movement has no name"};
   }
   if (!number(m, "duration", out.duration) || out.duration < 0) {
-    why = "movement " + out.name + " has no valid duration";
-    return false;
+    return Failure{"movement " + out.name + " has no valid duration"};
   }
   if (auto it = m.find("loop"); it != m.end()) {
     if (!it->is_boolean()) {
-      why = "movement " + out.name + ": loop is not true or false";
-      return false;
+      return Failure{"movement " + out.name + ": loop is not true or false"};
     }
     out.loop = it->get<bool>();
   }
   if (auto it = m.find("tracks"); it != m.end()) {
     if (!it->is_object()) {
-      why = "movement " + out.name + ": tracks are not an object";
-      return false;
+      return Failure{"movement " + out.name + ": tracks are not an object"};
     }
     for (auto& [bone, frames] : it->items()) {
-      std::vector<KeyFrame> track;
-      if (!readTrack(frames, track, why)) {
-        why = "movement " + out.name + ", bone " + bone + ": " + why;
-        return false;
-      }
-      out.tracks[bone] = std::move(track);
+      Result<std::vector<KeyFrame>> track = readTrack(frames);
+      if (!track) return Failure{"movement " + out.name + ", bone " + bone + ": " + track.why()};
+      out.tracks[bone] = std::move(track).value();
     }
   }
   if (auto it = m.find("once"); it != m.end()) {
     if (!it->is_array()) {
-      why = "movement " + out.name + ": once is not a list of bone names";
-      return false;
+      return Failure{"movement " + out.name + ": once is not a list of bone names"};
     }
     for (const json& bone : *it) {
       if (!bone.is_string()) {
-        why = "movement " + out.name + ": once is not a list of bone names";
-        return false;
+        return Failure{"movement " + out.name + ": once is not a list of bone names"};
       }
       out.once.insert(bone.get<std::string>());
     }
   }
-  return true;
+  return out;
 }
 
 bool readArmature(const json& a, ArmatureData& out, const std::string& source) {
@@ -158,12 +147,12 @@ bool readArmature(const json& a, ArmatureData& out, const std::string& source) {
   }
   if (auto it = a.find("movements"); it != a.end() && it->is_array()) {
     for (const json& m : *it) {
-      MovementData mv;
-      std::string why;
-      if (!readMovement(m, mv, why)) {
-        warn(source, "armature " + out.name + ": " + why + "; movement skipped");
+      Result<MovementData> read = readMovement(m);
+      if (!read) {
+        warn(source, "armature " + out.name + ": " + read.why() + "; movement skipped");
         continue;
       }
+      MovementData mv = std::move(read).value();
       if (out.findMovement(mv.name) != nullptr) {
         warn(source,
              "armature " + out.name + ": movement " + mv.name + " given twice; the first kept");

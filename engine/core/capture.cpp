@@ -32,7 +32,7 @@ void ScreenCapture::afterFrame(Renderer* renderer) {
   Director& d = Director::getInstance();
   for (Request& r : now) {
     bool ok = false;
-    if (havePixels && !r.fullPath.empty()) ok = frame.saveToPNG(r.fullPath, false);
+    if (havePixels && !r.fullPath.empty()) ok = frame.saveToPNG(r.fullPath, false).ok();
     if (d.recorder().enabled()) d.recorder().record("capture", {{"path", r.fullPath}, {"ok", ok}});
     if (!r.cb) continue;
     if (r.owned && r.owner.expired()) {

@@ -50,8 +50,8 @@ struct Director::Impl {
   ScreenCapture captures;
   std::vector<Node*> scheduled;    // running nodes with per-frame calls (null: left)
   std::vector<Armature*> playing;  // running armatures that play (null: stopped)
-  // No armature of `playing` has a movement event before this moment: frames that end
-  // earlier skip them (a lower value only costs a pass that finds nothing).
+  // No armature of `playing` has a movement event anyone hears before this moment: frames
+  // that end earlier skip them (a lower value only costs a pass that finds nothing).
   double armaturesDue = -std::numeric_limits<double>::infinity();
   bool advancingArmatures = false;  // the pass over `playing` runs
   std::vector<std::unique_ptr<Node>> released;
@@ -177,13 +177,13 @@ void Director::registerPlayingArmature(Armature* a) {
   // Between passes the stopped ones leave holes; they go before the list grows long.
   if (!s.advancingArmatures && list.size() >= 32) std::erase(list, nullptr);
   if (std::find(list.begin(), list.end(), a) == list.end()) list.push_back(a);
-  s.armaturesDue = std::min(s.armaturesDue, a->nextEventTime());
+  s.armaturesDue = std::min(s.armaturesDue, a->nextDueTime());
 }
 
 void Director::armatureTimingChanged(Armature* a) {
   NEKO_ASSERT(a != nullptr, "armatureTimingChanged: no armature");
   if (a == nullptr || !impl_) return;
-  impl_->armaturesDue = std::min(impl_->armaturesDue, a->nextEventTime());
+  impl_->armaturesDue = std::min(impl_->armaturesDue, a->nextDueTime());
 }
 
 void Director::unregisterArmature(Armature* a) {
@@ -314,7 +314,7 @@ bool Director::mainLoop(double dt) {
     s.advancingArmatures = false;
     std::erase(s.playing, nullptr);
     double due = std::numeric_limits<double>::infinity();
-    for (const Armature* a : s.playing) due = std::min(due, a->nextEventTime());
+    for (const Armature* a : s.playing) due = std::min(due, a->nextDueTime());
     s.armaturesDue = due;
   }
   s.actions.updateNew(frameEnd);
@@ -342,6 +342,93 @@ bool Director::mainLoop(double dt) {
   s.captures.afterFrame(renderer_);
   now_ = frameEnd;
   return true;
+}
+
+uint64_t Director::firstFrameReaching(double t) const {
+  constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+  // Not a number: at once, as anything not known to wait.
+  if (!(t > frameEndAfter(1) + kTimeEpsilon)) return 1;
+  if (t == std::numeric_limits<double>::infinity()) return kNever;
+  const double estimate = (t - segmentStart_) / segmentDt_ - static_cast<double>(segmentFrames_);
+  if (!(estimate < 1e15)) return kNever;
+  uint64_t k = estimate < 1 ? 1 : static_cast<uint64_t>(std::ceil(estimate));
+  // The estimate is a frame off at most; the frames' own ends decide, as in mainLoop.
+  while (k > 1 && t <= frameEndAfter(k - 1) + kTimeEpsilon) --k;
+  while (t > frameEndAfter(k) + kTimeEpsilon) ++k;
+  return k;
+}
+
+uint64_t Director::dueFrame(double dt, bool* code) {
+  *code = true;
+  Impl& s = im();
+  // A new frame length starts a new segment of game time, which mainLoop sets up.
+  if (dt != segmentDt_ || !(dt > 0)) return 1;
+  if (s.touches.queuedCount() > 0 || s.captures.pending() > 0 || s.http.awaitsDelivery()) {
+    return 1;
+  }
+  // A device clock set since the last frame counts from the start of the next one.
+  if (s.clock.isSet() && (!clockAnchored_ || s.clock.now() != clockLast_)) return 1;
+  const double codeDue = std::min(s.actions.nextDue(), s.armaturesDue);
+  double updateDue = std::numeric_limits<double>::infinity();
+  for (const Node* n : s.scheduled) {
+    if (n == nullptr) continue;
+    const double due = n->scheduledDue();
+    // Not a number (std::min would drop it): at once.
+    updateDue =
+        std::isnan(due) ? -std::numeric_limits<double>::infinity() : std::min(updateDue, due);
+  }
+  const uint64_t codeFrame = firstFrameReaching(codeDue);
+  const uint64_t updateFrame = firstFrameReaching(updateDue);
+  *code = codeFrame <= updateFrame;
+  return std::min(codeFrame, updateFrame);
+}
+
+void Director::skipFrames(uint64_t n) {
+  const double start = time_;
+  frames_ += n;
+  segmentFrames_ += n;
+  jumped_ += n;
+  time_ = frameEndAfter(0);
+  now_ = time_;
+  advanceClock(start, time_);
+}
+
+uint64_t Director::advance(uint64_t frames, double dt, const std::function<void()>& beforeFrame,
+                           const std::function<void()>& afterFrame) {
+  if (busy_ > 0) {
+    logLine("Director", "advance asked from inside a frame or a callback; ignored");
+    return 0;
+  }
+  im().actions.setKeepingDue(jumping_);
+  uint64_t ran = 0;
+  bool dueNext = false;  // the frame just run was the one before a due frame
+  while (ran < frames && animating_) {
+    const uint64_t left = frames - ran;
+    if (jumping_ && left > 1 && !dueNext) {
+      bool code = false;
+      const uint64_t due = dueFrame(dt, &code);
+      // The last frame runs whatever is due, so that what is read after it is that frame's.
+      // Before a frame where code runs, the frame before it runs too: the code then reads
+      // the nodes' positions, the timers and the clock as frame stepping leaves them.
+      uint64_t next = std::min(due, left);
+      if (next == due && code && next >= 2) {
+        --next;
+        dueNext = true;
+      }
+      if (next > 1) {
+        skipFrames(next - 1);
+        ran += next - 1;
+      }
+    } else {
+      dueNext = false;
+    }
+    if (beforeFrame) beforeFrame();
+    if (!mainLoop(dt)) break;
+    ++ran;
+    if (afterFrame) afterFrame();
+  }
+  if (impl_) impl_->actions.setKeepingDue(false);
+  return ran;
 }
 
 void Director::adoptRenderer(std::unique_ptr<Renderer> renderer) {
@@ -410,6 +497,8 @@ void Director::reset() {
   contentScale_ = 1;
   interval_ = 1.0 / 60;
   animating_ = true;
+  jumping_ = true;
+  jumped_ = 0;
   frames_ = 0;
   now_ = 0;
   time_ = 0;

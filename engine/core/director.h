@@ -57,6 +57,19 @@ class Director final : public ServiceContext {
   // Runs one frame of dt seconds (does nothing while the loop is stopped). Returns whether a
   // frame ran.
   bool mainLoop(double dt);
+  // Runs `frames` frames of dt one after the other, as that many calls of mainLoop would
+  // (stopping early when the loop is stopped), and returns how many went by. With jumps on,
+  // the frames in which nothing is due (no action step ends, no callback, no event of an
+  // armature anyone listens to, no touch, answer or capture waiting, no update with work) go
+  // by without being run: the outcome is the same, state, saves and events, to the frame.
+  // `beforeFrame` and `afterFrame` (either may be empty) run around every frame that runs.
+  uint64_t advance(uint64_t frames, double dt, const std::function<void()>& beforeFrame = {},
+                   const std::function<void()>& afterFrame = {});
+  // Jumps are on by default; off, advance() runs every frame (to compare the two).
+  void setJumping(bool on) { jumping_ = on; }
+  bool isJumping() const { return jumping_; }
+  // Frames that went by without being run, since the start (or the last reset()).
+  uint64_t getJumpedFrames() const { return jumped_; }
   // Frames run so far and the game time they add up to.
   uint64_t getFrameCount() const { return frames_; }
   double getGameTime() const { return time_; }
@@ -132,6 +145,14 @@ class Director final : public ServiceContext {
   struct Impl;
   Impl& im();
   void settle();
+  // The next frame, counted from 1 (the next one), in which something is due; `code` tells
+  // whether game code may run in it (else only per-frame updates are due).
+  uint64_t dueFrame(double dt, bool* code);
+  uint64_t firstFrameReaching(double t) const;
+  double frameEndAfter(uint64_t k) const {
+    return segmentStart_ + static_cast<double>(segmentFrames_ + k) * segmentDt_;
+  }
+  void skipFrames(uint64_t n);
   void applyPendingScene();
   void freeReleased();
   std::unique_ptr<Impl> impl_;
@@ -161,6 +182,8 @@ class Director final : public ServiceContext {
   float contentScale_ = 1;
   double interval_ = 1.0 / 60;
   bool animating_ = true;
+  bool jumping_ = true;
+  uint64_t jumped_ = 0;
   uint64_t frames_ = 0;
   double now_ = 0;
 };

@@ -36,6 +36,11 @@ void Label::setString(const std::string& text) {
   markContentSizeStale();
 }
 
+void Label::setOutline(float width, Color3B color) {
+  outlineWidth_ = std::isfinite(width) && width > 0 ? width : 0;
+  outlineColor_ = color;
+}
+
 void Label::refreshContentSize() const { storeContentSize(measure()); }
 
 const std::string& Label::getFontPath() const {

@@ -31,6 +31,11 @@ class Label : public Node {
   TextHAlignment getAlignment() const { return align_; }
   // Text colour (same as the node's tint).
   void setTextColor(Color3B c) { setColor(c); }
+  // An edge of `width` points in `color` drawn under the text (0: none), so that the text
+  // reads over any picture. It lies outside the content size, which stays the text's.
+  void setOutline(float width, Color3B color = {24, 12, 36});
+  float getOutlineWidth() const { return outlineWidth_; }
+  Color3B getOutlineColor() const { return outlineColor_; }
 
  protected:
   void refreshContentSize() const override;
@@ -43,6 +48,8 @@ class Label : public Node {
   float fontSize_ = 12;
   Size dimensions_;
   TextHAlignment align_ = TextHAlignment::Left;
+  float outlineWidth_ = 0;
+  Color3B outlineColor_{24, 12, 36};
 };
 
 }  // namespace engine

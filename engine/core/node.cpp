@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/action.h"
 #include "engine/core/action_manager.h"
@@ -233,6 +234,13 @@ void Node::unscheduleAllCallbacks() {
     callbacks_.clear();
   }
   if (inScheduler_) DirectorInternal::unscheduleNode(this);
+}
+
+double Node::nextUpdateDue() const { return -std::numeric_limits<double>::infinity(); }
+
+double Node::scheduledDue() const {
+  if (callbacks_.size() > cancelledCallbacks_) return -std::numeric_limits<double>::infinity();
+  return updateScheduled_ ? nextUpdateDue() : std::numeric_limits<double>::infinity();
 }
 
 void Node::runScheduled(float dt) {

@@ -113,6 +113,11 @@ class Node {
   void schedule(std::function<void(float)> fn);
   void unscheduleAllCallbacks();
   virtual void update(float /*dt*/) {}
+  // The game time by which update() next does something: until then an update changes only
+  // what the update of a later frame sets as well (values worked out from the game time), so
+  // a headless run may jump over those frames and run the later one. Minus infinity (the
+  // default): every frame counts.
+  virtual double nextUpdateDue() const;
 
   // --- lifecycle ------------------------------------------------------------
   // Called when the node becomes part of the running scene, and when it leaves it.
@@ -149,6 +154,8 @@ class Node {
   // Runs this frame's update and scheduled callbacks (called by the director).
   void runScheduled(float dt);
   bool wantsFrames() const { return updateScheduled_ || !callbacks_.empty(); }
+  // When this node's per-frame calls are next due (a plain callback: every frame).
+  double scheduledDue() const;
 
   uint64_t id_;
   Node* parent_ = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/driver/frames.h"
 #include "engine/services/http.h"
 #include "engine/services/number_text.h"
+#include "engine/services/result.h"
 
 namespace engine {
 namespace {
@@ -26,7 +27,7 @@ constexpr uint64_t kMaxEventLimit = 100'000'000;
 constexpr const char* kUsage =
     " [--headless] [--driver] [--demo] [--data DIR] [--assets DIR] "
     "[--server URL] [--seed N] [--clock EPOCH] [--height H] [--http-timeout S] [--seconds S] "
-    "[--events-max N] [--no-events] [--control] [--help]";
+    "[--events-max N] [--no-events] [--every-frame] [--control] [--help]";
 
 constexpr const char* kHelp =
     " [options]\n"
@@ -46,6 +47,8 @@ constexpr const char* kHelp =
     "  --events-max N    the driver keeps at most N events between two \"events\" (default\n"
     "                    100000); older ones are dropped and counted\n"
     "  --no-events       the driver records no events\n"
+    "  --every-frame     headless: run every frame instead of jumping over the frames in\n"
+    "                    which nothing happens (the same play, slower)\n"
     "  --control         the window takes remote control JSON lines on stdin\n"
     "  --help            this list\n"
     "\n"
@@ -61,6 +64,60 @@ bool parseUnsigned(std::string_view text, uint64_t& out) {
 // A finite number in [lo, hi], the whole text and nothing else.
 bool parseNumber(std::string_view text, double lo, double hi, double& out) {
   return parseDoubleText(text, out) && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+// Sets the option `arg` that takes `value` (its text already known to be there).
+Status applyValue(std::string_view arg, const std::string& value, CommandLine& cl,
+                  size_t& eventLimit) {
+  const std::string bad = "bad value \"" + value + "\" for " + std::string(arg) + ": ";
+  if (arg == "--data") {
+    if (value.empty()) return Failure{bad + "give a directory"};
+    cl.options.dataDir = value;
+  } else if (arg == "--assets") {
+    if (value.empty()) return Failure{bad + "give a directory"};
+    cl.options.assetDir = value;
+  } else if (arg == "--server") {
+    if (const std::string why = serverUrlProblem(value); !why.empty()) return Failure{bad + why};
+    cl.options.serverUrl = value;
+  } else if (arg == "--seed") {
+    uint64_t seed = 0;
+    if (!parseUnsigned(value, seed)) return Failure{bad + "a whole number from 0 is expected"};
+    cl.options.seed = seed;
+  } else if (arg == "--clock") {
+    double epoch = 0;
+    if (!parseNumber(value, 0, std::numeric_limits<double>::max(), epoch)) {
+      return Failure{bad + "seconds since the epoch (a number from 0) are expected"};
+    }
+    cl.options.clock = epoch;
+  } else if (arg == "--height") {
+    double h = 0;
+    // 960 x 2H pixels are drawn for a capture; SDL's surfaces end at 16384 pixels a side.
+    if (!parseNumber(value, 1, kMaxHeadlessHeight, h)) {
+      return Failure{bad + "points from 1 to " +
+                     std::to_string(static_cast<int>(kMaxHeadlessHeight))};
+    }
+    cl.options.height = static_cast<float>(h);
+  } else if (arg == "--http-timeout") {
+    double s = 0;
+    if (!parseNumber(value, 0, 3600, s) || s <= 0) {
+      return Failure{bad + "seconds above 0, at most 3600"};
+    }
+    cl.options.httpTimeout = s;
+  } else if (arg == "--events-max") {
+    uint64_t n = 0;
+    if (!parseUnsigned(value, n) || n < 1 || n > kMaxEventLimit) {
+      return Failure{bad + "a whole number of events from 1 to " + std::to_string(kMaxEventLimit)};
+    }
+    eventLimit = static_cast<size_t>(n);
+  } else {  // --seconds
+    double s = 0;
+    if (!parseNumber(value, 0, static_cast<double>(headless::kMaxFrames) * headless::kFrameSeconds,
+                     s)) {
+      return Failure{bad + "seconds of game time from 0 are expected"};
+    }
+    cl.seconds = s;
+  }
+  return {};
 }
 
 }  // namespace
@@ -91,6 +148,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       cl.options.eventsOff = true;
       continue;
     }
+    if (arg == "--every-frame") {
+      cl.options.everyFrame = true;
+      continue;
+    }
     if (arg == "--control") {
       cl.control = true;
       continue;
@@ -109,53 +170,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
       return fail(std::string(arg) + " needs a value");
     }
     const std::string value = argv[++i];
-    const std::string bad = "bad value \"" + value + "\" for " + std::string(arg) + ": ";
-    if (arg == "--data") {
-      if (value.empty()) return fail(bad + "give a directory");
-      cl.options.dataDir = value;
-    } else if (arg == "--assets") {
-      if (value.empty()) return fail(bad + "give a directory");
-      cl.options.assetDir = value;
-    } else if (arg == "--server") {
-      if (const std::string why = serverUrlProblem(value); !why.empty()) return fail(bad + why);
-      cl.options.serverUrl = value;
-    } else if (arg == "--seed") {
-      uint64_t seed = 0;
-      if (!parseUnsigned(value, seed)) return fail(bad + "a whole number from 0 is expected");
-      cl.options.seed = seed;
-    } else if (arg == "--clock") {
-      double epoch = 0;
-      if (!parseNumber(value, 0, std::numeric_limits<double>::max(), epoch)) {
-        return fail(bad + "seconds since the epoch (a number from 0) are expected");
-      }
-      cl.options.clock = epoch;
-    } else if (arg == "--height") {
-      double h = 0;
-      // 960 x 2H pixels are drawn for a capture; SDL's surfaces end at 16384 pixels a side.
-      if (!parseNumber(value, 1, kMaxHeadlessHeight, h)) {
-        return fail(bad + "points from 1 to " +
-                    std::to_string(static_cast<int>(kMaxHeadlessHeight)));
-      }
-      cl.options.height = static_cast<float>(h);
-    } else if (arg == "--http-timeout") {
-      double s = 0;
-      if (!parseNumber(value, 0, 3600, s) || s <= 0) {
-        return fail(bad + "seconds above 0, at most 3600");
-      }
-      cl.options.httpTimeout = s;
-    } else if (arg == "--events-max") {
-      uint64_t n = 0;
-      if (!parseUnsigned(value, n) || n < 1 || n > kMaxEventLimit) {
-        return fail(bad + "a whole number of events from 1 to " + std::to_string(kMaxEventLimit));
-      }
-      eventLimit = static_cast<size_t>(n);
-    } else {  // --seconds
-      double s = 0;
-      if (!parseNumber(value, 0,
-                       static_cast<double>(headless::kMaxFrames) * headless::kFrameSeconds, s)) {
-        return fail(bad + "seconds of game time from 0 are expected");
-      }
-      cl.seconds = s;
+    if (const Status applied = applyValue(arg, value, cl, eventLimit); !applied) {
+      return fail(applied.why());
     }
   }
   if (cl.control && (cl.headless || cl.driver)) {

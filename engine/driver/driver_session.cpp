@@ -217,13 +217,14 @@ ojson DriverSession::step(const json& c) {
   Director& d = Director::getInstance();
   uint64_t ran = 0;
   if (!background_) {
-    for (; ran < frames && d.isAnimating(); ++ran) {
-      // An answer always arrives at the start of the frame after the one that sent its
-      // request: wait (in real time) for requests in flight, unless answers are held back.
-      if (!d.http().isHeld()) d.http().waitIdle();
-      if (!d.mainLoop(kFrameSeconds)) break;
-      noteScene();
-    }
+    // An answer always arrives at the start of the frame after the one that sent its
+    // request: wait (in real time) for requests in flight, unless answers are held back.
+    ran = d.advance(
+        frames, kFrameSeconds,
+        [&d] {
+          if (!d.http().isHeld()) d.http().waitIdle();
+        },
+        [this] { noteScene(); });
   }
   if (ran < frames) {
     const double idle = ran == 0 && bySeconds ? finiteNumber(c, "seconds")
@@ -413,8 +414,9 @@ ojson DriverSession::screenshot(const json& c) {
   if (!renderer->readPixels(frame) || frame.width() <= 0) {
     throw CommandError("the scene could not be drawn (see the log)");
   }
-  std::string why;
-  if (!frame.saveToPNG(p, false, &why)) throw CommandError("cannot write " + p + ": " + why);
+  if (const Status saved = frame.saveToPNG(p, false); !saved) {
+    throw CommandError("cannot write " + p + ": " + saved.why());
+  }
   return ojson{{"ok", true}, {"path", p}, {"size", {frame.width(), frame.height()}}};
 }
 

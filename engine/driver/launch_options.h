@@ -27,6 +27,7 @@ struct LaunchOptions {
   bool recordEvents = false;     // record events from launch on (set for the driver)
   size_t eventLimit = 0;         // events kept between two takes (0: no bound)
   bool eventsOff = false;        // record nothing, the driver included (--no-events)
+  bool everyFrame = false;       // headless: run every frame, no jumps (--every-frame)
 };
 
 }  // namespace engine

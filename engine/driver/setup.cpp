@@ -14,7 +14,7 @@
 
 namespace engine {
 
-bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, std::string& why) {
+Status claimDataFolder(const LaunchOptions& options, const std::string& logTag) {
   FileUtils& files = Director::getInstance().files();
   files.setAppFolder(options.appName);
   if (!options.dataDir.empty()) {
@@ -26,17 +26,17 @@ bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, st
   }
   // Two games on one folder would both write the same save, the last writer winning key by
   // key: the second one does not start.
-  return files.claimWritablePath(&why);
+  return files.claimWritablePath();
 }
 
-bool prepareServices(const LaunchOptions& options, const std::string& logTag, std::string& why) {
+Status prepareServices(const LaunchOptions& options, const std::string& logTag) {
   // A file-size limit (ulimit -f) would kill the process at the write that passes it; a
   // write that fails (EFBIG) is what the save and every file written already handle, as a
   // full disk.
   std::signal(SIGXFSZ, SIG_IGN);
   Director& d = Director::getInstance();
   FileUtils& files = d.files();
-  if (!claimDataFolder(options, logTag, why)) return false;
+  if (Status claimed = claimDataFolder(options, logTag); !claimed) return claimed;
   if (!options.assetDir.empty()) {
     files.addSearchPath(options.assetDir);
   } else {
@@ -55,7 +55,7 @@ bool prepareServices(const LaunchOptions& options, const std::string& logTag, st
 
   if (options.seed) d.random().seed(*options.seed);
   if (options.clock) d.clock().set(*options.clock);
-  return true;
+  return {};
 }
 
 }  // namespace engine

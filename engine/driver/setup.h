@@ -5,15 +5,17 @@
 #include <string>
 
 #include "engine/driver/launch_options.h"
+#include "engine/services/result.h"
 
 namespace engine {
 
 // Sets the writable directory from the options (made if missing) and claims it for this
-// process. False when another running game holds it: `why` says so, and nothing is opened.
-bool claimDataFolder(const LaunchOptions& options, const std::string& logTag, std::string& why);
+// process. Fails when another running game holds it (the failure says so), and nothing is
+// opened.
+Status claimDataFolder(const LaunchOptions& options, const std::string& logTag);
 
 // Sets up the director's services from the command line's options; log lines carry `logTag`.
-// False (with `why`) when the data folder is in use by another running game.
-bool prepareServices(const LaunchOptions& options, const std::string& logTag, std::string& why);
+// Fails (saying why) when the data folder is in use by another running game.
+Status prepareServices(const LaunchOptions& options, const std::string& logTag);
 
 }  // namespace engine

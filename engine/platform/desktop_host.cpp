@@ -110,9 +110,8 @@ void DesktopHost::callStaticVoidMethod(const JavaMethod& method,
 
 bool DesktopHost::openUrl(const std::string& url) {
   reap();
-  std::string why;
-  if (!isOpenableUrl(url, &why)) {
-    logLine(kTag, "not opening \"" + printableLink(url) + "\": " + why);
+  if (const Status openable = isOpenableUrl(url); !openable) {
+    logLine(kTag, "not opening \"" + printableLink(url) + "\": " + openable.why());
     return false;
   }
   // The child reads nothing (stdin may be the window's remote control) and writes to stderr

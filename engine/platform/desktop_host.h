@@ -21,6 +21,7 @@
 
 #include "engine/platform/links.h"
 #include "engine/services/java_bridge.h"
+#include "engine/services/result.h"
 
 namespace engine {
 

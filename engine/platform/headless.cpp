@@ -31,15 +31,12 @@
 
 namespace engine {
 
-bool launchHeadless(Application& app, const LaunchOptions& options, std::string* why) {
+Status launchHeadless(Application& app, const LaunchOptions& options) {
   Director& d = Director::getInstance();
-  std::string inUse;
-  if (!claimDataFolder(options, "headless", inUse)) {
-    if (why) *why = inUse;
-    return false;
-  }
+  if (Status claimed = claimDataFolder(options, "headless"); !claimed) return claimed;
   d.recorder().setLimit(options.eventLimit);
   d.recorder().silence(options.eventsOff);
+  d.setJumping(!options.everyFrame);
   if (options.recordEvents) d.recorder().enable(true);
 
   installSdlBackends();
@@ -47,10 +44,7 @@ bool launchHeadless(Application& app, const LaunchOptions& options, std::string*
   // the frame's pixel height.
   d.setView(View::create("", Size(960, 2 * options.height)));
 
-  if (!prepareServices(options, "headless", inUse)) {
-    if (why) *why = inUse;
-    return false;
-  }
+  if (Status prepared = prepareServices(options, "headless"); !prepared) return prepared;
 
   d.setAudio(makeRecordingAudio());
   d.setJavaBridge(makeHeadlessJavaBridge(options.javaHost));
@@ -59,7 +53,7 @@ bool launchHeadless(Application& app, const LaunchOptions& options, std::string*
   d.setDrawOnDemand(true);
 
   app.applicationDidFinishLaunching();
-  return true;
+  return {};
 }
 
 namespace {
@@ -122,12 +116,10 @@ int runDriver(Application& app, DriverHost& host, std::istream& in, std::ostream
 uint64_t runFor(double seconds) {
   Director& d = Director::getInstance();
   const uint64_t frames = headless::framesFor(seconds).value_or(0);
-  uint64_t ran = 0;
-  for (; ran < frames; ++ran) {
+  // An answer arrives at the start of the frame after the one that sent its request.
+  return d.advance(frames, headless::kFrameSeconds, [&d] {
     if (!d.http().isHeld()) d.http().waitIdle();
-    if (!d.mainLoop(headless::kFrameSeconds)) break;  // the loop was stopped
-  }
-  return ran;
+  });
 }
 
 }  // namespace engine

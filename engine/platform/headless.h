@@ -7,6 +7,7 @@
 
 #include "engine/driver/command_line.h"
 #include "engine/driver/launch_options.h"
+#include "engine/services/result.h"
 
 namespace engine {
 
@@ -14,8 +15,9 @@ class Application;
 class DriverHost;
 
 // Prepares the director (view, services) for a headless run and launches the application.
-// False (nothing launched; `why` says why) when the data folder is in use by another game.
-bool launchHeadless(Application& app, const LaunchOptions& options, std::string* why = nullptr);
+// Fails (nothing launched; the failure says why) when the data folder is in use by another
+// game.
+Status launchHeadless(Application& app, const LaunchOptions& options);
 
 // Runs the JSON-lines driver until "quit", the end of input or a closed output (each
 // saves and ends with 0). Returns the exit code.

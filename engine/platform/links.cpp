@@ -36,11 +36,8 @@ std::string printableLink(std::string_view text) {
   return out;
 }
 
-bool isOpenableUrl(std::string_view url, std::string* why) {
-  const auto refuse = [why](const char* reason) {
-    if (why != nullptr) *why = reason;
-    return false;
-  };
+Status isOpenableUrl(std::string_view url) {
+  const auto refuse = [](const char* reason) { return Status(Failure{reason}); };
   for (const char ch : url) {
     const auto b = static_cast<unsigned char>(ch);
     if (b < 0x20 || b == 0x7f) return refuse("it holds a control character");
@@ -56,7 +53,7 @@ bool isOpenableUrl(std::string_view url, std::string* why) {
   if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') {
     return refuse("it names no host");
   }
-  return true;
+  return {};
 }
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/result.h"
+
 namespace engine {
 
 // Whether `url` may be opened: "http://" or "https://" (either case) followed by a host,
-// and no control character anywhere. When not, `why` says why.
-bool isOpenableUrl(std::string_view url, std::string* why = nullptr);
+// and no control character anywhere. When not, the failure says why.
+Status isOpenableUrl(std::string_view url);
 
 // A text for a log line: control characters as \xNN, cut after 300 bytes.
 std::string printableLink(std::string_view text);

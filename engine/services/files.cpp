@@ -197,9 +197,9 @@ FileUtils::~FileUtils() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-bool FileUtils::claimWritablePath(std::string* why) {
+Status FileUtils::claimWritablePath() {
   const std::string dir = getWritablePath();
-  if (lockFd_ >= 0 && lockedDir_ == dir) return true;
+  if (lockFd_ >= 0 && lockedDir_ == dir) return {};
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
   lockedDir_.clear();
@@ -207,8 +207,8 @@ bool FileUtils::claimWritablePath(std::string* why) {
   // Only a regular file of ours is a lock: a link (dangling or not), a pipe, a folder there
   // cannot be locked, and is taken as the folder in use rather than played on unclaimed.
   auto inUse = [&](const std::string& what) {
-    if (why) *why = "the folder " + dir + " cannot be claimed: " + what + " stands at " + file;
-    return false;
+    return Status(
+        Failure{"the folder " + dir + " cannot be claimed: " + what + " stands at " + file});
   };
   const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644);
@@ -223,7 +223,7 @@ bool FileUtils::claimWritablePath(std::string* why) {
     // Nothing there and nothing can be made: a read-only folder, played unclaimed.
     logLine("FileUtils", "cannot make the lock file " + file + " (" + errnoText(e) +
                              "); using the folder without claiming it");
-    return true;
+    return {};
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -234,14 +234,13 @@ bool FileUtils::claimWritablePath(std::string* why) {
     const int e = errno;
     ::close(fd);
     if (e == EWOULDBLOCK) {
-      if (why) *why = "the folder " + dir + " is in use by another running copy of the game";
-      return false;
+      return Failure{"the folder " + dir + " is in use by another running copy of the game"};
     }
     return inUse("a lock file that cannot be locked (" + errnoText(e) + ")");
   }
   lockFd_ = fd;
   lockedDir_ = dir;
-  return true;
+  return {};
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/result.h"
+
 namespace engine {
 
 struct ImageSize;
@@ -37,9 +39,9 @@ class FileUtils {
   // Claims the writable directory for this process: an advisory lock on its lock file
   // (kLockFileName), held until this object goes (the director's reset) or the next claim.
   // False when another process holds it, or when anything at the lock file's path cannot be
-  // locked (a link, a pipe, a folder: `why` says so). A folder where no lock file can be made
-  // (read-only, nothing there) is used unclaimed, with a log line: that is no failure.
-  bool claimWritablePath(std::string* why = nullptr);
+  // locked (a link, a pipe, a folder: the failure says so). A folder where no lock file can
+  // be made (read-only, nothing there) is used unclaimed, with a log line: that is no failure.
+  Status claimWritablePath();
   static constexpr const char* kLockFileName = "in-use.lock";
 
   FileUtils() = default;
@@ -53,6 +55,7 @@ class FileUtils {
     std::filesystem::file_time_type modified;
     int width = 0;
     int height = 0;
+    float pixelsPerPoint = 0;
   };
   std::vector<std::string> searchPaths_;
   std::string writable_;

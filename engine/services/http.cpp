@@ -464,6 +464,8 @@ void HttpClient::deliverFinished() {
   }
 }
 
+bool HttpClient::awaitsDelivery() const { return !hold_ && !impl_->waiting.empty(); }
+
 size_t HttpClient::inFlight() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->inFlight;

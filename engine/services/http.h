@@ -59,6 +59,9 @@ class HttpClient {
   // Keeps finished answers back (they are delivered when hold is turned off).
   void setHold(bool on) { hold_ = on; }
   bool isHeld() const { return hold_; }
+  // Whether a sent request's answer is still to be delivered (and not held back): the next
+  // frame delivers it, or waits for it.
+  bool awaitsDelivery() const;
   // Requests sent and not yet finished.
   size_t inFlight() const;
   // Blocks until no request is in flight (each ends by completing or timing out).

@@ -99,6 +99,25 @@ void ended(int id, int status, int how, const char* data, int length) {
 
 }  // namespace
 
+std::string serverUrlProblem(const std::string& url) {
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f) return "it holds a space or a control character";
+  }
+  const size_t colon = url.find("://");
+  if (colon == std::string::npos || colon == 0) return "it is not a URL (scheme://host/...)";
+  std::string scheme = url.substr(0, colon);
+  for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (scheme != "http" && scheme != "https") return "only http:// and https:// are served";
+  const size_t hostStart = colon + 3;
+  const size_t hostEnd = url.find_first_of("/?#", hostStart);
+  std::string authority =
+      url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+  if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+  if (authority.empty() || authority.front() == ':') return "it names no host";
+  return "";
+}
+
 // clang-format off
 EM_JS(void, neko_fetch_start, (int id, const char* url, int timeoutMs, double maxBody, int cookies), {
   Module.nekoFetch(id, UTF8ToString(url), timeoutMs, maxBody, cookies);
@@ -210,6 +229,8 @@ void HttpClient::deliverFinished() {
     if (onResponse) onResponse(*this, r);
   }
 }
+
+bool HttpClient::awaitsDelivery() const { return !hold_ && !impl_->waiting.empty(); }
 
 size_t HttpClient::inFlight() const { return impl_->inFlight; }
 

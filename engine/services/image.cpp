@@ -7,7 +7,9 @@
 
 #include <jpeglib.h>
 
+#include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -143,11 +145,10 @@ bool Image::loadFromMemory(const std::vector<uint8_t>& bytes, PictureLimit limit
   return true;
 }
 
-bool Image::saveToPNG(const std::string& path, bool withAlpha, std::string* why) const {
+Status Image::saveToPNG(const std::string& path, bool withAlpha) const {
   auto fail = [&](const std::string& reason) {
     logLine(kTag, "cannot write " + path + ": " + reason);
-    if (why) *why = reason;
-    return false;
+    return Status(Failure{reason});
   };
   if (w_ <= 0 || h_ <= 0 || rgba_.size() != static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4) {
     return fail("nothing to save");
@@ -183,7 +184,7 @@ bool Image::saveToPNG(const std::string& path, bool withAlpha, std::string* why)
   if (std::string reason = writeWholeFile(path, bytes.data(), bytes.size()); !reason.empty()) {
     return fail(reason);
   }
-  return true;
+  return {};
 }
 
 void Image::assign(int w, int h, std::vector<uint8_t> rgba) {
@@ -199,6 +200,41 @@ void Image::assign(int w, int h, std::vector<uint8_t> rgba) {
 }
 
 namespace {
+
+uint32_t bigEndian32(const uint8_t* b) {
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+}
+
+// The pixels per point a PNG's pHYs chunk declares (0 for none), read from the chunks before
+// the image data; the file is left where it was.
+float pngPixelsPerPoint(FILE* f) {
+  const long start = std::ftell(f);
+  float perPoint = 0;
+  if (std::fseek(f, 8, SEEK_SET) == 0) {
+    // A bounded walk: a header chunk, a few small ones, then the image data.
+    for (int chunks = 0; chunks < 64; ++chunks) {
+      uint8_t head[8];
+      if (std::fread(head, 1, 8, f) != 8) break;
+      const uint32_t length = bigEndian32(head);
+      if (std::memcmp(head + 4, "IDAT", 4) == 0 || std::memcmp(head + 4, "IEND", 4) == 0) break;
+      if (std::memcmp(head + 4, "pHYs", 4) == 0 && length == 9) {
+        uint8_t body[9];
+        if (std::fread(body, 1, 9, f) != 9) break;
+        const uint32_t x = bigEndian32(body), y = bigEndian32(body + 4);
+        if (body[8] == 1 && x == y) {  // pixels per metre, square pixels
+          const double p = static_cast<double>(x) * 0.0254 / 72.0;
+          // Rounded to an eighth: stored as whole pixels per metre, 4 a point is 4.0001.
+          const double rounded = std::round(p * 8.0) / 8.0;
+          if (rounded >= 1.0 / 16 && rounded <= 16) perPoint = static_cast<float>(rounded);
+        }
+        break;
+      }
+      if (length > (1u << 24) || std::fseek(f, static_cast<long>(length) + 4, SEEK_CUR) != 0) break;
+    }
+  }
+  std::fseek(f, start, SEEK_SET);
+  return perPoint;
+}
 
 ImageSize readImageSize(const std::string& full) {
   ImageSize size;
@@ -217,6 +253,7 @@ ImageSize readImageSize(const std::string& full) {
     if (png_image_begin_read_from_stdio(&img, f)) {
       size = {static_cast<int>(img.width), static_cast<int>(img.height)};
       png_image_free(&img);
+      size.pixelsPerPoint = pngPixelsPerPoint(f);
     }
     std::fclose(f);
   } else {
@@ -250,7 +287,7 @@ ImageSize imageFileSize(const std::string& file) {
   const auto modified = fs::last_write_time(full, ec);
   if (auto it = files.imageSizes_.find(full);
       !ec && it != files.imageSizes_.end() && it->second.modified == modified) {
-    return {it->second.width, it->second.height};
+    return {it->second.width, it->second.height, it->second.pixelsPerPoint};
   }
   const ImageSize size = readImageSize(full);
   if (size.width <= 0) {
@@ -259,7 +296,7 @@ ImageSize imageFileSize(const std::string& file) {
     return {};
   }
   // Only readable files are remembered, so a file that appears or is mended later is seen.
-  if (!ec) files.imageSizes_[full] = {modified, size.width, size.height};
+  if (!ec) files.imageSizes_[full] = {modified, size.width, size.height, size.pixelsPerPoint};
   return size;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/result.h"
+
 namespace engine {
 
 // How large a picture may be for one use. The size a file's header claims is checked against
@@ -33,8 +35,8 @@ class Image {
   // and the image is left as it was.
   bool loadFromMemory(const std::vector<uint8_t>& bytes, PictureLimit limit = {});
   // Writes the picture as PNG (see writeWholeFile: only a new file or over a regular file).
-  // On failure `why`, when given, gets the reason.
-  bool saveToPNG(const std::string& path, bool withAlpha, std::string* why = nullptr) const;
+  // A failure is logged and says why.
+  Status saveToPNG(const std::string& path, bool withAlpha) const;
   int width() const { return w_; }
   int height() const { return h_; }
   const std::vector<uint8_t>& pixels() const { return rgba_; }
@@ -47,9 +49,13 @@ class Image {
 };
 
 // Pixel size of an image file without decoding it (0, 0 when unreadable). Cached.
+// pixelsPerPoint: what a PNG declares in its pHYs chunk, counting 72 points an inch (144 dpi
+// is 2 pixels a point); 0 when it declares nothing (or nothing sensible: not square, not in
+// pixels per metre, beyond 1/16 to 16).
 struct ImageSize {
   int width = 0;
   int height = 0;
+  float pixelsPerPoint = 0;
 };
 ImageSize imageFileSize(const std::string& file);
 

@@ -38,6 +38,14 @@ const char* typeName(const StoreValue& v) {
 // nothing to do with the file's content (permissions, locks, a full disk): keep it.
 enum class OpenResult { ok, damaged, failed };
 
+// What reading a save gave: its values, or why not.
+struct Loaded {
+  OpenResult result = OpenResult::failed;
+  std::string why;       // the reason, when not ok
+  int code = SQLITE_OK;  // SQLite's primary result code of a failure, when there was one
+  std::map<std::string, StoreValue> values;
+};
+
 bool isDamageCode(int rc) {
   rc &= 0xFF;
   return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
@@ -106,10 +114,11 @@ struct KeyValueStore::Db {
   }
 
   // Reads the values of an existing file without changing anything on disk.
-  static OpenResult load(const std::string& path, std::map<std::string, StoreValue>& values,
-                         std::string& why);
+  static Loaded load(const std::string& path);
+  // One read through a URI of the file (read-only, or immutable as well).
+  static Loaded read(const std::string& uri);
   // Opens the file (made when missing) for writing; never reads values or moves anything.
-  static bool openForWriting(const std::string& path, std::unique_ptr<Db>& out, std::string& why);
+  static Result<std::unique_ptr<Db>> openForWriting(const std::string& path);
 
   void setBusyWait(int ms) {
     if (ms == busyMs) return;
@@ -188,141 +197,144 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::~KeyValueStore() { close(); }
 
+namespace {
+
+// Reads the rows of the store's table into `out` (a row that cannot be read is skipped,
+// logged). Returns SQLite's code: SQLITE_DONE when every row was read.
+int readRows(sqlite3_stmt* st, std::map<std::string, StoreValue>& out) {
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const int klen = sqlite3_column_bytes(st, 0);
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (!k || !t) continue;
+    std::string key(k, static_cast<size_t>(klen));
+    const std::string type = t;
+    const int col = sqlite3_column_type(st, 2);
+    if (type == "int" && col == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+        out[std::move(key)] = static_cast<int>(v);
+        continue;
+      }
+    } else if (type == "double" && (col == SQLITE_FLOAT || col == SQLITE_INTEGER)) {
+      out[std::move(key)] = sqlite3_column_double(st, 2);
+      continue;
+    } else if (type == "double" && col == SQLITE_NULL) {
+      // SQLite keeps a NaN as NULL.
+      out[std::move(key)] = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    } else if (type == "string" && (col == SQLITE_TEXT || col == SQLITE_NULL)) {
+      const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      const int n = sqlite3_column_bytes(st, 2);
+      out[std::move(key)] = v ? std::string(v, static_cast<size_t>(n)) : std::string();
+      continue;
+    }
+    logLine(kTag, "skipped the unreadable value of \"" + key + "\" (" + type + ")");
+  }
+  return rc;
+}
+
+}  // namespace
+
+// One read of the file through `uri`, read-only: its header and schema, a structural check,
+// then the values.
+Loaded KeyValueStore::Db::read(const std::string& uri) {
+  Loaded loaded;
+  Db d;
+  int rc = sqlite3_open_v2(uri.c_str(), &d.db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto fail = [&](int code, const std::string& what) {
+    loaded.code = code & 0xFF;
+    loaded.why = what + ": " + d.error();
+    loaded.result = isDamageCode(code) ? OpenResult::damaged : OpenResult::failed;
+    return loaded;
+  };
+  auto damaged = [&](std::string why) {
+    loaded.why = std::move(why);
+    loaded.result = OpenResult::damaged;
+    return loaded;
+  };
+  if (rc != SQLITE_OK) return fail(rc, "cannot open");
+  sqlite3_extended_result_codes(d.db, 1);
+  sqlite3_busy_timeout(d.db, kOpenWaitMs);
+
+  // The header is read here first: a file that is not a database fails at this point.
+  long long appId = 0;
+  rc = d.queryInt("PRAGMA application_id", appId);
+  if (rc != SQLITE_OK) return fail(rc, "cannot read the header");
+  long long tables = 0;
+  rc = d.queryInt("SELECT count(*) FROM sqlite_schema", tables);
+  if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
+  loaded.result = OpenResult::ok;
+  if (tables == 0) return loaded;  // an empty database: ours to fill
+  if (appId != kApplicationId) return damaged("the file is a database of something else");
+  // A quick structural check catches damaged pages that loading would not touch.
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(d.db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+  std::string verdict;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    verdict = t ? reinterpret_cast<const char*>(t) : "";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_OK) return fail(rc, "cannot check the file");
+  if (verdict != "ok") return damaged("the file is damaged: " + verdict);
+
+  st = nullptr;
+  rc = sqlite3_prepare_v2(d.db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    if ((rc & 0xFF) != SQLITE_ERROR) return fail(rc, "cannot read the values");
+    // Our header but no table of ours: treat it like any foreign file.
+    return damaged("the file has no store table: " + d.error());
+  }
+  rc = readRows(st, loaded.values);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return fail(rc, "cannot read the values");
+  return loaded;
+}
+
 // Reads an existing file through a read-only connection, which changes nothing on disk (a
 // read-write connection would switch the header to WAL, and replay and then delete a -wal
 // file we may want to keep): a file found damaged here is moved aside exactly as it was.
-OpenResult KeyValueStore::Db::load(const std::string& path,
-                                   std::map<std::string, StoreValue>& values, std::string& why) {
-  int lastCode = SQLITE_OK;
-  auto attempt = [&](const std::string& uri, std::map<std::string, StoreValue>& out) {
-    Db d;
-    int rc = sqlite3_open_v2(uri.c_str(), &d.db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto fail = [&](int code, const std::string& what) {
-      lastCode = code & 0xFF;
-      why = what + ": " + d.error();
-      return isDamageCode(code) ? OpenResult::damaged : OpenResult::failed;
-    };
-    if (rc != SQLITE_OK) return fail(rc, "cannot open");
-    sqlite3_extended_result_codes(d.db, 1);
-    sqlite3_busy_timeout(d.db, kOpenWaitMs);
-
-    // The header is read here first: a file that is not a database fails at this point.
-    long long appId = 0;
-    rc = d.queryInt("PRAGMA application_id", appId);
-    if (rc != SQLITE_OK) return fail(rc, "cannot read the header");
-    long long tables = 0;
-    rc = d.queryInt("SELECT count(*) FROM sqlite_schema", tables);
-    if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
-    if (tables == 0) return OpenResult::ok;  // an empty database: ours to fill
-    if (appId != kApplicationId) {
-      why = "the file is a database of something else";
-      return OpenResult::damaged;
-    }
-    // A quick structural check catches damaged pages that loading would not touch.
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(d.db, "PRAGMA quick_check(1)", -1, &st, nullptr);
-    std::string verdict;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(st, 0);
-      verdict = t ? reinterpret_cast<const char*>(t) : "";
-      rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_OK) return fail(rc, "cannot check the file");
-    if (verdict != "ok") {
-      why = "the file is damaged: " + verdict;
-      return OpenResult::damaged;
-    }
-
-    st = nullptr;
-    rc = sqlite3_prepare_v2(d.db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(st);
-      if ((rc & 0xFF) != SQLITE_ERROR) return fail(rc, "cannot read the values");
-      // Our header but no table of ours: treat it like any foreign file.
-      why = "the file has no store table: " + d.error();
-      return OpenResult::damaged;
-    }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      const int klen = sqlite3_column_bytes(st, 0);
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      if (!k || !t) continue;
-      std::string key(k, static_cast<size_t>(klen));
-      const std::string type = t;
-      const int col = sqlite3_column_type(st, 2);
-      if (type == "int" && col == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(st, 2);
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-          out[std::move(key)] = static_cast<int>(v);
-          continue;
-        }
-      } else if (type == "double" && (col == SQLITE_FLOAT || col == SQLITE_INTEGER)) {
-        out[std::move(key)] = sqlite3_column_double(st, 2);
-        continue;
-      } else if (type == "double" && col == SQLITE_NULL) {
-        // SQLite keeps a NaN as NULL.
-        out[std::move(key)] = std::numeric_limits<double>::quiet_NaN();
-        continue;
-      } else if (type == "string" && (col == SQLITE_TEXT || col == SQLITE_NULL)) {
-        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        const int n = sqlite3_column_bytes(st, 2);
-        out[std::move(key)] = v ? std::string(v, static_cast<size_t>(n)) : std::string();
-        continue;
-      }
-      logLine(kTag, "skipped the unreadable value of \"" + key + "\" (" + type + ")");
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return fail(rc, "cannot read the values");
-    return OpenResult::ok;
-  };
-
+Loaded KeyValueStore::Db::load(const std::string& path) {
   // A reader of a WAL file needs its shared-memory file, which it makes when missing: in a
   // folder we cannot write it cannot, and beside a file we cannot write it would make one
   // as read-only as the file, which would keep the save read-only after the file is made
   // writable again. With no log of commits beside it the file alone is the whole save: such a
   // file is read as unchangeable (no shared memory, no locks).
   const bool noLog = fileSize(path + "-wal") <= 0;
-  std::map<std::string, StoreValue> loaded;
-  OpenResult r = OpenResult::failed;
   if (noLog && ::access(path.c_str(), W_OK) != 0) {
-    r = attempt(fileUri(path, "mode=ro&immutable=1"), loaded);
-  } else {
-    r = attempt(fileUri(path, "mode=ro"), loaded);
-    if (r == OpenResult::failed && noLog &&
-        (lastCode == SQLITE_READONLY || lastCode == SQLITE_CANTOPEN)) {
-      const std::string first = why;
-      loaded.clear();
-      r = attempt(fileUri(path, "mode=ro&immutable=1"), loaded);
-      if (r == OpenResult::failed) why = first;
-    }
+    return read(fileUri(path, "mode=ro&immutable=1"));
   }
-  if (r == OpenResult::ok) values = std::move(loaded);
-  return r;
+  Loaded loaded = read(fileUri(path, "mode=ro"));
+  if (loaded.result == OpenResult::failed && noLog &&
+      (loaded.code == SQLITE_READONLY || loaded.code == SQLITE_CANTOPEN)) {
+    Loaded again = read(fileUri(path, "mode=ro&immutable=1"));
+    if (again.result == OpenResult::failed) again.why = loaded.why;
+    return again;
+  }
+  return loaded;
 }
 
-bool KeyValueStore::Db::openForWriting(const std::string& path, std::unique_ptr<Db>& out,
-                                       std::string& why) {
+Result<std::unique_ptr<KeyValueStore::Db>> KeyValueStore::Db::openForWriting(
+    const std::string& path) {
   if (standingAt(path) == Standing::other) {
-    why = "something that is not a regular file stands there";
-    return false;
+    return Failure{"something that is not a regular file stands there"};
   }
   auto d = std::make_unique<Db>();
   int rc =
       sqlite3_open_v2(path.c_str(), &d->db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto fail = [&](const std::string& what) {
-    why = what + ": " + d->error();
-    return false;
-  };
+  auto fail = [&](const std::string& what) { return Failure{what + ": " + d->error()}; };
   if (rc != SQLITE_OK) return fail("cannot open for writing");
   sqlite3_extended_result_codes(d->db, 1);
   // Another process may hold the write lock for a moment.
   sqlite3_busy_timeout(d->db, kOpenWaitMs);
   if (sqlite3_db_readonly(d->db, "main") == 1) {
-    why = "the file is read-only";
-    return false;
+    return Failure{"the file is read-only"};
   }
 
   // WAL: a commit appends to the log and never rewrites the database in place, so a process
@@ -357,9 +369,9 @@ bool KeyValueStore::Db::openForWriting(const std::string& path, std::unique_ptr<
         "PRAGMA application_id=1313164111;"
         "COMMIT;");
     if (rc != SQLITE_OK) {
-      why = "cannot create the table: " + d->error();
+      Failure failure{"cannot create the table: " + d->error()};
       d->exec("ROLLBACK");
-      return false;
+      return failure;
     }
   }
   static_assert(kApplicationId == 1313164111);
@@ -373,8 +385,7 @@ bool KeyValueStore::Db::openForWriting(const std::string& path, std::unique_ptr<
                             -1, SQLITE_PREPARE_PERSISTENT, &d->upsert, nullptr);
   if (rc != SQLITE_OK) return fail("cannot prepare the statements");
   sqlite3_busy_timeout(d->db, kWriteWaitMs);
-  out = std::move(d);
-  return true;
+  return d;
 }
 
 namespace {
@@ -419,15 +430,18 @@ bool KeyValueStore::open(const std::string& filePath) {
   const fs::path parent = fs::path(filePath).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
-  std::string why;
   const Standing standing = standingAt(filePath);
-  OpenResult r = OpenResult::ok;
+  Loaded loaded;
+  loaded.result = OpenResult::ok;
   if (standing == Standing::other) {
-    why = "it is not a regular file";
-    r = OpenResult::damaged;
+    loaded.result = OpenResult::damaged;
+    loaded.why = "it is not a regular file";
   } else if (standing == Standing::regular) {
-    r = Db::load(filePath, values_, why);
+    loaded = Db::load(filePath);
   }
+  const OpenResult r = loaded.result;
+  const std::string& why = loaded.why;
+  if (r == OpenResult::ok) values_ = std::move(loaded.values);
   if (r == OpenResult::damaged) {
     values_.clear();
     const std::string aside = moveAside(filePath);
@@ -450,21 +464,22 @@ bool KeyValueStore::open(const std::string& filePath) {
     return false;
   }
 
-  if (openForWriting(why)) return true;
+  const Status writing = openForWriting();
+  if (writing) return true;
   mode_ = Mode::readOnly;
-  lastError_ = "the save cannot be written (" + why + ")";
+  lastError_ = "the save cannot be written (" + writing.why() + ")";
   warned_ = true;
-  logLine(kTag, "cannot write " + filePath + " (" + why + "): progress will not be saved " +
-                    "until it can be; trying again at every save");
+  logLine(kTag, "cannot write " + filePath + " (" + writing.why() +
+                    "): progress will not be saved until it can be; trying again at every save");
   return false;
 }
 
-bool KeyValueStore::openForWriting(std::string& why) {
-  std::unique_ptr<Db> d;
-  if (!Db::openForWriting(path_, d, why)) return false;
-  db_ = std::move(d);
+Status KeyValueStore::openForWriting() {
+  Result<std::unique_ptr<Db>> d = Db::openForWriting(path_);
+  if (!d) return d.status();
+  db_ = std::move(d).value();
   mode_ = Mode::writable;
-  return true;
+  return {};
 }
 
 void KeyValueStore::close() {
@@ -473,7 +488,7 @@ void KeyValueStore::close() {
     if (db_) db_->setBusyWait(kOpenWaitMs);  // an orderly close waits for a lock as an open
     const int depth = batchDepth_;
     batchDepth_ = 0;
-    flush();  // and keeps even the writes nobody flushed
+    (void)flush();  // keeps even the writes nobody flushed; a failure is logged
     batchDepth_ = depth;
   }
   db_.reset();
@@ -483,14 +498,14 @@ void KeyValueStore::close() {
 void KeyValueStore::endBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchFlushDue_) return;
   batchFlushDue_ = false;
-  flush();
+  (void)flush();  // a failure is logged and the next flush writes everything
 }
 
 bool KeyValueStore::isSaving() const { return mode_ == Mode::writable; }
 
 std::string KeyValueStore::keepCopy(const std::string& label) {
   if (standingAt(path_) != Standing::regular) return "";
-  flush();
+  (void)flush();  // what could not be written is not in the copy either; the failure is logged
   for (int n = 1; n < 10000; ++n) {
     const std::string name = path_ + "." + label + "-" + std::to_string(n);
     if (fileExists(name) || fileExists(name + "-wal") || fileExists(name + "-shm")) continue;
@@ -588,6 +603,36 @@ void KeyValueStore::setValue(const std::string& key, StoreValue value) {
   if (db_ && !db_->rewriteAll && !db_->write(key, slot)) db_->rewriteAll = true;
 }
 
+// The save removed or renamed under the game, or its log of commits: made again, with every
+// value written at this flush.
+Status KeyValueStore::remakeIfRemoved() {
+  int moved = 0;
+  const bool saveMoved =
+      sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+  // The log of commits removed under the game: the commits it held since the last checkpoint
+  // (acknowledged ones among them) would live only in a file no one can find after a kill,
+  // and every later commit with them. Made again as a removed save is.
+  const bool logRemoved = !saveMoved && db_->wal && !fileExists(path_ + "-wal");
+  if (saveMoved || logRemoved) {
+    // Removed or renamed under the game: every later write would go with it. Make it again
+    // (anything unusable that stands there now is moved aside first).
+    logLine(kTag, path_ + (saveMoved ? " was removed or moved" : "-wal (its log) was removed") +
+                      " while the game ran; saving everything again");
+    db_.reset();  // rolls back what its open transaction held
+    mode_ = Mode::readOnly;
+    if (standingAt(path_) != Standing::nothing) {
+      if (standingAt(path_) == Standing::other || Db::load(path_).result == OpenResult::damaged) {
+        moveAside(path_);
+      }
+    }
+    if (const Status writing = openForWriting(); !writing) {
+      return Failure{"the save cannot be made again: " + writing.why()};
+    }
+    db_->rewriteAll = true;
+  }
+  return {};
+}
+
 bool KeyValueStore::flush() {
   if (batchDepth_ > 0) {
     batchFlushDue_ = true;
@@ -607,39 +652,15 @@ bool KeyValueStore::flush() {
     if (lastError_.empty()) lastError_ = "no save file";
     return false;
   }
-  std::string why;
   if (mode_ == Mode::readOnly) {
-    if (!openForWriting(why)) {
-      lastError_ = "the save cannot be written (" + why + ")";
+    if (const Status writing = openForWriting(); !writing) {
+      lastError_ = "the save cannot be written (" + writing.why() + ")";
       return false;
     }
     logLine(kTag, path_ + " can be written again; saving everything");
     db_->rewriteAll = true;
   }
-  int moved = 0;
-  const bool saveMoved =
-      sqlite3_file_control(db_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
-  // The log of commits removed under the game: the commits it held since the last checkpoint
-  // (acknowledged ones among them) would live only in a file no one can find after a kill,
-  // and every later commit with them. Made again as a removed save is.
-  const bool logRemoved = !saveMoved && db_->wal && !fileExists(path_ + "-wal");
-  if (saveMoved || logRemoved) {
-    // Removed or renamed under the game: every later write would go with it. Make it again
-    // (anything unusable that stands there now is moved aside first).
-    logLine(kTag, path_ + (saveMoved ? " was removed or moved" : "-wal (its log) was removed") +
-                      " while the game ran; saving everything again");
-    db_.reset();  // rolls back what its open transaction held
-    mode_ = Mode::readOnly;
-    if (standingAt(path_) != Standing::nothing) {
-      std::map<std::string, StoreValue> ignored;
-      if (standingAt(path_) == Standing::other ||
-          Db::load(path_, ignored, why) == OpenResult::damaged) {
-        moveAside(path_);
-      }
-    }
-    if (!openForWriting(why)) return failed("the save cannot be made again: " + why);
-    db_->rewriteAll = true;
-  }
+  if (const Status there = remakeIfRemoved(); !there) return failed(there.why());
   Db& d = *db_;
   if (d.rewriteAll) {
     // An earlier write or commit failed: write everything again in this transaction.

@@ -16,6 +16,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/services/result.h"
+
 namespace engine {
 
 using StoreValue = std::variant<int, double, std::string>;
@@ -29,7 +31,7 @@ class KeyValueStore {
 
   // Opens (or creates) the store file. Returns whether values are being saved; when not, the
   // store still works in memory (and, for a save it could read, goes on trying to write it).
-  bool open(const std::string& filePath);
+  [[nodiscard]] bool open(const std::string& filePath);
   void close();
   bool isOpen() const;
   const std::string& path() const { return path_; }
@@ -44,7 +46,7 @@ class KeyValueStore {
   // Commits every write since the last flush. Returns true when every value is in the file,
   // false when it is not (the reason in lastError(); the values stay in memory). Inside a
   // batch the commit waits for the batch's end and the answer is whether the store saves.
-  bool flush();
+  [[nodiscard]] bool flush();
   // The writes of one action in one commit: while a batch is open a flush only notes that a
   // commit is due, and the end of the outermost batch commits once, so a process killed
   // between two of an action's flushes keeps none of it rather than half. Batches nest.
@@ -70,7 +72,8 @@ class KeyValueStore {
   // (each flush tries again); or never touched (no file, or one that could not be read).
   enum class Mode { memoryOnly, readOnly, writable };
   void setValue(const std::string& key, StoreValue value);
-  bool openForWriting(std::string& why);
+  Status openForWriting();
+  Status remakeIfRemoved();
   Mode mode_ = Mode::memoryOnly;
   bool warned_ = false;  // the current failure to save has been logged
   std::string lastError_;

@@ -47,7 +47,7 @@ void GameApp::applicationDidEnterBackground() {
   director.stopAnimation();
   engine::KeyValueStore& store = director.store();
   store.setDoubleForKey("BEFOREFOREGROUND", CommonItem::getSec());
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   director.audio().pauseBackgroundMusic();
 }
 

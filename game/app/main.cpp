@@ -49,7 +49,7 @@ void prepareDemoSave() {
   store.setIntegerForKey("ESA", 5);
   store.setIntegerForKey("S0SIKAKE0", 1);
   store.setIntegerForKey("S0KUHUKU0", 100);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   std::fprintf(stderr,
                "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
 }
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   common.settings.serverUrl = neko::serverBaseUrl(options.serverUrl);
 
   if (!line->headless) {
-    std::string why;
-    if (engine::windowAvailable(&why)) {
+    const engine::Status available = engine::windowAvailable();
+    if (available) {
       engine::WindowOptions window;
       window.services = options;
       window.title = neko::kGameName;
@@ -161,14 +161,14 @@ int main(int argc, char** argv) {
     }
     if (line->control) {
       std::fprintf(stderr, "nekoyashiki: --control needs a window, and none can open (%s)\n",
-                   why.c_str());
+                   available.why().c_str());
       return 1;
     }
-    std::printf("nekoyashiki: no window can open (%s); running the headless demo\n", why.c_str());
+    std::printf("nekoyashiki: no window can open (%s); running the headless demo\n",
+                available.why().c_str());
   }
-  std::string why;
-  if (!engine::launchHeadless(*app, options, &why)) {
-    std::fprintf(stderr, "nekoyashiki: %s\n", why.c_str());
+  if (const engine::Status launched = engine::launchHeadless(*app, options); !launched) {
+    std::fprintf(stderr, "nekoyashiki: %s\n", launched.why().c_str());
     engine::Director::getInstance().reset();
     return 2;
   }

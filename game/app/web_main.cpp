@@ -5,6 +5,7 @@
 // one driver line, its answer as the headless driver gives it.
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/platform/headless.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/platform/web/web_window.h"
+#include "engine/services/http.h"
 #include "engine/services/store.h"
 #include "game/app/desktop_banner.h"
 #include "game/app/game_app.h"
@@ -51,10 +53,17 @@ EM_JS(char*, neko_page_server, (), {
 });
 // clang-format on
 
+// The page's server (its own origin, or ?server=URL); "" (offline) for one that is no
+// http(s) URL with a host.
 std::string pageServer() {
   char* p = neko_page_server();
   std::string url = p != nullptr ? p : "";
   free(p);
+  if (const std::string why = engine::serverUrlProblem(url); !url.empty() && !why.empty()) {
+    std::fprintf(stderr, "nekoyashiki: not talking to the server \"%s\": %s; playing offline\n",
+                 url.c_str(), why.c_str());
+    return "";
+  }
   return url;
 }
 
@@ -82,15 +91,17 @@ int runBenchmark(neko::GameApp& app) {
   options.seed = 1;
   // Offline, as the native run without --server.
   neko::CommonItem::sharedCommonItem().settings.serverUrl = "";
-  std::string why;
-  if (!engine::launchHeadless(app, options, &why)) return 2;
+  if (const engine::Status launched = engine::launchHeadless(app, options); !launched) {
+    std::fprintf(stderr, "nekoyashiki: %s\n", launched.why().c_str());
+    return 2;
+  }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey("TUTORIAL", 1);
   store.setIntegerForKey("MONEY", 5000);
   store.setIntegerForKey("ESA", 5);
   store.setIntegerForKey("S0SIKAKE0", 1);
   store.setIntegerForKey("S0KUHUKU0", 100);
-  store.flush();
+  (void)store.flush();  // in memory all the same
   const double start = emscripten_get_now();
   const uint64_t frames = engine::runFor(3600);
   neko_benchmark_done(emscripten_get_now() - start, static_cast<double>(frames));

@@ -65,7 +65,7 @@ int GameScene::getNekoOn(int k) {
 void GameScene::setNekoOn(int k) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(nekoOnKey(k), 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::setNekoRareHosei() { applyRareRow(hyobanLevel, 1, nekoRare, nekoRate); }

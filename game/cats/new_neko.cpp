@@ -15,6 +15,7 @@
 #include "game/data/assets.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/label_edges.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -52,6 +53,7 @@ void GameScene::makeNewNekoWin() {
 
   auto name = engine::Label::createWithTTF("", asset::kFont, 25);
   name->setTextColor(engine::Color3B::white());
+  name->setOutline(edge::kText);
   name->setAnchorPoint({0.5f, 0});
   name->setPosition(w / 2, buttons[0].y + closeH / 2 + 15);
   name->setVisible(false);

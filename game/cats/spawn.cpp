@@ -1,7 +1,9 @@
 // Visitor spawning: the spawn tick, the interval, the creation of a visitor and the moment a
 // cat kind is discovered.
+#include <cstdint>
 #include <string>
 
+#include "engine/core/action.h"
 #include "engine/core/armature.h"
 #include "engine/core/assert.h"
 #include "engine/services/log.h"
@@ -18,6 +20,17 @@ void GameScene::makeNekoUser(bool force) {
   }
   raikyakuCnt = 0;
   spawnNeko(getNekoKind());
+}
+
+uint64_t GameScene::quietSpawnTicks() const {
+  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return engine::act::kQuietForever;
+  return raikyakuCnt < raikyakuSpd ? static_cast<uint64_t>(raikyakuSpd - raikyakuCnt) : 0;
+}
+
+void GameScene::skipQuietSpawnTicks(uint64_t n) {
+  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
+  NEKO_ASSERT(n <= quietSpawnTicks(), "more quiet spawn ticks skipped than there are");
+  raikyakuCnt += static_cast<int>(n);
 }
 
 void GameScene::spawnNeko(int k) {

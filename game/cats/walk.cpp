@@ -17,6 +17,14 @@ namespace neko {
 
 namespace {
 
+// The first cell of the list equal to `cell` (two ints compared as such: std::array's own
+// equality calls memcmp, which a visitor's step pays for over every cell of the route).
+template <class List>
+auto findCell(List& list, const Cell& cell) {
+  return std::find_if(list.begin(), list.end(),
+                      [&cell](const Cell& c) { return c[0] == cell[0] && c[1] == cell[1]; });
+}
+
 constexpr double kWalkTime = 1.4;  // one cell
 constexpr double kDashTime = 2.8;  // four cells at twice the speed
 constexpr int kDashCells = 4;
@@ -94,10 +102,10 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
   }
 
   // 4. A dash cell.
-  dash = std::find(dushCell.begin(), dushCell.end(), cell) != dushCell.end();
+  dash = findCell(dushCell, cell) != dushCell.end();
 
   // 5. The place on the route.
-  const auto onRoute = std::find(rootCell.begin(), rootCell.end(), cell);
+  const auto onRoute = findCell(rootCell, cell);
   if (onRoute == rootCell.end()) {
     // Only a visitor moved off the route by something else than its walk lands here.
     engine::logLine("neko", "a visitor stands off the route at (" + std::to_string(cell[0]) + ", " +
@@ -129,7 +137,7 @@ void GameScene::moveNeko(engine::Armature* neko, int kind) {
   }
 
   // 6. A turn cell.
-  const auto turn = std::find(turnCell.begin(), turnCell.end(), cell);
+  const auto turn = findCell(turnCell, cell);
   if (turn != turnCell.end()) {
     const auto t = static_cast<size_t>(turn - turnCell.begin());
     if (t < turnDir.size()) direction = turnDir[t];

@@ -35,7 +35,7 @@ void removeMeter(engine::Node& scene, int i) {
 void GameScene::setEsaCnt() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey("ESA", esaCnt);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::makeEsaWin() {

@@ -56,7 +56,7 @@ void GameScene::setSikakeInfo(int i) {
   if (!validSlot(i, "setSikakeInfo")) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(sikakeKey(stageNo, "SIKAKE", i), 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 float GameScene::getKuhukuInfo(int i) {
@@ -79,7 +79,7 @@ void GameScene::setKuhukuInfo(int i, float full) {
   }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(sikakeKey(stageNo, "KUHUKU", i), whole);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::makeSikake(int i, float x, float y) {

@@ -34,7 +34,7 @@ int readOwned(const std::string& key) {
 void writeOwned(const std::string& key) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key, 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/data/common_item.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/label_edges.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -27,6 +28,7 @@ constexpr engine::Vec2 kMiddleRight{1, 0.5f};
 std::unique_ptr<engine::Label> bonusLabel(const std::string& name, float x, float y) {
   auto label = engine::Label::createWithTTF("", asset::kFont, 25);
   label->setTextColor(engine::Color3B::white());
+  label->setOutline(edge::kText);
   label->setAnchorPoint(kMiddleRight);
   label->setPosition(x, y);
   label->setVisible(false);
@@ -63,7 +65,7 @@ void GameScene::payAwayBonus() {
 
   // One absence pays once.
   store.setDoubleForKey("BEFOREFOREGROUND", 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   const int n = static_cast<int>(
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
   foreMCntLabel->setString(std::to_string(n));

@@ -77,7 +77,7 @@ void GameScene::payPresent() {
   addMoney(kPresent);
   soundPlay(asset::kSoundMoney);
   store.setIntegerForKey("PRESENT", 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::restoreDateTimers(const std::string& serverDate, const std::string& serverTime) {

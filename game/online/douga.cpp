@@ -23,6 +23,7 @@
 #include "game/online/tweet_picture.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/label_edges.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -55,6 +56,7 @@ void GameScene::makeDougaWin() {
   for (size_t i = 0; i < dougaText.size(); ++i) {
     auto label = engine::Label::createWithTTF("", asset::kFont, 20);
     label->setTextColor(engine::Color3B::white());
+    label->setOutline(edge::kText);
     label->setPosition(w / 2, top - 95 - 60 * static_cast<float>(i));
     label->setVisible(false);
     label->setName("dougaText[" + std::to_string(i) + "]");
@@ -174,7 +176,9 @@ void GameScene::tweetEsaReward(const std::string& path) {
   if (esaLabel != nullptr) esaLabel->setString(std::to_string(esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);
-  engine::Director::getInstance().store().flush();
+  (void)engine::Director::getInstance()
+      .store()
+      .flush();  // a failure is logged; the store keeps the values
 
   closeDougaWin();
   openShopMenu();
@@ -195,7 +199,9 @@ void GameScene::closeEndCardAfter() {
     case 2: startDateTimer(*this, kCooldownTimers[2]); break;
     default: NEKO_ASSERT(false, "only the flyers (kinds 0..2) end in closeEndCardAfter"); break;
   }
-  engine::Director::getInstance().store().flush();
+  (void)engine::Director::getInstance()
+      .store()
+      .flush();  // a failure is logged; the store keeps the values
 
   closeDougaWin();
   openShopMenu();

@@ -132,7 +132,7 @@ void GameScene::responceGetNewRelease(engine::HttpClient& /*client*/,
   if (acknowledged == 0) {
     // Nothing acknowledged yet: the first count shows no badge.
     store.setIntegerForKey("APPCNT", newReleaseCnt);
-    store.flush();
+    (void)store.flush();  // a failure is logged; the store keeps the values
   } else if (newReleaseCnt > acknowledged) {
     newReleaseFlg = true;
   }

@@ -99,7 +99,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     if (newReleaseBadge != nullptr) newReleaseBadge->setVisible(false);
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setIntegerForKey("APPCNT", newReleaseCnt);
-    store.flush();
+    (void)store.flush();  // a failure is logged; the store keeps the values
   }
   soundPlay(asset::kSoundButton);
   NativeLauncher::openURL(homeUrl());

@@ -17,6 +17,7 @@
 #include "game/progress/shop_tabs.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/label_edges.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -62,6 +63,7 @@ void GameScene::makeSonotaItems() {
 
     auto label = engine::Label::createWithTTF("", asset::kFont, 13);
     label->setTextColor(engine::Color3B::red());
+    label->setOutline(edge::kSmall);
     label->setAnchorPoint(kMiddleRight);
     label->setPosition(at.x + sizes[i].width / 2 - 25, at.y - 18);
     label->setVisible(false);
@@ -185,7 +187,7 @@ void GameScene::tapSonota6(engine::Node* /*sender*/) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey("REVIEW", 1);
   store.setIntegerForKey("PRESENT", 1);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   reviewDone = 1;
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);

@@ -15,6 +15,7 @@
 #include "game/online/native_launcher.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/label_edges.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -55,6 +56,7 @@ void GameScene::makeLevelUpWin() {
   for (size_t i = 0; i < levelUpLabel.size(); ++i) {
     auto label = engine::Label::createWithTTF("", asset::kFont, 25);
     label->setTextColor(engine::Color3B::white());
+    label->setOutline(edge::kText);
     label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
     label->setVisible(false);
     label->setName("levelUpLabel[" + std::to_string(i) + "]");
@@ -143,6 +145,7 @@ void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noY
 
   auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
   label->setTextColor(engine::Color3B::red());
+  label->setOutline(edge::kNumber);
   label->setPosition(x, y);
   engine::Label* l = addChild(std::move(label), z::kNumber);
   l->runAction(engine::act::sequence(

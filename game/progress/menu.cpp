@@ -194,7 +194,7 @@ void GameScene::switchSound() {
 
   engine::KeyValueStore& store = director.store();
   store.setIntegerForKey("SOUNDFLG", common.soundFlg);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 }  // namespace neko

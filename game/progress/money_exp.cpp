@@ -29,7 +29,7 @@ int wholeExp(float exp) {
 void GameScene::setMoney() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey("MONEY", money);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 void GameScene::addMoney(int amount) {
@@ -98,7 +98,7 @@ void GameScene::addExpPoint(float amount) {
 
     if (levelLabel != nullptr) levelLabel->setString(std::to_string(hyobanLevel));
     store.setIntegerForKey("HYOBAN", hyobanLevel);
-    store.flush();
+    (void)store.flush();  // a failure is logged; the store keeps the values
 
     entryPrice = getPrice(hyobanLevel);
     raikyakuSpd = getRaikyakuSpd();
@@ -117,7 +117,7 @@ void GameScene::addExpPoint(float amount) {
   } else {
     store.setIntegerForKey("EXP", wholeExp(expPoint));
   }
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   if (expBar != nullptr) expBar->setScale(expRatio(), 1);
 }
 

@@ -218,7 +218,7 @@ void GameScene::mainTutorial() {
       tutorialFlg = false;
       engine::KeyValueStore& store = engine::Director::getInstance().store();
       store.setIntegerForKey("TUTORIAL", 1);
-      store.flush();
+      (void)store.flush();  // a failure is logged; the store keeps the values
       raikyakuCnt = kRaikyakuCntAfterTour;
       return;
     }

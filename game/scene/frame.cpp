@@ -1,10 +1,14 @@
 // The scene's clock: entry, exit and the per-frame callback (the resume step, the six
 // timers with their countdown texts, the money label's roll).
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
+#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/sprite.h"
 #include "game/data/common_item.h"
@@ -18,6 +22,35 @@ namespace {
 constexpr double kSpawnTick = 0.1;
 constexpr double kTourStart = 2.0;
 constexpr double kTimerEnd = 0.1;
+// A countdown's text or a timer's end is looked for this much before the moment worked out
+// for it (over a frame: the moment is found from a rounded sum).
+constexpr double kTimerDueMargin = 0.02;
+
+// The timer's value at the end of this frame: a value set since the last update loses this
+// frame's dt, as it always did; after that it counts down from game time.
+double countDown(double& t, GameScene::FrameTexts::TimerCount& c, double elapsed, double now) {
+  if (t != c.written) {
+    c.value = t - elapsed;
+    c.since = now;
+    t = c.value;
+  } else {
+    t = c.value - (now - c.since);
+  }
+  c.written = t;
+  return t;
+}
+
+// When the timer's next change is due: its end, and for a countdown the moment its seconds
+// text changes.
+double timerDue(double t, const GameScene::FrameTexts::TimerCount& c, bool countdown) {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (t <= 0) return std::numeric_limits<double>::infinity();
+  if (t != c.written || t < kTimerEnd) return kNow;  // set since, or ending every frame
+  const double origin = c.since + c.value;           // the game time at which t is 0
+  double due = origin - kTimerEnd;
+  if (countdown) due = std::min(due, origin - std::floor(t));
+  return due - kTimerDueMargin;
+}
 
 void hide(engine::Node* node) {
   if (node != nullptr) node->setVisible(false);
@@ -28,6 +61,16 @@ long long rollStep(long long distance) {
   if (distance < 1000) return 10;
   if (distance < 10000) return 100;
   return 1000;
+}
+
+// One frame's step of the roll from `shown` toward `target`.
+long long rollOnce(long long shown, long long target) {
+  if (shown < target) {
+    const long long step = rollStep(target - shown);
+    return shown + step < target ? shown + step : target;
+  }
+  const long long step = rollStep(shown - target);
+  return shown - step > target ? shown - step : target;
 }
 
 }  // namespace
@@ -44,8 +87,9 @@ void GameScene::onEnter() {
   setNekoInfo();
   newNekoQueue.fill(false);
   setNekoRareHosei();
-  runAction(act::repeatForever(
-      act::sequence(act::delay(kSpawnTick), act::call([this] { makeNekoUser(false); }))));
+  runAction(act::every(
+      kSpawnTick, [this] { makeNekoUser(false); }, [this] { return quietSpawnTicks(); },
+      [this](uint64_t n) { skipQuietSpawnTicks(n); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
   if (tutorialFlg) {
@@ -80,11 +124,12 @@ void GameScene::update(float dt) {
 
   // 2. The four cooldowns of the shop's other items and the two boosts.
   const double elapsed = static_cast<double>(dt);
+  const double now = engine::Director::getInstance().getGameTime();
   double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
   for (size_t n = 0; n < 4; ++n) {
     double& t = *cooldowns[n];
     if (t <= 0) continue;
-    t -= elapsed;
+    countDown(t, frameTexts.timers[n], elapsed, now);
     const size_t item = n + 1;
     if (t < kTimerEnd) {
       hide(sonotaTimeLabel[item]);
@@ -105,7 +150,7 @@ void GameScene::update(float dt) {
     if (label != nullptr && label->getString() != text) label->setString(text);
   }
   if (speedUpSec > 0) {
-    speedUpSec -= elapsed;
+    countDown(speedUpSec, frameTexts.timers[4], elapsed, now);
     if (speedUpSec < kTimerEnd) {
       hide(speedUpIcon);
       raikyakuSpdUp = 0;
@@ -113,7 +158,7 @@ void GameScene::update(float dt) {
     }
   }
   if (rareUpSec > 0) {
-    rareUpSec -= elapsed;
+    countDown(rareUpSec, frameTexts.timers[5], elapsed, now);
     if (rareUpSec < kTimerEnd) {
       hide(rareUpIcon);
       setNekoRareHosei();
@@ -132,13 +177,13 @@ void GameScene::update(float dt) {
     moneyDisp = static_cast<int>(shown);
     const long long target = money;
     if (shown != target) {
-      if (shown < target) {
-        const long long step = rollStep(target - shown);
-        shown = shown + step < target ? shown + step : target;
-      } else {
-        const long long step = rollStep(shown - target);
-        shown = shown - step > target ? shown - step : target;
-      }
+      // One step a frame: the frames gone by since the last update (a headless run jumps
+      // over frames that change nothing else) each take theirs.
+      const uint64_t frame = engine::Director::getInstance().getFrameCount();
+      const uint64_t frames = frameTexts.rollFrame == 0 || frame <= frameTexts.rollFrame
+                                  ? 1
+                                  : frame - frameTexts.rollFrame;
+      for (uint64_t i = 0; i < frames && shown != target; ++i) shown = rollOnce(shown, target);
       moneyDisp = static_cast<int>(shown);
       moneyLabel->setString(CommonItem::formatNumber(moneyDisp));
       // formatNumber2 reads formatNumber's text back as the same amount.
@@ -146,6 +191,30 @@ void GameScene::update(float dt) {
       frameTexts.moneyValue = moneyDisp;
     }
   }
+  frameTexts.rollFrame = engine::Director::getInstance().getFrameCount();
+}
+
+double GameScene::nextUpdateDue() const {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (CommonItem::sharedCommonItem().foregroundFlg != 0) return kNow;
+  // The money label's roll makes up for the frames it missed; a text set by anyone else is
+  // read back at once.
+  if (moneyLabel != nullptr && moneyLabel->getString() != frameTexts.money) return kNow;
+  const double* cooldowns[4] = {&insentD1Sec, &insentD2Sec, &insentD3Sec, &insentT1Sec};
+  double due = std::numeric_limits<double>::infinity();
+  for (size_t n = 0; n < 4; ++n) {
+    const double t = *cooldowns[n];
+    if (t <= 0) continue;
+    const engine::Label* label = sonotaTimeLabel[n + 1];
+    if (frameTexts.countdownText[n].empty() ||
+        (label != nullptr && label->getString() != frameTexts.countdownText[n])) {
+      return kNow;  // the text is still to be written
+    }
+    due = std::min(due, timerDue(t, frameTexts.timers[n], true));
+  }
+  due = std::min(due, timerDue(speedUpSec, frameTexts.timers[4], false));
+  due = std::min(due, timerDue(rareUpSec, frameTexts.timers[5], false));
+  return due;
 }
 
 }  // namespace neko

@@ -64,14 +64,14 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   g.money = 0;
   g.setMoney();
   store.setIntegerForKey("NEKOON0", 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   store.setIntegerForKey("S" + std::to_string(g.stageNo) + "SIKAKE0", 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
   g.esaCnt = 0;
   g.setEsaCnt();
   g.expPoint = 0;
   store.setIntegerForKey("EXP", 0);
-  store.flush();
+  (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
 // Prices, EXP, hunger and the food pack's price of house 0.

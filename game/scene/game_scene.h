@@ -53,6 +53,7 @@ class GameScene : public engine::Layer {
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
+  double nextUpdateDue() const override;
 
   // What a handler waits out before it acts, as a mask of the shared flags: the new-cat
   // window on show (newNekoWinOpen), another handler running (tapLock), a request or capture
@@ -136,6 +137,17 @@ class GameScene : public engine::Layer {
     long long moneyValue = 0;
     std::array<std::array<int, 3>, 4> countdown{};  // h, m, s of the text below
     std::array<std::string, 4> countdownText;
+    // The six timers count down from game time, not by adding up the frames' dts: a value
+    // set at game time `since` is `value` - (now - since) later, the same however the
+    // frames went by. `written` is what the update last left in the timer; any other value
+    // was set since and starts a new count.
+    struct TimerCount {
+      double value = 0;
+      double since = 0;
+      double written = 0;
+    };
+    std::array<TimerCount, 6> timers{};
+    uint64_t rollFrame = 0;  // the frame of the last update (0: none yet)
   };
   FrameTexts frameTexts;
   bool manpukuPush = false;  // a touch began on the full-stomach button and has not ended
@@ -150,6 +162,11 @@ class GameScene : public engine::Layer {
   int getNekoKind();
   std::string getRareStr(int rare) const;
   void makeNekoUser(bool force);
+  // How many of the coming spawn ticks would only count (or do nothing, while a guard holds:
+  // all of them).
+  uint64_t quietSpawnTicks() const;
+  // Does what n quiet spawn ticks do.
+  void skipQuietSpawnTicks(uint64_t n);
   // A visitor of kind k (0..19) comes in: a kind not met yet is discovered first (the new-cat
   // window, or its queue while the window shows), then the cat walks in from the entrance
   // in the next visitor slot. Another k is logged and spawns nothing.

@@ -12,6 +12,7 @@
 #include "game/data/common_item.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/label_edges.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -28,6 +29,7 @@ std::unique_ptr<engine::Label> hudLabel(const std::string& text, engine::Vec2 an
   std::unique_ptr<engine::Label> label =
       engine::Label::createWithTTF(text, asset::kFont, kHudFontSize);
   label->setTextColor(engine::Color3B::white());
+  label->setOutline(edge::kText);
   label->setAnchorPoint(anchor);
   return label;
 }

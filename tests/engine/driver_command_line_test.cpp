@@ -161,9 +161,8 @@ TEST_F(DriverTest, ADataFolderInUseIsRefused) {
     // Another process: the director here is a copy of the running one; start over in it.
     engine::FileUtils other;
     other.setWritablePath((root_ / "data").string());
-    std::string why;
-    const bool claimed = other.claimWritablePath(&why);
-    ::_exit(claimed ? 1 : why.find("in use") != std::string::npos ? 0 : 2);
+    const engine::Status claimed = other.claimWritablePath();
+    ::_exit(claimed ? 1 : claimed.why().find("in use") != std::string::npos ? 0 : 2);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -171,7 +170,7 @@ TEST_F(DriverTest, ADataFolderInUseIsRefused) {
   engine::Director::getInstance().reset();
   engine::FileUtils after;
   after.setWritablePath((root_ / "data").string());
-  EXPECT_TRUE(after.claimWritablePath());
+  EXPECT_TRUE(after.claimWritablePath().ok());
 }
 
 TEST_F(DriverTest, TheSeedMakesTheRandomSourceRepeat) {

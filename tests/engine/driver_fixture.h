@@ -188,7 +188,10 @@ class DriverTest : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
 
-  void launch() { engine::launchHeadless(app_, options_); }
+  void launch() {
+    const engine::Status launched = engine::launchHeadless(app_, options_);
+    ASSERT_TRUE(launched.ok()) << launched.why();
+  }
 
   // Feeds the lines to the driver and returns its answers, one per non-blank line.
   std::vector<nlohmann::json> drive(const std::string& script, int expectedExit = 0) {

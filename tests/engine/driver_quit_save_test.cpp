@@ -28,7 +28,8 @@ TEST_F(DriverTest, QuitSavesWhatAFullDiskKeptBackOrSaysItCouldNot) {
     engine::Director::getInstance().reset();  // the process's end
     disk.heal();
     engine::KeyValueStore after;
-    after.open((root_ / "data" / "save.sqlite").string());
+    (void)after.open(
+        (root_ / "data" / "save.sqlite").string());  // the values read are what is checked
     EXPECT_EQ(after.getIntegerForKey("PROBE", -1), freed ? 42 : -1);
   }
 }

@@ -52,7 +52,9 @@ TEST(IrregularFiles, ALockPathThatCannotBeLockedIsAFolderInUse) {
     {
       engine::FileUtils files;
       files.setWritablePath(dir.string());
-      EXPECT_EQ(files.claimWritablePath(&why), row.claimed) << why;
+      const engine::Status claimed = files.claimWritablePath();
+      if (!claimed) why = claimed.why();
+      EXPECT_EQ(claimed.ok(), row.claimed) << why;
     }
     if (!row.claimed) {
       EXPECT_NE(why.find("cannot be claimed"), std::string::npos) << why;

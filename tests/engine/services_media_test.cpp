@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/capture.h"
 #include "engine/core/director.h"
+#include "engine/core/image_source.h"
 #include "engine/core/renderer.h"
 #include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
@@ -209,6 +212,54 @@ TEST_F(MediaTest, PngRoundTripWithAndWithoutAlpha) {
   }
 }
 
+// A PNG with a pHYs chunk (pixels per unit across and down, and the unit) after its header.
+void writeWithDensity(const std::string& path, uint32_t x, uint32_t y, uint8_t unit) {
+  ASSERT_TRUE(testPicture(16, 8).saveToPNG(path, true));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::vector<uint8_t> chunk = {0, 0, 0, 9, 'p', 'H', 'Y', 's'};
+  for (uint32_t v : {x, y})
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(v >> shift));
+  chunk.push_back(unit);
+  const uLong crc = crc32(0, chunk.data() + 4, 13);
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// A picture drawn finer than the content scale says so in its pHYs chunk (at 72 points an
+// inch); its point size follows. Coarser, odd or absent declarations leave the content scale.
+TEST_F(MediaTest, APictureDeclaringFinerPixelsHasItsOwnPointSize) {
+  engine::Director::getInstance().setContentScaleFactor(2);
+  struct Case {
+    const char* file;
+    uint32_t x, y;
+    uint8_t unit;
+    float declared;  // what imageFileSize reads
+    float width;     // points
+  };
+  const Case cases[] = {
+      {"fine4.png", 11339, 11339, 1, 4, 4},  // 288 dpi: 4 pixels a point
+      {"fine2.png", 5669, 5669, 1, 2, 8},    // 144 dpi: the content scale itself
+      {"dpi72.png", 2835, 2835, 1, 1, 8},    // 72 dpi, as many programs write: ignored
+      {"odd.png", 11339, 5669, 1, 0, 8},     // not square
+      {"ratio.png", 4, 4, 0, 0, 8},          // an aspect ratio, no unit
+      {"huge.png", 4000000, 4000000, 1, 0, 8},
+  };
+  for (const Case& c : cases) {
+    writeWithDensity((dir_ / c.file).string(), c.x, c.y, c.unit);
+    const engine::ImageSize size = engine::imageFileSize(c.file);
+    EXPECT_EQ(size.width, 16) << c.file;
+    EXPECT_FLOAT_EQ(size.pixelsPerPoint, c.declared) << c.file;
+    EXPECT_FLOAT_EQ(engine::imagePointSize(c.file).width, c.width) << c.file;
+  }
+  ASSERT_TRUE(testPicture(16, 8).saveToPNG((dir_ / "plain.png").string(), true));
+  EXPECT_EQ(engine::imageFileSize("plain.png").pixelsPerPoint, 0);
+  EXPECT_FLOAT_EQ(engine::imagePointSize("plain.png").width, 8);
+}
+
 TEST_F(MediaTest, ImageFileSizeReadsTheHeaderAndNoticesAChangedFile) {
   const std::string p = (dir_ / "pic.png").string();
   ASSERT_TRUE(testPicture(12, 34).saveToPNG(p, true));
@@ -331,17 +382,16 @@ TEST_F(MediaTest, SavingWritesOnlyANewFileOrOverARegularFile) {
     SCOPED_TRACE(c.name);
     const fs::path p = c.make();
     const auto before = fs::symlink_status(p).type();
-    std::string why;
-    const bool ok = pic.saveToPNG(p.string(), false, &why);
+    const engine::Status saved = pic.saveToPNG(p.string(), false);
     if (*c.why == '\0') {
-      ASSERT_TRUE(ok) << why;
+      ASSERT_TRUE(saved.ok()) << saved.why();
       engine::Image back;
       ASSERT_TRUE(back.load(p.string()));
       EXPECT_EQ(back.width(), 3);
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p)));
     } else {
-      EXPECT_FALSE(ok);
-      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      ASSERT_FALSE(saved.ok());
+      EXPECT_NE(saved.why().find(c.why), std::string::npos) << saved.why();
       EXPECT_EQ(fs::symlink_status(p).type(), before);
     }
   }
@@ -360,9 +410,9 @@ TEST_F(MediaTest, SavingOverADeviceIsRefused) {
   const fs::path dev = dir_ / "null.png";
   if (::mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
     GTEST_SKIP() << "cannot make a device";
-  std::string why;
-  EXPECT_FALSE(testPicture(2, 2).saveToPNG(dev.string(), false, &why));
-  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  const engine::Status saved = testPicture(2, 2).saveToPNG(dev.string(), false);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.why().find("not a regular file"), std::string::npos) << saved.why();
   EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dev)));
 }
 

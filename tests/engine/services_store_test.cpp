@@ -131,7 +131,7 @@ TEST_F(StoreTest, ValuesSurviveReopenWithTheirTypes) {
     EXPECT_TRUE(s.isOpen());
     EXPECT_TRUE(s.all().empty());
     for (const auto& [k, v] : sampleValues()) setValue(s, k, v);
-    s.flush();
+    EXPECT_TRUE(s.flush());
   }
   KeyValueStore s;
   ASSERT_TRUE(s.open(path_));
@@ -147,7 +147,7 @@ TEST_F(StoreTest, NaNIsKeptAsADouble) {
     KeyValueStore s;
     ASSERT_TRUE(s.open(path_));
     s.setDoubleForKey("X", std::numeric_limits<double>::quiet_NaN());
-    s.flush();
+    EXPECT_TRUE(s.flush());
   }
   KeyValueStore s;
   ASSERT_TRUE(s.open(path_));
@@ -159,10 +159,10 @@ TEST_F(StoreTest, LaterWritesReplaceEarlierOnesEvenOfAnotherType) {
     KeyValueStore s;
     ASSERT_TRUE(s.open(path_));
     s.setIntegerForKey("K", 1);
-    s.flush();
+    EXPECT_TRUE(s.flush());
     s.setIntegerForKey("K", 2);
     s.setStringForKey("K", "two");
-    s.flush();
+    EXPECT_TRUE(s.flush());
   }
   KeyValueStore s;
   ASSERT_TRUE(s.open(path_));
@@ -217,14 +217,14 @@ TEST_F(StoreTest, ABatchCommitsItsFlushesOnceAtItsEnd) {
   KeyValueStore s;
   ASSERT_TRUE(s.open(path_));
   s.setIntegerForKey("MONEY", 1000);
-  s.flush();
+  EXPECT_TRUE(s.flush());
   const uint64_t before = s.commits();
   s.beginBatch();
   s.setIntegerForKey("ITEM", 1);
-  s.flush();
-  s.beginBatch();  // nested: the inner end commits nothing
+  (void)s.flush();  // inside the batch: only notes a commit is due
+  s.beginBatch();   // nested: the inner end commits nothing
   s.setIntegerForKey("MONEY", 850);
-  s.flush();
+  (void)s.flush();  // inside the batch: only notes a commit is due
   s.endBatch();
   EXPECT_EQ(s.commits(), before);
   {
@@ -251,7 +251,7 @@ TEST_F(StoreTest, CreatesTheDirectoryOfTheFile) {
   KeyValueStore s;
   ASSERT_TRUE(s.open(deep));
   s.setIntegerForKey("A", 1);
-  s.flush();
+  EXPECT_TRUE(s.flush());
   EXPECT_TRUE(fs::exists(deep));
 }
 
@@ -262,7 +262,7 @@ TEST_F(StoreTest, WorksInMemoryWhenNoFileCanBeMade) {
   EXPECT_FALSE(s.isOpen());
   EXPECT_FALSE(logs().empty());
   s.setIntegerForKey("A", 3);
-  s.flush();
+  (void)s.flush();  // memory only: nothing reaches a file
   EXPECT_EQ(s.getIntegerForKey("A"), 3);
   EXPECT_EQ(readAll((dir_ / "plainfile").string()), "x");  // nothing else was touched
 }
@@ -275,7 +275,7 @@ void makeBigStore(const std::string& path) {
   ASSERT_TRUE(s.open(path));
   for (int i = 0; i < 400; ++i)
     s.setStringForKey("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
-  s.flush();
+  EXPECT_TRUE(s.flush());
 }
 
 void makeForeignDatabase(const std::string& path) {
@@ -334,7 +334,7 @@ TEST_F(StoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsEmpty) {
 
     // The new store works and persists.
     s.setIntegerForKey("MONEY", 100);
-    s.flush();
+    EXPECT_TRUE(s.flush());
     s.close();
     KeyValueStore again;
     ASSERT_TRUE(again.open(path_));
@@ -359,7 +359,7 @@ TEST_F(StoreTest, AnEmptyFileIsANewStore) {
   KeyValueStore s;
   ASSERT_TRUE(s.open(path_));
   s.setIntegerForKey("A", 1);
-  s.flush();
+  EXPECT_TRUE(s.flush());
   EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
 }
 
@@ -385,7 +385,7 @@ TEST_F(StoreTest, KillNineLosesNothingThatAFlushReturnedFor) {
         s.setIntegerForKey("n" + k, i * 7);
         s.setStringForKey("s" + k, std::string(static_cast<size_t>(i % 300), 'x') + k);
         s.setIntegerForKey("last", i);
-        s.flush();
+        (void)s.flush();  // the parent reads what reached the file
         if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(4);
       }
     }

@@ -94,9 +94,9 @@ TEST_F(UnwritableSaves, AcknowledgedOrNotEveryValueReachesTheFileOnceItCan) {
        [&](const std::string& path, faulty_disk::FaultyDisk*) {
          thenKilled([&] {
            engine::KeyValueStore s;
-           s.open(path);
+           (void)s.open(path);  // the rows say what reaches the file
            s.setIntegerForKey("A", 1);
-           s.flush();  // acknowledged before the removal
+           (void)s.flush();  // acknowledged before the removal
            fs::remove(path + "-wal");
            s.setIntegerForKey("PROBE", 42);
            if (!s.flush()) ::_exit(3);
@@ -111,7 +111,7 @@ TEST_F(UnwritableSaves, AcknowledgedOrNotEveryValueReachesTheFileOnceItCan) {
        [&](const std::string& path, faulty_disk::FaultyDisk*) {
          thenKilled([&] {
            engine::KeyValueStore s;
-           s.open(path);
+           (void)s.open(path);  // the rows say what reaches the file
            for (int i = 0; i < 2; ++i) {
              fs::remove(path + "-wal");
              s.setIntegerForKey(i == 0 ? "A" : "PROBE", i == 0 ? 1 : 42);
@@ -130,7 +130,7 @@ TEST_F(UnwritableSaves, AcknowledgedOrNotEveryValueReachesTheFileOnceItCan) {
     if (row.faultyDisk) disk.emplace();
     row.run(path, disk ? &*disk : nullptr);
     engine::KeyValueStore after;
-    after.open(path);
+    (void)after.open(path);  // read-only or not, the values are what is checked
     for (const auto& [key, value] : row.onDisk)
       EXPECT_EQ(after.getIntegerForKey(key, -1), value) << key;
   }

@@ -135,9 +135,9 @@ class WindowPlatformTest : public ::testing::Test {
 };
 
 TEST_F(WindowPlatformTest, NoWindowWithoutADisplay) {
-  std::string why;
-  EXPECT_FALSE(windowAvailable(&why));
-  EXPECT_NE(why.find("dummy"), std::string::npos) << why;
+  const engine::Status available = windowAvailable();
+  ASSERT_FALSE(available.ok());
+  EXPECT_NE(available.why().find("dummy"), std::string::npos) << available.why();
 }
 
 TEST_F(WindowPlatformTest, MouseBecomesTouchesInScenePointsAndClosingQuits) {

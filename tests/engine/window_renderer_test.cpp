@@ -260,6 +260,42 @@ TEST_F(WindowRendererTest, LabelTextIsDrawnInsideItsBoxInItsColour) {
   EXPECT_EQ(litIn(box.minX(), box.minY(), box.maxX(), box.maxY()), 0);
 }
 
+// An edge lies under the text, round it, in its own colour; the text keeps its colour, its
+// place and its size.
+TEST_F(WindowRendererTest, LabelEdgeIsDrawnRoundTheTextInItsOwnColour) {
+  auto* back = add(Sprite::create("white.png"));
+  back->setPosition(240, 500);
+  back->setScale(20);  // 200 x 200 points of white
+  auto* label = add(Label::createWithTTF("■■", "font.ttf", 20));
+  label->setPosition(240, 500);
+  label->setColor({255, 0, 0});
+  const Size plain = label->getContentSize();
+  label->setOutline(3, {0, 0, 255});
+  EXPECT_EQ(label->getContentSize().width, plain.width);
+  EXPECT_EQ(label->getContentSize().height, plain.height);
+  const Rect box = label->getBoundingBoxInScene();
+  draw();
+  const float y = box.minY() + box.size.height / 2;
+  EXPECT_TRUE(isRed(at(box.minX() + box.size.width / 4, y)));
+  // Along the row from the left: white, then the blue edge, then the red text.
+  float firstRed = -1;
+  for (float x = box.minX() - 10; x < box.maxX(); ++x) {
+    if (isRed(at(x, y))) {
+      firstRed = x;
+      break;
+    }
+  }
+  ASSERT_GT(firstRed, box.minX() - 10);
+  EXPECT_TRUE(isBlue(at(firstRed - 2, y)));
+  const Rgb far = at(firstRed - 6, y);
+  EXPECT_TRUE(far.r > 240 && far.g > 240 && far.b > 240);
+  // Without the edge the text starts at the same place.
+  label->setOutline(0);
+  draw();
+  EXPECT_TRUE(isRed(at(firstRed, y)));
+  EXPECT_FALSE(isRed(at(firstRed - 1, y)));
+}
+
 TEST_F(WindowRendererTest, MultiLineLabelsKeepTheirLinesApart) {
   auto* label = add(Label::createWithTTF("■\n■", "font.ttf", 20));
   label->setAnchorPoint({0, 0});

@@ -92,5 +92,49 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
   EXPECT_LT(static_cast<double>(redrawn) / static_cast<double>(drawnFrames), 0.5 * 960 * 1920);
 }
 
+// A window resized keeps the game's shape in the middle and bars beside it: the frame after
+// the resize (drawn whole) leaves nothing of the old picture in the bars, and the frames after
+// it, tracked again, equal full redraws over the whole output.
+TEST_F(DamageTracking, AResizeLeavesNoOldPixelsInTheBarsBesideTheGame) {
+  neko::GameScene* g = play({{"MONEY", 123456}, {"S0SIKAKE0", 1}});
+  ASSERT_NE(g, nullptr);
+  constexpr int kOutW = 1200, kOutH = 1920;
+  auto full = engine::SdlRenderer::createOffscreen(kOutW, kOutH);
+  auto tracked = engine::SdlRenderer::createOffscreen(kOutW, kOutH);
+  ASSERT_TRUE(full && tracked);
+  tracked->setDamageTracking(true);
+  engine::Scene& scene = *engine::Director::getInstance().getRunningScene();
+  spawn();
+  // The drawing area over the frames: the whole output (the game drawn wider than the
+  // window, its lower part cut off), then narrowed to the game's shape with bars on both
+  // sides, moved to one side, and back to the whole output.
+  struct Area {
+    int from, x, y, w, h;
+  };
+  const Area areas[] = {{0, 0, 0, kOutW, kOutH},
+                        {40, 120, 0, 960, 1920},
+                        {80, 0, 240, 720, 1440},
+                        {120, 0, 0, kOutW, kOutH}};
+  engine::Image a;
+  engine::Image b;
+  for (int f = 0; f < 160; ++f) {
+    for (const Area& ar : areas) {
+      if (ar.from != f) continue;
+      full->setDrawingArea(ar.x, ar.y, ar.w, ar.h);
+      tracked->setDrawingArea(ar.x, ar.y, ar.w, ar.h);
+    }
+    frame();
+    if (f % 2 != 0) continue;
+    full->draw(scene);
+    tracked->draw(scene);
+    ASSERT_TRUE(full->readOutputPixels(a));
+    ASSERT_TRUE(tracked->readOutputPixels(b));
+    ASSERT_EQ(a.width(), kOutW);
+    ASSERT_EQ(b.width(), kOutW);
+    ASSERT_EQ(a.height(), b.height());
+    ASSERT_TRUE(a.pixels() == b.pixels()) << "frame " << f << " differs";
+  }
+}
+
 }  // namespace
 }  // namespace loop_test

@@ -27,6 +27,8 @@ using engine::Rect;
 
 // Room left between a text and what it must not touch, in points.
 constexpr float kGap = 2;
+// Between an encyclopedia entry's portrait and its name and stars.
+constexpr float kPortraitGap = 4;
 
 std::string describe(const Rect& r) {
   return "[" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + " .. " +
@@ -142,6 +144,22 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
       " / ",        CommonItem::digitString(12, 2, 0) + CommonItem::digitString(34, 2, 2)};
   for (int k = 0; k < neko::kNekoKinds; ++k) texts.push_back(g->nekoName[static_cast<size_t>(k)]);
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
+  // The reward confirmations' lines, as their items write them.
+  using Tap = void (GameScene::*)(engine::Node*);
+  for (Tap item : {&GameScene::tapSonota2, &GameScene::tapSonota3, &GameScene::tapSonota4,
+                   &GameScene::tapSonota5}) {
+    g->tapLock = false;
+    (g->*item)(nullptr);
+    for (engine::Label* l : g->dougaText) texts.push_back(l->getString());
+  }
+  // And whatever every label of the scene shows now.
+  std::vector<const engine::Node*> open = {g};
+  while (!open.empty()) {
+    const engine::Node* n = open.back();
+    open.pop_back();
+    if (auto* l = dynamic_cast<const engine::Label*>(n)) texts.push_back(l->getString());
+    for (const engine::Node* c : n->getChildren()) open.push_back(c);
+  }
   const std::string font =
       engine::Director::getInstance().files().fullPathForFilename("Font/sikkoku.ttf");
   auto* f = static_cast<TTF_Font*>(engine::Director::getInstance().fonts().open(font, 26));
@@ -173,7 +191,8 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
           if (portrait == g->zukanRarePict[static_cast<size_t>(i)]) {
             EXPECT_GT(right, frame.minX()) << what << ": the backdrop has nothing beside the text";
           }
-          EXPECT_LE(right + kGap, text.minX()) << what << " touches " << portrait->getImageFile();
+          EXPECT_LE(right + kPortraitGap, text.minX())
+              << what << " is jammed against " << portrait->getImageFile();
         }
       }
     }

@@ -57,7 +57,7 @@ class LoopRun : public startup_test::GameRun {
       if (const double* d = std::get_if<double>(&value)) s.setDoubleForKey(key, *d);
       if (const std::string* t = std::get_if<std::string>(&value)) s.setStringForKey(key, *t);
     }
-    s.flush();
+    (void)s.flush();  // some tests play on a failing disk
     game_ = runToGame();
     if (game_ == nullptr) return nullptr;
     for (int i = 0; i < 10 && game_->busyFlg; ++i) frame();

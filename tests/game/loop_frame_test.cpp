@@ -24,7 +24,7 @@ using Frame = LoopRun;
 TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDatePath) {
   launch();
   store().setIntegerForKey("TUTORIAL", 1);
-  store().flush();
+  EXPECT_TRUE(store().flush());
   game_ = runToGame();
   ASSERT_NE(game_, nullptr);
   // Entered, not yet updated: input is blocked and the catalogue is filled.

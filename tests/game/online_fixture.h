@@ -63,7 +63,7 @@ class Online : public windows_test::Windows {
   // The date answer with the device clock `awaySeconds` after the saved leave moment.
   void dateAnswerAfter(double awaySeconds, const std::string& body = "20240501|120000") {
     store().setDoubleForKey("BEFOREFOREGROUND", neko::CommonItem::getSec() - awaySeconds);
-    store().flush();
+    EXPECT_TRUE(store().flush());
     const engine::HttpResponse r = answer(body);
     game_->responceGetDate(http(), &r);
   }

@@ -31,7 +31,7 @@ TEST_F(Online, ADateAnswerForAReplacedSceneIsDroppedUnrun) {
 
   // Had the answer reached the freed scene it would pay this present.
   store().setIntegerForKey("PRESENT", 1);
-  store().flush();
+  EXPECT_TRUE(store().flush());
   server.release();
   http().waitIdle();
   http().setHold(false);

@@ -125,7 +125,7 @@ TEST_F(GameWith, TopLevelTakesNoMoreExp) {
   ASSERT_NE(g, nullptr);
   const size_t before = g->getChildren().size();
   store().setIntegerForKey("EXP", 7);  // a save here would overwrite it
-  store().flush();
+  EXPECT_TRUE(store().flush());
 
   g->addExpPoint(500);
 

@@ -71,7 +71,7 @@ int runGame(const fs::path& root, const std::string& input, int stdoutFd,
 
 int savedInt(const fs::path& save, const std::string& key, int dflt) {
   engine::KeyValueStore s;
-  s.open(save.string());
+  (void)s.open(save.string());  // a save that cannot be read gives the default
   return s.getIntegerForKey(key, dflt);
 }
 

@@ -46,7 +46,8 @@ class GameRun : public ::testing::Test {
   void launch(float height = 960) {
     options_.height = height;
     app_ = neko::createGameApp();
-    engine::launchHeadless(*app_, options_);
+    const engine::Status launched = engine::launchHeadless(*app_, options_);
+    ASSERT_TRUE(launched.ok()) << launched.why();
   }
 
   engine::KeyValueStore& store() { return engine::Director::getInstance().store(); }

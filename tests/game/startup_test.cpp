@@ -138,7 +138,7 @@ TEST_F(GameRun, FirstRunWipesWhatAnUnfinishedTourLeft) {
   store().setIntegerForKey("NEKOON3", 1);
   store().setIntegerForKey("S0SIKAKE0", 1);
   store().setIntegerForKey("HYOBAN", 4);
-  store().flush();
+  EXPECT_TRUE(store().flush());
   GameScene* g = runToGame();
   ASSERT_NE(g, nullptr);
   for (const char* key : {"MONEY", "NEKOON0", "S0SIKAKE0", "ESA", "EXP"}) {
@@ -167,7 +167,7 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   s.setIntegerForKey("S0SIKAKE2", 1);
   s.setIntegerForKey("S0KUHUKU2", 55);
   s.setIntegerForKey("SOUNDFLG", 1);
-  s.flush();
+  EXPECT_TRUE(s.flush());
   const auto saved = s.all();
 
   GameScene* g = runToGame();
@@ -294,7 +294,7 @@ TEST_P(LevelClamp, LevelIsLoadedIntoRange) {
   store().setIntegerForKey("TUTORIAL", 1);
   store().setIntegerForKey("HYOBAN", c.saved);
   store().setIntegerForKey("EXP", 50);
-  store().flush();
+  EXPECT_TRUE(store().flush());
   GameScene* g = runToGame();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->hyobanLevel, c.level);

@@ -1,6 +1,9 @@
 // The config reader's checks and the date stamp, in process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +16,21 @@ using nekoserver::loadConfig;
 
 namespace {
 
+// The start of a PNG file: the signature and an image header claiming this size, then `rest`.
+std::string png(uint32_t width, uint32_t height, const std::string& rest = "pixels") {
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height) +
+         std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + rest;
+}
+
+std::string bannerConfig(const std::string& image) {
+  return R"({"apps": {"12": {"release_count": 1, "banner": {"image": ")" + image +
+         R"(", "link": "https://x.example/"}}}})";
+}
+
 class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -20,8 +38,8 @@ class ConfigFiles : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     fs::create_directories(root_ / "b");
-    write(root_ / "b" / "ok.png", std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
-    write(root_ / "b" / "other.png", std::string("\x89PNG\r\n\x1a\n", 8) + "other pixels");
+    write(root_ / "b" / "ok.png", png(440, 70));
+    write(root_ / "b" / "other.png", png(440, 70, "other pixels"));
     write(root_ / "b" / "text.png", "not a picture");
   }
   void TearDown() override {
@@ -64,7 +82,7 @@ TEST_F(ConfigFiles, AFullConfigIsRead) {
   EXPECT_EQ(app.tweetIos, "NON");
   EXPECT_EQ(app.tweetAndroid, "https://play.example/x");
   EXPECT_EQ(app.reviewFlag, 1);
-  EXPECT_EQ(c->bannerFiles.at("ok").bytes.substr(8), "pixels");
+  EXPECT_EQ(c->bannerFiles.at("ok").bytes, png(440, 70));
   // App numbers are numbers: "0013" is app 13, with the defaults.
   const auto& bare = c->apps.at(13);
   EXPECT_FALSE(bare.banner.has_value());
@@ -127,7 +145,7 @@ TEST_F(ConfigFiles, BadConfigsAreRefusedWithTheReason) {
 
 TEST_F(ConfigFiles, TwoPicturesMayNotShareAName) {
   fs::create_directories(root_ / "c");
-  write(root_ / "c" / "ok.png", std::string("\x89PNG\r\n\x1a\n", 8) + "different");
+  write(root_ / "c" / "ok.png", png(440, 70, "different"));
   std::string error;
   EXPECT_EQ(load(R"({"apps": {
       "12": {"release_count": 1, "banner": {"image": "b/ok.png", "link": "https://x.example/"}},
@@ -142,6 +160,134 @@ TEST_F(ConfigFiles, TwoPicturesMayNotShareAName) {
                  error),
             nullptr)
       << error;
+}
+
+// Sizes the files claim, by their length or in their header, are checked before the reader
+// spends memory on them. The large files are sparse: they cost no disk.
+TEST_F(ConfigFiles, SizesClaimedAreCheckedFirst) {
+  struct Case {
+    const char* name;
+    uint64_t fileBytes;  // the file's length, if it is made longer than its content
+    std::string content;
+    const char* reason;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"at-the-cap", nekoserver::kMaxBannerBytes, png(440, 70), nullptr},
+      {"one-byte-over", nekoserver::kMaxBannerBytes + 1, png(440, 70), "more than the"},
+      {"one-and-a-half-gigabytes", 1500ull * 1000 * 1000, png(440, 70), "more than the"},
+      {"claims-30000-square", 0, png(30000, 30000), "claims 30000 x 30000"},
+      {"claims-8000-square", 0, png(8000, 8000), "claims 8000 x 8000"},
+      {"claims-4097-wide", 0, png(4097, 1), "claims 4097 x 1"},
+      {"claims-no-width", 0, png(0, 70), "claims 0 x 70"},
+      {"largest-claim", 0, png(4096, 4096), nullptr},
+      {"signature-only", 0, std::string("\x89PNG\r\n\x1a\n", 8), "no image header"},
+      {"other-chunk-first", 0, png(440, 70).replace(12, 4, "tEXt"), "no image header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "b" / (std::string(c.name) + ".png");
+    write(file, c.content);
+    if (c.fileBytes != 0) fs::resize_file(file, c.fileBytes);
+    std::string error;
+    auto config = load(bannerConfig("b/" + std::string(c.name) + ".png"), error);
+    if (c.reason == nullptr) {
+      EXPECT_NE(config, nullptr) << error;
+    } else {
+      EXPECT_EQ(config, nullptr);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    fs::remove(file);
+  }
+  // The config file itself.
+  write(root_ / "big.json", bannerConfig("b/ok.png"));
+  fs::resize_file(root_ / "big.json", nekoserver::kMaxConfigBytes + 1);
+  std::string error;
+  EXPECT_EQ(loadConfig((root_ / "big.json").string(), error), nullptr);
+  EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+}
+
+// The config and its pictures are read only from regular files: a FIFO would block the
+// reader for ever, a device would never end. None of these may hang the test.
+TEST_F(ConfigFiles, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(mkfifo((root_ / "b" / "fifo.png").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((root_ / "fifo.json").c_str(), 0600), 0);
+  fs::create_directories(root_ / "b" / "folder.png");
+  fs::create_symlink("/dev/zero", root_ / "b" / "zero.png");
+  fs::create_symlink("/dev/null", root_ / "null.json");
+  fs::create_symlink(root_ / "b" / "ok.png", root_ / "b" / "link.png");
+  fs::create_symlink(root_ / "b" / "gone.png", root_ / "b" / "dangling.png");
+  struct Case {
+    std::string config;  // path of the config file, relative to root_
+    std::string image;   // the banner, relative to root_
+    const char* reason;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"c.json", "b/fifo.png", "is a FIFO"},
+      {"c.json", "b/folder.png", "is a folder"},
+      {"c.json", "b/zero.png", "is a character device"},
+      {"c.json", "b/dangling.png", "cannot read"},
+      {"c.json", "b/link.png", nullptr},  // a link to a regular file is that file
+      {"fifo.json", "b/ok.png", "is a FIFO"},
+      {"null.json", "b/ok.png", "is a character device"},
+      {"b", "b/ok.png", "is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config + " " + c.image);
+    if (c.config == "c.json") write(root_ / "c.json", bannerConfig(c.image));
+    std::string error;
+    auto config = loadConfig((root_ / c.config).string(), error);
+    if (c.reason == nullptr) {
+      EXPECT_NE(config, nullptr) << error;
+    } else {
+      EXPECT_EQ(config, nullptr);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+  }
+}
+
+// Links end up in answers the game splits at "|" and in the text it hands to the share sheet:
+// no control character of any kind, C0, DEL or C1, in any of them.
+TEST_F(ConfigFiles, LinksWithControlCharactersAreRefused) {
+  struct Case {
+    const char* link;  // as written in the JSON text
+    bool accepted;
+  };
+  const Case cases[] = {
+      {R"(https://x.example/a)", true},
+      {R"(https://x.example/\u00e9t\u00e9)", true},  // U+00E9 is a letter
+      {R"(https://x.example/\u00a0)", true},         // U+00A0, the first after C1, is not a control
+      {R"(https://x.example/\u0000)", false},
+      {R"(https://x.example/a\r\nb)", false},
+      {R"(https://x.example/\n)", false},
+      {R"(https://x.example/\t)", false},
+      {R"(https://x.example/\u001b[31m)", false},
+      {R"(https://x.example/\u001f)", false},
+      {R"(https://x.example/\u007f)", false},
+      {R"(https://x.example/\u0080)", false},
+      {R"(https://x.example/\u0085)", false},
+      {R"(https://x.example/\u009b31m)", false},
+      {R"(https://x.example/\u009f)", false},
+  };
+  const std::string slots[] = {
+      R"({"public_url": "LINK", "apps": {}})",
+      R"({"apps": {"12": {"release_count": 1, "banner": {"image": "b/ok.png", "link": "LINK"}}}})",
+      R"({"apps": {"12": {"release_count": 1, "tweet": {"ios": "LINK"}}}})",
+      R"({"apps": {"12": {"release_count": 1, "tweet": {"android": "LINK"}}}})",
+  };
+  for (const Case& c : cases) {
+    for (std::string text : slots) {
+      text.replace(text.find("LINK"), 4, c.link);
+      SCOPED_TRACE(text);
+      std::string error;
+      auto config = load(text, error);
+      EXPECT_EQ(config != nullptr, c.accepted) << error;
+      if (!c.accepted) {
+        EXPECT_NE(error.find("control characters"), std::string::npos) << error;
+        // The reason shows the link with its control characters escaped.
+        for (char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << error;
+      }
+    }
+  }
 }
 
 TEST(UtcOffset, OnlyFixedOffsets) {

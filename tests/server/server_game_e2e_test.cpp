@@ -80,9 +80,9 @@ TEST_F(GameAgainstServer, EveryStartUpAnswerReachesTheGame) {
   ASSERT_NE(at, std::string::npos);
   config.replace(at, 18, "\"release_count\": 8");
   server_test::writeFile(srv / "config.json", config);
-  const size_t mark = server.out().size();
+  const size_t mark = server.err().size();
   server.signal(SIGHUP);
-  ASSERT_TRUE(server.waitFor("config reloaded", server_test::Millis(10000), mark));
+  ASSERT_TRUE(server.waitForErr("config reloaded", server_test::Millis(10000), mark));
   auto again = session({"--server", url});
   again->send(R"({"cmd":"step","seconds":4})");
   const nlohmann::json state = again->send(R"({"cmd":"state"})")["state"];

@@ -34,10 +34,17 @@ namespace server_test {
 
 using Millis = std::chrono::milliseconds;
 
+// How the server is started: `launcher` goes before the binary (e.g. prlimit and its
+// arguments); with `readStdout` false its stdout is a pipe that nobody reads.
+struct Spawn {
+  std::vector<std::string> launcher;
+  bool readStdout = true;
+};
+
 class ServerProcess {
  public:
-  // Starts the server with these arguments (after the binary) and waits for its first line.
-  explicit ServerProcess(const std::vector<std::string>& args) {
+  // Starts the server with these arguments (after the binary).
+  explicit ServerProcess(const std::vector<std::string>& args, const Spawn& how = {}) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -48,12 +55,13 @@ class ServerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    std::vector<std::string> all = {NEKO_SERVER_BINARY};
+    std::vector<std::string> all = how.launcher;
+    all.push_back(NEKO_SERVER_BINARY);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -64,7 +72,11 @@ class ServerProcess {
       close(err[0]);
       return;
     }
-    readers_.emplace_back([this, fd = out[0]] { gather(fd, stdout_); });
+    if (how.readStdout) {
+      readers_.emplace_back([this, fd = out[0]] { gather(fd, stdout_); });
+    } else {
+      unreadStdout_ = out[0];
+    }
     readers_.emplace_back([this, fd = err[0]] { gather(fd, stderr_); });
   }
 
@@ -74,6 +86,7 @@ class ServerProcess {
       waitpid(pid_, nullptr, 0);
     }
     for (std::thread& t : readers_) t.join();
+    if (unreadStdout_ >= 0) close(unreadStdout_);
   }
 
   // The first stdout line must be "listening on http://HOST:PORT/"; returns the port, or 0.
@@ -91,10 +104,11 @@ class ServerProcess {
 
   // Waits until stdout holds the text (from `from` on); false after `within`.
   bool waitFor(const std::string& text, Millis within = Millis(10000), size_t from = 0) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return grew_.wait_for(lock, within, [&] {
-      return stdout_.find(text, std::min(from, stdout_.size())) != std::string::npos;
-    });
+    return waitIn(stdout_, text, within, from);
+  }
+  // The same for stderr, where the server's own messages go.
+  bool waitForErr(const std::string& text, Millis within = Millis(10000), size_t from = 0) {
+    return waitIn(stderr_, text, within, from);
   }
 
   // Waits until stdout holds the text at least `times` times.
@@ -146,6 +160,13 @@ class ServerProcess {
   int port() const { return port_; }
 
  private:
+  bool waitIn(const std::string& stream, const std::string& text, Millis within, size_t from) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return grew_.wait_for(lock, within, [&] {
+      return stream.find(text, std::min(from, stream.size())) != std::string::npos;
+    });
+  }
+
   void gather(int fd, std::string& into) {
     char buf[8192];
     for (;;) {
@@ -161,6 +182,7 @@ class ServerProcess {
 
   pid_t pid_ = -1;
   int port_ = 0;
+  int unreadStdout_ = -1;
   mutable std::mutex mutex_;
   std::condition_variable grew_;
   std::string stdout_, stderr_;
@@ -220,6 +242,27 @@ class Connection {
       if (n <= 0) return all;  // closed (a reset counts as closed)
       all.append(buf, static_cast<size_t>(n));
     }
+  }
+
+  // Reads until what arrived holds `text` (the connection stays open); nullopt if it closes or
+  // the text does not come within `within`.
+  std::optional<std::string> readUntil(const std::string& text, Millis within = Millis(10000)) {
+    std::string all;
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (all.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<Millis>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd p{fd_, POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return std::nullopt;
+      char buf[4096];
+      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      all.append(buf, static_cast<size_t>(n));
+    }
+    return all;
   }
 
   // Whether the peer has closed the connection (reads nothing within `within`: still open).

@@ -425,13 +425,13 @@ TEST_F(WebServer, ReloadTakesTheNewBuildOrKeepsTheOld) {
   ASSERT_GT(port, 0);
   writeFile(web_ / "index.html", "<p>new build</p>");
   server_->signal(SIGHUP);
-  ASSERT_TRUE(server_->waitFor("config reloaded"));
+  ASSERT_TRUE(server_->waitForErr("config reloaded"));
   EXPECT_EQ(get(port, "/").body, "<p>new build</p>");
 
   // A folder that is gone: the reload is refused and the last build keeps serving.
   fs::rename(web_, top_ / "moved");
   server_->signal(SIGHUP);
-  ASSERT_TRUE(server_->waitFor("config reload refused, the old config stays: web folder"));
+  ASSERT_TRUE(server_->waitForErr("config reload refused, the old config stays: web folder"));
   EXPECT_EQ(get(port, "/").body, "<p>new build</p>");
   fs::rename(top_ / "moved", web_);
 }
@@ -454,7 +454,7 @@ TEST_F(WebServer, ListensOnEveryInterface) {
   const int port = std::atoi(first.c_str() + prefix.size());
   ASSERT_GT(port, 0);
   EXPECT_EQ(get(port, "/").status, 200);  // reached through loopback, one of every interface
-  EXPECT_TRUE(server_->waitFor("public_url is not set"));
+  EXPECT_TRUE(server_->waitForErr("public_url is not set"));
 }
 
 // A phone on a slow network takes a big file for longer than the write timeout: the deadline
@@ -466,9 +466,12 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
   std::FILE* sink = std::fopen("/dev/null", "w");
   ASSERT_NE(sink, nullptr);
   {
-    nekoserver::AccessLog log(sink);
+    nekoserver::LogSink out(fileno(sink));
+    nekoserver::AccessLog log(&out, out);
     nekoserver::ServerLimits limits;
     limits.writeTimeout = Millis(200);
+    // A keep-alive connection's next read must not time out (and close it) under the write.
+    limits.readTimeout = Millis(200);
     limits.threads = 1;
     nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
     std::string error;
@@ -487,8 +490,7 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(static_cast<uint16_t>(port));
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const std::string req =
-        "GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string req = "GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\n\r\n";
     ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
     // At 8 MB/s: a second for the file, five times the write timeout.
     std::string got;

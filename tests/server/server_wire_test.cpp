@@ -52,7 +52,9 @@ class ServerWire : public ::testing::Test {
   fs::path config() const { return root_ / "config.json"; }
 
   int start(std::vector<std::string> extra = {"--clock", kStamp}) {
-    std::vector<std::string> args = {"--config", config().string(), "--listen", "127.0.0.1:0"};
+    // No drain before a stop unless a test asks for one (a later flag wins).
+    std::vector<std::string> args = {"--config",    config().string(), "--listen",
+                                     "127.0.0.1:0", "--drain-grace",   "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     server_ = std::make_unique<ServerProcess>(args);
     return server_->waitListening();
@@ -246,9 +248,9 @@ TEST_F(ServerWire, SighupReloadsAndABrokenConfigKeepsTheOldOne) {
   ASSERT_EQ(get(port, "/getNewRelease.php?osid=1&aid=12").body, "5");
 
   writeFile(config(), configText(6));
-  size_t mark = server_->out().size();
+  size_t mark = server_->err().size();
   server_->signal(SIGHUP);
-  ASSERT_TRUE(server_->waitFor("config reloaded", Millis(10000), mark));
+  ASSERT_TRUE(server_->waitForErr("config reloaded", Millis(10000), mark));
   EXPECT_EQ(get(port, "/getNewRelease.php?osid=1&aid=12").body, "6");
 
   // Broken in three ways, each refused with a log line; the answers stay.
@@ -260,9 +262,9 @@ TEST_F(ServerWire, SighupReloadsAndABrokenConfigKeepsTheOldOne) {
   for (const std::string& text : broken) {
     SCOPED_TRACE(text);
     writeFile(config(), text);
-    mark = server_->out().size();
+    mark = server_->err().size();
     server_->signal(SIGHUP);
-    ASSERT_TRUE(server_->waitFor("config reload refused", Millis(10000), mark));
+    ASSERT_TRUE(server_->waitForErr("config reload refused", Millis(10000), mark));
     EXPECT_EQ(get(port, "/getNewRelease.php?osid=1&aid=12").body, "6");
     EXPECT_EQ(get(port, "/getBannerURL.php?osid=1&aid=12").body,
               "https://cdn.nekoyashiki.example/game/banner/cat-banner.png|"
@@ -283,9 +285,9 @@ TEST_F(ServerWire, SigtermFinishesTheRequestInFlightAndExitsZero) {
                 "GET /getRevFlg.php?aid=12 HTTP/1.1\r\nHost: x\r\n"));
   ASSERT_TRUE(server_->waitForCount("GET /healthz 200", 2));
 
-  const size_t mark = server_->out().size();
+  const size_t mark = server_->err().size();
   server_->signal(SIGTERM);
-  ASSERT_TRUE(server_->waitFor("stopping on SIGTERM", Millis(10000), mark));
+  ASSERT_TRUE(server_->waitForErr("stopping on SIGTERM", Millis(10000), mark));
   // The idle connection is closed; no new connection is taken.
   EXPECT_TRUE(idle.closedWithin(Millis(5000)));
   Connection late(port);
@@ -300,8 +302,8 @@ TEST_F(ServerWire, SigtermFinishesTheRequestInFlightAndExitsZero) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "1");
   EXPECT_EQ(r.header("connection"), "close");
-  EXPECT_EQ(server_->waitExit(), 0) << server_->out();
-  EXPECT_NE(server_->out().find("stopped"), std::string::npos);
+  EXPECT_EQ(server_->waitExit(), 0) << server_->err();
+  EXPECT_NE(server_->err().find("stopped"), std::string::npos);
 }
 
 TEST_F(ServerWire, SigintStopsToo) {
@@ -342,17 +344,29 @@ TEST_F(ServerWire, OversizedRequestsAreRefused) {
   EXPECT_EQ(get(port, "/healthz").body, "ok");
 }
 
-TEST_F(ServerWire, ConnectionsBeyondTheCapAreClosed) {
-  const int port = start({"--clock", kStamp, "--max-connections", "2"});
+// At the cap a connection is told 503 with Retry-After and closed (behind a balancer a reset
+// would become a 502 for the player); a slot that frees is taken again.
+TEST_F(ServerWire, ConnectionsBeyondTheCapAreAnswered503) {
+  const int port =
+      start({"--clock", kStamp, "--max-connections", "2", "--max-connections-per-client", "0"});
   ASSERT_GT(port, 0);
-  Connection a(port);
+  auto a = std::make_unique<Connection>(port);
   Connection b(port);
-  ASSERT_TRUE(a.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_TRUE(a->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
   ASSERT_TRUE(b.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
   ASSERT_TRUE(server_->waitForCount("GET /healthz 200", 2));  // both are open
   Connection third(port);
-  EXPECT_TRUE(third.closedWithin(Millis(5000)));
-  EXPECT_TRUE(server_->waitFor("connection refused: 2 connections already open"));
+  third.send("GET /getDate.php HTTP/1.1\r\nHost: x\r\n\r\n");
+  const Reply refused = parseReply(third.readToClose().value_or(""));
+  EXPECT_EQ(refused.status, 503) << refused.raw;
+  EXPECT_EQ(refused.header("retry-after"), "1");
+  EXPECT_EQ(refused.header("connection"), "close");
+  EXPECT_TRUE(server_->waitForErr("connection refused: 2 connections already open"));
+  a.reset();
+  for (int i = 0; i < 100 && get(port, "/healthz").status != 200; ++i) {
+    std::this_thread::sleep_for(Millis(20));
+  }
+  EXPECT_EQ(get(port, "/healthz").status, 200);
 }
 
 TEST_F(ServerWire, BadFlagsAndBadConfigsExitWithTwo) {

@@ -26,10 +26,9 @@ using sim_test::slurp;
 using SimPlayers = sim_test::SimFolder;
 
 std::vector<sim::HourlyRow> rowsOf(const fs::path& csv) {
-  std::vector<sim::HourlyRow> rows;
-  std::string why;
-  EXPECT_TRUE(sim::readRows(csv.string(), rows, why)) << why;
-  return rows;
+  engine::Result<std::vector<sim::HourlyRow>> rows = sim::readRows(csv.string());
+  EXPECT_TRUE(rows.ok()) << rows.why();
+  return rows ? std::move(rows).value() : std::vector<sim::HourlyRow>();
 }
 
 double sum(const std::vector<sim::Flow>& flows) {
@@ -59,9 +58,9 @@ TEST(SimProfile, PresetsSayWhatTheyModelAndHowLongTheyPlay) {
     EXPECT_EQ(p->sessionHours.size(), c.sessions) << c.name;
     EXPECT_FALSE(p->description.empty());
     // The JSON form reads back as the same player.
-    sim::Profile back;
-    std::string why;
-    ASSERT_TRUE(sim::profileFromJson(sim::profileJson(*p), sim::Profile{}, back, why)) << why;
+    engine::Result<sim::Profile> read = sim::profileFromJson(sim::profileJson(*p), sim::Profile{});
+    ASSERT_TRUE(read.ok()) << read.why();
+    sim::Profile back = *read;
     back.name = p->name;
     EXPECT_EQ(sim::profileJson(back), sim::profileJson(*p));
   }
@@ -82,17 +81,15 @@ TEST(SimProfile, BadFieldsAreRefusedWithTheReason) {
       {R"([1, 2])", "must be a JSON object"},
   };
   for (const Case& c : cases) {
-    sim::Profile out;
-    std::string why;
-    EXPECT_FALSE(
-        sim::profileFromJson(nlohmann::json::parse(c.json), *sim::preset("casual"), out, why))
-        << c.json;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << c.json << ": " << why;
+    const engine::Result<sim::Profile> read =
+        sim::profileFromJson(nlohmann::json::parse(c.json), *sim::preset("casual"));
+    ASSERT_FALSE(read.ok()) << c.json;
+    EXPECT_NE(read.why().find(c.reason), std::string::npos) << c.json << ": " << read.why();
   }
-  sim::Profile out;
-  std::string why;
-  ASSERT_TRUE(sim::profileFromJson(nlohmann::json::parse(R"({"sessions_per_day": 3})"),
-                                   *sim::preset("idle"), out, why));
+  const engine::Result<sim::Profile> read = sim::profileFromJson(
+      nlohmann::json::parse(R"({"sessions_per_day": 3})"), *sim::preset("idle"));
+  ASSERT_TRUE(read.ok()) << read.why();
+  const sim::Profile& out = *read;
   EXPECT_EQ(out.sessionHours, (std::vector<double>{8, 15, 22}));
   EXPECT_DOUBLE_EQ(out.sessionMinutes, 2);  // the rest stays the preset's
 }
@@ -164,22 +161,22 @@ TEST_F(SimPlayers, EarnedMoneyGoesOnCountingAtTheCap) {
 
 TEST(SimTables, OverridesFitTheGameTablesOrAreRefused) {
   neko::BalanceTables t = neko::defaultBalanceTables();
-  std::string why;
-  ASSERT_TRUE(sim::overlayTables(nlohmann::json::parse(R"({
+  const engine::Status overlaid =
+      sim::overlayTables(nlohmann::json::parse(R"({
       "gimmick_prices": {"2": 99},
       "exp_table": [)" +
-                                                       [] {
-                                                         std::string s;
-                                                         for (int i = 0; i < 98; ++i)
-                                                           s += (i ? ",100" : "100");
-                                                         return s;
-                                                       }() +
-                                                       R"(],
+                                               [] {
+                                                 std::string s;
+                                                 for (int i = 0; i < 98; ++i)
+                                                   s += (i ? ",100" : "100");
+                                                 return s;
+                                               }() +
+                                               R"(],
       "fee_per_level": 250,
       "away_bonus_max_periods": 6,
       "rarity_by_level": [[10, 2, 4, 6, 8], [2, 4, 8, 16, 32]]})"),
-                                 t, why))
-      << why;
+                         t);
+  ASSERT_TRUE(overlaid.ok()) << overlaid.why();
   EXPECT_EQ(t.sikakePrice[1], 99);
   EXPECT_EQ(t.sikakePrice[0], 150);  // the others stay
   EXPECT_EQ(t.expTable[97], 100);
@@ -204,9 +201,9 @@ TEST(SimTables, OverridesFitTheGameTablesOrAreRefused) {
   };
   for (const Case& c : cases) {
     neko::BalanceTables u = neko::defaultBalanceTables();
-    why.clear();
-    EXPECT_FALSE(sim::overlayTables(nlohmann::json::parse(c.json), u, why)) << c.json;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << c.json << ": " << why;
+    const engine::Status refused = sim::overlayTables(nlohmann::json::parse(c.json), u);
+    ASSERT_FALSE(refused.ok()) << c.json;
+    EXPECT_NE(refused.why().find(c.reason), std::string::npos) << c.json << ": " << refused.why();
     EXPECT_EQ(u.sikakePrice, neko::defaultBalanceTables().sikakePrice);  // untouched
   }
 }

@@ -32,9 +32,10 @@ TEST_F(SimRun, AShortCasualLifeHasARowPerHourThatAddsUpAndEndsAsTheSave) {
       << output();
   // One progress line per hour on stdout.
   EXPECT_EQ(stdoutText(), "h\nh\nh\nh\nh\nh\n");
-  std::vector<sim::HourlyRow> rows;
-  std::string why;
-  ASSERT_TRUE(sim::readRows((root_ / "p.csv").string(), rows, why)) << why;
+  const engine::Result<std::vector<sim::HourlyRow>> read =
+      sim::readRows((root_ / "p.csv").string());
+  ASSERT_TRUE(read.ok()) << read.why();
+  const std::vector<sim::HourlyRow>& rows = *read;
   ASSERT_EQ(rows.size(), 6u);
   for (size_t i = 0; i < rows.size(); ++i) {
     const sim::HourlyRow& r = rows[i];
@@ -85,9 +86,10 @@ TEST_F(SimRun, TheSameSeedGivesTheSameRowsAndAnotherSeedOthers) {
   EXPECT_NE(a, slurp(root_ / "c.csv"));
   EXPECT_FALSE(fs::exists(root_ / "data-a"));
   // The flyers and the food tweet went through their date answers.
-  std::vector<sim::HourlyRow> rows;
-  std::string why;
-  ASSERT_TRUE(sim::readRows((root_ / "a.csv").string(), rows, why)) << why;
+  const engine::Result<std::vector<sim::HourlyRow>> read =
+      sim::readRows((root_ / "a.csv").string());
+  ASSERT_TRUE(read.ok()) << read.why();
+  const std::vector<sim::HourlyRow>& rows = *read;
   EXPECT_GE(rows.back().rewards, 4);
 }
 

@@ -81,9 +81,10 @@ TEST(SimFiles, RowsGoThroughTheCsvAsTheyWere) {
     sim::writeRow(out, a);
     sim::writeRow(out, row(2, 3, 4, 2));
   }
-  std::vector<HourlyRow> rows;
-  std::string why;
-  ASSERT_TRUE(sim::readRows((dir / "idle-0001.csv").string(), rows, why)) << why;
+  const engine::Result<std::vector<HourlyRow>> read =
+      sim::readRows((dir / "idle-0001.csv").string());
+  ASSERT_TRUE(read.ok()) << read.why();
+  const std::vector<HourlyRow>& rows = *read;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].hour, 9);
   EXPECT_EQ(rows[0].exp, 99);
@@ -102,7 +103,7 @@ TEST(SimFiles, RowsGoThroughTheCsvAsTheyWere) {
       std::ofstream out(dir / "bad-0001.csv");
       out << body;
     }
-    EXPECT_FALSE(sim::readRows((dir / "bad-0001.csv").string(), rows, why)) << body;
+    EXPECT_FALSE(sim::readRows((dir / "bad-0001.csv").string()).ok()) << body;
   }
   std::filesystem::remove_all(dir);
 }

@@ -60,11 +60,37 @@ struct Frame {
   float L(float k) const { return k * s; }
 };
 
+// A tail: a curve from the body (u0, v0) through (uc, vc) to its tip (u1, v1), w thick.
+struct Tail {
+  float u0, v0, uc, vc, u1, v1, w;
+  // The point at t along the curve.
+  float u(float t) const { return (1 - t) * (1 - t) * u0 + 2 * t * (1 - t) * uc + t * t * u1; }
+  float v(float t) const { return (1 - t) * (1 - t) * v0 + 2 * t * (1 - t) * vc + t * t * v1; }
+};
+
 struct Painter {
   Canvas& c;
   Frame f;
   CatLook look;
   float lw;  // outline width
+  CatPose pose = CatPose::Stand;
+
+  bool startled() const { return pose == CatPose::Startled; }
+  // -1 on StepA, +1 on StepB, 0 otherwise: which way the walk's alternating parts go.
+  float step() const {
+    return pose == CatPose::StepA ? -1.0f : pose == CatPose::StepB ? 1.0f : 0.0f;
+  }
+  Shape tailShape(const Tail& t) const { return C(t.u0, t.v0, t.uc, t.vc, t.u1, t.v1, t.w); }
+  // Tabby rings across a tail, at three points along it.
+  void tailRings(const Shape& tail, const Tail& t) {
+    for (float k : {0.3f, 0.55f, 0.8f}) {
+      const float du = t.u(k + 0.05f) - t.u(k - 0.05f), dv = t.v(k + 0.05f) - t.v(k - 0.05f);
+      const float n = std::max(1e-4f, std::sqrt(du * du + dv * dv));
+      const float pu = -dv / n * 0.07f, pv = du / n * 0.07f;  // across the tail
+      mark(tail, line(f.P(t.u(k) - pu, t.v(k) - pv), f.P(t.u(k) + pu, t.v(k) + pv), f.L(0.04f)),
+           rgb(look.stripe));
+    }
+  }
 
   Color fur() const { return rgb(look.fur); }
   Color ink() const {
@@ -133,13 +159,19 @@ struct Painter {
     Shape head = E(0.5f, 0.44f, 0.3f, 0.25f);
     Shape earL = T(0.22f, 0.36f, 0.24f, 0.1f, 0.44f, 0.23f);
     Shape earR = T(0.78f, 0.36f, 0.76f, 0.1f, 0.56f, 0.23f);
-    Shape pawL = E(0.38f, 0.91f, 0.085f, 0.055f);
-    Shape pawR = E(0.62f, 0.91f, 0.085f, 0.055f);
-    Shape tail = C(0.7f, 0.84f, 0.97f, 0.78f, 0.88f, 0.5f, 0.09f);
+    // Walking, one paw is lifted and brought forward (lower on the picture, larger) while
+    // the other pushes back; startled, both splay out wide.
+    const float st = step();
+    const float spread = startled() ? 0.07f : 0.0f;
+    Shape pawL = E(0.38f - spread, 0.91f - 0.05f * st, 0.085f * (1 - 0.14f * st), 0.055f);
+    Shape pawR = E(0.62f + spread, 0.91f + 0.05f * st, 0.085f * (1 + 0.14f * st), 0.055f);
+    const Tail tl = startled() ? Tail{0.68f, 0.8f, 0.86f, 0.55f, 0.84f, 0.1f, 0.12f}
+                               : Tail{0.7f, 0.84f, 0.97f, 0.78f, 0.88f + 0.05f * st, 0.5f, 0.09f};
+    Shape tail = tailShape(tl);
 
     if (look.extra == Extra::Afro) c.outlined(afro(0.5f, 0.3f), rgb(0x2a1a10), rgb(0x120a06), lw);
-    part(tail, 0.5f, 0.9f);
-    if (look.points) mark(tail, E(0.88f, 0.55f, 0.1f, 0.14f), rgb(look.stripe));
+    part(tail, 0.1f, 0.9f);
+    if (look.points) mark(tail, E(tl.u1, tl.v1 + 0.05f, 0.1f, 0.14f), rgb(look.stripe));
     part(body, 0.5f, 0.93f);
     suit(body);
     part(pawL, 0.86f, 0.96f);
@@ -155,22 +187,17 @@ struct Painter {
     if (look.tabby) {
       // Bold enough to read at 40 points: the "M" on the forehead, cheek bars, bands round
       // the body's sides and rings on the tail.
-      Color st = rgb(look.stripe);
+      Color sc = rgb(look.stripe);
       tabbyStripes(head, 0.42f, 0.58f, 0.2f, 0.33f, true, 3);
       for (float dv : {0.0f, 0.05f}) {
-        mark(head, C(0.2f, 0.44f + dv, 0.25f, 0.43f + dv, 0.31f, 0.46f + dv, 0.035f), st);
-        mark(head, C(0.8f, 0.44f + dv, 0.75f, 0.43f + dv, 0.69f, 0.46f + dv, 0.035f), st);
+        mark(head, C(0.2f, 0.44f + dv, 0.25f, 0.43f + dv, 0.31f, 0.46f + dv, 0.035f), sc);
+        mark(head, C(0.8f, 0.44f + dv, 0.75f, 0.43f + dv, 0.69f, 0.46f + dv, 0.035f), sc);
       }
       for (float v : {0.6f, 0.69f, 0.78f}) {
-        mark(body, C(0.22f, v, 0.3f, v + 0.02f, 0.35f, v + 0.06f, 0.045f), st);
-        mark(body, C(0.78f, v, 0.7f, v + 0.02f, 0.65f, v + 0.06f, 0.045f), st);
+        mark(body, C(0.22f, v, 0.3f, v + 0.02f, 0.35f, v + 0.06f, 0.045f), sc);
+        mark(body, C(0.78f, v, 0.7f, v + 0.02f, 0.65f, v + 0.06f, 0.045f), sc);
       }
-      for (float t : {0.25f, 0.5f, 0.75f}) {
-        // Points along the tail's curve, a short bar across it at each.
-        float u = 0.7f + (0.88f - 0.7f) * t + 0.27f * 2 * t * (1 - t) * 0.5f;
-        float v = 0.84f + (0.5f - 0.84f) * t;
-        mark(tail, line(f.P(u - 0.06f, v - 0.02f), f.P(u + 0.06f, v + 0.02f), f.L(0.04f)), st);
-      }
+      tailRings(tail, tl);
     }
     if (look.calico) {
       mark(head, E(0.33f, 0.3f, 0.16f, 0.12f), rgb(0xf0a04b));
@@ -179,7 +206,7 @@ struct Painter {
       mark(earR, E(0.7f, 0.22f, 0.15f, 0.15f), rgb(look.stripe));
       mark(body, E(0.66f, 0.7f, 0.14f, 0.12f), rgb(0xf0a04b));
       mark(body, E(0.33f, 0.78f, 0.1f, 0.09f), rgb(look.stripe));
-      mark(tail, E(0.9f, 0.6f, 0.1f, 0.1f), rgb(0xf0a04b));
+      mark(tail, E(tl.u(0.6f), tl.v(0.6f), 0.1f, 0.1f), rgb(0xf0a04b));
     }
     if (look.white) {
       mark(head, E(0.5f, 0.56f, 0.17f, 0.12f), rgb(0xfbf8f2));
@@ -197,7 +224,7 @@ struct Painter {
     }
 
     // Face.
-    float eyeR = look.extra == Extra::Kitten ? 0.06f : 0.048f;
+    float eyeR = (look.extra == Extra::Kitten ? 0.06f : 0.048f) * (startled() ? 1.3f : 1.0f);
     eye(0.385f, 0.45f, eyeR, eyeR * 1.25f);
     eye(0.615f, 0.45f, eyeR, eyeR * 1.25f);
     if (look.extra != Extra::Mecha) {
@@ -303,9 +330,14 @@ struct Painter {
     Shape head = E(0.5f, 0.44f, 0.3f, 0.25f);
     Shape earL = T(0.22f, 0.36f, 0.24f, 0.1f, 0.44f, 0.23f);
     Shape earR = T(0.78f, 0.36f, 0.76f, 0.1f, 0.56f, 0.23f);
-    Shape pawL = E(0.36f, 0.92f, 0.085f, 0.05f);
-    Shape pawR = E(0.64f, 0.92f, 0.085f, 0.05f);
-    Shape tail = C(0.52f, 0.86f, 0.66f, 0.62f, 0.82f, 0.56f, 0.09f);
+    // Walking away, the lifted paw rises on the picture and shows its pad-side smaller.
+    const float st = step();
+    const float spread = startled() ? 0.07f : 0.0f;
+    Shape pawL = E(0.36f - spread, 0.92f + 0.045f * st, 0.085f * (1 + 0.12f * st), 0.05f);
+    Shape pawR = E(0.64f + spread, 0.92f - 0.045f * st, 0.085f * (1 - 0.12f * st), 0.05f);
+    const Tail tl = startled() ? Tail{0.62f, 0.84f, 0.95f, 0.66f, 0.84f, 0.12f, 0.12f}
+                               : Tail{0.52f, 0.86f, 0.66f, 0.62f, 0.82f - 0.06f * st, 0.56f, 0.09f};
+    Shape tail = tailShape(tl);
 
     part(pawL, 0.86f, 0.96f);
     part(pawR, 0.86f, 0.96f);
@@ -334,9 +366,9 @@ struct Painter {
       c.outlined(earL, rgb(look.stripe), ink(), lw);
       c.outlined(earR, rgb(look.stripe), ink(), lw);
     }
-    part(tail, 0.5f, 0.9f);
-    if (look.points) mark(tail, E(0.8f, 0.57f, 0.12f, 0.1f), rgb(look.stripe));
-    if (look.tabby) mark(tail, C(0.7f, 0.55f, 0.72f, 0.6f, 0.7f, 0.65f, 0.04f), rgb(look.stripe));
+    part(tail, 0.1f, 0.9f);
+    if (look.points) mark(tail, E(tl.u1, tl.v1 + 0.02f, 0.12f, 0.1f), rgb(look.stripe));
+    if (look.tabby) tailRings(tail, tl);
     switch (look.extra) {
       case Extra::Salaryman:
         c.outlined(rect(f.X(0.3f), f.Y(0.58f), f.L(0.4f), f.L(0.06f)), rgb(0xeeeeee), ink(),
@@ -365,15 +397,33 @@ struct Painter {
     Shape head = E(0.7f, 0.44f, 0.21f, 0.19f);
     Shape earB = T(0.56f, 0.34f, 0.58f, 0.14f, 0.69f, 0.27f);
     Shape earF = T(0.7f, 0.27f, 0.79f, 0.12f, 0.85f, 0.31f);
-    Shape tail = C(0.2f, 0.6f, 0.02f, 0.55f, 0.08f, 0.28f, 0.08f);
-    // Short, round legs with a paw at the end: a walking stride, front and back pairs apart.
-    auto leg = [&](float u0, float u1) {
-      return unite(rect(f.X(std::min(u0, u1) - 0.05f), f.Y(0.68f), f.L(0.1f + std::abs(u1 - u0)),
-                        f.L(0.2f), f.L(0.05f)),
-                   E(u1 + 0.01f, 0.885f, 0.065f, 0.045f));
+    const float st = step();
+    const Tail tl = startled() ? Tail{0.2f, 0.6f, 0.1f, 0.42f, 0.14f, 0.08f, 0.1f}
+                               : Tail{0.2f, 0.6f, 0.02f, 0.55f, 0.08f - 0.04f * st, 0.28f, 0.08f};
+    Shape tail = tailShape(tl);
+    // Short, round legs with a paw at the end, from the hip or shoulder at u0 to the paw at
+    // u1; a leg swinging forward is lifted off the floor by `lift`.
+    auto leg = [&](float u0, float u1, float lift) {
+      const Vec2 hip = f.P(u0, 0.7f), paw = f.P(u1, 0.85f - lift);
+      return unite(line(hip, paw, f.L(0.125f)), E(u1 + 0.01f, 0.885f - lift, 0.07f, 0.048f));
     };
-    std::array<Shape, 4> legs = {leg(0.26f, 0.22f), leg(0.36f, 0.39f), leg(0.55f, 0.52f),
-                                 leg(0.65f, 0.69f)};
+    // Far hind, near hind, far fore, near fore. Standing they are a mid stride; on StepA the
+    // near hind and far fore legs reach back while the others swing forward lifted (StepB the
+    // other way round); startled, all four stiffen and splay.
+    std::array<Shape, 4> legs;
+    if (startled()) {
+      legs = {leg(0.27f, 0.15f, 0), leg(0.37f, 0.29f, 0), leg(0.55f, 0.63f, 0),
+              leg(0.64f, 0.75f, 0)};
+    } else if (st == 0) {
+      legs = {leg(0.27f, 0.22f, 0), leg(0.37f, 0.39f, 0), leg(0.55f, 0.52f, 0),
+              leg(0.64f, 0.69f, 0)};
+    } else {
+      const float a = 0.09f;  // half a stride
+      legs = {leg(0.27f, 0.27f + a * st, st > 0 ? 0.035f : 0),
+              leg(0.37f, 0.37f - a * st, st < 0 ? 0.035f : 0),
+              leg(0.55f, 0.55f - a * st, st < 0 ? 0.035f : 0),
+              leg(0.64f, 0.64f + a * st, st > 0 ? 0.035f : 0)};
+    }
     if (look.extra == Extra::Afro) c.outlined(afro(0.66f, 0.34f), rgb(0x2a1a10), rgb(0x120a06), lw);
     part(tail, 0.3f, 0.6f);
     part(legs[0], 0.7f, 0.9f);
@@ -390,7 +440,7 @@ struct Painter {
     if (look.tabby) {
       tabbyStripes(body, 0.26f, 0.6f, 0.5f, 0.74f, true, 4);
       tabbyStripes(head, 0.58f, 0.72f, 0.3f, 0.4f, true, 2);
-      mark(tail, line(f.P(0.02f, 0.44f), f.P(0.12f, 0.44f), f.L(0.035f)), rgb(look.stripe));
+      tailRings(tail, tl);
     }
     if (look.calico) {
       mark(body, E(0.32f, 0.58f, 0.12f, 0.1f), rgb(0xf0a04b));
@@ -409,9 +459,9 @@ struct Painter {
       mark(head, E(0.86f, 0.48f, 0.12f, 0.11f), withAlpha(pt, 0.85f));
       c.outlined(earF, pt, ink(), lw);
       for (const Shape& l : legs) mark(l, rect(f.X(0.0f), f.Y(0.8f), f.L(1.0f), f.L(0.2f)), pt);
-      mark(tail, rect(f.X(0.0f), f.Y(0.2f), f.L(0.2f), f.L(0.25f)), pt);
+      mark(tail, E(tl.u1, tl.v1 + 0.04f, 0.1f, 0.12f), pt);
     }
-    float eyeR = look.extra == Extra::Kitten ? 0.05f : 0.04f;
+    float eyeR = (look.extra == Extra::Kitten ? 0.05f : 0.04f) * (startled() ? 1.3f : 1.0f);
     eye(0.79f, 0.43f, eyeR * 0.8f, eyeR * 1.35f);
     if (look.extra != Extra::Mecha) {
       c.fill(E(0.905f, 0.49f, 0.022f, 0.018f), rgb(0xe86f86));
@@ -459,8 +509,8 @@ struct Painter {
   }
 };
 
-void drawOne(Canvas& c, const CatLook& look, CatView view, Frame f) {
-  Painter p{c, f, look, std::max(0.8f, f.s * 0.035f)};
+void drawOne(Canvas& c, const CatLook& look, CatView view, Frame f, CatPose pose) {
+  Painter p{c, f, look, std::max(0.8f, f.s * 0.035f), pose};
   switch (view) {
     case CatView::Front: p.front(); break;
     case CatView::Back: p.back(); break;
@@ -470,14 +520,14 @@ void drawOne(Canvas& c, const CatLook& look, CatView view, Frame f) {
 
 }  // namespace
 
-void drawCat(Canvas& c, int kind, CatView view, Box b) {
+void drawCat(Canvas& c, int kind, CatView view, Box b, CatPose pose) {
   const CatLook& look = kLooks[static_cast<size_t>(std::clamp(kind, 0, kCatKinds - 1))];
   float s = std::min(b.x1 - b.x0, b.y1 - b.y0);
   float x = (b.x0 + b.x1 - s) / 2, y = (b.y0 + b.y1 - s) / 2;
   if (look.extra == Extra::Kitten) {
     // Smaller, standing on the same ground.
     float k = 0.74f;
-    drawOne(c, look, view, Frame{x + s * (1 - k) / 2, y + s * (1 - k), s * k});
+    drawOne(c, look, view, Frame{x + s * (1 - k) / 2, y + s * (1 - k), s * k}, pose);
     return;
   }
   if (look.extra == Extra::Couple) {
@@ -487,12 +537,12 @@ void drawCat(Canvas& c, int kind, CatView view, Box b) {
     Frame left{x - s * 0.02f, y + s * (1 - k), s * k};
     Frame right{x + s * (1 - k) + s * 0.02f, y + s * (1 - k), s * k};
     if (view == CatView::Side) {
-      drawOne(c, partner, view, Frame{x + s * 0.02f, y + s * (1 - k) - s * 0.04f, s * k});
-      drawOne(c, look, view, Frame{x + s * (1 - k) - s * 0.02f, y + s * (1 - k), s * k});
+      drawOne(c, partner, view, Frame{x + s * 0.02f, y + s * (1 - k) - s * 0.04f, s * k}, pose);
+      drawOne(c, look, view, Frame{x + s * (1 - k) - s * 0.02f, y + s * (1 - k), s * k}, pose);
     } else {
       right.flip = view == CatView::Front;
-      drawOne(c, look, view, left);
-      drawOne(c, partner, view, right);
+      drawOne(c, look, view, left, pose);
+      drawOne(c, partner, view, right, pose);
     }
     float hx = x + s * 0.5f, hy = y + s * 0.2f, hr = s * 0.09f;
     Shape heart =
@@ -502,7 +552,7 @@ void drawCat(Canvas& c, int kind, CatView view, Box b) {
     c.outlined(heart, rgb(0xff5f8a), rgb(0x8a1f3d), std::max(0.6f, s * 0.02f));
     return;
   }
-  drawOne(c, look, view, Frame{x, y, s});
+  drawOne(c, look, view, Frame{x, y, s}, pose);
 }
 
 }  // namespace assetgen

@@ -78,17 +78,83 @@ void makeMarks(Ctx& ctx) {
   ctx.pack.png("Neko/Effect/Kage.png", shadow);
 }
 
-// The view bones' opacity keys: only `shown` is visible.
-void views(Movement& m, const std::string& shown, std::vector<nlohmann::json> shownKeys) {
-  for (const char* v : {"front", "back", "side"}) {
-    if (shown == v) continue;
-    m.track(v, {key(0, {{"opacity", 0}})});
+// A cat's pictures: three views, each in four poses (the file name's suffix).
+const char* const kViews[] = {"front", "back", "side"};
+const std::array<std::pair<CatPose, const char*>, 4> kPoses = {{{CatPose::Stand, ""},
+                                                                {CatPose::StepA, "_a"},
+                                                                {CatPose::StepB, "_b"},
+                                                                {CatPose::Startled, "_s"}}};
+
+// One full key frame of the body: every field given, so that frames merged from several
+// timelines interpolate as the body's own keys do.
+struct Pose {
+  double t, x, y, rotation, scaleX, scaleY;
+};
+
+Pose poseAt(const std::vector<Pose>& keys, double t) {
+  if (t <= keys.front().t) return keys.front();
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (t > keys[i].t) continue;
+    const Pose& a = keys[i - 1];
+    const Pose& b = keys[i];
+    const double u = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0;
+    auto mix = [u](double p, double q) { return p + (q - p) * u; };
+    return {t,
+            mix(a.x, b.x),
+            mix(a.y, b.y),
+            mix(a.rotation, b.rotation),
+            mix(a.scaleX, b.scaleX),
+            mix(a.scaleY, b.scaleY)};
   }
-  m.track(shown, std::move(shownKeys));
+  Pose last = keys.back();
+  last.t = t;
+  return last;
 }
 
-// The bones every cat carries besides its three views, and the bones a movement leaves
-// hidden (each movement gives every bone a track).
+// The view bones of a movement as a flip book: the body moves by `body`, and the picture on
+// show is the pose suffix of `frames` (start time, suffix) from its start until the next
+// one; every other view and pose is hidden. A swap is a step (1 ms of cross-fade).
+void flipbook(Movement& m, const std::string& view, const std::vector<Pose>& body,
+              const std::vector<std::pair<double, std::string>>& frames) {
+  constexpr double kSwap = 0.001;
+  std::vector<double> times;
+  for (const Pose& p : body) times.push_back(p.t);
+  for (const auto& [t, suffix] : frames) {
+    times.push_back(t);
+    if (t > kSwap) times.push_back(t - kSwap);
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  auto shownAt = [&](double t) {
+    std::string shown = frames.front().second;
+    for (const auto& [ft, suffix] : frames)
+      if (ft <= t + 1e-9) shown = suffix;
+    return shown;
+  };
+  for (const char* v : kViews) {
+    for (const auto& [pose, suffix] : kPoses) {
+      const std::string bone = std::string(v) + suffix;
+      if (view != v) {
+        m.track(bone, {key(0, {{"opacity", 0}})});
+        continue;
+      }
+      std::vector<nlohmann::json> keys;
+      for (double t : times) {
+        const Pose p = poseAt(body, t);
+        keys.push_back(key(t, {{"x", p.x},
+                               {"y", p.y},
+                               {"rotation", p.rotation},
+                               {"scaleX", p.scaleX},
+                               {"scaleY", p.scaleY},
+                               {"opacity", shownAt(t) == suffix ? 255 : 0}}));
+      }
+      m.track(bone, std::move(keys));
+    }
+  }
+}
+
+// The bones every cat carries besides its views, and the bones a movement leaves hidden
+// (each movement gives every bone a track).
 const char* const kEffectBones[] = {"shadow", "bristle", "dash",  "puff", "sweat",
                                     "mark",   "star0",   "star1", "star2"};
 
@@ -106,11 +172,11 @@ void makeCatArmature(Ctx& ctx, int k) {
   a.bone("shadow", "Neko/Effect/Kage.png", 0)
       .bone("bristle", "Neko/Effect/Bristle.png", 0)
       .bone("dash", "Neko/Effect/Dush.png", 0)
-      .bone("puff", "Neko/Effect/Kemuri.png", 0)
-      .bone("front", dir + "front.png", 1)
-      .bone("back", dir + "back.png", 1)
-      .bone("side", dir + "side.png", 1)
-      .bone("sweat", "Neko/Effect/Ase.png", 2)
+      .bone("puff", "Neko/Effect/Kemuri.png", 0);
+  for (const char* v : kViews)
+    for (const auto& [pose, suffix] : kPoses)
+      a.bone(std::string(v) + suffix, dir + v + suffix + ".png", 1);
+  a.bone("sweat", "Neko/Effect/Ase.png", 2)
       .bone("mark", "Neko/Effect/Bikkuri.png", 3)
       .bone("star0", "Neko/Effect/Kira.png", 4)
       .bone("star1", "Neko/Effect/Kira.png", 4)
@@ -120,44 +186,42 @@ void makeCatArmature(Ctx& ctx, int k) {
     const std::string view = d == 0 ? "back" : d == 2 ? "front" : "side";
     const double sx = d == 3 ? -1.0 : 1.0;  // walking left mirrors the side view
     const double ahead = d == 3 ? -1.0 : 1.0;
+    // The way back from where the cat faces, in points per point of recoil.
+    const double backX = d == 1 ? -1.0 : d == 3 ? 1.0 : 0.0;
+    const double backY = d == 0 ? -1.0 : d == 2 ? 1.0 : 0.0;
 
-    // Walk: two steps a round; the cat springs up on each step (squashed as the paw lands,
-    // stretched at the top), sways from side to side, and its shadow shrinks under it.
+    // Walk: two steps a round. The legs step (a contact pose, the passing stance, the other
+    // contact pose, the stance again); the body is lowest and squashed as a paw lands, highest
+    // and stretched as the legs pass, swaying from side to side; the shadow shrinks under it.
     Movement& walk = a.movement(std::string("Normal_") + kDirections[d] + ks, 0.6, true);
-    const double sway = d == 1 || d == 3 ? 3.0 : 4.5;
-    views(walk, view,
-          {key(0, {{"x", 0},
-                   {"y", 0},
-                   {"rotation", 0},
-                   {"scaleX", sx * 1.05},
-                   {"scaleY", 0.94},
-                   {"opacity", 255}}),
-           key(0.15, {{"y", 3}, {"rotation", -sway}, {"scaleX", sx * 0.98}, {"scaleY", 1.04}}),
-           key(0.3, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.05}, {"scaleY", 0.94}}),
-           key(0.45, {{"y", 3}, {"rotation", sway}, {"scaleX", sx * 0.98}, {"scaleY", 1.04}}),
-           key(0.6, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.05}, {"scaleY", 0.94}})});
+    const double sway = d == 1 || d == 3 ? 2.5 : 4.0;
+    flipbook(walk, view,
+             {{0, 0, 0, 0, sx * 1.05, 0.94},
+              {0.15, 0, 3.5, -sway, sx * 0.98, 1.05},
+              {0.3, 0, 0, 0, sx * 1.05, 0.94},
+              {0.45, 0, 3.5, sway, sx * 0.98, 1.05},
+              {0.6, 0, 0, 0, sx * 1.05, 0.94}},
+             {{0, "_a"}, {0.075, ""}, {0.225, "_b"}, {0.375, ""}, {0.525, "_a"}});
     walk.track("shadow",
                {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                key(0.15, {{"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 170}}),
+                key(0.15, {{"scaleX", 0.78}, {"scaleY", 0.78}, {"opacity", 160}}),
                 key(0.3, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}}),
-                key(0.45, {{"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 170}}),
+                key(0.45, {{"scaleX", 0.78}, {"scaleY", 0.78}, {"opacity", 160}}),
                 key(0.6, {{"scaleX", 1}, {"scaleY", 1}, {"opacity", 255}})});
     hideAllBut(walk, {"shadow"});
 
-    // Scared walk: cowering low and wide, trembling fast, with a drop of sweat.
+    // Scared walk: cowering low and wide, creeping with quick short steps and trembling, with
+    // a drop of sweat.
     Movement& scared = a.movement(std::string("Bibiri_") + kDirections[d] + ks, 0.4, true);
     {
-      std::vector<nlohmann::json> keys = {key(0, {{"x", -0.8},
-                                                  {"y", -1.5},
-                                                  {"rotation", -1.5 * ahead},
-                                                  {"scaleX", sx * 1.06},
-                                                  {"scaleY", 0.88},
-                                                  {"opacity", 255}})};
-      for (int i = 1; i <= 8; ++i)
-        keys.push_back(key(0.05 * i, {{"x", i % 2 ? 0.8 : -0.8},
-                                      {"y", i == 4 ? -0.5 : -1.5},
-                                      {"rotation", i % 2 ? 1.5 * ahead : -1.5 * ahead}}));
-      views(scared, view, std::move(keys));
+      std::vector<Pose> body;
+      for (int i = 0; i <= 8; ++i) {
+        const double t = 0.05 * i;
+        const bool passing = i % 4 == 2;
+        body.push_back({t, i % 2 ? 0.8 : -0.8, passing ? 0.0 : -1.5, (i % 2 ? 1.5 : -1.5) * ahead,
+                        sx * (passing ? 1.02 : 1.07), passing ? 0.92 : 0.87});
+      }
+      flipbook(scared, view, body, {{0, "_a"}, {0.05, ""}, {0.15, "_b"}, {0.25, ""}, {0.35, "_a"}});
     }
     scared.track("sweat",
                  {key(0, {{"x", 11 * ahead}, {"y", 13}, {"opacity", 255}}),
@@ -167,37 +231,59 @@ void makeCatArmature(Ctx& ctx, int k) {
         {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.05}, {"scaleY", 1}, {"opacity", 255}})});
     hideAllBut(scared, {"sweat", "shadow"});
 
-    // Startled: the cat crouches, leaps with its fur on end, a bold "!" and little stars
-    // burst over its head; it lands with a squash, shivers, and ends standing still (once).
+    // Startled: the cat crouches, then leaps up and back from what scared it, stretched tall
+    // with its paws splayed, its tail straight up and its fur on end, while a bold "!" and
+    // little stars burst over its head; it lands further back with a squash, shivers, and
+    // creeps back to where it stood (once).
     Movement& startled = a.movement(std::string("Bikkuri_") + kDirections[d] + ks, 1.0, false);
-    views(startled, view,
-          {key(0, {{"x", 0},
-                   {"y", 0},
-                   {"rotation", 0},
-                   {"scaleX", sx * 1.12},
-                   {"scaleY", 0.84},
-                   {"opacity", 255}}),
-           key(0.07, {{"y", -1}, {"scaleX", sx * 1.14}, {"scaleY", 0.8}}),
-           key(0.17, {{"y", 14}, {"rotation", -8 * ahead}, {"scaleX", sx * 0.88}, {"scaleY", 1.2}}),
-           key(0.26, {{"y", 16}, {"rotation", 6 * ahead}, {"scaleX", sx * 0.95}, {"scaleY", 1.1}}),
-           key(0.38, {{"y", 0}, {"rotation", 0}, {"scaleX", sx * 1.16}, {"scaleY", 0.82}}),
-           key(0.48, {{"scaleX", sx}, {"scaleY", 1}}), key(0.55, {{"x", -1.2}}),
-           key(0.62, {{"x", 1.2}}), key(0.69, {{"x", -1.2}}), key(0.76, {{"x", 1.2}}),
-           key(0.83, {{"x", 0}}), key(1.0, {{"x", 0}})});
+    auto recoil = [&](double t, double up, double back, double rot, double scx, double scy) {
+      return Pose{t, backX * back, up + backY * back, rot, sx * scx, scy};
+    };
+    const std::vector<Pose> jump = {recoil(0, 0, 0, 0, 1.12, 0.84),
+                                    recoil(0.07, -1, 0, 0, 1.18, 0.76),
+                                    recoil(0.17, 13, 6, -8 * ahead, 0.8, 1.26),
+                                    recoil(0.26, 15, 9, 5 * ahead, 0.92, 1.12),
+                                    recoil(0.38, 0, 9, 0, 1.22, 0.78),
+                                    recoil(0.48, 0, 9, 0, 0.96, 1.05),
+                                    recoil(0.55, 0, 9, 0, 1, 1),
+                                    recoil(0.62, 0, 9, 0, 1, 1),
+                                    recoil(0.69, 0, 9, 0, 1, 1),
+                                    recoil(0.76, 0, 9, 0, 1, 1),
+                                    recoil(1.0, 0, 0, 0, 1, 1)};
+    std::vector<Pose> shaken = jump;
+    for (Pose& p : shaken) {
+      // The shiver after landing, across the way it faces.
+      if (p.t >= 0.55 && p.t <= 0.76) {
+        const double s = (static_cast<int>(std::lround(p.t / 0.07)) % 2) ? 1.3 : -1.3;
+        if (backX != 0) p.y += s * 0.6;
+        else p.x += s;
+      }
+    }
+    flipbook(startled, view, shaken, {{0, ""}, {0.1, "_s"}, {0.72, ""}});
+    {
+      std::vector<nlohmann::json> fur;
+      const double scales[] = {0.6, 0.8, 1.05, 0.98, 1.0, 0.95, 0.9, 0.9, 0.9, 0.9, 0.9};
+      const double alphas[] = {0, 255, 255, 255, 210, 160, 110, 60, 0, 0, 0};
+      for (size_t i = 0; i < jump.size(); ++i)
+        fur.push_back(key(jump[i].t, {{"x", jump[i].x},
+                                      {"y", jump[i].y},
+                                      {"scaleX", scales[i]},
+                                      {"scaleY", scales[i]},
+                                      {"opacity", alphas[i]}}));
+      startled.track("bristle", std::move(fur));
+    }
     startled.track(
-        "bristle",
-        {key(0, {{"x", 0}, {"y", 0}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 0}}),
-         key(0.07, {{"y", -1}, {"scaleX", 0.8}, {"scaleY", 0.8}, {"opacity", 255}}),
-         key(0.17, {{"y", 14}, {"scaleX", 1.0}, {"scaleY", 1.0}}),
-         key(0.26, {{"y", 16}, {"scaleX", 0.95}, {"scaleY", 0.95}}),
-         key(0.38, {{"y", 0}, {"scaleX", 1.0}, {"scaleY", 0.9}, {"opacity", 200}}),
-         key(0.7, {{"scaleX", 0.9}, {"scaleY", 0.9}, {"opacity", 0}}), key(1.0, {{"opacity", 0}})});
-    startled.track(
-        "shadow", {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.1}, {"scaleY", 1}, {"opacity", 255}}),
-                   key(0.17, {{"scaleX", 0.6}, {"scaleY", 0.6}, {"opacity", 120}}),
-                   key(0.26, {{"scaleX", 0.55}, {"scaleY", 0.55}}),
-                   key(0.38, {{"scaleX", 1.15}, {"scaleY", 1.1}, {"opacity", 255}}),
-                   key(0.5, {{"scaleX", 1}, {"scaleY", 1}})});
+        "shadow",
+        {key(0, {{"x", 0}, {"y", -17}, {"scaleX", 1.1}, {"scaleY", 1}, {"opacity", 255}}),
+         key(0.17, {{"x", backX * 6},
+                    {"y", -17 + backY * 6},
+                    {"scaleX", 0.6},
+                    {"scaleY", 0.6},
+                    {"opacity", 120}}),
+         key(0.26, {{"x", backX * 9}, {"y", -17 + backY * 9}, {"scaleX", 0.55}, {"scaleY", 0.55}}),
+         key(0.38, {{"scaleX", 1.2}, {"scaleY", 1.1}, {"opacity", 255}}),
+         key(0.5, {{"scaleX", 1}, {"scaleY", 1}}), key(0.76, {}),
+         key(1.0, {{"x", 0}, {"y", -17}})});
     // A cat startled facing up has the gimmick over its head (gimmicks are drawn over the
     // visitors): its mark pops up beside it, to the right, instead of overhead.
     const double mx = d == 0 ? 24 : 0, my = d == 0 ? -8 : 0;
@@ -238,22 +324,24 @@ void makeCatArmature(Ctx& ctx, int k) {
     }
     hideAllBut(startled, {"bristle", "shadow", "mark", "star0", "star1", "star2"});
   }
-  // Dash: running right, leaning hard forward with long strides, speed lines and dust.
+  // Dash: running right in long bounds, leaning hard into the run, the legs flying from one
+  // stride to the other; the speed lines trail close behind at the same slant, with dust.
   Movement& dash = a.movement("Dush_" + ks, 0.3, true);
-  views(dash, "side",
-        {key(0, {{"x", 0},
-                 {"y", 0},
-                 {"rotation", 10},
-                 {"scaleX", 1.12},
-                 {"scaleY", 0.92},
-                 {"opacity", 255}}),
-         key(0.075, {{"y", 4}, {"scaleX", 0.96}, {"scaleY", 1.04}}),
-         key(0.15, {{"y", 0}, {"scaleX", 1.12}, {"scaleY", 0.92}}),
-         key(0.225, {{"y", 4}, {"scaleX", 0.96}, {"scaleY", 1.04}}),
-         key(0.3, {{"y", 0}, {"scaleX", 1.12}, {"scaleY", 0.92}})});
+  flipbook(dash, "side",
+           {{0, 1, 0, 16, 1.14, 0.9},
+            {0.075, 1, 4, 12, 0.96, 1.05},
+            {0.15, 1, 0, 16, 1.14, 0.9},
+            {0.225, 1, 4, 12, 0.96, 1.05},
+            {0.3, 1, 0, 16, 1.14, 0.9}},
+           {{0, "_a"}, {0.075, "_b"}, {0.15, "_a"}, {0.225, "_b"}});
   dash.track("dash",
-             {key(0, {{"x", -22}, {"y", 2}, {"scaleX", 1.2}, {"scaleY", 1}, {"opacity", 255}}),
-              key(0.15, {{"x", -26}, {"opacity", 150}}), key(0.3, {{"x", -22}, {"opacity", 255}})});
+             {key(0, {{"x", -19},
+                      {"y", 3},
+                      {"rotation", 14},
+                      {"scaleX", 1.25},
+                      {"scaleY", 1},
+                      {"opacity", 255}}),
+              key(0.15, {{"x", -23}, {"opacity", 150}}), key(0.3, {{"x", -19}, {"opacity", 255}})});
   dash.track(
       "puff",
       {key(0, {{"x", -12}, {"y", -14}, {"scaleX", 0.5}, {"scaleY", 0.5}, {"opacity", 230}}),
@@ -274,52 +362,63 @@ void makeCatArmature(Ctx& ctx, int k) {
 
 void makeCatViews(Ctx& ctx, int k) {
   std::string dir = "Neko/Zumiro_" + std::to_string(k) + "/";
-  const std::array<std::pair<CatView, const char*>, 3> views = {
-      {{CatView::Front, "front.png"}, {CatView::Back, "back.png"}, {CatView::Side, "side.png"}}};
-  for (const auto& [view, file] : views) {
-    Canvas c(kCatSize, kCatSize);
-    drawCat(c, k, view, Box{1, 1, kCatSize - 1.0f, kCatSize - 1.0f});
-    ctx.pack.png(dir + file, c);
+  const CatView views[] = {CatView::Front, CatView::Back, CatView::Side};
+  for (size_t v = 0; v < 3; ++v) {
+    for (const auto& [pose, suffix] : kPoses) {
+      Canvas c(kCatSize, kCatSize);
+      drawCat(c, k, views[v], Box{1, 1, kCatSize - 1.0f, kCatSize - 1.0f}, pose);
+      ctx.pack.png(dir + kViews[v] + suffix + ".png", c);
+    }
   }
 }
 
-// Encyclopedia pictures: 80 x 80, drawn over the star-class backdrop of the same size.
-void makeZukanPictures(Ctx& ctx, int k) {
-  Canvas found(80, 80);
-  drawCat(found, k, CatView::Front, Box{5, 5, 75, 75});
-  ctx.pack.png("back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png", found);
+// Encyclopedia pictures: 80 x 80, drawn over the star-class backdrop of the same size. The new
+// cat's window shows them at scale 2, so they are drawn twice as fine (a 160-point canvas):
+// the big reveal has every pixel of a window at twice the design size.
+constexpr int kZukanFine = 2;
 
-  Canvas unknown(80, 80);
-  drawCat(unknown, k, CatView::Front, Box{5, 5, 75, 75});
+void makeZukanPictures(Ctx& ctx, int k) {
+  constexpr float f = kZukanFine;
+  // The cat and its backdrop keep 6 points clear of the picture's right edge, where the
+  // encyclopedia's name and stars begin.
+  Canvas found(80 * kZukanFine, 80 * kZukanFine);
+  drawCat(found, k, CatView::Front, Box{8 * f, 8 * f, 72 * f, 72 * f});
+  ctx.pack.finePng("back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png", found, kZukanFine);
+
+  Canvas unknown(80 * kZukanFine, 80 * kZukanFine);
+  drawCat(unknown, k, CatView::Front, Box{8 * f, 8 * f, 72 * f, 72 * f});
   unknown.recolor(withAlpha(rgb(0x241a3a), 0.9f));
-  ctx.fonts.draw(unknown, "？", 40, 46, [] {
+  ctx.fonts.draw(unknown, "？", 40 * f, 46 * f, [] {
     TextStyle st;
-    st.size = 30;
+    st.size = 30 * f;
     st.color = rgb(0xd9d0f0);
     return st;
   }());
-  ctx.pack.png("back/Zukan/Neko/Zukan_0" + std::to_string(k) + ".png", unknown);
+  ctx.pack.finePng("back/Zukan/Neko/Zukan_0" + std::to_string(k) + ".png", unknown, kZukanFine);
 }
 
 void makeRareBackdrops(Ctx& ctx) {
   const std::array<uint32_t, 5> colors = {0x8fa3bf, 0x72c47a, 0x55a8e8, 0xb07ad9, 0xf2c14e};
   for (int s = 1; s <= 5; ++s) {
     Color col = rgb(colors[static_cast<size_t>(s - 1)]);
-    Canvas c(80, 80);
-    c.outlined(circle(40, 40, 38), vgradient(2, lighter(col, 0.35f), 78, darker(col, 0.15f)),
-               darker(col, 0.5f), 2);
+    constexpr float f = kZukanFine;  // drawn as fine as the pictures over it
+    Canvas c(80 * kZukanFine, 80 * kZukanFine);
+    c.outlined(circle(40 * f, 40 * f, 34 * f),
+               vgradient(2 * f, lighter(col, 0.35f), 78 * f, darker(col, 0.15f)), darker(col, 0.5f),
+               2 * f);
     // Rays, more of them for rarer cats.
     int rays = 4 + 2 * s;
     for (int i = 0; i < rays; ++i) {
       float deg = 360.0f * static_cast<float>(i) / static_cast<float>(rays);
-      Shape ray = rotate(triangle({40, 40}, {35, 2}, {45, 2}), 40, 40, deg);
-      c.fill(intersect(ray, circle(40, 40, 36)), withAlpha(pal::kWhite, 0.16f));
+      Shape ray =
+          rotate(triangle({40 * f, 40 * f}, {35 * f, 2 * f}, {45 * f, 2 * f}), 40 * f, 40 * f, deg);
+      c.fill(intersect(ray, circle(40 * f, 40 * f, 32 * f)), withAlpha(pal::kWhite, 0.16f));
     }
     for (int i = 0; i < s; ++i) {
       float x = 40.0f + (static_cast<float>(i) - (static_cast<float>(s) - 1) / 2) * 11.0f;
-      c.outlined(star(x, 70, 5, 2.2f, 5), rgb(0xffe066), pal::kInk, 0.8f);
+      c.outlined(star(x * f, 67 * f, 5 * f, 2.2f * f, 5), rgb(0xffe066), pal::kInk, 0.8f * f);
     }
-    ctx.pack.png(neko::asset::kZukanRarePrefix + std::to_string(s) + ".png", c);
+    ctx.pack.finePng(neko::asset::kZukanRarePrefix + std::to_string(s) + ".png", c, kZukanFine);
   }
 }
 

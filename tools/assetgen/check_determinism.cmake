@@ -1,5 +1,21 @@
-# Runs the generator twice into empty folders and fails unless both packs are identical.
-# Arguments: ASSETGEN (the program), FONT, SOUNDFONT, WORK_DIR.
+# Runs the generator twice into empty folders and fails unless both packs are identical, and
+# builds the game's face twice from its source, which must give the same bytes too.
+# Arguments: ASSETGEN (the program), FONT, SOUNDFONT, WORK_DIR; FONT_PYTHON, FONT_SCRIPT,
+# FONT_SOURCE.
+file(MAKE_DIRECTORY ${WORK_DIR})
+foreach(run a b)
+  execute_process(COMMAND ${FONT_PYTHON} ${FONT_SCRIPT} ${FONT_SOURCE} ${WORK_DIR}/font-${run}.ttf
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "make_font.py failed (${rc}) writing ${WORK_DIR}/font-${run}.ttf")
+  endif()
+endforeach()
+file(SHA256 ${WORK_DIR}/font-a.ttf font_a)
+file(SHA256 ${WORK_DIR}/font-b.ttf font_b)
+file(SHA256 ${FONT} font_built)
+if(NOT font_a STREQUAL font_b OR NOT font_a STREQUAL font_built)
+  message(FATAL_ERROR "the font built from ${FONT_SOURCE} differs between runs")
+endif()
 foreach(run a b)
   file(REMOVE_RECURSE ${WORK_DIR}/${run})
   execute_process(COMMAND ${ASSETGEN} ${WORK_DIR}/${run} --font ${FONT} --soundfont ${SOUNDFONT}

@@ -16,28 +16,34 @@ namespace {
 
 void makeLogo(Ctx& ctx) {
   // Shown at scale 1.5 in the middle of the screen; plays once for two seconds, and the
-  // game moves on at its end.
-  Canvas moon(120, 120);
-  moon.fill(circle(60, 60, 59), [](float x, float y) {
-    float t = std::clamp(1.0f - std::hypot(x - 60, y - 60) / 59.0f, 0.0f, 1.0f);
+  // game moves on at its end. Drawn twice as fine (canvases of twice the points), so that at
+  // scale 1.5 it still has more pixels than a window at twice the design size shows.
+  constexpr int k = 2;
+  constexpr float f = k;
+  Canvas moon(120 * k, 120 * k);
+  moon.fill(circle(60 * f, 60 * f, 59 * f), [](float x, float y) {
+    float t = std::clamp(1.0f - std::hypot(x - 60 * f, y - 60 * f) / (59 * f), 0.0f, 1.0f);
     return withAlpha(rgb(0xfff3c4), 0.55f * t * t);
   });
-  moon.fill(circle(60, 60, 36), vgradient(24, rgb(0xfff8d6), 96, rgb(0xf6dc92)));
-  moon.fill(circle(50, 52, 6), withAlpha(rgb(0xe8d69a), 0.8f));
-  moon.fill(circle(70, 70, 4), withAlpha(rgb(0xe8d69a), 0.8f));
-  ctx.pack.png("Rogo/moon.png", moon);
-  Canvas cat(90, 90);
-  drawCat(cat, 1, CatView::Front, Box{5, 5, 85, 85});
-  ctx.pack.png("Rogo/cat.png", cat);
-  Canvas title(300, 70);
-  TextStyle t = titleText(46);
+  moon.fill(circle(60 * f, 60 * f, 36 * f),
+            vgradient(24 * f, rgb(0xfff8d6), 96 * f, rgb(0xf6dc92)));
+  moon.fill(circle(50 * f, 52 * f, 6 * f), withAlpha(rgb(0xe8d69a), 0.8f));
+  moon.fill(circle(70 * f, 70 * f, 4 * f), withAlpha(rgb(0xe8d69a), 0.8f));
+  ctx.pack.finePng("Rogo/moon.png", moon, k);
+  Canvas cat(90 * k, 90 * k);
+  drawCat(cat, 1, CatView::Front, Box{5 * f, 5 * f, 85 * f, 85 * f});
+  ctx.pack.finePng("Rogo/cat.png", cat, k);
+  Canvas title(300 * k, 70 * k);
+  TextStyle t = titleText(46 * f);
   t.color = rgb(0xffe066);
-  t.outline = 3;
-  ctx.fonts.draw(title, "ねこやしき", 150, 36, t);
-  ctx.pack.png("Rogo/title.png", title);
-  Canvas sub(260, 30);
-  ctx.fonts.draw(sub, "ねこの おばけやしき", 130, 15, titleText(18));
-  ctx.pack.png("Rogo/sub.png", sub);
+  t.outline = 3 * f;
+  ctx.fonts.draw(title, "ねこやしき", 150 * f, 36 * f, t);
+  ctx.pack.finePng("Rogo/title.png", title, k);
+  Canvas sub(260 * k, 30 * k);
+  TextStyle st = titleText(18 * f);
+  st.outline *= f;
+  ctx.fonts.draw(sub, "ねこの おばけやしき", 130 * f, 15 * f, st);
+  ctx.pack.finePng("Rogo/sub.png", sub, k);
 
   ArmatureBuilder a("Rogo", 300, 200);
   a.bone("moon", "Rogo/moon.png", 0)
@@ -169,20 +175,22 @@ void makeNewCatRays(Ctx& ctx) {
   // Shown at scale 2 behind the new-cat window, turning for ever; they show through the
   // window's round porthole behind the cat. Their reach (90 points, 180 on screen) stays
   // inside the window's 400 x 440 whatever their turn, so nothing spills past its rim.
-  Canvas rays(240, 240);
+  // Drawn twice as fine (a 480-point canvas for the 240-point picture): at scale 2 every
+  // pixel still lands on one of the window's.
+  Canvas rays(480, 480);
   // An opaque night-blue disc under the light: the board never shows through the porthole.
-  rays.fill(circle(120, 120, 90), vgradient(30, rgb(0x3a2a6a), 210, rgb(0x1c1438)));
-  rays.fill(circle(120, 120, 90), [](float x, float y) {
-    const float d = std::sqrt((x - 120) * (x - 120) + (y - 120) * (y - 120)) / 90.0f;
+  rays.fill(circle(240, 240, 180), vgradient(60, rgb(0x3a2a6a), 420, rgb(0x1c1438)));
+  rays.fill(circle(240, 240, 180), [](float x, float y) {
+    const float d = std::sqrt((x - 240) * (x - 240) + (y - 240) * (y - 240)) / 180.0f;
     return withAlpha(rgb(0xfff0b0), 0.55f * std::max(0.0f, 1.0f - d));
   });
   for (int i = 0; i < 16; ++i) {
     Shape ray =
-        rotate(triangle({120, 120}, {111, 30}, {129, 30}), 120, 120, 22.5f * static_cast<float>(i));
-    rays.fill(intersect(ray, circle(120, 120, 90)),
+        rotate(triangle({240, 240}, {222, 60}, {258, 60}), 240, 240, 22.5f * static_cast<float>(i));
+    rays.fill(intersect(ray, circle(240, 240, 180)),
               withAlpha(i % 2 ? rgb(0xfff3a0) : rgb(0xffc8ec), 0.6f));
   }
-  ctx.pack.png("back/Zukan/ZBack/rays.png", rays);
+  ctx.pack.finePng("back/Zukan/ZBack/rays.png", rays, 2);
   ArmatureBuilder a("ZBack", 240, 240);
   a.bone("rays", "back/Zukan/ZBack/rays.png", 0);
   a.movement("ZBack", 8.0, true)

@@ -57,9 +57,12 @@ void makeGimmick(Ctx& ctx, int i) {
   const std::string dir = "Neko/Shikake" + id + "/";
   const std::pair<Mood, const char*> moods[] = {
       {Mood::Rest, "body.png"}, {Mood::Scare, "scare.png"}, {Mood::Hungry, "hungry.png"}};
+  // The skull (slot 3) stands 12 points right of its cell's centre in the last column: drawn
+  // 9 points left of its picture's centre, it stays inside the board's right edge.
+  const float shift = i == 3 ? -9.0f : 0.0f;
   for (const auto& [mood, file] : moods) {
     Canvas c(kGimmickSize, kGimmickSize);
-    drawGimmick(c, i, mood, Box{1, 1, kGimmickSize - 1.0f, kGimmickSize - 1.0f});
+    drawGimmick(c, i, mood, Box{1 + shift, 1, kGimmickSize - 1.0f + shift, kGimmickSize - 1.0f});
     ctx.pack.png(dir + file, c);
   }
 

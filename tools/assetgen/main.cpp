@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
     });
   }
   for (std::thread& t : workers) t.join();
+  if (const std::vector<uint32_t> missing = fonts.missingGlyphs(); !missing.empty()) {
+    std::fprintf(stderr, "assetgen: %s has no glyph for", font.c_str());
+    for (uint32_t cp : missing) std::fprintf(stderr, " U+%04X", cp);
+    std::fprintf(stderr, " (drawn on pictures)\n");
+    return 1;
+  }
   pack.copy(neko::asset::kFont, font);
 
   if (!pack.finish()) {

@@ -107,6 +107,24 @@ void Pack::png(const std::string& path, const Canvas& canvas) {
   write(path, bytes);
 }
 
+void Pack::finePng(const std::string& path, const Canvas& canvas, int fineness) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  const float perPoint = Canvas::kScale * static_cast<float>(fineness);
+  if (fineness < 1 ||
+      !encodePng(canvas.toRGBA8(), canvas.widthPx(), canvas.heightPx(), bytes, error, perPoint)) {
+    fail(path + ": " + (fineness < 1 ? std::string("bad fineness") : error));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pictures_[path] =
+        Vec2{static_cast<float>(canvas.widthPoints()) / static_cast<float>(fineness),
+             static_cast<float>(canvas.heightPoints()) / static_cast<float>(fineness)};
+  }
+  write(path, bytes);
+}
+
 void Pack::json(const std::string& path, const nlohmann::json& doc) {
   std::string text = doc.dump(1) + "\n";
   write(path, std::vector<uint8_t>(text.begin(), text.end()));

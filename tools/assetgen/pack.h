@@ -23,6 +23,10 @@ class Pack {
   const std::filesystem::path& root() const { return root_; }
 
   void png(const std::string& path, const Canvas& canvas);
+  // A picture drawn `fineness` times finer than the content scale: the canvas is that many
+  // times its size in points, and the file declares its pixels per point (pHYs), so the game
+  // shows it at its size in points with all its pixels (a picture shown enlarged).
+  void finePng(const std::string& path, const Canvas& canvas, int fineness);
   void json(const std::string& path, const nlohmann::json& doc);
   // Mono samples in -1..1 at `rate` Hz, encoded as Ogg Vorbis.
   void ogg(const std::string& path, const std::vector<float>& samples, int rate);

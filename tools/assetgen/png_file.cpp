@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 
 namespace assetgen {
@@ -17,8 +18,12 @@ void flushData(png_structp) {}
 
 }  // namespace
 
+uint32_t pixelsPerMetre(float pixelsPerPoint) {
+  return static_cast<uint32_t>(std::lround(static_cast<double>(pixelsPerPoint) * 72.0 / 0.0254));
+}
+
 bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out,
-               std::string& error) {
+               std::string& error, float pixelsPerPoint) {
   out.clear();
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
@@ -49,6 +54,10 @@ bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vec
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (pixelsPerPoint > 0) {
+    const uint32_t ppm = pixelsPerMetre(pixelsPerPoint);
+    png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  }
   png_set_compression_level(png, 6);
   png_write_info(png, info);
   png_write_image(png, rows.data());

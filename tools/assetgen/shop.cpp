@@ -28,19 +28,24 @@ struct CardText {
   std::string price;   // bottom line
 };
 
-// A card: the icon in a 70 x 70 square at the left, three lines of text at the right.
+// A card: the icon in a 64 x 64 square at the left, three lines of text at the right, in a
+// column [kTextX0, kTextX1] that keeps 5 points clear of the card's rim.
+constexpr float kTextX0 = 78, kTextX1 = 152;
+constexpr float kTextMid = (kTextX0 + kTextX1) / 2;
+
 void drawCard(Ctx& ctx, Canvas& c, const Painter& icon, const CardText& t, Color accent) {
   c.outlined(rect(1, 1, kCardW - 2, kCardH - 2, 10),
              vgradient(0, rgb(0xfffdf6), kCardH, rgb(0xf0e2c4)), darker(accent, 0.2f), 2.5f);
   c.fill(rect(3.5f, 3.5f, kCardW - 7, 14, 8), withAlpha(accent, 0.25f));
-  c.outlined(rect(8, 15, 70, 70, 8), rgb(0x3b2e55), withAlpha(pal::kInk, 0.6f), 1);
-  icon(c, Box{11, 18, 75, 82});
+  c.outlined(rect(8, 18, 64, 64, 8), rgb(0x3b2e55), withAlpha(pal::kInk, 0.6f), 1);
+  icon(c, Box{11, 21, 69, 79});
   TextStyle name = bodyText(15, rgb(0x2a1a10));
   name.h = HAlign::Center;
-  ctx.fonts.drawFit(c, t.name, 119, 32, name, 76);
-  ctx.fonts.drawFit(c, t.effect, 119, 54, bodyText(12, darker(accent, 0.35f)), 76);
-  c.fill(rect(84, 66, 70, 22, 8), withAlpha(accent, 0.2f));
-  ctx.fonts.drawFit(c, t.price, 119, 77, bodyText(13, rgb(0x8a1a1a)), 66);
+  const float column = kTextX1 - kTextX0;
+  ctx.fonts.drawFit(c, t.name, kTextMid, 32, name, column);
+  ctx.fonts.drawFit(c, t.effect, kTextMid, 54, bodyText(12, darker(accent, 0.35f)), column);
+  c.fill(rect(kTextX0, 66, column, 22, 8), withAlpha(accent, 0.2f));
+  ctx.fonts.drawFit(c, t.price, kTextMid, 77, bodyText(13, rgb(0x8a1a1a)), column - 6);
 }
 
 // A large picture for the buy window: the icon above the name and what it does.
@@ -152,14 +157,14 @@ void makeSignboardCards(Ctx& ctx) {
 }
 
 void makeSoldMark(Ctx& ctx) {
+  // A light veil, and the stamp over the icon: the item's name stays readable beside it.
   Canvas sold(kCardW, kCardH);
-  sold.fill(rect(1, 1, kCardW - 2, kCardH - 2, 10), withAlpha(rgb(0x2a2040), 0.45f));
+  sold.fill(rect(1, 1, kCardW - 2, kCardH - 2, 10), withAlpha(rgb(0x2a2040), 0.3f));
   Color red = rgb(0xd8243a);
-  Shape stamp = rotate(rect(30, 30, 100, 40, 8), 80, 50, -12);
-  sold.fill(grow(stamp, 2), withAlpha(pal::kWhite, 0.9f));
-  sold.outlined(stamp, withAlpha(pal::kWhite, 0.9f), red, 3);
-  TextStyle st = bodyText(22, red);
-  ctx.fonts.draw(sold, "購入済み", 80, 50, st);
+  Shape stamp = rotate(rect(4, 36, 68, 28, 7), 38, 50, -14);
+  sold.fill(grow(stamp, 2), withAlpha(pal::kWhite, 0.92f));
+  sold.outlined(stamp, withAlpha(pal::kWhite, 0.92f), red, 2.5f);
+  ctx.fonts.drawFit(sold, "購入済み", 38, 50, bodyText(15, red), 60);
   ctx.pack.png("back/Menu/Shop/Sumi.png", sold);
 }
 
@@ -207,8 +212,11 @@ void makeOtherItems(Ctx& ctx) {
   }
   // The cover over an item that is cooling down; the red time label lies on its lower right
   // (right edge 25 in from the card's, 18 below its centre).
+  // Over the card's title an opaque plate carries "じゅんびちゅう", so that the title does not
+  // show through under it.
   Canvas cover(kCardW, kCardH);
   cover.fill(rect(1, 1, kCardW - 2, kCardH - 2, 10), withAlpha(rgb(0x2a2040), 0.55f));
+  cover.outlined(rect(5, 17, 150, 34, 9), rgb(0x3a2c5c), withAlpha(pal::kGold, 0.7f), 1.2f);
   cover.outlined(rect(16, 58, 128, 22, 8), withAlpha(pal::kWhite, 0.92f),
                  withAlpha(rgb(0xd8243a), 0.8f), 1.2f);
   float cx = 28, cy = 69;

@@ -117,6 +117,30 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& mask, int w, int h, int 
 
 }  // namespace
 
+namespace {
+
+// The code points of UTF-8 text (a malformed byte stands for itself).
+std::vector<uint32_t> codePoints(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (size_t k = 1; k < n && i + k < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint32_t> Fonts::missingGlyphs() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {missing_.begin(), missing_.end()};
+}
+
 float Fonts::draw(Canvas& c, const std::string& utf8, float x, float y, const TextStyle& st) {
   int w = 0, h = 0;
   std::vector<uint8_t> mask;
@@ -125,6 +149,8 @@ float Fonts::draw(Canvas& c, const std::string& utf8, float x, float y, const Te
     std::lock_guard<std::mutex> lock(mutex_);
     TTF_Font* f = font(pixelSizeOf(st.size));
     if (!f) return 0;
+    for (uint32_t cp : codePoints(utf8))
+      if (cp != '\n' && TTF_GlyphIsProvided32(f, cp) == 0) missing_.insert(cp);
     mask = renderMask(f, utf8, w, h);
   }
   if (mask.empty()) return 0;

@@ -3,6 +3,7 @@
 // the game's labels use them; glyphs are rendered at the canvas's pixel scale.
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Fonts {
   // Lines centred on x, the first line's centre at y, lineStep points apart.
   void drawLines(Canvas& c, const std::vector<std::string>& lines, float x, float y, float lineStep,
                  const TextStyle& st);
+  // Characters that were drawn but that the font has no glyph for (each once, in code point
+  // order): a picture would show a box in their place.
+  std::vector<uint32_t> missingGlyphs();
 
  private:
   _TTF_Font* font(int pixelSize);
@@ -51,6 +55,7 @@ class Fonts {
   bool ok_ = false;
   std::map<int, _TTF_Font*> fonts_;
   std::mutex mutex_;  // FreeType is not safe to use from several threads at once
+  std::set<uint32_t> missing_;
 };
 
 }  // namespace assetgen

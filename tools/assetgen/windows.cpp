@@ -74,7 +74,9 @@ void makeZukan(Ctx& ctx) {
   Canvas waku(180, 96);
   waku.outlined(rect(1, 1, 178, 94, 10), vgradient(0, rgb(0xfffdf6), 96, rgb(0xf3e7cc)),
                 rgb(0xa8743f), 2);
-  waku.outlined(rect(7, 8, 80, 80, 8), rgb(0xf0e4c8), withAlpha(rgb(0xa8743f), 0.5f), 1);
+  // The picture square (centre 43 left of the frame's, round the portrait's disc) ends 3 points
+  // short of where the name begins (5 left of the centre).
+  waku.outlined(rect(12, 13, 70, 70, 8), rgb(0xf0e4c8), withAlpha(rgb(0xa8743f), 0.5f), 1);
   waku.fill(rect(92, 47.5f, 80, 1), withAlpha(rgb(0xa8743f), 0.45f));
   ctx.pack.png("back/Zukan/Waku.png", waku);
 

@@ -78,18 +78,14 @@ void writeRow(std::ostream& out, const HourlyRow& r) {
   out << line;
 }
 
-bool readRows(const std::string& path, std::vector<HourlyRow>& rows, std::string& why) {
+engine::Result<std::vector<HourlyRow>> readRows(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    why = "cannot read " + path;
-    return false;
-  }
+  if (!in) return engine::Failure{"cannot read " + path};
   std::string line;
   if (!std::getline(in, line) || line != hourlyHeader()) {
-    why = path + ": not a player's hours (the header differs)";
-    return false;
+    return engine::Failure{path + ": not a player's hours (the header differs)"};
   }
-  rows.clear();
+  std::vector<HourlyRow> rows;
   int lineNo = 1;
   while (std::getline(in, line)) {
     ++lineNo;
@@ -125,12 +121,11 @@ bool readRows(const std::string& path, std::vector<HourlyRow>& rows, std::string
       }
     });
     if (!ok || *at != '\0' || (!rows.empty() && r.hours <= rows.back().hours)) {
-      why = path + ":" + std::to_string(lineNo) + ": not a row of hours";
-      return false;
+      return engine::Failure{path + ":" + std::to_string(lineNo) + ": not a row of hours"};
     }
     rows.push_back(r);
   }
-  return true;
+  return rows;
 }
 
 std::vector<Flow> expSources(const HourlyRow& r) {

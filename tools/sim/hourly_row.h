@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/result.h"
+
 namespace sim {
 
 struct HourlyRow {
@@ -46,8 +48,8 @@ struct HourlyRow {
 const std::string& hourlyHeader();
 void writeRow(std::ostream& out, const HourlyRow& row);
 
-// Reads a player's CSV; false (with the reason) on a header or row that is not ours.
-bool readRows(const std::string& path, std::vector<HourlyRow>& rows, std::string& why);
+// Reads a player's CSV; fails (with the reason) on a header or row that is not ours.
+engine::Result<std::vector<HourlyRow>> readRows(const std::string& path);
 
 // The sources and sinks by name, as the ledger and its plots list them, with their values.
 struct Flow {

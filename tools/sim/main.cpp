@@ -112,18 +112,12 @@ std::vector<std::string> splitList(const std::string& s) {
   return out;
 }
 
-bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& why) {
+engine::Result<nlohmann::json> readJsonFile(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    why = "cannot read " + path;
-    return false;
-  }
-  out = nlohmann::json::parse(in, nullptr, false);
-  if (out.is_discarded()) {
-    why = path + " is not JSON";
-    return false;
-  }
-  return true;
+  if (!in) return engine::Failure{"cannot read " + path};
+  nlohmann::json out = nlohmann::json::parse(in, nullptr, false);
+  if (out.is_discarded()) return engine::Failure{path + " is not JSON"};
+  return out;
 }
 
 bool yesNo(const std::string& v, bool& out) {
@@ -204,16 +198,18 @@ int playerMain(const std::vector<std::string>& args) {
     return usage("unknown strategy \"" + strategy + "\" (and no --profile)");
   sim::Profile profile = base != nullptr ? *base : sim::Profile{};
   profile.name = strategy;
-  std::string why;
   if (!profileText.empty()) {
     const nlohmann::json j = nlohmann::json::parse(profileText, nullptr, false);
-    if (j.is_discarded() || !sim::profileFromJson(j, profile, profile, why))
-      return usage("--profile: " + (why.empty() ? "not JSON" : why));
+    if (j.is_discarded()) return usage("--profile: not JSON");
+    engine::Result<sim::Profile> read = sim::profileFromJson(j, profile);
+    if (!read) return usage("--profile: " + read.why());
+    profile = std::move(read).value();
   }
   if (!tablesText.empty()) {
     const nlohmann::json j = nlohmann::json::parse(tablesText, nullptr, false);
-    if (j.is_discarded() || !sim::applyTables(j, why))
-      return usage("--tables-json: " + (why.empty() ? "not JSON" : why));
+    if (j.is_discarded()) return usage("--tables-json: not JSON");
+    if (const engine::Status applied = sim::applyTables(j); !applied)
+      return usage("--tables-json: " + applied.why());
   }
   if (!o.save.empty() && !std::filesystem::is_regular_file(o.save)) {
     std::fprintf(stderr, "nekoyashiki-sim: no save file at %s\n", o.save.c_str());
@@ -261,7 +257,6 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
   std::vector<std::string> names;
   nlohmann::json custom = nlohmann::json::object();  // --players-file
   nlohmann::json fields = nlohmann::json::object();  // the field flags, for every strategy
-  std::string why;
   std::string defining;  // the first option that says what the run is (not for --resume)
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -313,8 +308,10 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
         names.push_back(s);
       }
     } else if (a == "--players-file") {
-      if (!readJsonFile(v, custom, why) || !custom.is_object())
-        return usage("--players-file: " + (why.empty() ? "not a JSON object" : why));
+      engine::Result<nlohmann::json> read = readJsonFile(v);
+      if (!read) return usage("--players-file: " + read.why());
+      custom = std::move(read).value();
+      if (!custom.is_object()) return usage("--players-file: not a JSON object");
     } else if (a == "--sessions-per-day") {
       if (!whole(v, 0, 48, n)) return usage("--sessions-per-day must be from 0 to 48");
       fields["sessions_per_day"] = n;
@@ -337,8 +334,11 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
       if (!yesNo(v, flag)) return usage(a + " must be yes or no");
       fields[a == "--rewards" ? "rewards" : a == "--feed" ? "feed" : "close_windows"] = flag;
     } else if (a == "--tables") {
-      if (!readJsonFile(v, o.tables, why)) return usage("--tables: " + why);
-      if (!sim::checkTables(o.tables, why)) return usage("--tables: " + v + ": " + why);
+      engine::Result<nlohmann::json> read = readJsonFile(v);
+      if (!read) return usage("--tables: " + read.why());
+      o.tables = std::move(read).value();
+      if (const engine::Status fits = sim::checkTables(o.tables); !fits)
+        return usage("--tables: " + v + ": " + fits.why());
       o.tablesName = std::filesystem::path(v).filename().string();
     } else if (a == "--seed") {
       if (!seedOf(v, o.seed)) return usage("--seed must be a whole number from 0");
@@ -395,7 +395,9 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
         if (base == nullptr) return usage("player \"" + name + "\": \"like\" names no preset");
       }
       if (base == nullptr) base = &sim::presets()[1];  // a player of its own starts casual
-      if (!sim::profileFromJson(j, *base, p, why)) return usage("player \"" + name + "\": " + why);
+      engine::Result<sim::Profile> read = sim::profileFromJson(j, *base);
+      if (!read) return usage("player \"" + name + "\": " + read.why());
+      p = std::move(read).value();
       if (!j.contains("description")) p.description += " (changed by the players file)";
     } else if (base != nullptr) {
       p = *base;
@@ -405,7 +407,9 @@ int runMain(const std::vector<std::string>& args, const std::string& self) {
     if (!sim::goodStrategyName(name)) return usage("bad strategy name \"" + name + "\"");
     p.name = name;
     if (!fields.empty()) {
-      if (!sim::profileFromJson(fields, p, p, why)) return usage(why);
+      engine::Result<sim::Profile> read = sim::profileFromJson(fields, p);
+      if (!read) return usage(read.why());
+      p = std::move(read).value();
       std::string changed;
       for (const auto& [key, value] : fields.items())
         changed += (changed.empty() ? "" : ", ") + key;

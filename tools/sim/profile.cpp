@@ -94,14 +94,12 @@ bool goodStrategyName(const std::string& name) {
   return true;
 }
 
-bool profileFromJson(const nlohmann::json& j, const Profile& base, Profile& out, std::string& why) {
-  if (!j.is_object()) {
-    why = "a player must be a JSON object";
-    return false;
-  }
+engine::Result<Profile> profileFromJson(const nlohmann::json& j, const Profile& base) {
+  if (!j.is_object()) return engine::Failure{"a player must be a JSON object"};
   Profile p = base;
   for (const auto& [key, v] : j.items()) {
     bool ok = true;
+    std::string why;
     if (key == "like") {
       continue;  // read by the caller
     } else if (key == "description") {
@@ -154,20 +152,14 @@ bool profileFromJson(const nlohmann::json& j, const Profile& base, Profile& out,
         why = "shopping must be \"none\", \"cheapest\" or \"best_value\"";
       }
     } else {
-      why = "unknown field \"" + key + "\"";
-      return false;
+      return engine::Failure{"unknown field \"" + key + "\""};
     }
-    if (!ok) {
-      if (why.empty()) why = "bad value for \"" + key + "\"";
-      return false;
-    }
+    if (!ok) return engine::Failure{why.empty() ? "bad value for \"" + key + "\"" : why};
   }
   if (p.sessionMinutes * static_cast<double>(p.sessionHours.size()) > 24 * 60) {
-    why = "the sessions add up to more than a day";
-    return false;
+    return engine::Failure{"the sessions add up to more than a day"};
   }
-  out = p;
-  return true;
+  return p;
 }
 
 double minutesPerDay(const Profile& p) {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/result.h"
+
 namespace sim {
 
 enum class Shopping {
@@ -35,9 +37,9 @@ const std::vector<Profile>& presets();
 const Profile* preset(const std::string& name);
 
 nlohmann::ordered_json profileJson(const Profile& p);
-// Reads a profile from JSON: fields left out keep `base`'s. False with the reason on a field
+// Reads a profile from JSON: fields left out keep `base`'s. Fails with the reason on a field
 // that is unknown or out of range.
-bool profileFromJson(const nlohmann::json& j, const Profile& base, Profile& out, std::string& why);
+engine::Result<Profile> profileFromJson(const nlohmann::json& j, const Profile& base);
 // A strategy name as files carry it: letters, digits and "_", 1 to 32 characters.
 bool goodStrategyName(const std::string& name);
 

@@ -251,9 +251,15 @@ std::vector<std::string> orderOf(const ojson& run) {
 }
 
 // The players a run.json promises (those of the slices it ran), and the rows each must have.
-bool expectedPlayers(const ojson& run, std::set<std::string>& names, int& rows, std::string& why) {
+struct ExpectedPlayers {
+  std::set<std::string> names;
+  int rows = 0;
+};
+engine::Result<ExpectedPlayers> expectedPlayers(const ojson& run) {
   RunOptions o;
-  if (!optionsFromRunJson(run, o, why)) return false;
+  if (engine::Status read = optionsFromRunJson(run, o); !read) return engine::Failure{read.why()};
+  ExpectedPlayers expected;
+  std::set<std::string>& names = expected.names;
   std::set<int> shards;
   for (const auto& k : run.value("shards_run", ojson::array())) {
     if (k.is_number_integer()) shards.insert(k.get<int>());
@@ -261,16 +267,17 @@ bool expectedPlayers(const ojson& run, std::set<std::string>& names, int& rows, 
   for (const int k : shards) {
     for (const PlayerJob& j : slice(allPlayers(o), k, o.shards)) names.insert(j.name);
   }
-  rows = expectedRows(o.days);
-  return true;
+  expected.rows = expectedRows(o.days);
+  return expected;
 }
 
 // The check that a folder holds every player of its run.json, each with every hour: a run
 // cut short, a missing or extra player or one with too few rows is named.
-bool checkPlayers(const ojson& run, const std::vector<Player>& players, std::string& why) {
-  std::set<std::string> names;
-  int rows = 0;
-  if (!expectedPlayers(run, names, rows, why)) return false;
+engine::Status checkPlayers(const ojson& run, const std::vector<Player>& players) {
+  const engine::Result<ExpectedPlayers> expected = expectedPlayers(run);
+  if (!expected) return expected.status();
+  const std::set<std::string>& names = expected->names;
+  const int rows = expected->rows;
   std::vector<std::string> problems;
   std::set<std::string> seen;
   for (const Player& p : players) {
@@ -292,22 +299,23 @@ bool checkPlayers(const ojson& run, const std::vector<Player>& players, std::str
                        " players are missing (" + firstMissing + (missing > 1 ? ", ..." : "") +
                        ")");
   }
-  if (problems.empty()) return true;
-  why = "the players do not match run.json: " + problems.front();
+  if (problems.empty()) return {};
+  std::string why = "the players do not match run.json: " + problems.front();
   for (size_t i = 1; i < problems.size() && i < 4; ++i) why += "; " + problems[i];
   if (problems.size() > 4) why += "; and " + std::to_string(problems.size() - 4) + " more";
-  return false;
+  return engine::Failure{why};
 }
 
 // The summary, the bands and the plots of the players in `root`/players, after checking
 // them against run.json. `partial` (may be "") says in every summary file what is missing.
 int finish(const fs::path& root, const ojson& run, bool plots, const std::string& partial) {
-  std::vector<Player> players;
-  std::string why;
-  if (!readPlayers((root / "players").string(), players, why) || !checkPlayers(run, players, why)) {
-    std::fprintf(stderr, "nekoyashiki-sim: %s: %s\n", root.c_str(), why.c_str());
+  engine::Result<std::vector<Player>> read = readPlayers((root / "players").string());
+  engine::Status checked = read ? checkPlayers(run, *read) : read.status();
+  if (!checked) {
+    std::fprintf(stderr, "nekoyashiki-sim: %s: %s\n", root.c_str(), checked.why().c_str());
     return 1;
   }
+  const std::vector<Player> players = std::move(read).value();
   SummaryNotes notes;
   notes.partial = partial;
   notes.tables = run.value("tables_name", "");
@@ -345,32 +353,29 @@ int finish(const fs::path& root, const ojson& run, bool plots, const std::string
 // Makes `root` ready for a new run: absent or empty is fine; a used folder only with
 // `force`, and then only when it is a run's (holds run.json), so that a mistyped --out never
 // empties a folder of other things.
-bool prepareOut(const fs::path& root, bool force, std::string& why) {
+engine::Status prepareOut(const fs::path& root, bool force) {
   std::error_code ec;
-  if (!fs::exists(root, ec)) return true;
+  if (!fs::exists(root, ec)) return {};
   if (!fs::is_directory(root, ec)) {
-    why = root.string() + " is not a folder";
-    return false;
+    return engine::Failure{root.string() + " is not a folder"};
   }
-  if (fs::is_empty(root, ec)) return true;
+  if (fs::is_empty(root, ec)) return {};
   if (!force) {
-    why = root.string() + " is not empty" +
-          (fs::exists(root / "run.json") ? " (it holds a run)" : "") +
-          "; --force empties it first" +
-          (fs::exists(root / kIncomplete) ? ", --resume finishes the run there" : "");
-    return false;
+    return engine::Failure{
+        root.string() + " is not empty" +
+        (fs::exists(root / "run.json") ? " (it holds a run)" : "") + "; --force empties it first" +
+        (fs::exists(root / kIncomplete) ? ", --resume finishes the run there" : "")};
   }
   if (!fs::exists(root / "run.json")) {
-    why = root.string() + " holds files that are not a simulation run's; not emptied";
-    return false;
+    return engine::Failure{root.string() +
+                           " holds files that are not a simulation run's; not emptied"};
   }
   freeMemoryData(root);
   for (const auto& e : fs::directory_iterator(root, ec)) fs::remove_all(e.path(), ec);
   if (ec) {
-    why = "cannot empty " + root.string() + ": " + ec.message();
-    return false;
+    return engine::Failure{"cannot empty " + root.string() + ": " + ec.message()};
   }
-  return true;
+  return {};
 }
 
 // The players' data folders: in memory (a tmpfs) when there is one, else in the run's folder.
@@ -389,10 +394,9 @@ fs::path dataRoot(const RunOptions& o, const fs::path& root) {
 
 // Whether a player's CSV is there with every row (a resumed run keeps it).
 bool finished(const fs::path& csv, int rows) {
-  std::vector<HourlyRow> r;
-  std::string why;
-  return fs::is_regular_file(csv) && readRows(csv.string(), r, why) &&
-         static_cast<int>(r.size()) == rows;
+  if (!fs::is_regular_file(csv)) return false;
+  const engine::Result<std::vector<HourlyRow>> r = readRows(csv.string());
+  return r && static_cast<int>(r->size()) == rows;
 }
 
 void readWorker(Worker& w, int fd, bool& closed) {
@@ -455,7 +459,7 @@ ojson runJson(const RunOptions& o) {
   return r;
 }
 
-bool optionsFromRunJson(const nlohmann::json& run, RunOptions& o, std::string& why) {
+engine::Status optionsFromRunJson(const nlohmann::json& run, RunOptions& o) {
   try {
     o.players = run.at("players").get<int>();
     o.days = run.at("days").get<double>();
@@ -473,31 +477,32 @@ bool optionsFromRunJson(const nlohmann::json& run, RunOptions& o, std::string& w
       const Profile* base = preset(n);
       Profile p = base != nullptr ? *base : Profile{};
       p.name = n;
-      if (!profileFromJson(run.at("profiles").at(n), p, p, why)) return false;
-      o.strategies.push_back(p);
+      engine::Result<Profile> read = profileFromJson(run.at("profiles").at(n), p);
+      if (!read) return read.status();
+      o.strategies.push_back(std::move(read).value());
     }
   } catch (const nlohmann::json::exception& e) {
-    why = std::string("run.json is not a run's: ") + e.what();
-    return false;
+    return engine::Failure{std::string("run.json is not a run's: ") + e.what()};
   }
   if (o.players < 1 || o.days < kShortestDays || o.shards < 1 || o.shard < 1 ||
       o.shard > o.shards || o.strategies.empty()) {
-    why = "run.json holds values out of range";
-    return false;
+    return engine::Failure{"run.json holds values out of range"};
   }
-  return true;
+  return {};
 }
 
 int runSimulation(const RunOptions& asked, const std::string& self) {
   RunOptions o = asked;
   const fs::path root = o.out;
   std::error_code ec;
-  std::string why;
   if (o.resume) {
     ojson run;
-    if (!readJson(root / "run.json", run) || !optionsFromRunJson(run, o, why)) {
-      std::fprintf(stderr, "nekoyashiki-sim: nothing to resume in %s%s%s\n", root.c_str(),
-                   why.empty() ? "" : ": ", why.c_str());
+    const bool there = readJson(root / "run.json", run);
+    const engine::Status read = there ? optionsFromRunJson(run, o) : engine::Status();
+    if (!there || !read) {
+      const std::string why = there ? ": " + read.why() : "";
+      std::fprintf(stderr, "nekoyashiki-sim: nothing to resume in %s%s\n", root.c_str(),
+                   why.c_str());
       return 2;
     }
     if (!fs::exists(root / kIncomplete)) {
@@ -506,8 +511,8 @@ int runSimulation(const RunOptions& asked, const std::string& self) {
       return 2;
     }
     freeMemoryData(root);
-  } else if (!prepareOut(root, o.force, why)) {
-    std::fprintf(stderr, "nekoyashiki-sim: %s\n", why.c_str());
+  } else if (const engine::Status ready = prepareOut(root, o.force); !ready) {
+    std::fprintf(stderr, "nekoyashiki-sim: %s\n", ready.why().c_str());
     return 2;
   }
   for (const char* sub : {"players", "logs"}) fs::create_directories(root / sub, ec);
@@ -735,9 +740,8 @@ int mergeRuns(const std::string& out, const std::vector<std::string>& slices, bo
       return 1;
     }
   }
-  std::string why;
-  if (!prepareOut(root, force, why)) {
-    std::fprintf(stderr, "nekoyashiki-sim: %s\n", why.c_str());
+  if (const engine::Status ready = prepareOut(root, force); !ready) {
+    std::fprintf(stderr, "nekoyashiki-sim: %s\n", ready.why().c_str());
     return 2;
   }
   fs::create_directories(root / "players", ec);

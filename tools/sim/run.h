@@ -58,8 +58,8 @@ int expectedRows(double days);
 constexpr double kShortestDays = 1.0 / 24;
 
 nlohmann::ordered_json runJson(const RunOptions& o);
-// The options of a run.json (for --resume); false with the reason when it is not one.
-bool optionsFromRunJson(const nlohmann::json& run, RunOptions& o, std::string& why);
+// Sets `o` to the options of a run.json (for --resume); fails with the reason when it is not one.
+engine::Status optionsFromRunJson(const nlohmann::json& run, RunOptions& o);
 
 // The commands; each returns the process's exit code.
 int runSimulation(const RunOptions& o, const std::string& self);

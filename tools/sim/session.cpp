@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -57,11 +58,14 @@ Session::Session(const SessionOptions& o, std::ostream& csv, std::function<void(
   options.javaHost = neko::gameJavaHost();
   server_.publish(o.startEpoch);
   app_ = neko::createGameApp();
-  engine::launchHeadless(*app_, options);
+  if (const engine::Status launched = engine::launchHeadless(*app_, options); !launched) {
+    // No scene then: the caller's check that the game scene started says the run failed.
+    std::fprintf(stderr, "nekoyashiki-sim: %s\n", launched.why().c_str());
+  }
   if (!o.presets.empty()) {
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     for (const auto& [key, value] : o.presets) store.setIntegerForKey(key, value);
-    store.flush();
+    (void)store.flush();  // the game reads them from memory either way
   }
   // Frame by frame to the game scene (past the logo), where the money starts.
   for (int i = 0; i < 1200 && game() == nullptr; ++i) frames_ += engine::runFor(kFrame);

@@ -98,7 +98,7 @@ std::string strategyOfFile(const std::string& fileName) {
   return fileName.substr(0, dash);
 }
 
-bool readPlayers(const std::string& folder, std::vector<Player>& players, std::string& why) {
+engine::Result<std::vector<Player>> readPlayers(const std::string& folder) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
@@ -106,19 +106,19 @@ bool readPlayers(const std::string& folder, std::vector<Player>& players, std::s
       files.push_back(e.path());
     }
   }
-  if (ec) {
-    why = "cannot list " + folder + ": " + ec.message();
-    return false;
-  }
+  if (ec) return engine::Failure{"cannot list " + folder + ": " + ec.message()};
   std::sort(files.begin(), files.end());
+  std::vector<Player> players;
   for (const auto& f : files) {
     Player p;
     p.name = f.stem().string();
     p.strategy = strategyOfFile(f.filename().string());
-    if (!readRows(f.string(), p.rows, why)) return false;
+    engine::Result<std::vector<HourlyRow>> rows = readRows(f.string());
+    if (!rows) return engine::Failure{rows.why()};
+    p.rows = std::move(rows).value();
     players.push_back(std::move(p));
   }
-  return true;
+  return players;
 }
 
 std::optional<double> percentile(const std::vector<std::optional<double>>& values, double p) {

@@ -25,8 +25,8 @@ struct Player {
 // "casual-0007.csv" -> "casual"; "" when the name is not a player's.
 std::string strategyOfFile(const std::string& fileName);
 
-// Reads every player CSV in `folder` (sorted by name); false with the reason on a bad file.
-bool readPlayers(const std::string& folder, std::vector<Player>& players, std::string& why);
+// Reads every player CSV in `folder` (sorted by name); fails with the reason on a bad file.
+engine::Result<std::vector<Player>> readPlayers(const std::string& folder);
 
 // The p-th percentile (0..1) by linear interpolation between the order statistics (the
 // common "type 7"); a value that is not there (a milestone not reached) counts as later than

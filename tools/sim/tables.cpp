@@ -23,19 +23,18 @@ bool value(const json& v, double lo, double hi, T& out) {
 
 // A whole list, or single entries by their number from 1.
 template <typename T, size_t N>
-bool table(const json& v, double lo, double hi, std::array<T, N>& out, std::string& why) {
+engine::Status table(const json& v, double lo, double hi, std::array<T, N>& out) {
   std::array<T, N> t = out;
   if (v.is_array()) {
     if (v.size() != N) {
-      why = "needs " + std::to_string(N) + " values, has " + std::to_string(v.size());
-      return false;
+      return engine::Failure{"needs " + std::to_string(N) + " values, has " +
+                             std::to_string(v.size())};
     }
     for (size_t i = 0; i < N; ++i) {
       if (!value(v[i], lo, hi, t[i])) {
-        why = "entry " + std::to_string(i + 1) + " is not a number from " +
-              std::to_string(static_cast<long long>(lo)) + " to " +
-              std::to_string(static_cast<long long>(hi));
-        return false;
+        return engine::Failure{"entry " + std::to_string(i + 1) + " is not a number from " +
+                               std::to_string(static_cast<long long>(lo)) + " to " +
+                               std::to_string(static_cast<long long>(hi))};
       }
     }
   } else if (v.is_object()) {
@@ -43,57 +42,57 @@ bool table(const json& v, double lo, double hi, std::array<T, N>& out, std::stri
       char* end = nullptr;
       const long i = std::strtol(key.c_str(), &end, 10);
       if (key.empty() || *end != '\0' || i < 1 || i > static_cast<long>(N)) {
-        why = "\"" + key + "\" is not an entry from 1 to " + std::to_string(N);
-        return false;
+        return engine::Failure{"\"" + key + "\" is not an entry from 1 to " + std::to_string(N)};
       }
       if (!value(x, lo, hi, t[static_cast<size_t>(i - 1)])) {
-        why = "entry " + key + " is out of range";
-        return false;
+        return engine::Failure{"entry " + key + " is out of range"};
       }
     }
   } else {
-    why = "must be a list or an object of entries";
-    return false;
+    return engine::Failure{"must be a list or an object of entries"};
   }
   out = t;
-  return true;
+  return {};
 }
 
 constexpr double kMoney = 999999999;
 
 }  // namespace
 
-bool overlayTables(const json& j, neko::BalanceTables& tables, std::string& why) {
-  if (!j.is_object()) {
-    why = "the tables must be a JSON object";
-    return false;
-  }
+engine::Status overlayTables(const json& j, neko::BalanceTables& tables) {
+  if (!j.is_object()) return engine::Failure{"the tables must be a JSON object"};
   neko::BalanceTables t = tables;
   for (const auto& [key, v] : j.items()) {
     std::string bad;
     bool ok = true;
+    // (`v` as a parameter: clang 14 cannot capture a structured binding.)
+    auto list = [&bad](const json& from, auto& out, double lo, double hi) {
+      const engine::Status read = table(from, lo, hi, out);
+      if (!read) bad = read.why();
+      return read.ok();
+    };
     if (key == "gimmick_prices") {
-      ok = table(v, 0, kMoney, t.sikakePrice, bad);
+      ok = list(v, t.sikakePrice, 0, kMoney);
     } else if (key == "gimmick_exp") {
-      ok = table(v, 0, 1e7, t.sikakeExp, bad);
+      ok = list(v, t.sikakeExp, 0, 1e7);
     } else if (key == "gimmick_hunger") {
-      ok = table(v, 0, 100, t.sikakeFullCost, bad);
+      ok = list(v, t.sikakeFullCost, 0, 100);
     } else if (key == "decoration_prices") {
-      ok = table(v, 0, kMoney, t.sousyokuPrice, bad);
+      ok = list(v, t.sousyokuPrice, 0, kMoney);
     } else if (key == "decoration_exp") {
-      ok = table(v, 0, 1e7, t.sousyokuExp, bad);
+      ok = list(v, t.sousyokuExp, 0, 1e7);
     } else if (key == "signboard_prices") {
-      ok = table(v, 0, kMoney, t.kanbanPrice, bad);
+      ok = list(v, t.kanbanPrice, 0, kMoney);
     } else if (key == "signboard_exp") {
-      ok = table(v, 0, 1e7, t.kanbanExp, bad);
+      ok = list(v, t.kanbanExp, 0, 1e7);
     } else if (key == "food_price") {
       ok = value(v, 0, kMoney, t.foodPrice);
     } else if (key == "exp_table") {
-      ok = table(v, 1, 1e9, t.expTable, bad);
+      ok = list(v, t.expTable, 1, 1e9);
     } else if (key == "cat_exp") {
-      ok = table(v, 0, 1e7, t.nekoExp, bad);
+      ok = list(v, t.nekoExp, 0, 1e7);
     } else if (key == "cat_divisors") {
-      ok = table(v, 1, 1e9, t.nekoRate, bad);
+      ok = list(v, t.nekoRate, 1, 1e9);
     } else if (key == "fee_per_level") {
       // At level 99 the fee must still be an amount of money.
       ok = value(v, 0, kMoney / neko::kMaxLevel, t.feePerLevel);
@@ -120,28 +119,24 @@ bool overlayTables(const json& j, neko::BalanceTables& tables, std::string& why)
         t.rareRowCount = count;
       }
     } else {
-      why = "unknown table \"" + key + "\"";
-      return false;
+      return engine::Failure{"unknown table \"" + key + "\""};
     }
-    if (!ok) {
-      why = key + ": " + (bad.empty() ? "out of range" : bad);
-      return false;
-    }
+    if (!ok) return engine::Failure{key + ": " + (bad.empty() ? "out of range" : bad)};
   }
   tables = t;
-  return true;
+  return {};
 }
 
-bool checkTables(const json& j, std::string& why) {
+engine::Status checkTables(const json& j) {
   neko::BalanceTables t = neko::defaultBalanceTables();
-  return overlayTables(j, t, why);
+  return overlayTables(j, t);
 }
 
-bool applyTables(const json& j, std::string& why) {
+engine::Status applyTables(const json& j) {
   neko::BalanceTables t = neko::defaultBalanceTables();
-  if (!overlayTables(j, t, why)) return false;
+  if (engine::Status fits = overlayTables(j, t); !fits) return fits;
   neko::setBalanceTables(t);
-  return true;
+  return {};
 }
 
 }  // namespace sim

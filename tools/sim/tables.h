@@ -13,18 +13,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/result.h"
+
 namespace neko {
 struct BalanceTables;
 }
 
 namespace sim {
 
-// Applies `j` over `tables`; false with the reason (a key, a length or a value that does not
-// fit) and `tables` unchanged.
-bool overlayTables(const nlohmann::json& j, neko::BalanceTables& tables, std::string& why);
+// Applies `j` over `tables`; a failure says why (a key, a length or a value that does not
+// fit) and leaves `tables` unchanged.
+engine::Status overlayTables(const nlohmann::json& j, neko::BalanceTables& tables);
 // The check alone, over the game's defaults.
-bool checkTables(const nlohmann::json& j, std::string& why);
+engine::Status checkTables(const nlohmann::json& j);
 // Puts the game's defaults with `j` over them in play.
-bool applyTables(const nlohmann::json& j, std::string& why);
+engine::Status applyTables(const nlohmann::json& j);
 
 }  // namespace sim

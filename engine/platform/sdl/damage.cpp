@@ -78,6 +78,101 @@ bool isSdl(const Op& op) {
   return op.kind == Op::Kind::SdlCopy || op.kind == Op::Kind::SdlGeometry;
 }
 
+// The drawing area's tiles, row by row.
+struct Tiles {
+  Tiles(int width, int height)
+      : w(width), h(height), cols((w + kTile - 1) / kTile), rows((h + kTile - 1) / kTile) {}
+  size_t count() const { return static_cast<size_t>(cols) * static_cast<size_t>(rows); }
+  size_t at(int r, int c) const {
+    return static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c);
+  }
+  // Tile ranges an op touches, clipped to the area; false when it touches none.
+  bool range(const Op& op, int& c0, int& r0, int& c1, int& r1) const {
+    c0 = std::max(0, op.x0) / kTile;
+    r0 = std::max(0, op.y0) / kTile;
+    c1 = (std::min(w, op.x1) + kTile - 1) / kTile;
+    r1 = (std::min(h, op.y1) + kTile - 1) / kTile;
+    return c1 > c0 && r1 > r0 && op.x1 > 0 && op.y1 > 0 && op.x0 < w && op.y0 < h;
+  }
+
+  int w;
+  int h;
+  int cols;
+  int rows;
+};
+
+// Every tile's hash of the ops that touch it, in drawing order.
+void hashTiles(const Tiles& t, const std::vector<Op>& ops, std::vector<uint64_t>& tileHash) {
+  tileHash.assign(t.count(), 0);
+  for (const Op& op : ops) {
+    int c0, r0, c1, r1;
+    if (!t.range(op, c0, r0, c1, r1)) continue;
+    const uint64_t oh = hashOf(op);
+    for (int r = r0; r < r1; ++r) {
+      for (int c = c0; c < c1; ++c) {
+        uint64_t& th = tileHash[t.at(r, c)];
+        th = mix(th, oh);
+      }
+    }
+  }
+}
+
+// A picture SDL draws cannot be cut at a tile's edge: where it touches a redrawn tile, all of
+// its tiles are redrawn. Repeated until no such picture reaches a kept tile.
+void growOverPictures(const Tiles& t, const std::vector<Op>& ops, std::vector<uint8_t>& damaged) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Op& op : ops) {
+      if (!isSdl(op)) continue;
+      int c0, r0, c1, r1;
+      if (!t.range(op, c0, r0, c1, r1)) continue;
+      bool touches = false;
+      bool partial = false;
+      for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) {
+          const bool d = damaged[t.at(r, c)] != 0;
+          touches |= d;
+          partial |= !d;
+        }
+      }
+      if (!touches || !partial) continue;
+      for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) damaged[t.at(r, c)] = 1;
+      }
+      grew = true;
+    }
+  }
+}
+
+// The redrawn tiles as rectangles: runs of tiles along each row, a run that continues the one
+// above it (same columns) joined to it.
+void damageRectsOf(const Tiles& t, const std::vector<uint8_t>& damaged,
+                   std::vector<SDL_Rect>& rects) {
+  rects.clear();
+  for (int r = 0; r < t.rows; ++r) {
+    for (int c = 0; c < t.cols;) {
+      if (!damaged[t.at(r, c)]) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e < t.cols && damaged[t.at(r, e)]) ++e;
+      SDL_Rect rect{c * kTile, r * kTile, std::min(t.w, e * kTile) - c * kTile,
+                    std::min(t.h, (r + 1) * kTile) - r * kTile};
+      if (!rects.empty()) {
+        SDL_Rect& last = rects.back();
+        if (last.x == rect.x && last.w == rect.w && last.y + last.h == rect.y) {
+          last.h += rect.h;
+          c = e;
+          continue;
+        }
+      }
+      rects.push_back(rect);
+      c = e;
+    }
+  }
+}
+
 }  // namespace
 
 void SdlRenderer::Impl::runOps() {
@@ -85,108 +180,44 @@ void SdlRenderer::Impl::runOps() {
 }
 
 void SdlRenderer::Impl::runOpsWithDamage() {
-  const int w = area.w;
-  const int h = area.h;
-  const int tx = (w + kTile - 1) / kTile;
-  const int ty = (h + kTile - 1) / kTile;
-  const size_t tiles = static_cast<size_t>(tx) * static_cast<size_t>(ty);
-  // Tile ranges an op touches, clipped to the area.
-  auto range = [&](const Op& op, int& c0, int& r0, int& c1, int& r1) {
-    c0 = std::max(0, op.x0) / kTile;
-    r0 = std::max(0, op.y0) / kTile;
-    c1 = (std::min(w, op.x1) + kTile - 1) / kTile;
-    r1 = (std::min(h, op.y1) + kTile - 1) / kTile;
-    return c1 > c0 && r1 > r0 && op.x1 > 0 && op.y1 > 0 && op.x0 < w && op.y0 < h;
-  };
+  const Tiles t(area.w, area.h);
+  const size_t tiles = t.count();
+  hashTiles(t, ops, tileHash);
 
-  tileHash.assign(tiles, 0);
-  for (const Op& op : ops) {
-    int c0, r0, c1, r1;
-    if (!range(op, c0, r0, c1, r1)) continue;
-    const uint64_t oh = hashOf(op);
-    for (int r = r0; r < r1; ++r) {
-      for (int c = c0; c < c1; ++c) {
-        uint64_t& t =
-            tileHash[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)];
-        t = mix(t, oh);
-      }
-    }
-  }
-
-  const bool whole = !haveLastFrame || tx != tilesX || ty != tilesY || lastArea.x != area.x ||
-                     lastArea.y != area.y || lastArea.w != w || lastArea.h != h ||
-                     lastSurface != drawSurface || lastTileHash.size() != tiles;
+  // Tiles whose hash changed, or all of them when the frame is not comparable to the last.
+  const bool whole = !haveLastFrame || t.cols != tilesX || t.rows != tilesY ||
+                     lastArea.x != area.x || lastArea.y != area.y || lastArea.w != t.w ||
+                     lastArea.h != t.h || lastSurface != drawSurface ||
+                     lastTileHash.size() != tiles;
   damaged.assign(tiles, whole ? 1 : 0);
   if (!whole) {
     for (size_t i = 0; i < tiles; ++i) damaged[i] = tileHash[i] != lastTileHash[i];
-    // A picture SDL draws cannot be cut at a tile's edge: where it touches a redrawn tile, all
-    // of its tiles are redrawn. Repeated until no such picture reaches a kept tile.
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (const Op& op : ops) {
-        if (!isSdl(op)) continue;
-        int c0, r0, c1, r1;
-        if (!range(op, c0, r0, c1, r1)) continue;
-        bool touches = false;
-        bool partial = false;
-        for (int r = r0; r < r1; ++r) {
-          for (int c = c0; c < c1; ++c) {
-            const bool d = damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) +
-                                   static_cast<size_t>(c)] != 0;
-            touches |= d;
-            partial |= !d;
-          }
-        }
-        if (!touches || !partial) continue;
-        for (int r = r0; r < r1; ++r) {
-          for (int c = c0; c < c1; ++c)
-            damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)] = 1;
-        }
-        grew = true;
-      }
-    }
+    growOverPictures(t, ops, damaged);
   }
-  tilesX = tx;
-  tilesY = ty;
+  tilesX = t.cols;
+  tilesY = t.rows;
   lastArea = area;
   lastSurface = drawSurface;
   lastTileHash.swap(tileHash);
   haveLastFrame = true;
 
-  // The redrawn tiles as rectangles: runs of tiles along each row.
-  damageRects.clear();
-  for (int r = 0; r < ty; ++r) {
-    for (int c = 0; c < tx;) {
-      if (!damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(c)]) {
-        ++c;
-        continue;
-      }
-      int e = c;
-      while (e < tx &&
-             damaged[static_cast<size_t>(r) * static_cast<size_t>(tx) + static_cast<size_t>(e)])
-        ++e;
-      SDL_Rect rect{c * kTile, r * kTile, std::min(w, e * kTile) - c * kTile,
-                    std::min(h, (r + 1) * kTile) - r * kTile};
-      // One rectangle for a run that continues the one above it.
-      if (!damageRects.empty()) {
-        SDL_Rect& last = damageRects.back();
-        if (last.x == rect.x && last.w == rect.w && last.y + last.h == rect.y) {
-          last.h += rect.h;
-          c = e;
-          continue;
-        }
-      }
-      damageRects.push_back(rect);
-      c = e;
-    }
-  }
+  damageRectsOf(t, damaged, damageRects);
   redrawnPixels = 0;
+  showWhole = whole;
   if (damageRects.empty()) return;
 
   // Cleared as a full frame clears (black), then every picture drawn inside the rectangles.
+  // A frame drawn whole clears the whole surface, as a full frame does: what lies outside
+  // the area (the bars beside it, where a resize or a move of the area left old pixels) is
+  // black again, and the whole surface is shown.
   SDL_RenderFlush(target);
   const Uint32 black = SDL_MapRGBA(drawSurface->format, 0, 0, 0, 255);
+  if (whole) SDL_FillRect(drawSurface, nullptr, black);
   for (const SDL_Rect& r : damageRects) {
+    if (whole) {
+      redrawnPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+      continue;
+    }
     SDL_Rect inSurface{r.x + area.x, r.y + area.y, r.w, r.h};
     SDL_FillRect(drawSurface, &inSurface, black);
     redrawnPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
@@ -194,10 +225,9 @@ void SdlRenderer::Impl::runOpsWithDamage() {
   for (const Op& op : ops) {
     if (isSdl(op)) {
       int c0, r0, c1, r1;
-      if (!range(op, c0, r0, c1, r1)) continue;
+      if (!t.range(op, c0, r0, c1, r1)) continue;
       // Its tiles are all redrawn or all kept.
-      if (damaged[static_cast<size_t>(r0) * static_cast<size_t>(tx) + static_cast<size_t>(c0)])
-        execute(op, nullptr);
+      if (damaged[t.at(r0, c0)]) execute(op, nullptr);
       continue;
     }
     for (const SDL_Rect& r : damageRects) {

@@ -34,15 +34,18 @@ using namespace render;
 void SdlRenderer::Impl::drawLabel(const Label& label, const Affine& m, float alpha) {
   const Picture* p = text(label);
   if (p == nullptr || p->texture == nullptr) return;
-  const float w = p->pointWidth;
-  const float h = p->pointHeight;
+  // A text with an edge is that much larger on every side, its colours drawn in.
+  const float margin = p->margin;
+  const float w = p->pointWidth - 2 * margin;
+  const float h = p->pointHeight - 2 * margin;
   const Size box = label.getContentSize();
   // Within a box: aligned across, from the top.
   float x = 0;
   if (label.getAlignment() == TextHAlignment::Center) x = (box.width - w) / 2;
   if (label.getAlignment() == TextHAlignment::Right) x = box.width - w;
   const float y = box.height - h;
-  quad(*p, m * translation(x, y), w, h, label.getColor(), alpha);
+  quad(*p, m * translation(x - margin, y - margin), w + 2 * margin, h + 2 * margin,
+       margin > 0 ? Color3B::white() : label.getColor(), alpha);
 }
 
 void SdlRenderer::Impl::drawArmature(const Armature& arm, const Affine& m, float alpha) {

@@ -65,7 +65,7 @@ void SdlRenderer::Impl::tellOnce(const std::string& key, const std::string& text
   if (told.insert(key).second) logLine(kTag, text);
 }
 
-Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what) {
+Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what, float perPoint) {
   Picture p;
   if (s == nullptr) return p;
   // Pictures are kept in the frame's own pixel format, so drawing them copies rather than
@@ -78,8 +78,11 @@ Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what) 
     }
   }
   const float cs = contentScale();
-  p.pointWidth = static_cast<float>(s->w) / cs;
-  p.pointHeight = static_cast<float>(s->h) / cs;
+  const float own = perPoint > 0 ? perPoint : cs;
+  p.pointWidth = static_cast<float>(s->w) / own;
+  p.pointHeight = static_cast<float>(s->h) / own;
+  // A picture finer than the content scale (made to be shown enlarged) is kept as much finer
+  // than the frame's pixel scale.
   s = toPictureScale(s, p.prescaled);
   if ((surface != nullptr || window != nullptr) && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // Off screen, pictures keep their pixels where the frame's own blending can read them.
@@ -158,7 +161,8 @@ void SdlRenderer::Impl::fitPictureScale() {
   haveLastFrame = false;
 }
 
-Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::string& what) {
+Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::string& what,
+                                  float perPoint) {
   if (size == 0 || size > kMaxImageBytes) {
     tellOnce("decode " + what, "cannot read the picture " + what);
     return {};
@@ -179,7 +183,7 @@ Picture SdlRenderer::Impl::decode(const uint8_t* bytes, size_t size, const std::
     tellOnce("decode " + what, "cannot decode the picture " + what + ": " + IMG_GetError());
     return {};
   }
-  return fromSurface(s, what);
+  return fromSurface(s, what, perPoint);
 }
 
 const Picture& SdlRenderer::Impl::picture(const std::string& path) {
@@ -192,7 +196,8 @@ const Picture& SdlRenderer::Impl::picture(const std::string& path) {
   if (!bytes) {
     tellOnce("missing " + path, "picture not found: " + path);
   } else {
-    p = decode(bytes->data(), bytes->size(), path);
+    // The pixels per point the file declares where finer than the content scale.
+    p = decode(bytes->data(), bytes->size(), path, pixelsPerPoint(imageFileSize(path)));
   }
   p.lastFrame = frame;
   pictureBytes += p.bytes();
@@ -220,7 +225,34 @@ TTF_Font* SdlRenderer::Impl::font(const std::string& fullPath, int pixels) {
   return static_cast<TTF_Font*>(Director::getInstance().fonts().open(fullPath, pixels));
 }
 
-Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, TextHAlignment align) {
+SDL_Surface* SdlRenderer::Impl::renderLine(TTF_Font* f, const std::string& line, int edge,
+                                           Color3B fill, Color3B edgeColor) {
+  const SDL_Color fillColor{fill.r, fill.g, fill.b, 255};
+  if (edge <= 0) return TTF_RenderUTF8_Blended(f, line.c_str(), fillColor);
+  // The edge: the same text drawn with the font's outline (the font is shared: its outline
+  // is set back at once), then the fill over it, `edge` pixels in.
+  TTF_SetFontOutline(f, edge);
+  SDL_Surface* under = TTF_RenderUTF8_Blended(
+      f, line.c_str(), SDL_Color{edgeColor.r, edgeColor.g, edgeColor.b, 255});
+  TTF_SetFontOutline(f, 0);
+  SDL_Surface* over = TTF_RenderUTF8_Blended(f, line.c_str(), fillColor);
+  if (under == nullptr || over == nullptr) {
+    if (under != nullptr) SDL_FreeSurface(under);
+    return over;
+  }
+  SDL_Surface* both = SDL_ConvertSurfaceFormat(under, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(under);
+  if (both != nullptr) {
+    SDL_Rect to{edge, edge, over->w, over->h};
+    SDL_SetSurfaceBlendMode(over, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(over, nullptr, both, &to);
+  }
+  SDL_FreeSurface(over);
+  return both;
+}
+
+Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, TextHAlignment align,
+                                      int edge, Color3B fill, Color3B edgeColor) {
   std::vector<SDL_Surface*> lines;
   size_t begin = 0;
   while (true) {
@@ -229,7 +261,7 @@ Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, Text
         text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     SDL_Surface* s = nullptr;
     if (!line.empty()) {
-      s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+      s = renderLine(f, line, edge, fill, edgeColor);
       if (s == nullptr)
         tellOnce("render " + text, std::string("cannot draw text: ") + TTF_GetError());
     }
@@ -244,7 +276,7 @@ Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, Text
     if (s != nullptr) widest = std::max(widest, s->w);
   }
   const int skip = TTF_FontLineSkip(f);
-  const int height = static_cast<int>(lines.size()) * skip;
+  const int height = static_cast<int>(lines.size()) * skip + 2 * std::max(edge, 0);
   SDL_Surface* block = widest > 0 && height > 0 ? SDL_CreateRGBSurfaceWithFormat(
                                                       0, widest, height, 32, SDL_PIXELFORMAT_RGBA32)
                                                 : nullptr;
@@ -257,7 +289,8 @@ Picture SdlRenderer::Impl::renderText(TTF_Font* f, const std::string& text, Text
       if (align == TextHAlignment::Center) x = (widest - s->w) / 2;
       if (align == TextHAlignment::Right) x = widest - s->w;
       SDL_Rect to{x, static_cast<int>(i) * skip, s->w, s->h};
-      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      // Lines with an edge overlap a little: each is laid over the last.
+      SDL_SetSurfaceBlendMode(s, edge > 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       SDL_BlitSurface(s, nullptr, block, &to);
     }
     SDL_FreeSurface(s);
@@ -277,11 +310,28 @@ const Picture* SdlRenderer::Impl::text(const Label& label) {
   }
   const int pixels = static_cast<int>(px);
   const int align = static_cast<int>(label.getAlignment());
-  auto it = texts.find(TextKeyView{full, pixels, align, str});
+  // An edge is at least a pixel wide, and never wider than half the text is high.
+  const float edgePoints = label.getOutlineWidth();
+  const int edgePixels =
+      edgePoints > 0
+          ? std::clamp(static_cast<int>(std::lround(std::min(edgePoints, 64.0f) * contentScale())),
+                       1, std::max(1, pixels / 2))
+          : 0;
+  const Color3B fill = label.getColor(), under = label.getOutlineColor();
+  const uint64_t edge = edgePixels > 0 ? (uint64_t{static_cast<uint32_t>(edgePixels)} << 48) |
+                                             (uint64_t{fill.r} << 40) | (uint64_t{fill.g} << 32) |
+                                             (uint64_t{fill.b} << 24) | (uint64_t{under.r} << 16) |
+                                             (uint64_t{under.g} << 8) | uint64_t{under.b}
+                                       : 0;
+  auto it = texts.find(TextKeyView{full, pixels, align, edge, str});
   if (it == texts.end()) {
     Text t;
-    if (TTF_Font* f = font(full, pixels)) t.picture = renderText(f, str, label.getAlignment());
-    it = texts.emplace(TextKey{full, pixels, align, str}, t).first;
+    if (TTF_Font* f = font(full, pixels)) {
+      t.picture = renderText(f, str, label.getAlignment(), edgePixels,
+                             edgePixels > 0 ? fill : Color3B::white(), under);
+      t.picture.margin = static_cast<float>(edgePixels) / contentScale();
+    }
+    it = texts.emplace(TextKey{full, pixels, align, edge, str}, t).first;
   }
   it->second.lastFrame = frame;
   return &it->second.picture;

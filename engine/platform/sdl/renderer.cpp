@@ -170,6 +170,25 @@ bool SdlRenderer::readPixels(Image& out) {
   return true;
 }
 
+bool SdlRenderer::readOutputPixels(Image& out) {
+  Impl& im = *impl_;
+  if (im.target == nullptr || !im.drawn) return false;
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(im.target, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  SDL_Rect viewport{0, 0, 0, 0};
+  SDL_RenderGetViewport(im.target, &viewport);
+  SDL_RenderSetViewport(im.target, nullptr);
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const bool read =
+      SDL_RenderReadPixels(im.target, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+  if (!read) logLine(kTag, std::string("cannot read the output's pixels: ") + SDL_GetError());
+  SDL_RenderSetViewport(im.target, im.areaSet ? &viewport : nullptr);
+  if (!read) return false;
+  out.assign(w, h, std::move(rgba));
+  return true;
+}
+
 void SdlRenderer::setDrawingArea(int x, int y, int w, int h) {
   if (impl_->target == nullptr) return;
   if (w <= 0 || h <= 0) {
@@ -191,7 +210,9 @@ void SdlRenderer::present() {
   if (im.damageTracking && im.window != nullptr && im.drawn && im.haveLastFrame &&
       im.drawSurface != nullptr && im.drawSurface != im.surface) {
     SDL_RenderFlush(im.target);
-    if (!im.damageRects.empty()) {
+    if (im.showWhole) {
+      if (SDL_UpdateWindowSurface(im.window) != 0) SDL_RenderPresent(im.target);
+    } else if (!im.damageRects.empty()) {
       im.shownRects.clear();
       for (const SDL_Rect& r : im.damageRects) {
         im.shownRects.push_back(SDL_Rect{r.x + im.area.x, r.y + im.area.y, r.w, r.h});

@@ -37,6 +37,9 @@ class SdlRenderer : public Renderer {
   void draw(Scene& scene) override;
   // The pixels of the frame drawn last (false when none was drawn since the last present).
   bool readPixels(Image& out) override;
+  // The pixels of the whole output of the frame drawn last, the bars beside the drawing area
+  // included (false when none was drawn since the last present).
+  bool readOutputPixels(Image& out);
   // Draws into the rectangle (x, y, w, h) of the output, in pixels from its top left (the
   // rest is cleared to black); a rectangle of no size means the whole output again.
   void setDrawingArea(int x, int y, int w, int h);

@@ -55,6 +55,7 @@ struct Picture {
   uint64_t lastFrame = 0;  // the frame that drew it last
   bool opaque = false;     // every pixel fully opaque
   bool readable = false;   // a streaming texture whose pixels can be read (off screen)
+  float margin = 0;        // a text's edge beyond its box on every side, in points
   uint64_t serial = 0;     // tells this picture's pixels from any other's, ever
   size_t bytes() const {
     return texture != nullptr ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
@@ -136,6 +137,7 @@ struct SdlRenderer::Impl {
   std::vector<uint8_t> damaged;
   std::vector<SDL_Rect> damageRects;  // this frame's redrawn rectangles, in area pixels
   std::vector<SDL_Rect> shownRects;   // the same in the window's pixels, for showing them
+  bool showWhole = false;             // this frame cleared the whole surface: show all of it
   uint64_t redrawnPixels = 0;
   void execute(const render::Op& op, const SDL_Rect* clip);
   void runOps();
@@ -155,16 +157,20 @@ struct SdlRenderer::Impl {
     uint64_t lastFrame = 0;
   };
   // Looked up by views of the label's own strings, so drawing a cached text copies nothing.
+  // `edge`: 0 for a plain text (drawn white, tinted as drawn); for a text with an edge, its
+  // width in pixels and the fill and edge colours, both drawn into the picture.
   struct TextKey {
     std::string font;
     int pixels;
     int align;
+    uint64_t edge;
     std::string text;
   };
   struct TextKeyView {
     std::string_view font;
     int pixels;
     int align;
+    uint64_t edge;
     std::string_view text;
   };
   struct TextKeyLess {
@@ -173,6 +179,7 @@ struct SdlRenderer::Impl {
     bool operator()(const A& a, const B& b) const {
       if (a.pixels != b.pixels) return a.pixels < b.pixels;
       if (a.align != b.align) return a.align < b.align;
+      if (a.edge != b.edge) return a.edge < b.edge;
       if (const int c = std::string_view(a.text).compare(b.text); c != 0) return c < 0;
       return std::string_view(a.font) < std::string_view(b.font);
     }
@@ -195,9 +202,10 @@ struct SdlRenderer::Impl {
 
   // --- textures ------------------------------------------------------------------
 
-  Picture fromSurface(SDL_Surface* s, const std::string& what);
+  // perPoint: the picture's pixels per point (0: the content scale).
+  Picture fromSurface(SDL_Surface* s, const std::string& what, float perPoint = 0);
 
-  Picture decode(const uint8_t* bytes, size_t size, const std::string& what);
+  Picture decode(const uint8_t* bytes, size_t size, const std::string& what, float perPoint = 0);
 
   const Picture& picture(const std::string& path);
 
@@ -208,7 +216,12 @@ struct SdlRenderer::Impl {
 
   // White text, line by line as the label measures it: lines cut at '\n', each line the font's
   // line skip below the last, aligned within the widest.
-  Picture renderText(TTF_Font* f, const std::string& text, TextHAlignment align);
+  // With an edge of `edge` pixels (0: none), the text is drawn in `fill` over an edge in
+  // `edgeColor`, the picture `edge` pixels larger on every side.
+  Picture renderText(TTF_Font* f, const std::string& text, TextHAlignment align, int edge = 0,
+                     Color3B fill = Color3B::white(), Color3B edgeColor = {});
+  SDL_Surface* renderLine(TTF_Font* f, const std::string& line, int edge, Color3B fill,
+                          Color3B edgeColor);
 
   const Picture* text(const Label& label);
 

@@ -149,9 +149,8 @@ int WindowSession::start() {
   area_ = SDL_Rect{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
   d_.setView(View::create(options_.title, frame));
   installSdlBackends();
-  std::string why;
-  if (!prepareServices(options_.services, kTag, why)) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+  if (const Status prepared = prepareServices(options_.services, kTag); !prepared) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, prepared.why().c_str());
     return 2;
   }
   showSavingInTitle();
@@ -221,7 +220,7 @@ void WindowSession::finish() {
     background_ = true;
     app_.applicationDidEnterBackground();
   }
-  d_.store().flush();
+  (void)d_.store().flush();  // a failure is logged, and closing the store tries once more
   d_.audio().end();
   // The desktop host calls back into this session: it goes with it.
   d_.setJavaBridge(makeHeadlessJavaBridge(options_.services.javaHost));
@@ -304,19 +303,19 @@ void fitWindowSize(int& width, int& height, int maxWidth, int maxHeight) {
   height = std::max(1, static_cast<int>(std::floor(height * f)));
 }
 
-bool windowAvailable(std::string* why) {
+Status windowAvailable() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why != nullptr) *why = std::string("no display (") + SDL_GetError() + ")";
-    return false;
+    return Failure{std::string("no display (") + SDL_GetError() + ")"};
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool ok = showsSomething(driver);
-  if (!ok && why != nullptr) {
-    *why = std::string("the video driver \"") + (driver ? driver : "") + "\" shows no window";
+  Status shows;
+  if (!showsSomething(driver)) {
+    shows =
+        Failure{std::string("the video driver \"") + (driver ? driver : "") + "\" shows no window"};
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   quitSdlIfUnused();
-  return ok;
+  return shows;
 }
 
 std::string windowTitle(const std::string& title, bool saving) {
@@ -332,10 +331,9 @@ int runWindow(Application& app, const WindowOptions& options) {
   const bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!audio) logLine(kTag, std::string("no sound device: ") + SDL_GetError());
   int code = 1;
-  std::string why;
-  if (!claimDataFolder(options.services, kTag, why)) {
+  if (const Status claimed = claimDataFolder(options.services, kTag); !claimed) {
     // Before any window shows: the other game keeps the folder.
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, claimed.why().c_str());
     code = 2;
   } else {
     WindowSession session(app, options);

@@ -62,8 +62,8 @@ void fitWindowSize(int& width, int& height, int maxWidth, int maxHeight);
 std::string windowTitle(const std::string& title, bool saving);
 
 // Whether a window can open: SDL's video starts with a driver that shows something (not the
-// dummy or off-screen one). When not, `why` says why.
-bool windowAvailable(std::string* why = nullptr);
+// dummy or off-screen one). When not, the failure says why.
+Status windowAvailable();
 
 // Opens the window, prepares the director, launches the application and runs until the
 // window closes. Returns the exit code (1 when the window cannot be made, 2 when the data

@@ -51,9 +51,8 @@ class WebHost : public JavaBridge {
     Director::getInstance().recorder().record("native",
                                               {{"method", method.methodName}, {"args", args}});
     if (method.methodName == host_.openUrl.name && args.size() == 1) {
-      std::string why;
-      if (!isOpenableUrl(args[0], &why)) {
-        logLine(kTag, "not opening \"" + printableLink(args[0]) + "\": " + why);
+      if (const Status openable = isOpenableUrl(args[0]); !openable) {
+        logLine(kTag, "not opening \"" + printableLink(args[0]) + "\": " + openable.why());
         return;
       }
       logLine(kTag, "opening \"" + printableLink(args[0]) + "\" in a new tab");

@@ -73,9 +73,8 @@ int startWebWindow(Application& app, const WindowOptions& options) {
   // Browsers start sound only after the first tap (the page resumes it then).
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     logLine(kTag, std::string("no sound: ") + SDL_GetError());
-  std::string why;
-  if (!claimDataFolder(options.services, kTag, why)) {
-    logLine(kTag, why);
+  if (const Status claimed = claimDataFolder(options.services, kTag); !claimed) {
+    logLine(kTag, claimed.why());
     return 2;
   }
   // Scripts read the game's events through the driver's lines, as headless.
@@ -102,7 +101,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void neko_page_visibility(int hidden) {
   if (!g.session) return;
   if (hidden != 0) {
     g.session->pageHidden();
-    engine::Director::getInstance().store().flush();
+    // A failure is logged, and kept values are written at the next flush that succeeds.
+    (void)engine::Director::getInstance().store().flush();
     engine::persistIfCommitted();
   } else {
     g.session->pageShown();
