@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "server/escape.h"
+
 namespace nekoserver {
 
 AccessLog::AccessLog(LogSink* requests, LogSink& messages, unsigned sampleEvery)
@@ -35,18 +37,7 @@ std::string AccessLog::timestamp() {
 }
 
 std::string AccessLog::escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c <= 0x20 || c >= 0x7f || c == '%') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
+  return percentEscaped(text, /*escapeSpace=*/true);
 }
 
 void AccessLog::request(std::string_view method, std::string_view target, int status, size_t bytes,

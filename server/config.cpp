@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/escape.h"
 #include "server/etag.h"
 #include "server/regular_file.h"
 
@@ -37,21 +38,9 @@ bool plainDecimal(const std::string& s, size_t maxDigits) {
   return true;
 }
 
-// Text from the config shown in a reason: bytes outside printable ASCII as %XX, so a control
-// character in a link cannot reach the terminal or the journal as it is.
-std::string shown(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c >= 0x7f || c == '%') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+// Text from the config shown in a reason, escaped so a control character in a link cannot
+// reach the terminal or the journal as it is.
+std::string shown(const std::string& s) { return percentEscaped(s, /*escapeSpace=*/false); }
 
 // A URL that can stand in a "|"-separated answer and in the text the game hands to a share
 // sheet: http or https, no spaces, no "|", and no control character: C0 (U+0000-U+001F),

@@ -42,6 +42,13 @@ void tendTheHouse(neko::GameScene& game) {
   }
 }
 
+// The benchmarks' house: money to start with, food for the day and every gimmick slot owned.
+bench_game::Save houseWithEveryGimmick() {
+  bench_game::Save save = {{"MONEY", 5000}, {"ESA", 100000}};
+  for (int i = 0; i < neko::kSikakeSlots; ++i) save.push_back({"S0SIKAKE" + std::to_string(i), 1});
+  return save;
+}
+
 void playOneDay(benchmark::State& state, bool jumps) {
   double firstHour = 0, lastHour = 0, slowestHour = 0;
   double ran = 0;
@@ -51,10 +58,7 @@ void playOneDay(benchmark::State& state, bool jumps) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      bench_game::Save save = {{"MONEY", 5000}, {"ESA", 100000}};
-      for (int i = 0; i < neko::kSikakeSlots; ++i)
-        save.push_back({"S0SIKAKE" + std::to_string(i), 1});
-      bench_game::BenchGame bench(save, 13);
+      bench_game::BenchGame bench(houseWithEveryGimmick(), 13);
       neko::GameScene* game = bench.game();
       if (game == nullptr) {
         state.SkipWithError("the game scene did not start");
@@ -121,10 +125,7 @@ void weekInOneStep(benchmark::State& state, bool jumps) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      bench_game::Save save = {{"MONEY", 5000}, {"ESA", 100000}};
-      for (int i = 0; i < neko::kSikakeSlots; ++i)
-        save.push_back({"S0SIKAKE" + std::to_string(i), 1});
-      bench_game::BenchGame bench(save, 13);
+      bench_game::BenchGame bench(houseWithEveryGimmick(), 13);
       neko::GameScene* game = bench.game();
       if (game == nullptr) {
         state.SkipWithError("the game scene did not start");

@@ -228,40 +228,16 @@ class Connection {
   // Reads until the peer closes; nullopt if it stays open past `within`.
   std::optional<std::string> readToClose(Millis within = Millis(10000)) {
     std::string all;
-    const auto end = std::chrono::steady_clock::now() + within;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<Millis>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = poll(&p, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return std::nullopt;
-      char buf[65536];
-      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return all;  // closed (a reset counts as closed)
-      all.append(buf, static_cast<size_t>(n));
-    }
+    if (readWhile(all, within, [] { return true; }) != ReadEnd::kClosed) return std::nullopt;
+    return all;
   }
 
   // Reads until what arrived holds `text` (the connection stays open); nullopt if it closes or
   // the text does not come within `within`.
   std::optional<std::string> readUntil(const std::string& text, Millis within = Millis(10000)) {
     std::string all;
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (all.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<Millis>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = poll(&p, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return std::nullopt;
-      char buf[4096];
-      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return std::nullopt;
-      all.append(buf, static_cast<size_t>(n));
-    }
+    const auto missing = [&] { return all.find(text) == std::string::npos; };
+    if (readWhile(all, within, missing) != ReadEnd::kDone) return std::nullopt;
     return all;
   }
 
@@ -274,6 +250,29 @@ class Connection {
   }
 
  private:
+  enum class ReadEnd { kDone, kClosed, kTimedOut };
+
+  // Appends what arrives to `all` while `more()` holds: kDone when it stops holding, kClosed
+  // when the peer closes first (a reset counts as closed), kTimedOut past `within`.
+  template <typename More>
+  ReadEnd readWhile(std::string& all, Millis within, More more) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (more()) {
+      const auto left = std::chrono::duration_cast<Millis>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return ReadEnd::kTimedOut;
+      pollfd p{fd_, POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return ReadEnd::kTimedOut;
+      char buf[65536];
+      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return ReadEnd::kClosed;
+      all.append(buf, static_cast<size_t>(n));
+    }
+    return ReadEnd::kDone;
+  }
+
   int fd_ = -1;
 };
 
