@@ -222,6 +222,42 @@ class BrowserTest(unittest.TestCase):
         self.assertGreater(date_requests(), before, "the date is asked again when shown")
         self.assertEqual(b.errors(), [])
 
+    def test_a_long_break_behind_a_hidden_page_pays_the_away_bonus(self):
+        b = self.browser
+        self.start_game()
+        self.assertTrue(b.command({"cmd": "store_set", "key": "TUTORIAL", "value": 1})["ok"])
+        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.driver.refresh()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
+        for n in nodes(b):
+            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
+                b.touch(*centre(n))
+                time.sleep(0.5)
+        visibility = """Object.defineProperty(document, 'visibilityState',
+                          {value: arguments[0], configurable: true});
+                        document.dispatchEvent(new Event('visibilitychange'));"""
+        b.driver.execute_script(visibility, "hidden")
+        left = b.command({"cmd": "store"})["store"].get("BEFOREFOREGROUND", 0)
+        self.assertGreater(left, 1.0, "going to the background keeps the moment")
+        # The page stayed hidden for an hour and a minute: six whole ten-minute periods.
+        away = b.driver.execute_script("return Date.now() / 1000;") - 3660.5
+        self.assertTrue(b.command({"cmd": "store_set", "key": "BEFOREFOREGROUND",
+                                   "value": away})["ok"])
+        before = b.state()["state"]
+        b.driver.execute_script(visibility, "visible")
+        b.until_state(lambda s: s["state"]["money"] > before["money"], 15)
+        end = time.monotonic() + 5
+        shown = {}
+        while time.monotonic() < end and "foreMMoneyLabel" not in shown:
+            shown = {n.get("member"): n for n in nodes(b) if n.get("shown")}
+            time.sleep(0.1)
+        self.assertIn("foreMWin", shown, "the away-bonus window tells the player")
+        self.assertEqual(shown["foreMCntLabel"].get("text"), "6")
+        self.assertEqual(shown["foreMMoneyLabel"].get("text"), str(6 * before["entryPrice"]))
+        self.assertEqual(b.command({"cmd": "store"})["store"].get("BEFOREFOREGROUND"), 0)
+        self.assertEqual(b.errors(), [])
+
     def press(self, handler, seconds=10):
         """Touches the menu item of `handler` once it shows, and lets its window pop in."""
         b = self.browser
