@@ -1,5 +1,6 @@
 # The two everyday commands. Each installs what it needs first.
-.PHONY: play test build deps asan tsan fuzz bench clean sim crashloop soak format format-check tidy clang
+.PHONY: play test build deps asan tsan fuzz bench clean sim crashloop soak format format-check tidy clang \
+  web play-web web-test
 
 deps:
 	@scripts/install-deps
@@ -13,6 +14,18 @@ play: build
 
 test: build
 	@ctest --preset default
+
+# The browser build in build/web/ (README: the browser), and the reference server serving it
+# on a free loopback port (PLAY_WEB_LISTEN=0.0.0.0:PORT for a phone on the same network).
+web: deps
+	@scripts/build-web
+
+play-web: web build
+	@scripts/play-web
+
+# The browser tests: headless Chromium as a phone against the server serving build/web.
+web-test: web build
+	@tests/web/run-web-tests
 
 # Every benchmark (Google Benchmark), engine then game; figures in README.md.
 bench: build

@@ -13,6 +13,7 @@
 #include "engine/driver/frames.h"
 #include "engine/driver/switches.h"
 #include "engine/services/http.h"
+#include "engine/services/number_text.h"
 #include "engine/services/result.h"
 
 namespace engine {
@@ -63,10 +64,7 @@ bool parseUnsigned(std::string_view text, uint64_t& out) {
 
 // A finite number in [lo, hi], the whole text and nothing else.
 bool parseNumber(std::string_view text, double lo, double hi, double& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out) && out >= lo &&
-         out <= hi;
+  return parseDoubleText(text, out) && std::isfinite(out) && out >= lo && out <= hi;
 }
 
 // Sets the option `arg` that takes `value` (its text already known to be there).

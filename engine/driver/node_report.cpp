@@ -1,4 +1,5 @@
 #include "engine/driver/node_report.h"
+#include "engine/services/number_text.h"
 
 #include <charconv>
 #include <system_error>
@@ -38,13 +39,7 @@ void visit(const Node& node, nlohmann::ordered_json& out) {
 
 }  // namespace
 
-double jsonNumber(float value) {
-  char buf[32];
-  const auto written = std::to_chars(buf, buf + sizeof buf, value);
-  double d = value;
-  if (written.ec == std::errc()) std::from_chars(buf, written.ptr, d);
-  return d;
-}
+double jsonNumber(float value) { return shortestFloat(value); }
 
 nlohmann::ordered_json describeNode(const Node& node) {
   nlohmann::ordered_json j;

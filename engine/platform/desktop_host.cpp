@@ -1,4 +1,5 @@
 #include "engine/platform/desktop_host.h"
+#include "engine/platform/links.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -34,33 +35,6 @@ constexpr const char* kSharePrefix = "tweet-";
 // Kept tweets are numbered up to this (four digits, then more as needed).
 constexpr int kMaxShareNumber = 999999999;
 
-// A text for a log line: control characters as \xNN, cut after 300 bytes.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (const char ch : text.substr(0, 300)) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  if (text.size() > 300) out += "...";
-  return out;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    const char a =
-        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (a != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The number of a kept tweet's file ("tweet-0012.txt" -> 12), or 0 for another file.
 int shareNumber(const std::string& name) {
   const size_t prefix = std::strlen(kSharePrefix);
@@ -94,26 +68,6 @@ std::string urlEncoded(const std::string& text) {
 }
 
 }  // namespace
-
-Status isOpenableUrl(std::string_view url) {
-  const auto refuse = [](const char* reason) { return Status(Failure{reason}); };
-  for (const char ch : url) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7f) return refuse("it holds a control character");
-  }
-  size_t rest = 0;
-  if (startsWithNoCase(url, "http://")) {
-    rest = 7;
-  } else if (startsWithNoCase(url, "https://")) {
-    rest = 8;
-  } else {
-    return refuse("only http and https links are opened");
-  }
-  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') {
-    return refuse("it names no host");
-  }
-  return {};
-}
 
 DesktopHost::DesktopHost(DesktopHostOptions options) : options_(std::move(options)) {}
 
@@ -157,7 +111,7 @@ void DesktopHost::callStaticVoidMethod(const JavaMethod& method,
 bool DesktopHost::openUrl(const std::string& url) {
   reap();
   if (const Status openable = isOpenableUrl(url); !openable) {
-    logLine(kTag, "not opening \"" + printable(url) + "\": " + openable.why());
+    logLine(kTag, "not opening \"" + printableLink(url) + "\": " + openable.why());
     return false;
   }
   // The child reads nothing (stdin may be the window's remote control) and writes to stderr
@@ -186,12 +140,12 @@ bool DesktopHost::openUrl(const std::string& url) {
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&files);
   if (rc != 0) {
-    logLine(kTag,
-            "cannot start " + program + " for \"" + printable(url) + "\": " + std::strerror(rc));
+    logLine(kTag, "cannot start " + program + " for \"" + printableLink(url) +
+                      "\": " + std::strerror(rc));
     return false;
   }
   children_.push_back(pid);
-  logLine(kTag, "opening \"" + printable(url) + "\" in the browser");
+  logLine(kTag, "opening \"" + printableLink(url) + "\" in the browser");
   return true;
 }
 

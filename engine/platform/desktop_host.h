@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/links.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/result.h"
 
@@ -34,10 +35,6 @@ struct DesktopHostOptions {
   // frame). Without it the call is only logged.
   std::function<void()> showInterstitial;
 };
-
-// Whether the desktop opens `url`: "http://" or "https://" (either case) followed by a host,
-// and no control character anywhere. When not, the failure says why.
-Status isOpenableUrl(std::string_view url);
 
 class DesktopHost : public JavaBridge {
  public:

@@ -51,6 +51,17 @@ namespace {
 
 std::string errnoText(int e) { return std::strerror(e); }
 
+// Renames `from` to `to` in `dirFd` unless something is at `to` by then.
+int renameNoReplace(int dirFd, const char* from, const char* to) {
+#if defined(__EMSCRIPTEN__)
+  // The browser's file system has no such rename; one tab alone writes the folder (the page
+  // lets no second one play), so nothing can appear at `to` since it was looked at.
+  return ::renameat(dirFd, from, dirFd, to);
+#else
+  return ::renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE);
+#endif
+}
+
 // What stands at `path` (not following a symbolic link), as a refusal, or "" when it may be
 // written: nothing there yet (`exists` false) or a regular file (its mode in `mode`).
 std::string writableTarget(const std::string& path, bool& exists, mode_t& mode) {
@@ -122,9 +133,8 @@ std::string writeWholeFile(const std::string& path, const void* bytes, size_t si
     mode_t nowMode = 0;
     why = writableTarget(path, nowExists, nowMode);
     if (why.empty()) {
-      const int rc = nowExists
-                         ? ::renameat(dirFd, tmp.c_str(), dirFd, name.c_str())
-                         : ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
+      const int rc = nowExists ? ::renameat(dirFd, tmp.c_str(), dirFd, name.c_str())
+                               : renameNoReplace(dirFd, tmp.c_str(), name.c_str());
       if (rc != 0) why = errnoText(errno);
     }
   }
@@ -166,7 +176,7 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& relat
   in.seekg(0, std::ios::beg);
   if (size > 0) {
     bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     if (in.gcount() != size) {
       logLine("FileUtils", "short read of " + full);
       return std::nullopt;

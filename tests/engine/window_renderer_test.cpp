@@ -569,6 +569,57 @@ TEST_F(WindowRendererTest, PicturesKeptAtTheFramesPixelScaleLookTheSameAndRedraw
   EXPECT_TRUE(isBlack(at(88, 700)));
 }
 
+// A frame with more pixels per point than the pictures were made for (a phone's canvas at its
+// pixel ratio): kept scaled up once, pictures take the frame's scale in bytes, look as they do
+// scaled as drawn, and a small picture moving over a large one redraws only around it.
+TEST_F(WindowRendererTest, PicturesKeptScaledUpForALargerFrameLookTheSameAndRedrawOnlyWhatMoved) {
+  writePicture("backdrop.png", 200, 200, [](int x, int y) { return Rgb{x, y, 128}; });
+  add(Sprite::create("backdrop.png"))->setPosition(200, 300);
+  auto* walker = add(Sprite::create("white.png"));
+  walker->setPosition(200.25f, 300.5f);
+  struct Run {
+    Image frame;
+    uint64_t movedRedraw = 0;
+    size_t pictureBytes = 0;
+  };
+  // Three frame pixels a point: one and a half times the pictures' two.
+  auto run = [&](bool larger) {
+    Run r;
+    walker->setPosition(200.25f, 300.5f);
+    auto target = SdlRenderer::createOffscreen(3 * kWidth, 3 * kHeight);
+    target->setPrescaledPictures(true, larger);
+    target->setDamageTracking(true);
+    target->draw(*scene());
+    EXPECT_TRUE(target->readPixels(r.frame));
+    walker->setPosition(203.25f, 300.5f);
+    target->draw(*scene());
+    r.movedRedraw = target->redrawnPixels();
+    r.pictureBytes = target->cachedPictureBytes();
+    return r;
+  };
+  const Run scaledAsDrawn = run(false);
+  const Run keptLarger = run(true);
+
+  EXPECT_GE(scaledAsDrawn.movedRedraw, 300u * 300u);  // the whole backdrop
+  EXPECT_GT(keptLarger.movedRedraw, 0u);
+  EXPECT_LE(keptLarger.movedRedraw, 2u * 48u * 48u);  // the tiles the walker crossed
+  EXPECT_EQ(keptLarger.pictureBytes * 4, scaledAsDrawn.pictureBytes * 9);
+
+  const auto& a = scaledAsDrawn.frame.pixels();
+  const auto& b = keptLarger.frame.pixels();
+  ASSERT_EQ(a.size(), b.size());
+  size_t differing = 0;
+  size_t lit = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int{a[i + c]} - int{b[i + c]}));
+    differing += most > 48 ? 1 : 0;
+    lit += (a[i] | a[i + 1] | a[i + 2]) != 0 ? 1 : 0;
+  }
+  EXPECT_GE(lit, 300u * 300u);
+  EXPECT_LT(differing * 50, lit);
+}
+
 TEST_F(WindowRendererTest, OffscreenFramesOfNoSizeAreRefused) {
   EXPECT_EQ(SdlRenderer::createOffscreen(0, 100), nullptr);
   EXPECT_EQ(SdlRenderer::createOffscreen(100, -1), nullptr);

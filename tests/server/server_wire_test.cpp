@@ -362,8 +362,8 @@ TEST_F(ServerWire, ConnectionsBeyondTheCapAreAnswered503) {
   EXPECT_EQ(refused.header("retry-after"), "1");
   EXPECT_EQ(refused.header("connection"), "close");
   EXPECT_TRUE(server_->waitForErr("connection refused: 2 connections already open"));
-  a.reset();
-  for (int i = 0; i < 100 && get(port, "/healthz").status != 200; ++i) {
+  a.reset();  // the server sees the close when it gets to it: on a loaded machine, seconds
+  for (int i = 0; i < 500 && get(port, "/healthz").status != 200; ++i) {
     std::this_thread::sleep_for(Millis(20));
   }
   EXPECT_EQ(get(port, "/healthz").status, 200);

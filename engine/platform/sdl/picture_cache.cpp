@@ -123,7 +123,7 @@ Picture SdlRenderer::Impl::fromSurface(SDL_Surface* s, const std::string& what, 
 
 SDL_Surface* SdlRenderer::Impl::toPictureScale(SDL_Surface* s, bool& scaled) {
   scaled = false;
-  if (pictureScale >= 1 || s->format->BytesPerPixel != 4) return s;
+  if (pictureScale == 1 || s->format->BytesPerPixel != 4) return s;
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * pictureScale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(s->h) * pictureScale)));
   if (w == s->w && h == s->h) return s;
@@ -131,7 +131,7 @@ SDL_Surface* SdlRenderer::Impl::toPictureScale(SDL_Surface* s, bool& scaled) {
   // The same linear filter SDL scales with as it draws, once.
   if (small == nullptr || SDL_SoftStretchLinear(s, nullptr, small, nullptr) != 0) {
     tellOnce("prescale",
-             std::string("cannot scale a picture down, drawn scaled instead: ") + SDL_GetError());
+             std::string("cannot scale a picture, drawn scaled instead: ") + SDL_GetError());
     if (small != nullptr) SDL_FreeSurface(small);
     return s;
   }
@@ -145,8 +145,9 @@ void SdlRenderer::Impl::fitPictureScale() {
   if (prescale) {
     const float cs = contentScale();
     // Quantised, so that float noise in the area's size does not decode everything again.
-    if (cs > 0 && scale > 0 && scale < cs) k = std::round(scale / cs * 1024.0f) / 1024.0f;
-    if (!(k > 0) || k > 1) k = 1;
+    if (cs > 0 && scale > 0 && (scale < cs || prescaleUp))
+      k = std::round(scale / cs * 1024.0f) / 1024.0f;
+    if (!(k > 0) || k > (prescaleUp ? SdlRenderer::kMaxPrescaleUp : 1.0f)) k = 1;
   }
   if (k == pictureScale) return;
   pictureScale = k;

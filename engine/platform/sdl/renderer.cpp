@@ -250,7 +250,10 @@ void SdlRenderer::setDamageTracking(bool on) {
   impl_->haveLastFrame = false;
 }
 
-void SdlRenderer::setPrescaledPictures(bool on) { impl_->prescale = on; }
+void SdlRenderer::setPrescaledPictures(bool on, bool larger) {
+  impl_->prescale = on;
+  impl_->prescaleUp = on && larger;
+}
 
 void SdlRenderer::redrawWhole() { impl_->haveLastFrame = false; }
 

@@ -61,8 +61,11 @@ class SdlRenderer : public Renderer {
   // kept scaled down once, linearly, to the frame's pixel scale: drawn at their own size they
   // are then plain copies by our loops, and damage tracking applies. A picture drawn at its own
   // size lands on whole pixels (within a pixel of where the scaled copy would have gone). Off by
-  // default: off screen, pictures stay as decoded.
-  void setPrescaledPictures(bool on);
+  // default: off screen, pictures stay as decoded. With `larger` also those it would draw
+  // larger (a frame with more pixels per point than the design, as a phone's canvas at its
+  // pixel ratio), kept scaled up once at up to kMaxPrescaleUp times their decoded size.
+  void setPrescaledPictures(bool on, bool larger = false);
+  static constexpr float kMaxPrescaleUp = 2;
   // The next frame is drawn and shown whole (the window was uncovered, resized).
   void redrawWhole();
   // Pixels the last frame redrew (the whole area without damage tracking).

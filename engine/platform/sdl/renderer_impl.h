@@ -51,7 +51,7 @@ struct Picture {
   int height = 0;
   float pointWidth = 0;  // its size in design points (decoded pixels / content scale)
   float pointHeight = 0;
-  bool prescaled = false;  // kept smaller than decoded, at the frame's pixel scale
+  bool prescaled = false;  // kept at the frame's pixel scale, not as decoded
   uint64_t lastFrame = 0;  // the frame that drew it last
   bool opaque = false;     // every pixel fully opaque
   bool readable = false;   // a streaming texture whose pixels can be read (off screen)
@@ -114,6 +114,7 @@ struct SdlRenderer::Impl {
   // they are copied 1:1 rather than scaled as they are drawn. pictureScale: frame pixels per
   // decoded pixel (1: kept as decoded).
   bool prescale = false;
+  bool prescaleUp = false;  // also larger than decoded (setPrescaledPictures)
   float pictureScale = 1;
   // The frame about to be drawn has this many pixels per point: pictures made for another
   // pixel scale are dropped (made again when drawn).

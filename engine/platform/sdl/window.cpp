@@ -25,7 +25,6 @@
 
 #include "engine/core/application.h"
 #include "engine/driver/setup.h"
-#include "engine/platform/desktop_host.h"
 #include "engine/platform/sdl/backends.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
@@ -50,7 +49,7 @@ bool WindowSession::open() {
     h = 960;
   }
   SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (!options_.canvasPixels && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     const int wantW = w;
     const int wantH = h;
     fitWindowSize(w, h, usable.w, usable.h);
@@ -60,8 +59,10 @@ bool WindowSession::open() {
                         std::to_string(h));
     }
   }
+  const Uint32 flags =
+      options_.canvasPixels ? 0u : Uint32{SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI};
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             w, h, flags);
   if (window_ == nullptr) {
     logLine(kTag, std::string("cannot open the window: ") + SDL_GetError());
     return false;
@@ -83,13 +84,15 @@ bool WindowSession::open() {
   renderer_->setWindow(window_);
   // The board and one window at a time fit well within this; screens shown earlier lose
   // their pictures first (decoded again when shown again), so the window stays small.
-  renderer_->setTextureBudget(kWindowTextureBudget);
+  renderer_->setTextureBudget(options_.canvasPixels ? kCanvasTextureBudget : kWindowTextureBudget);
   // Frames redraw and show only what changed (where our loops can draw the window's pixels).
   renderer_->setDamageTracking(true);
   // A window smaller than the design keeps its pictures scaled down to its own pixels once,
   // instead of scaling every picture as it is drawn: copied 1:1, they are drawn only where
   // something changed (and take a fraction of the memory).
-  renderer_->setPrescaledPictures(true);
+  // A browser's canvas at a phone's pixel ratio has more pixels than the design: there they
+  // are kept scaled up once instead, for the same reason.
+  renderer_->setPrescaledPictures(true, options_.canvasPixels);
   hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   if (options_.control) {
     // A reader of the answers that goes away closes the window as "quit" does (below),
@@ -120,6 +123,27 @@ SDL_Renderer* WindowSession::createRenderer() {
 }
 
 int WindowSession::run() {
+  if (const int code = start(); code != 0) return code;
+  while (!quit_) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    switch (frame()) {
+      case FrameEnd::shown: pace(frameStart, frequency_); break;
+      case FrameEnd::flyer:
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kFlyerWaitMs));
+        resumeClock();
+        break;
+      case FrameEnd::stopped:
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kStoppedWaitMs));
+        resumeClock();  // time in the background is no game time
+        break;
+      case FrameEnd::quit: break;
+    }
+  }
+  finish();
+  return 0;
+}
+
+int WindowSession::start() {
   const Size frame = outputSize();
   aspect_ = frame.height / frame.width;
   area_ = SDL_Rect{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
@@ -131,55 +155,65 @@ int WindowSession::run() {
   }
   showSavingInTitle();
   d_.setAudio(makeSdlAudio());
-  DesktopHostOptions host;
-  host.host = options_.services.javaHost;
-  host.writableDir = d_.files().getWritablePath();
-  host.showInterstitial = [this] { flyerAsked_ = true; };
-  d_.setJavaBridge(makeDesktopHost(std::move(host)));
+  d_.setJavaBridge(makeHost());
   d_.setRenderer(renderer_.get());
 
   app_.applicationDidFinishLaunching();
   if (options_.afterLaunch) options_.afterLaunch();
 
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double maxDt = std::isfinite(options_.maxFrameSeconds) && options_.maxFrameSeconds > 0
-                           ? options_.maxFrameSeconds
-                           : 0.1;
+  frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  maxDt_ = std::isfinite(options_.maxFrameSeconds) && options_.maxFrameSeconds > 0
+               ? options_.maxFrameSeconds
+               : 0.1;
   last_ = SDL_GetPerformanceCounter();
-  while (!quit_) {
-    pollEvents();
-    if (options_.control && !std::cout) {
-      logLine(kTag, "the control's answers have no reader any more; closing");
-      quit_ = true;
-    }
-    if (quit_) break;
-    if (flyerUp_) {
-      // No frame of the game's while the flyer stands, whatever the game does in the
-      // background.
-      drawFlyer();
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(kFlyerWaitMs));
-      last_ = SDL_GetPerformanceCounter();
-      continue;
-    }
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
-    const double dt = std::clamp(static_cast<double>(frameStart - last_) / frequency, 0.0, maxDt);
-    last_ = frameStart;
-    if (!d_.mainLoop(dt)) {
-      // Stopped: keep the last picture on show and wait for something to happen.
-      if (!minimised() && d_.getRunningScene() != nullptr) {
-        renderer_->draw(*d_.getRunningScene());
-        renderer_->present();
-      }
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(kStoppedWaitMs));
-      last_ = SDL_GetPerformanceCounter();  // time in the background is no game time
-      continue;
-    }
-    if (options_.afterFrame && !options_.afterFrame()) quit_ = true;
-    showSavingInTitle();
-    renderer_->present();
-    pace(frameStart, frequency);
-  }
+  return 0;
+}
 
+WindowSession::FrameEnd WindowSession::frame() {
+  pollEvents();
+  if (options_.control && !std::cout) {
+    logLine(kTag, "the control's answers have no reader any more; closing");
+    quit_ = true;
+  }
+  if (quit_) return FrameEnd::quit;
+  if (flyerUp_) {
+    // No frame of the game's while the flyer stands, whatever the game does in the
+    // background.
+    drawFlyer();
+    return FrameEnd::flyer;
+  }
+  const Uint64 frameStart = SDL_GetPerformanceCounter();
+  const double dt = std::clamp(static_cast<double>(frameStart - last_) / frequency_, 0.0, maxDt_);
+  last_ = frameStart;
+  if (!advance(dt)) {
+    // Stopped: keep the last picture on show and wait for something to happen.
+    if (!minimised() && d_.getRunningScene() != nullptr) {
+      renderer_->draw(*d_.getRunningScene());
+      renderer_->present();
+    }
+    return FrameEnd::stopped;
+  }
+  if (options_.afterFrame && !options_.afterFrame()) quit_ = true;
+  showSavingInTitle();
+  renderer_->present();
+  return FrameEnd::shown;
+}
+
+bool WindowSession::advance(double dt) {
+  if (options_.fixedStep <= 0) return d_.mainLoop(dt);
+  // Whole steps of the fixed length, the rest carried to the next frame; a long stall gives
+  // at most maxFrameSeconds of game time, as with measured frames.
+  stepDebt_ = std::min(stepDebt_ + dt, maxDt_ + options_.fixedStep);
+  bool running = true;
+  while (running && stepDebt_ >= options_.fixedStep) {
+    stepDebt_ -= options_.fixedStep;
+    running = d_.mainLoop(options_.fixedStep);
+  }
+  if (!running) stepDebt_ = 0;
+  return running;
+}
+
+void WindowSession::finish() {
   // Closing the game counts as leaving it, as on a phone: the time is kept for the next
   // start. Then everything saved so far is made durable before the window goes.
   if (!background_) {
@@ -194,7 +228,6 @@ int WindowSession::run() {
                     std::to_string(renderer_->cachedPictureBytes() >> 20) + " MiB) and " +
                     std::to_string(renderer_->cachedTexts()) + " texts drawn from");
   d_.setRenderer(nullptr);
-  return 0;
 }
 
 Size WindowSession::outputSize() const {

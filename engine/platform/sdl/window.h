@@ -31,6 +31,14 @@ struct WindowOptions {
   int height = 960;
   // The longest time a frame is given (a stall must not make the game jump).
   double maxFrameSeconds = 0.1;
+  // The size is in pixels of a browser's canvas (the viewport at the device's pixel ratio,
+  // which the page scales to the viewport): no high-density scaling of SDL's, no fitting to
+  // the screen, and resizing only through WindowSession::resizeTo.
+  bool canvasPixels = false;
+  // 0: every frame is one step of the measured time. More: the game moves in steps of this
+  // many seconds, as many whole ones as the measured time holds (the browser's animation
+  // frames).
+  double fixedStep = 0;
   // The interstitial's picture (an asset path; "" or a missing file: a dark window) and how
   // long it stands at most, in seconds of real time.
   std::string flyerImage;

@@ -207,6 +207,16 @@ void WindowSession::toForeground() {
   last_ = SDL_GetPerformanceCounter();
 }
 
+void WindowSession::pageHidden() {
+  away_ = true;
+  toBackground();
+}
+
+void WindowSession::pageShown() {
+  away_ = false;
+  if (!flyerUp_) toForeground();
+}
+
 void WindowSession::cancelTouches() {
   std::vector<Touch> gone;
   if (mouseDown_) gone.push_back(Touch{kMouseTouch, lastPoint_});

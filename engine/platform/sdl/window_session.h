@@ -17,6 +17,7 @@
 #include "engine/platform/sdl/control.h"
 #include "engine/platform/sdl/renderer.h"
 #include "engine/platform/sdl/window.h"
+#include "engine/services/java_bridge.h"
 
 namespace engine {
 
@@ -36,6 +37,8 @@ inline constexpr int kMinSide = 64;
 inline constexpr int kMaxSide = 8192;
 // Decoded pictures the window keeps (SdlRenderer::setTextureBudget).
 inline constexpr size_t kWindowTextureBudget = size_t{32} << 20;
+// The same on a browser's canvas, whose pictures may be kept larger than decoded.
+inline constexpr size_t kCanvasTextureBudget = size_t{64} << 20;
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
@@ -61,9 +64,49 @@ class WindowSession {
   // renderer, SDL's own choice is taken: accelerated with vsync, else software.
   SDL_Renderer* createRenderer();
 
+  // The desktop's loop: frames until the window closes, each paced or waiting as frame()
+  // says.
   int run();
 
+  // How a frame ended: shown (the next one is due after the frame interval), the flyer
+  // standing or the game stopped (the next when something happens, or a moment later), or the
+  // window closing.
+  enum class FrameEnd { shown, flyer, stopped, quit };
+
+  // The services prepared, the application launched; 0, or the exit code when it cannot.
+  int start();
+  // One frame: events, the game's step(s), drawing. Never waits.
+  FrameEnd frame();
+  // The application leaves, the save is flushed, the host and renderer are let go.
+  void finish();
+  bool quitting() const { return quit_; }
+  // After a wait (stopped, or the flyer standing): the time waited is no game time.
+  void resumeClock() { last_ = SDL_GetPerformanceCounter(); }
+
+  // The page (a browser's tab) hidden and shown again: the game goes to the background at
+  // once, not at the next frame, which a hidden page may never get.
+  void pageHidden();
+  void pageShown();
+
+  // The page's canvas resized (WindowOptions::canvasPixels): the window takes the new size
+  // and the game its area in it.
+  void resizeTo(int width, int height) {
+    if (width >= kMinSide && height >= kMinSide && width <= kMaxSide && height <= kMaxSide)
+      SDL_SetWindowSize(window_, width, height);
+  }
+
+  // A scene point to window coordinates (the inverse of mousePixels; CSS pixels of the page
+  // in a browser).
+  SDL_Point windowPoint(Vec2 scene) const;
+
  private:
+  // The game's time for a frame of `dt` seconds: one step of dt, or whole fixed steps
+  // (WindowOptions::fixedStep). False when the director is stopped.
+  bool advance(double dt);
+
+  // The answer to the host activity's calls (desktop_host.h; the browser's in web/).
+  std::unique_ptr<JavaBridge> makeHost();
+
   // The drawable size in pixels (larger than the window's points on a high-density screen).
   Size outputSize() const;
 
@@ -138,9 +181,6 @@ class WindowSession {
   static void answer(const ojson& a);
   static void fail(const std::string& why) { answer(ojson{{"ok", false}, {"error", why}}); }
 
-  // A scene point to window coordinates (the inverse of mousePixels).
-  SDL_Point windowPoint(Vec2 scene) const;
-
   void pushMouse(Uint32 type, SDL_Point at) const;
 
   void pushKey(SDL_Keycode key) const;
@@ -159,7 +199,10 @@ class WindowSession {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   Uint64 last_ = 0;
-  float aspect_ = 1;  // the game area's height over its width, from launch
+  double frequency_ = 1;  // performance counter ticks a second
+  double maxDt_ = 0.1;    // the longest frame, seconds
+  double stepDebt_ = 0;   // game time measured and not yet stepped (fixed steps)
+  float aspect_ = 1;      // the game area's height over its width, from launch
   SDL_Rect area_{0, 0, 0, 0};
   bool quit_ = false;
   bool background_ = false;  // the application was told it is in the background
