@@ -25,6 +25,7 @@
 #include "game/app/java_host.h"
 #include "game/app/settings.h"
 #include "game/data/common_item.h"
+#include "game/data/save_keys.h"
 #include "game/online/native_launcher.h"
 
 namespace {
@@ -96,11 +97,11 @@ int runBenchmark(neko::GameApp& app) {
     return 2;
   }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey("TUTORIAL", 1);
-  store.setIntegerForKey("MONEY", 5000);
-  store.setIntegerForKey("ESA", 5);
-  store.setIntegerForKey("S0SIKAKE0", 1);
-  store.setIntegerForKey("S0KUHUKU0", 100);
+  store.setIntegerForKey(neko::key::kTutorial, 1);
+  store.setIntegerForKey(neko::key::kMoney, 5000);
+  store.setIntegerForKey(neko::key::kEsa, 5);
+  store.setIntegerForKey(neko::key::gimmickOwned(0, 0), 1);
+  store.setIntegerForKey(neko::key::gimmickFullness(0, 0), 100);
   (void)store.flush();  // in memory all the same
   const double start = emscripten_get_now();
   const uint64_t frames = engine::runFor(3600);
