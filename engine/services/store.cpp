@@ -1,6 +1,7 @@
 #include "engine/services/store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -51,9 +52,11 @@ bool isDamageCode(int rc) {
   return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
 }
 
+// Anything at all at the path, a dangling link too. lstat, not std::filesystem: every flush asks
+// (for the log beside the save), and a path object would allocate in the frame that saves.
 bool fileExists(const std::string& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
 }
 
 // What stands at a path: nothing, a regular file (or a symbolic link to one), or anything
@@ -418,6 +421,7 @@ bool KeyValueStore::open(const std::string& filePath) {
   close();
   values_.clear();
   path_ = filePath;
+  walPath_ = filePath + "-wal";
   mode_ = Mode::memoryOnly;
   warned_ = false;
   lastError_.clear();
@@ -612,7 +616,7 @@ Status KeyValueStore::remakeIfRemoved() {
   // The log of commits removed under the game: the commits it held since the last checkpoint
   // (acknowledged ones among them) would live only in a file no one can find after a kill,
   // and every later commit with them. Made again as a removed save is.
-  const bool logRemoved = !saveMoved && db_->wal && !fileExists(path_ + "-wal");
+  const bool logRemoved = !saveMoved && db_->wal && !fileExists(walPath_);
   if (saveMoved || logRemoved) {
     // Removed or renamed under the game: every later write would go with it. Make it again
     // (anything unusable that stands there now is moved aside first).

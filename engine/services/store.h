@@ -79,6 +79,7 @@ class KeyValueStore {
   std::string lastError_;
   std::unique_ptr<Db> db_;
   std::string path_;
+  std::string walPath_;  // path_ + "-wal", made once: every flush looks for it
   std::map<std::string, StoreValue> values_;
   int batchDepth_ = 0;
   bool batchFlushDue_ = false;
