@@ -77,6 +77,16 @@ class Browser:
             time.sleep(step)
         raise AssertionError(f"not within {seconds} s: {what}")
 
+    def wait_stored(self, seconds=20):
+        """Waits until what the game has committed so far is in the browser's storage: two
+        animation frames (the frame after a commit asks for the write), then no write running
+        and none waiting behind it."""
+        self.driver.set_script_timeout(seconds)
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => requestAnimationFrame(() => done(true)));""")
+        self.wait("!Module.nekoPersisting && !Module.nekoPersistAgain", seconds)
+
     def command(self, line):
         text = self.driver.execute_script(
             "return window.nekoyashiki.command(arguments[0]);", json.dumps(line))
@@ -185,7 +195,7 @@ class BrowserTest(unittest.TestCase):
         a = b.command({"cmd": "store_set", "key": "MONEY", "value": 4321})
         self.assertTrue(a["ok"], a)
         # The frame after the change commits, and the page then keeps the save.
-        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.wait_stored()
         before = b.command({"cmd": "store"})
         b.driver.refresh()
         b.wait("window.nekoyashiki && window.nekoyashiki.ready")
@@ -226,7 +236,7 @@ class BrowserTest(unittest.TestCase):
         b = self.browser
         self.start_game()
         self.assertTrue(b.command({"cmd": "store_set", "key": "TUTORIAL", "value": 1})["ok"])
-        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.wait_stored()
         b.driver.refresh()
         b.wait("window.nekoyashiki && window.nekoyashiki.ready")
         b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
@@ -276,7 +286,7 @@ class BrowserTest(unittest.TestCase):
         self.start_game()
         for key, value in (("TUTORIAL", 1), ("MONEY", 50000)):
             self.assertTrue(b.command({"cmd": "store_set", "key": key, "value": value})["ok"])
-        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.wait_stored()
         b.driver.refresh()
         b.wait("window.nekoyashiki && window.nekoyashiki.ready")
         s = b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
@@ -306,7 +316,7 @@ class BrowserTest(unittest.TestCase):
         b = self.browser
         self.start_game()
         self.assertTrue(b.command({"cmd": "store_set", "key": "TUTORIAL", "value": 1})["ok"])
-        b.wait("Module.nekoPersists > 0 && !Module.nekoPersisting")
+        b.wait_stored()
         b.driver.refresh()
         b.wait("window.nekoyashiki && window.nekoyashiki.ready")
         b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
