@@ -157,6 +157,27 @@ class BrowserTest(unittest.TestCase):
         b.wait("window.nekoyashiki && window.nekoyashiki.ready")
         return b.until_state(lambda s: s.get("scene") == "game", 30)
 
+    def start_after_the_tour(self, **saved):
+        """A player who has finished the tour (and holds `saved`): the save is written, kept
+        in the browser and read again by a reload."""
+        b = self.browser
+        self.start_game()
+        for key, value in {"TUTORIAL": 1, **saved}.items():
+            self.assertTrue(b.command({"cmd": "store_set", "key": key, "value": value})["ok"])
+        b.wait_stored()
+        b.driver.refresh()
+        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
+        return b.until_state(
+            lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
+
+    def close_new_cat_window(self):
+        """A newly met cat's window may stand first: closed as a player would."""
+        b = self.browser
+        for n in nodes(b):
+            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
+                b.touch(*centre(n))
+                time.sleep(0.5)
+
     def test_loads_logo_then_board_without_console_errors(self):
         b = self.browser
         start = time.monotonic()
@@ -234,16 +255,8 @@ class BrowserTest(unittest.TestCase):
 
     def test_a_long_break_behind_a_hidden_page_pays_the_away_bonus(self):
         b = self.browser
-        self.start_game()
-        self.assertTrue(b.command({"cmd": "store_set", "key": "TUTORIAL", "value": 1})["ok"])
-        b.wait_stored()
-        b.driver.refresh()
-        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
-        b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
-        for n in nodes(b):
-            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
-                b.touch(*centre(n))
-                time.sleep(0.5)
+        self.start_after_the_tour()
+        self.close_new_cat_window()
         visibility = """Object.defineProperty(document, 'visibilityState',
                           {value: arguments[0], configurable: true});
                         document.dispatchEvent(new Event('visibilitychange'));"""
@@ -283,21 +296,11 @@ class BrowserTest(unittest.TestCase):
 
     def test_purchase_by_touch_and_the_menus_banner_from_the_server(self):
         b = self.browser
-        self.start_game()
-        for key, value in (("TUTORIAL", 1), ("MONEY", 50000)):
-            self.assertTrue(b.command({"cmd": "store_set", "key": key, "value": value})["ok"])
-        b.wait_stored()
-        b.driver.refresh()
-        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
-        s = b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
+        self.start_after_the_tour(MONEY=50000)
         if WITH_GAME_SERVER:
             s = b.until_state(lambda s: s["state"]["bannerDone"], 20)
             self.assertIn("banner/", s["state"]["bannerImgUrl"], "the server's banner")
-        # A newly met cat's window may stand first.
-        for n in nodes(b):
-            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
-                b.touch(*centre(n))
-                time.sleep(0.5)
+        self.close_new_cat_window()
         money = b.command({"cmd": "store"})["store"]["MONEY"]
         self.press("tapMenu")
         self.assertTrue(b.state()["state"]["windowOpen"])
@@ -314,16 +317,8 @@ class BrowserTest(unittest.TestCase):
 
     def test_escape_is_the_back_key(self):
         b = self.browser
-        self.start_game()
-        self.assertTrue(b.command({"cmd": "store_set", "key": "TUTORIAL", "value": 1})["ok"])
-        b.wait_stored()
-        b.driver.refresh()
-        b.wait("window.nekoyashiki && window.nekoyashiki.ready")
-        b.until_state(lambda s: s.get("scene") == "game" and not s["state"]["tutorialFlg"], 30)
-        for n in nodes(b):
-            if n.get("handler") == "tapNewNekoClose" and n.get("shown"):
-                b.touch(*centre(n))
-                time.sleep(0.5)
+        self.start_after_the_tour()
+        self.close_new_cat_window()
         self.press("tapMenu")
         self.assertTrue(b.state()["state"]["windowOpen"])
         for kind in ("keyDown", "keyUp"):
