@@ -32,12 +32,12 @@ constexpr double kHour = 3600;
 // What a player checking in once an hour does: closes a level-up window and feeds every
 // gimmick that is hungry.
 void tendTheHouse(neko::GameScene& game) {
-  if (game.windowOpen && game.levelUp.levelUpCloseMenu != nullptr &&
+  if (game.flags.windowOpen && game.levelUp.levelUpCloseMenu != nullptr &&
       game.levelUp.levelUpCloseMenu->isVisible()) {
     game.tapLevelUpClose(nullptr);
   }
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
-    if (game.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
+    if (game.flags.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
     game.openEsaWin(i);
     game.tapEsaYES(nullptr);
   }

@@ -62,7 +62,7 @@ class BenchGame {
 
     for (int i = 0; i < 600 && neko::runningGameScene() == nullptr; ++i) frame();
     game_ = neko::runningGameScene();
-    for (int i = 0; game_ != nullptr && i < 60 && game_->busyFlg; ++i) frame();
+    for (int i = 0; game_ != nullptr && i < 60 && game_->flags.busyFlg; ++i) frame();
   }
 
   ~BenchGame() {

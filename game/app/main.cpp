@@ -70,7 +70,8 @@ int runDemo(engine::Application& app, double seconds) {
   while (left > 1e-9) {
     // The last frame runs on its own, so that it is the one saved.
     double chunk = left > kFrame + 1e-9 ? std::min(0.5, left - kFrame) : left;
-    if (neko::GameScene* game = neko::runningGameScene(); game != nullptr && game->tutorialFlg) {
+    if (neko::GameScene* game = neko::runningGameScene();
+        game != nullptr && game->flags.tutorialFlg) {
       tourPlayer.move(*game);
       chunk = std::min(chunk, 0.1);
     } else if (game != nullptr && !onlinePlayer.done()) {
@@ -111,7 +112,7 @@ int runDemo(engine::Application& app, double seconds) {
               neko::CommonItem::formatNumber(game->money).c_str(), game->hyobanLevel,
               static_cast<int>(game->expPoint), game->feeding.esaCnt);
   std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(), kinds,
-              game->tutorialFlg ? "running" : "done");
+              game->flags.tutorialFlg ? "running" : "done");
   std::printf("  online: server date %s; %s\n", game->online.noDateFlg ? "unknown" : "known",
               onlinePlayer.summary().c_str());
   if (shotDone) std::printf("  last frame saved as %s\n", shot.c_str());

@@ -160,7 +160,7 @@ void gimmickScares(GameScene& g, int slot) {
   gimmick->play("AnimeS" + gimmickNo);
   std::string& sound = g.cats.sikakeSoundPath[i];
   if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.soundExt;
-  if (!g.dougaPlaying) g.soundPlay(sound);
+  if (!g.flags.dougaPlaying) g.soundPlay(sound);
   g.items.sikakeFull[i] -= g.items.sikakeFullCost[i];
   if (g.items.sikakeFull[i] < 1) g.items.sikakeFull[i] = 0;
   g.setKuhukuInfo(slot, g.items.sikakeFull[i]);
@@ -172,7 +172,7 @@ void gimmickScares(GameScene& g, int slot) {
         if (auto* hungry = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot))) {
           hungry->play("AnimeK" + gimmickNo);
         }
-        if (!g.dougaPlaying) g.soundPlay(asset::kSoundGu1);
+        if (!g.flags.dougaPlaying) g.soundPlay(asset::kSoundGu1);
       })));
 }
 
@@ -191,7 +191,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
   const std::string* after = &g.walkMovementName(step.pose, g.items.sikakeAfterDir[i], kind);
   auto startle = act::call([&g, neko, startled] {
     neko->play(*startled);
-    if (!g.dougaPlaying) g.soundPlay(asset::kSoundKya);
+    if (!g.flags.dougaPlaying) g.soundPlay(asset::kSoundKya);
   });
   if (step.dash) {
     const std::string k = std::to_string(kind);
@@ -209,7 +209,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
       act::call([neko, after] { neko->play(*after); }), act::moveTo(step.walkTime, step.target),
       act::call([&g, neko, kind] { g.moveNeko(neko, kind); })));
   // The tour waits for this scare (its step 17), then shows its next page.
-  if (g.tutorialFlg && g.tour.tutorialStep == tour::kSecondVisitor) {
+  if (g.flags.tutorialFlg && g.tour.tutorialStep == tour::kSecondVisitor) {
     g.tour.tutorialStep += 1;
     g.runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([&g] {
                                 g.openTutorialWin();
@@ -246,7 +246,7 @@ void stopAtReception(GameScene& g, engine::Armature* neko, int kind, const WalkS
                               }
                               g.ledger.moneyFees += g.entryPrice;
                               g.addMoney(g.entryPrice);  // saturates at the money cap and saves
-                              if (!g.dougaPlaying) g.soundPlay(asset::kSoundMoney);
+                              if (!g.flags.dougaPlaying) g.soundPlay(asset::kSoundMoney);
                             })));
   const std::string* scared = &g.walkMovementName(GameScene::kPoseBibiri, step.changeDir, kind);
   neko->runAction(act::sequence(act::delay(kStopTime),

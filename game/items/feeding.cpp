@@ -111,7 +111,7 @@ void GameScene::addManpukuMeters() {
 
   // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
   // are owned, and the touch's end is its next tap.
-  if (tutorialFlg && tour.tutorialWaitFlg && tour.tutorialStep == tour::kManpukuButton) {
+  if (flags.tutorialFlg && tour.tutorialWaitFlg && tour.tutorialStep == tour::kManpukuButton) {
     if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
     closeTutorialWin();
     if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(z::kHud);
@@ -131,7 +131,7 @@ void GameScene::openEsaWin(int j) {
     engine::logLine("game", "openEsaWin: no food window for gimmick " + std::to_string(j));
     return;
   }
-  windowOpen = true;
+  flags.windowOpen = true;
   feeding.esaSikakeNo = j;
 
   feeding.esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) +
@@ -166,16 +166,17 @@ void GameScene::closeNoEsaWin() {
 }
 
 void GameScene::tapEsaYES(engine::Node* /*sender*/) {
-  if ((tutorialFlg && tour.tutorialStep != tour::kFoodWindow) || tapBlocked(kWaitAllButDouga))
+  if ((flags.tutorialFlg && tour.tutorialStep != tour::kFoodWindow) ||
+      flags.tapBlocked(kWaitAllButDouga))
     return;
-  tapLock = true;
+  flags.tapLock = true;
 
   // No food (a negative saved count counts as none).
   if (feeding.esaCnt <= 0) {
     closeEsaWin();
     popInWindow(feeding.noEsaWin, winMask, [this] { feeding.noEsaCloseMenu->setVisible(true); });
     soundPlay(asset::kSoundButton);
-    tapLock = false;
+    flags.tapLock = false;
     return;  // windowOpen stays set: the no-food window is open
   }
 
@@ -195,34 +196,34 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
 
   // Back on the board: windowOpen clears before a level-up that waited opens, so the
   // level-up window keeps it set while it stands (the same in the two closes below).
-  windowOpen = false;
+  flags.windowOpen = false;
   openPendingLevelUp();
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour's feeding step: its next page 2 s from now.
     tutorialNextPageIn(2.0);
   }
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::tapEsaNO(engine::Node* /*sender*/) {
-  if (tutorialFlg || tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tutorialFlg || flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
   closeEsaWin();
-  windowOpen = false;
+  flags.windowOpen = false;
   openPendingLevelUp();
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
   closeNoEsaWin();
-  windowOpen = false;
+  flags.windowOpen = false;
   openPendingLevelUp();
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 }  // namespace neko

@@ -63,7 +63,7 @@ void GameScene::payAwayBonus() {
   const double left = store.getDoubleForKey(key::kBeforeForeground, 0);
   const double away = CommonItem::getSec() - left;
   // During the tour nothing is paid and the moment is kept for later.
-  if (!(away >= kPeriod && left >= 1.0) || tutorialFlg) return;
+  if (!(away >= kPeriod && left >= 1.0) || flags.tutorialFlg) return;
 
   // One absence pays once.
   store.setDoubleForKey(key::kBeforeForeground, 0);
@@ -84,8 +84,8 @@ void GameScene::payAwayBonus() {
 
   // Over another window (the shop, the menu, a level-up) that window keeps the mask and
   // windowOpen when this one closes. A second bonus while the window stands only refreshes it.
-  if (!online.foreMWin->isVisible()) online.foreMOverWindow = windowOpen;
-  windowOpen = true;
+  if (!online.foreMWin->isVisible()) online.foreMOverWindow = flags.windowOpen;
+  flags.windowOpen = true;
   popInWindow(online.foreMWin, winMask, [this] {
     online.foreMCntLabel->setVisible(true);
     online.foreMMoneyLabel->setVisible(true);
@@ -104,8 +104,8 @@ bool GameScene::windowUnderForeM() const {
 }
 
 void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   online.foreMWin->stopAllActions();
   online.foreMWin->setVisible(false);
   online.foreMCntLabel->setVisible(false);
@@ -117,11 +117,11 @@ void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
     if (winMask != nullptr) winMask->setVisible(false);
     // windowOpen clears before a waiting level-up opens, so the level-up window keeps the
     // board blocked until its own close.
-    windowOpen = false;
+    flags.windowOpen = false;
     openPendingLevelUp();
   }
   online.foreMOverWindow = false;
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 }  // namespace neko

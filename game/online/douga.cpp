@@ -118,18 +118,18 @@ void GameScene::closeDougaWin() {
 }
 
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   soundPlay(asset::kSoundButton);
   closeDougaWin();
   openShopMenu();
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 // One date request however often Yes is pressed: the flow runs until it ends.
 void GameScene::tapDougaYes(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButTapLock)) return;
-  dougaPlaying = true;
+  if (flags.tapBlocked(kWaitAllButTapLock)) return;
+  flags.dougaPlaying = true;
   execGetHttpRequestGetDate2();
   soundPlay(asset::kSoundButton);
 }
@@ -169,7 +169,7 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
   const std::string path = copyTweetPicture(*this, "zumiro3.png", "online");
   if (path.empty()) {
     // The confirmation window stays open; Yes may be tried again.
-    dougaPlaying = false;
+    flags.dougaPlaying = false;
     return;
   }
   runAction(engine::act::sequence(engine::act::delay(1),
@@ -185,7 +185,7 @@ void GameScene::tweetEsaReward(const std::string& path) {
 
   startDateTimer(*this, kCooldownTimers[3]);
   rewardTaken(*this);
-  dougaPlaying = false;
+  flags.dougaPlaying = false;
 }
 
 void GameScene::closeEndCardAfter() {
@@ -219,7 +219,7 @@ void GameScene::closeEndCardAfter() {
   }
 
   if (soundOn()) engine::Director::getInstance().audio().resumeBackgroundMusic();
-  dougaPlaying = false;
+  flags.dougaPlaying = false;
 }
 
 void GameScene::noData() {
@@ -236,7 +236,7 @@ void GameScene::tapNoDataWin(engine::Node* /*sender*/) {
   closeNoData();
   closeDougaWin();
   openShopMenu();
-  dougaPlaying = false;
+  flags.dougaPlaying = false;
 }
 
 }  // namespace neko

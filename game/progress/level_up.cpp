@@ -72,14 +72,14 @@ void GameScene::makeLevelUpWin() {
 }
 
 void GameScene::openPendingLevelUp() {
-  if (!levelUpPending) return;
-  levelUpPending = false;
+  if (!flags.levelUpPending) return;
+  flags.levelUpPending = false;
   openLevelUp();
 }
 
 void GameScene::openLevelUp() {
   if (levelUp.levelUpAnime == nullptr) return;  // the window is built with the scene
-  windowOpen = true;
+  flags.windowOpen = true;
 
   const std::string texts[6] = {
       std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel),
@@ -99,8 +99,8 @@ void GameScene::openLevelUp() {
 }
 
 void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
 
   levelUp.levelUpAnime
       ->stopAllActions();  // a close during the pop-in must not show the parts again
@@ -108,14 +108,14 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
   for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(false);
   levelUp.levelUpCloseMenu->setVisible(false);
   if (winMask != nullptr) winMask->setVisible(false);
-  windowOpen = false;
+  flags.windowOpen = false;
 
   engine::AudioEngine& audio = engine::Director::getInstance().audio();
   if (soundOn() && !audio.isBackgroundMusicPlaying()) {
     audio.playBackgroundMusic(asset::kMusic, true);
   }
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 
   // A level reached while this window stood waits for it like for any other window, and
   // shows now rather than at some later, unrelated close.

@@ -130,16 +130,16 @@ void GameScene::closeMenu() {
 
 void GameScene::tapMenu(engine::Node* /*sender*/) {
   // The tour takes the menu button only at its menu step.
-  if (tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
+  if (flags.tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
     mainTutorial();
     return;
   }
   // The menu waits for the banner request chain to end.
-  if (windowOpen || tapBlocked() || !online.bannerDone) return;
-  tapLock = true;
-  windowOpen = true;
+  if (flags.windowOpen || flags.tapBlocked() || !online.bannerDone) return;
+  flags.tapLock = true;
+  flags.windowOpen = true;
   openMenu();
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour's menu step: its page closes, the menu button goes back under the tour's
     // mask, and the next page opens over the menu 0.3 s later.
     closeTutorialWin();
@@ -147,27 +147,27 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
     tutorialNextPageIn(0.3);
   }
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::tapMenuClose(engine::Node* /*sender*/) {
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     mainTutorial();
     return;
   }
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   closeMenu();
   backToBoardFromMenu();
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::backToBoardFromMenu() {
   if (winMask != nullptr) winMask->setVisible(false);
   // windowOpen clears before a level-up that waited opens, so the level-up window keeps it
   // set while it stands and the board and the menu button wait.
-  windowOpen = false;
+  flags.windowOpen = false;
   openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
   online.bannerDone = false;

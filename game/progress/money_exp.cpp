@@ -105,8 +105,8 @@ void GameScene::addExpPoint(float amount) {
     cats.raikyakuSpd = getRaikyakuSpd();
     setNekoRareHosei();
 
-    if (windowOpen || newNekoWinOpen) {
-      levelUpPending = true;
+    if (flags.windowOpen || flags.newNekoWinOpen) {
+      flags.levelUpPending = true;
     } else {
       openLevelUp();
       if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);

@@ -77,13 +77,13 @@ void GameScene::closeBuyWin() {
 }
 
 void GameScene::tapBuy(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
   if (!shopItemOnSale(shop.buyKind, shop.buyIndex)) {
     engine::logLine("game", "tapBuy: nothing on sale as kind " + std::to_string(shop.buyKind) +
                                 ", item " + std::to_string(shop.buyIndex));
     return;
   }
-  tapLock = true;
+  flags.tapLock = true;
 
   const ShopTab* tab = findShopTab(shop.buyKind);
   NEKO_ASSERT(tab != nullptr, "an item on sale has a tab");
@@ -110,22 +110,22 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
     closeBuyWin();
   }
 
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     tutorialBuyStep();
   } else {
     openShopMenu();  // after a refusal the shop lies open beneath the no-money window
   }
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::tapNotBuy(engine::Node* /*sender*/) {
-  if (tutorialFlg || tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tutorialFlg || flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
   closeBuyWin();
   openShopMenu();
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::closeNoMoneyWin() {
@@ -136,12 +136,12 @@ void GameScene::closeNoMoneyWin() {
 }
 
 void GameScene::tapNoMoneyClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
   closeNoMoneyWin();
   openShopMenu();
   soundPlay(asset::kSoundButton);
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 }  // namespace neko

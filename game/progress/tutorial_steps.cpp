@@ -212,7 +212,7 @@ void foodGift(GameScene& g) {
 void tourEnd(GameScene& g) {
   g.closeTutorialWin();
   show(g.tour.tutorialMask, false);
-  g.tutorialFlg = false;
+  g.flags.tutorialFlg = false;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kTutorial, 1);
   (void)store.flush();  // a failure is logged; the store keeps the values
@@ -251,7 +251,7 @@ constexpr TapReaction kTapReactions[] = {
 }  // namespace
 
 void GameScene::mainTutorial() {
-  if (!tutorialFlg || !tour.tutorialWaitFlg) return;
+  if (!flags.tutorialFlg || !tour.tutorialWaitFlg) return;
   for (const TapReaction& r : kTapReactions) {
     if (r.step == tour.tutorialStep) {
       r.react(*this);
@@ -263,11 +263,11 @@ void GameScene::mainTutorial() {
 void GameScene::tutorialBuyStep() {
   // Only the purchase the tour asked for (the buy window opens during the tour at step 15
   // only).
-  if (!tutorialFlg || tour.tutorialStep != tour::kBuy) return;
+  if (!flags.tutorialFlg || tour.tutorialStep != tour::kBuy) return;
   namespace act = engine::act;
   show(tour.tutorialMask, false);
   show(winMask, false);
-  windowOpen = false;
+  flags.windowOpen = false;
   hideTutoYajirusi();
   runAction(act::sequence(act::delay(kAfterPurchase), act::call([this] {
                             engine::Node* gimmick = getChildByTag(kTagSikake);

@@ -80,7 +80,7 @@ void GameScene::onEnter() {
   namespace act = engine::act;
 
   // The first frame asks for the server date; its answer ends the wait.
-  busyFlg = true;
+  flags.busyFlg = true;
   scheduleUpdate();
   cats.nekoSlotNo = 0;
   cats.raikyakuCnt = 0;
@@ -92,7 +92,7 @@ void GameScene::onEnter() {
       [this](uint64_t n) { skipQuietSpawnTicks(n); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     runAction(act::sequence(act::delay(kTourStart), act::call([this] { openTutorialWin(); })));
   }
 }
@@ -109,7 +109,7 @@ namespace {
 void resumeStep(GameScene& g, CommonItem& common) {
   if (common.foregroundFlg == 0) return;
   common.foregroundFlg = 0;
-  g.busyFlg = true;
+  g.flags.busyFlg = true;
   g.online.dataAnime.remove();
   std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
   anime->play("Data");

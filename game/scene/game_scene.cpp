@@ -61,7 +61,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
     }
     engine::logLine("game", "the save holds progress but no finished tour; kept a copy as " + copy);
   }
-  g.tutorialFlg = true;
+  g.flags.tutorialFlg = true;
   g.money = 0;
   g.setMoney();
   store.setIntegerForKey(key::nekoOn(0), 0);
@@ -159,7 +159,7 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
   // 2. Screen and stage.
   g.visibleSize = engine::Director::getInstance().getVisibleSize();
   g.stageNo = common.stageNo;
-  g.tutorialFlg = false;
+  g.flags.tutorialFlg = false;
 
   // 3. First run: until the tour is finished every launch starts from nothing.
   if (store.getIntegerForKey(key::kTutorial, 0) == 0) startFirstRun(g, store);
@@ -212,7 +212,7 @@ void finishHouse(GameScene& g) {
   g.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
-  if (g.tutorialFlg) {
+  if (g.flags.tutorialFlg) {
     g.tour.tutorialStep = 0;
     g.tour.tutorialPage = 0;
     g.tour.tutorialWaitFlg = false;
@@ -272,10 +272,10 @@ bool GameScene::init() {
     animeChgIdx[s] = 1;
     animeChgDir[s] = kDirUp;
   }
-  windowOpen = false;
-  levelUpPending = false;
-  newNekoWinOpen = false;
-  tapLock = false;
+  flags.windowOpen = false;
+  flags.levelUpPending = false;
+  flags.newNekoWinOpen = false;
+  flags.tapLock = false;
   online.insentD1Sec = online.insentD2Sec = online.insentD3Sec = online.insentT1Sec = 0;
 
   // 15. The first server requests, none waiting for another: the maker's app count, the

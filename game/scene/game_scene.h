@@ -30,6 +30,7 @@
 #include "game/progress/menu_window.h"
 #include "game/progress/shop.h"
 #include "game/progress/tour.h"
+#include "game/scene/scene_flags.h"
 
 namespace engine {
 class Armature;
@@ -63,22 +64,8 @@ class GameScene : public engine::Layer {
   void update(float dt) override;
   double nextUpdateDue() const override;
 
-  // What a handler waits out before it acts, as a mask of the shared flags: the new-cat
-  // window on show (newNekoWinOpen), another handler running (tapLock), a request or capture
-  // pending (busyFlg), a reward flow running (dougaPlaying). Most handlers wait for all four;
-  // the windows of a purchase, a level-up or feeding leave the reward flow out, the new-cat
-  // window's own buttons leave that window out, and the reward's yes button and spawning
-  // leave tapLock out (scene/touch.cpp).
-  static constexpr unsigned kWaitNewNeko = 1u << 0;
-  static constexpr unsigned kWaitTapLock = 1u << 1;
-  static constexpr unsigned kWaitBusy = 1u << 2;
-  static constexpr unsigned kWaitDouga = 1u << 3;
-  static constexpr unsigned kWaitAll = kWaitNewNeko | kWaitTapLock | kWaitBusy | kWaitDouga;
-  static constexpr unsigned kWaitAllButDouga = kWaitAll & ~kWaitDouga;
-  static constexpr unsigned kWaitAllButNewNeko = kWaitAll & ~kWaitNewNeko;
-  static constexpr unsigned kWaitAllButTapLock = kWaitAll & ~kWaitTapLock;
-  // True while one of the flags in `waits` is set.
-  bool tapBlocked(unsigned waits = kWaitAll) const;
+  // The flags that coordinate the subsystems, and the waits a handler reads from them.
+  SceneFlags flags;
 
   // Touch handlers, registered at creation (scene/touch.cpp).
   void onTouchesBegan(const std::vector<engine::Touch*>& touches);
@@ -191,7 +178,6 @@ class GameScene : public engine::Layer {
 
   Cats cats;      // the catalogue, spawning, the walk's names, the cat windows (cats/cats.h)
   Ledger ledger;  // where EXP and money came from and went, for balance tools
-  bool newNekoWinOpen = false;
 
   // ----- encyclopedia and new-cat window (cats/zukan.cpp, cats/new_neko.cpp) -----
   // Both built hidden at creation. The encyclopedia shows the twenty kinds six to a page;
@@ -290,9 +276,6 @@ class GameScene : public engine::Layer {
   float plusExpPoint = 0;
   int oldHyobanLevel = 0;
   int entryPrice = 0;
-  bool windowOpen = false;
-  bool levelUpPending = false;
-  bool tapLock = false;
   std::array<float, kSikakeSlots> sikakeExp{};
   std::array<float, kSousyokuKinds> sousyokuExp{};
   std::array<float, kKanbanKinds> kanbanExp{};
@@ -352,7 +335,6 @@ class GameScene : public engine::Layer {
   // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
-  bool tutorialFlg = false;
   Tour tour;  // the tour's step and nodes (progress/tour.h)
   void makeTutorial();
   // Shows the next page: pops in (0.1 s), waits 0.5 s, then shows the triangle and takes
@@ -431,7 +413,6 @@ class GameScene : public engine::Layer {
   // Whether a window the away-bonus window may stand over is still on show.
   bool windowUnderForeM() const;
 
-  bool busyFlg = false;
   Online online;  // the server's answers, timers, rewards and their nodes (online/online.h)
 
   // ----- flyer and tweet rewards (online/douga.cpp) -----
@@ -453,8 +434,6 @@ class GameScene : public engine::Layer {
   void noData();
   void closeNoData();
   void tapNoDataWin(engine::Node* sender);
-
-  bool dougaPlaying = false;
 
   // ----- other items: the shop's fourth tab (online/sonota.cpp) -----
   // Built with the shop window: the six items, and on items 1..4 the countdown, the cover

@@ -60,7 +60,7 @@ class LoopRun : public startup_test::GameRun {
     (void)s.flush();  // some tests play on a failing disk
     game_ = runToGame();
     if (game_ == nullptr) return nullptr;
-    for (int i = 0; i < 10 && game_->busyFlg; ++i) frame();
+    for (int i = 0; i < 10 && game_->flags.busyFlg; ++i) frame();
     return game_;
   }
 

@@ -79,10 +79,10 @@ class Screens : public Windows {
     g->openEsaWin(0);
     run(kPopIn);
     visit("food window");
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapEsaNO(nullptr);
 
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapSonotaItem(2);
     run(kPopIn);
     visit("reward confirmation");
@@ -93,7 +93,7 @@ class Screens : public Windows {
     g->openLevelUp();
     run(kPopIn);
     visit("level-up");
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapLevelUpClose(nullptr);
   }
 };

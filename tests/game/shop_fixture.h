@@ -31,7 +31,7 @@ class Shop : public progress_test::GameWith {
 
   // Opens the shop on its first tab the way the menu's shop button does.
   void openShop(GameScene* g) {
-    g->windowOpen = true;
+    g->flags.windowOpen = true;
     g->winMask->setVisible(true);
     g->tapShop(nullptr);
   }

@@ -33,7 +33,7 @@ class TourRun : public loop_test::LoopRun {
     game_ = neko::runningGameScene();
     if (game_ == nullptr) return nullptr;
     entered_ = gameTime();
-    for (int i = 0; i < 10 && game_->busyFlg; ++i) frame();
+    for (int i = 0; i < 10 && game_->flags.busyFlg; ++i) frame();
     return game_;
   }
 

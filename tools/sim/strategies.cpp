@@ -65,7 +65,8 @@ bool hungry(const neko::GameScene& g) {
 bool needsLook(const Profile& p, Session& s, const Hand& hand) {
   const neko::GameScene* g = s.game();
   if (g == nullptr) return false;
-  if (p.closeWindows && (g->windowOpen || g->newNekoWinOpen || g->levelUpPending)) return true;
+  if (p.closeWindows && (g->flags.windowOpen || g->flags.newNekoWinOpen || g->flags.levelUpPending))
+    return true;
   if (p.feed && hungry(*g)) return true;
   const std::optional<Item> next = nextItem(p, *g);
   if (next && g->money >= itemPrice(*g, *next)) return true;

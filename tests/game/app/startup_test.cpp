@@ -109,7 +109,7 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
     EXPECT_EQ(storedInt(s, key), 0) << key;
   }
   EXPECT_EQ(storedInt(s, "HYOBAN"), INT_MIN) << "the level is not written at creation";
-  EXPECT_TRUE(g->tutorialFlg);
+  EXPECT_TRUE(g->flags.tutorialFlg);
   EXPECT_EQ(g->tour.tutorialStep, 0);
   EXPECT_EQ(g->hyobanLevel, 1);
   EXPECT_EQ(g->entryPrice, 100);
@@ -126,7 +126,8 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
   EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
   EXPECT_EQ(CommonItem::sharedCommonItem().soundFlg, 0);
   EXPECT_TRUE(engine::Director::getInstance().audio().isBackgroundMusicPlaying());
-  EXPECT_FALSE(g->windowOpen || g->levelUpPending || g->newNekoWinOpen || g->tapLock);
+  EXPECT_FALSE(g->flags.windowOpen || g->flags.levelUpPending || g->flags.newNekoWinOpen ||
+               g->flags.tapLock);
 }
 
 TEST_F(GameRun, FirstRunWipesWhatAnUnfinishedTourLeft) {
@@ -173,7 +174,7 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   GameScene* g = runToGame();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(store().all(), saved);
-  EXPECT_FALSE(g->tutorialFlg);
+  EXPECT_FALSE(g->flags.tutorialFlg);
   EXPECT_EQ(g->money, 1234567);
   EXPECT_EQ(g->expPoint, 100);
   EXPECT_EQ(g->hyobanLevel, 3);

@@ -228,7 +228,7 @@ TEST_F(Walk, AScareSoundsTheGimmickAndTheCatAndDuringAVideoStaysSilent) {
     ASSERT_NE(play({{"S0SIKAKE0", 1}}), nullptr);
     clearVisitors();
     ASSERT_NE(spawn(), nullptr);
-    game_->dougaPlaying = video;
+    game_->flags.dougaPlaying = video;
     events("sound");
     for (int f = 0; f < 6000 && game_->items.sikakeFull[0] >= 100; ++f) frame();
     frames(20);  // the startle comes 0.15 s after the arrival

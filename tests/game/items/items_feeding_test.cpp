@@ -63,7 +63,7 @@ TEST_F(GameWith, OpeningTheFoodWindowPopsItIn) {
   ASSERT_NE(g, nullptr);
   g->openEsaWin(2);
 
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->feeding.esaSikakeNo, 2);
   EXPECT_TRUE(g->feeding.esaWin->isVisible());
   EXPECT_FLOAT_EQ(g->feeding.esaWin->getScale(), 0);
@@ -98,8 +98,8 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
   EXPECT_EQ(figure->getCurrentMovementID(), "AnimeN01");
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.windowOpen);
+  EXPECT_FALSE(g->flags.tapLock);
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Powerup.ogg", "sound/Button.ogg"}));
 }
 
@@ -129,8 +129,8 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   EXPECT_TRUE(g->feeding.noEsaWin->isVisible());
   EXPECT_FLOAT_EQ(g->feeding.noEsaWin->getScale(), 0);
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_TRUE(g->flags.windowOpen);
+  EXPECT_FALSE(g->flags.tapLock);
   EXPECT_EQ(g->feeding.esaCnt, 0);  // a negative count from a save is none
   EXPECT_EQ(saved("ESA"), GetParam());
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 0);
@@ -142,7 +142,7 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   EXPECT_FALSE(g->feeding.noEsaWin->isVisible());
   EXPECT_FALSE(g->feeding.noEsaCloseMenu->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, NoFood, ::testing::Values(0, -4));
@@ -155,7 +155,7 @@ TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
   g->tapEsaNO(nullptr);
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_EQ(g->feeding.esaCnt, 5);
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 20);
 }
@@ -176,7 +176,7 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
   g->openEsaWin(0);
   run(kPopIn);
   g->addExpPoint(150);
-  ASSERT_TRUE(g->levelUpPending);
+  ASSERT_TRUE(g->flags.levelUpPending);
   ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
   switch (how) {
@@ -190,10 +190,10 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
       g->tapNoEsaClose(nullptr);
       break;
   }
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->getChildren().size() > 100, true);  // its confetti fell too
 }
 
@@ -205,22 +205,23 @@ TEST_F(GameWith, FoodButtonsWaitForBlockingFlags) {
   ASSERT_NE(g, nullptr);
   g->openEsaWin(0);
   run(kPopIn);
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg, &GameScene::tutorialFlg}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::tutorialFlg}) {
+    g->flags.*flag = true;
     g->tapEsaYES(nullptr);
     g->tapEsaNO(nullptr);
-    g->*flag = false;
+    g->flags.*flag = false;
   }
   EXPECT_EQ(g->feeding.esaCnt, 2);
   EXPECT_TRUE(foodWindowShown(*g));
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
 }
 
 TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"S0KUHUKU0", 0}, {"ESA", 5}});
   ASSERT_NE(g, nullptr);
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 26;
   g->openEsaWin(0);
   run(kPopIn);
@@ -234,7 +235,7 @@ TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 100);
   EXPECT_EQ(g->tour.tutorialStep, 28);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
-  g->tutorialFlg = false;
+  g->flags.tutorialFlg = false;
 }
 
 TEST_F(GameWith, MetersForEveryOwnedGimmick) {
@@ -290,7 +291,7 @@ TEST_F(GameWith, NoGimmickNoMeter) {
 TEST_F(GameWith, MetersMoveTheWaitingTourOn) {
   GameScene* g = play({{"S0SIKAKE0", 1}});
   ASSERT_NE(g, nullptr);
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 21;
   g->tour.tutorialWaitFlg = true;
   g->manpukuBtn->setLocalZOrder(53);
@@ -298,7 +299,7 @@ TEST_F(GameWith, MetersMoveTheWaitingTourOn) {
   EXPECT_EQ(g->tour.tutorialStep, 22);
   EXPECT_TRUE(g->tour.tutorialWaitFlg);
   EXPECT_EQ(g->manpukuBtn->getLocalZOrder(), neko::z::kHud);
-  g->tutorialFlg = false;
+  g->flags.tutorialFlg = false;
 }
 
 }  // namespace

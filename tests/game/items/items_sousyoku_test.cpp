@@ -48,7 +48,7 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
 
   // Buying the lower signboard 1 leaves signboard 2 on show and the bonus as it was.
   g->money = 300000;
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   g->tapKanban(nullptr);
   g->tapShopCard(2, 1);
@@ -86,7 +86,7 @@ TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
 TEST_F(Shop, PurchasesSurviveARestart) {
   GameScene* g = play({{"MONEY", 10'000'000}});
   ASSERT_NE(g, nullptr);
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   const struct {
     void (GameScene::*tab)(engine::Node*);
@@ -115,7 +115,7 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban01.png");
   EXPECT_FLOAT_EQ(g->plusExpPoint, 25 + 50);
   // Their stamps show in the shop.
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   EXPECT_TRUE(g->shop.sikakeSumi[2]->isVisible());
   g->tapKazari(nullptr);

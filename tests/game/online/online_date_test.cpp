@@ -98,7 +98,7 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     EXPECT_EQ(g->online.foreMCntLabel->getString(), std::to_string(c.periods));
     EXPECT_EQ(g->online.foreMMoneyLabel->getString(), std::to_string(amount));
     EXPECT_EQ(soundPaths(evs), std::vector<std::string>{"sound/Money.ogg"});
-    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(g->flags.windowOpen);
     EXPECT_TRUE(g->winMask->isVisible());
     EXPECT_TRUE(g->online.foreMWin->isVisible());
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible()) << "until the pop-in ends";
@@ -125,7 +125,7 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
     EXPECT_FALSE(g->online.foreMCntLabel->isVisible());
     EXPECT_FALSE(g->winMask->isVisible());
-    EXPECT_FALSE(g->windowOpen);
+    EXPECT_FALSE(g->flags.windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty()) << "the close plays no sound";
   }
 }
@@ -140,12 +140,12 @@ TEST_F(Online, NoAwayBonusOnAFirstStartOrDuringTheTour) {
   EXPECT_EQ(g->money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
 
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   dateAnswerAfter(3600);
   EXPECT_EQ(g->money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
-  g->tutorialFlg = false;
+  g->flags.tutorialFlg = false;
 }
 
 // The close gives the board back, opening a level-up that waited (which then keeps the
@@ -155,22 +155,23 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   ASSERT_NE(g, nullptr);
   dateAnswerAfter(600);
   run(kPopIn);
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     g->tapForeMGetClose(nullptr);
     EXPECT_TRUE(g->online.foreMWin->isVisible());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
   g->addExpPoint(g->expNeeded(1));
-  ASSERT_TRUE(g->levelUpPending);
+  ASSERT_TRUE(g->flags.levelUpPending);
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->windowOpen) << "the level-up window stands";
+  EXPECT_TRUE(g->flags.windowOpen) << "the level-up window stands";
   g->tapLevelUpClose(nullptr);
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
 
   // Over the open menu: the menu keeps its mask and windowOpen.
   openMenuNow();
@@ -180,9 +181,9 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
 }
 
 // The away bonus opens over a level-up window, the level-up is closed first and a second
@@ -204,7 +205,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "the menu button works again";
 }
@@ -287,7 +288,7 @@ TEST_F(Online, ACooldownFoundOverLeavesNoCoverOnTheOpenTab) {
   ASSERT_NE(g, nullptr);
   g->online.noDateFlg = false;
   g->online.insentD1Sec = 500;
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   g->tapSonota(nullptr);
   frame();
@@ -329,13 +330,13 @@ TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
     g->online.noDateFlg = !c.date;
-    g->busyFlg = true;
+    g->flags.busyFlg = true;
     g->online.speedUpSec = 10;
     const size_t before = visitors().size();
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->responceGetDate(http(), &r);
     EXPECT_EQ(g->online.noDateFlg, !c.date);
-    EXPECT_FALSE(g->busyFlg);
+    EXPECT_FALSE(g->flags.busyFlg);
     EXPECT_EQ(g->online.speedUpSec, 0);
     // The no-date path brings a visitor at once; a date only on the first answer.
     EXPECT_EQ(visitors().size(), before + (c.date ? 0u : 1u));

@@ -90,8 +90,8 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->online.bannerDone) << "the banner chain has ended at creation";
   tap(centre(button(g->menuBtnMenu)));
-  EXPECT_TRUE(g->windowOpen);
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_TRUE(g->flags.windowOpen);
+  EXPECT_FALSE(g->flags.tapLock);
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_FLOAT_EQ(g->menuWindow.menuWin->getScale(), 0);
@@ -104,7 +104,7 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   tap(centre(button(g->menuWindow.menuCloseMenu)));
   EXPECT_TRUE(menuHidden(*g));
   EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   // A fresh banner is asked for; without a server its chain ends with the next frame.
   EXPECT_FALSE(g->online.bannerDone);
@@ -121,11 +121,11 @@ TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
     bool value;
   };
   for (const Case& c :
-       {Case{"windowOpen", [](GameScene& s) -> bool& { return s.windowOpen; }, true},
-        Case{"newNekoWinOpen", [](GameScene& s) -> bool& { return s.newNekoWinOpen; }, true},
-        Case{"tapLock", [](GameScene& s) -> bool& { return s.tapLock; }, true},
-        Case{"busyFlg", [](GameScene& s) -> bool& { return s.busyFlg; }, true},
-        Case{"dougaPlaying", [](GameScene& s) -> bool& { return s.dougaPlaying; }, true},
+       {Case{"windowOpen", [](GameScene& s) -> bool& { return s.flags.windowOpen; }, true},
+        Case{"newNekoWinOpen", [](GameScene& s) -> bool& { return s.flags.newNekoWinOpen; }, true},
+        Case{"tapLock", [](GameScene& s) -> bool& { return s.flags.tapLock; }, true},
+        Case{"busyFlg", [](GameScene& s) -> bool& { return s.flags.busyFlg; }, true},
+        Case{"dougaPlaying", [](GameScene& s) -> bool& { return s.flags.dougaPlaying; }, true},
         Case{"banner chain running", [](GameScene& s) -> bool& { return s.online.bannerDone; },
              false}}) {
     SCOPED_TRACE(c.name);
@@ -144,14 +144,15 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
   ASSERT_NE(g, nullptr);
   openMenuNow();
   allEvents();
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     g->tapMenuClose(nullptr);
     EXPECT_TRUE(menuShown(*g));
-    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(g->flags.windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
 }
 
@@ -162,12 +163,12 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   openMenuNow();
   g->addExpPoint(g->expNeeded(1));
   EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
   EXPECT_FALSE(g->online.bannerDone) << "the close still asks for a fresh banner";
@@ -190,7 +191,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
        [](GameScene& g) { g.tapMenuClose(nullptr); }},
       {"new-cat window", 2,
        [](GameScene& g) {
-         g.newNekoWinOpen = true;
+         g.flags.newNekoWinOpen = true;
          g.openNewNekoWin(3);
          run(kPopIn);
        },
@@ -225,11 +226,11 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     ASSERT_NE(gimmick, nullptr);
     c.open(*g);
     g->addExpPoint(g->expNeeded(g->hyobanLevel));
-    ASSERT_TRUE(g->levelUpPending);
+    ASSERT_TRUE(g->flags.levelUpPending);
     c.close(*g);
     run(kPopIn);
     ASSERT_TRUE(g->levelUp.levelUpAnime->isVisible());
-    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(g->flags.windowOpen);
     allEvents();
 
     tap(centre(gimmick));
@@ -243,7 +244,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     EXPECT_TRUE(soundPaths(allEvents()).empty());
 
     g->tapLevelUpClose(nullptr);
-    EXPECT_FALSE(g->windowOpen);
+    EXPECT_FALSE(g->flags.windowOpen);
     tap(centre(gimmick));
     EXPECT_TRUE(g->feeding.esaWin->isVisible()) << "the board answers again";
   }
@@ -270,7 +271,7 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
 
   // Every effect and the music stay off: the menu, the new-cat window, a level-up.
   g->tapMenuClose(nullptr);
-  g->newNekoWinOpen = true;
+  g->flags.newNekoWinOpen = true;
   g->openNewNekoWin(2);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
@@ -318,7 +319,7 @@ TEST_F(Windows, TheSoundSwitchIgnoresTapsWhileHiddenOrUnderTheNewCatWindow) {
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
 
   openMenuNow();
-  g->newNekoWinOpen = true;
+  g->flags.newNekoWinOpen = true;
   tap(at);
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
   EXPECT_EQ(saved("SOUNDFLG"), -12345) << "nothing saved";
@@ -352,7 +353,7 @@ TEST_F(Windows, TheSavedSwitchIsReadAtCreation) {
 TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 5;
   g->tapMenu(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
@@ -362,7 +363,7 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   g->menuBtnMenu->setLocalZOrder(53);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->tour.tutorialStep, 7);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
   EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), neko::z::kHud);

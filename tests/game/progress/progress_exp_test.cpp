@@ -36,7 +36,7 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   const Gain& c = GetParam();
   GameScene* g = play({{"HYOBAN", c.level}, {"EXP", c.exp}});
   ASSERT_NE(g, nullptr);
-  ASSERT_FALSE(g->windowOpen);
+  ASSERT_FALSE(g->flags.windowOpen);
 
   g->addExpPoint(c.amount);
 
@@ -50,7 +50,7 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - g->cats.raikyakuSpdUp - c.wantLevel);
   EXPECT_EQ(g->levelUp.levelUpAnime->isVisible(), c.levelUp);
-  EXPECT_EQ(g->windowOpen, c.levelUp);
+  EXPECT_EQ(g->flags.windowOpen, c.levelUp);
   if (c.levelUp) {
     EXPECT_EQ(g->oldHyobanLevel, c.level);
   }
@@ -192,22 +192,22 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   EXPECT_EQ(g->hyobanLevel, 2);
   EXPECT_EQ(g->levelLabel->getString(), "2");
   EXPECT_EQ(g->entryPrice, 200);
-  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
   g->tapEsaNO(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);  // the level-up window that opened is modal in its turn
+  EXPECT_TRUE(g->flags.windowOpen);  // the level-up window that opened is modal in its turn
 }
 
 TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->newNekoWinOpen = true;
+  g->flags.newNekoWinOpen = true;
   g->addExpPoint(150);
-  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
@@ -215,23 +215,23 @@ TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   g->addExpPoint(150);
-  ASSERT_TRUE(g->windowOpen);
+  ASSERT_TRUE(g->flags.windowOpen);
   g->addExpPoint(250);
   EXPECT_EQ(g->hyobanLevel, 3);
-  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_TRUE(g->flags.levelUpPending);
   run(0.2);
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "2");  // still the first level-up
 
   // Closing the first shows the second at once, not at some later window's close.
   g->tapLevelUpClose(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_FALSE(g->flags.levelUpPending);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   run(0.2);
   EXPECT_EQ(g->levelUp.levelUpLabel[0]->getString(), "2");
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "3");
   g->tapLevelUpClose(nullptr);
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
@@ -244,8 +244,8 @@ TEST_F(GameWith, ClosingTheLevelUpWindow) {
 
   g->tapLevelUpClose(nullptr);
 
-  EXPECT_FALSE(g->windowOpen);
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.windowOpen);
+  EXPECT_FALSE(g->flags.tapLock);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_FALSE(g->levelUp.levelUpCloseMenu->isVisible());
   EXPECT_FALSE(g->winMask->isVisible());
@@ -284,12 +284,12 @@ TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
   ASSERT_NE(g, nullptr);
   g->addExpPoint(150);
   run(0.2);
-  for (bool GameScene::*flag :
-       {&GameScene::newNekoWinOpen, &GameScene::tapLock, &GameScene::busyFlg}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag : {&neko::SceneFlags::newNekoWinOpen,
+                                       &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg}) {
+    g->flags.*flag = true;
     g->tapLevelUpClose(nullptr);
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(Shop, TheMenuAlwaysOpensItOnTheGimmickTab) {
   EXPECT_TRUE(g->shop.sikakeSumi[1]->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/page.ogg"});
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
 }
 
 TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
@@ -218,7 +218,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   EXPECT_TRUE(stamp->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
 
   // On the board at once, and in every later visitor's bonus.
   switch (p.kind) {
@@ -300,7 +300,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_EQ(g->shop.shopTab, 1);
   EXPECT_EQ(visibleCards(*g, 1), 6);
   EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
 
@@ -413,7 +413,7 @@ TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_FALSE(g->shop.buyWin->isVisible());
     EXPECT_TRUE(sounds().empty());
-    EXPECT_FALSE(g->tapLock);
+    EXPECT_FALSE(g->flags.tapLock);
   }
   EXPECT_EQ(g->money, 10'000'000);
 }
@@ -456,10 +456,10 @@ void PrintTo(Flag f, std::ostream* os) {
 }
 bool& flag(GameScene& g, Flag f) {
   switch (f) {
-    case Flag::TapLock: return g.tapLock;
-    case Flag::Busy: return g.busyFlg;
-    case Flag::NewNeko: return g.newNekoWinOpen;
-    default: return g.dougaPlaying;
+    case Flag::TapLock: return g.flags.tapLock;
+    case Flag::Busy: return g.flags.busyFlg;
+    case Flag::NewNeko: return g.flags.newNekoWinOpen;
+    default: return g.flags.dougaPlaying;
   }
 }
 
@@ -516,8 +516,8 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   GameScene* g = play({{"MONEY", 1000}});
   ASSERT_NE(g, nullptr);
   clearVisitors();
-  g->tutorialFlg = true;
-  g->windowOpen = true;
+  g->flags.tutorialFlg = true;
+  g->flags.windowOpen = true;
 
   // The shop button acts at step 10 only.
   g->tour.tutorialStep = 9;

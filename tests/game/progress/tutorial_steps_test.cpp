@@ -17,7 +17,7 @@ using Steps = TourRun;
 
 TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnceOpen) {
   ASSERT_NE(playFresh(), nullptr);
-  ASSERT_TRUE(game_->tutorialFlg);
+  ASSERT_TRUE(game_->flags.tutorialFlg);
   // Built hidden, in their layers: mask, page, triangle, arrow.
   ASSERT_NE(game_->tour.tutorialWin, nullptr);
   EXPECT_EQ(game_->tour.tutorialMask->getLocalZOrder(), neko::z::kTutorialMask);
@@ -77,7 +77,7 @@ TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnce
 
 TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
   ASSERT_NE(play(), nullptr);
-  EXPECT_FALSE(game_->tutorialFlg);
+  EXPECT_FALSE(game_->flags.tutorialFlg);
   EXPECT_EQ(game_->tour.tutorialWin, nullptr);
   EXPECT_EQ(game_->tour.tutorialYajirusi, nullptr);
   runFor(3);
@@ -208,7 +208,7 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
   // Kind 0 is new on a first run: it is recorded and announced.
   EXPECT_EQ(game_->cats.nekoOn[0], 1);
   EXPECT_EQ(store().getIntegerForKey("NEKOON0", 0), 1);
-  EXPECT_TRUE(game_->newNekoWinOpen);
+  EXPECT_TRUE(game_->flags.newNekoWinOpen);
 
   // Taps wait for the window's own button.
   runFor(0.5);
@@ -265,7 +265,7 @@ TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSeconds
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
   tapPage();
   const double ended = gameTime();
-  EXPECT_FALSE(game_->tutorialFlg);
+  EXPECT_FALSE(game_->flags.tutorialFlg);
   EXPECT_FALSE(pageShown());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_EQ(game_->cats.raikyakuCnt, 200);
@@ -352,10 +352,10 @@ TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
     EXPECT_EQ(game_->tour.tutorialStep, 6);
     EXPECT_TRUE(pageShown());
   }
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   ASSERT_TRUE(tapButton("tapMenu"));
   EXPECT_EQ(game_->tour.tutorialStep, 7);
-  EXPECT_TRUE(game_->windowOpen) << "the menu opened";
+  EXPECT_TRUE(game_->flags.windowOpen) << "the menu opened";
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_TRUE(game_->shop.buyWin->isVisible());
   EXPECT_EQ(game_->items.sikakeFlg[0], 0);
 
-  ASSERT_TRUE(playUntil([&] { return !game_->tutorialFlg; }, 120, watch))
+  ASSERT_TRUE(playUntil([&] { return !game_->flags.tutorialFlg; }, 120, watch))
       << "stuck at step " << game_->tour.tutorialStep;
   watch();
 
@@ -86,7 +86,7 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_FLOAT_EQ(game_->items.sikakeFull[0], 100);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_EQ(game_->cats.raikyakuCnt, 200);
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
   engine::KeyValueStore& s = store();
@@ -163,7 +163,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   tap(centre(gimmick));
   EXPECT_EQ(game_->tour.tutorialStep, 27);
   EXPECT_TRUE(game_->feeding.esaWin->isVisible());
-  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_TRUE(game_->flags.windowOpen);
   EXPECT_EQ(gimmick->getLocalZOrder(), neko::z::kSikake);
   EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
@@ -175,7 +175,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   ASSERT_TRUE(tapButton("tapEsaYES"));
   EXPECT_EQ(game_->tour.tutorialStep, 28);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   runFor(2 - kFrame);
   EXPECT_FALSE(pageShown());
   runFor(2 * kFrame);
@@ -190,7 +190,7 @@ TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFi
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
 
   ASSERT_NE(restartSameData(), nullptr);
-  EXPECT_TRUE(game_->tutorialFlg);
+  EXPECT_TRUE(game_->flags.tutorialFlg);
   EXPECT_EQ(game_->tour.tutorialStep, 0);
   EXPECT_EQ(game_->money, 0);
   EXPECT_EQ(game_->feeding.esaCnt, 0);

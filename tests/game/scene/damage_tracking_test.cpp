@@ -49,7 +49,7 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
       case 60: g->openShopMenu(); break;
       case 120:
         g->closeShopMenu();
-        g->windowOpen = false;
+        g->flags.windowOpen = false;
         break;
       case 150: g->openLevelUp(); break;
       case 240: g->tapLevelUpClose(nullptr); break;

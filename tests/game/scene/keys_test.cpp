@@ -41,9 +41,9 @@ struct Outcome {
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   os << "{windows:";
   for (const std::string& w : o.windows) os << ' ' << w;
-  os << "; windowOpen " << o.windowOpen << ", newNekoWinOpen " << o.newNekoWinOpen << ", mask "
-     << o.mask << ", levelUpPending " << o.levelUpPending << ", shopTab " << o.shopTab
-     << ", zukanPage " << o.zukanPage << ", money " << o.money << "; sounds:";
+  os << "; flags.windowOpen " << o.windowOpen << ", flags.newNekoWinOpen " << o.newNekoWinOpen
+     << ", mask " << o.mask << ", flags.levelUpPending " << o.levelUpPending << ", shopTab "
+     << o.shopTab << ", zukanPage " << o.zukanPage << ", money " << o.money << "; sounds:";
   for (const std::string& s : o.sounds) os << ' ' << s;
   return os << '}';
 }
@@ -89,7 +89,7 @@ class BackKey : public Windows {
 
   // The new-cat window for `kind`, popped in.
   void newCat(int kind) {
-    game_->newNekoWinOpen = true;
+    game_->flags.newNekoWinOpen = true;
     game_->openNewNekoWin(kind);
     run(kPopIn);
   }
@@ -107,10 +107,10 @@ class BackKey : public Windows {
     for (const auto& [name, node] : windows) {
       if (node != nullptr && node->isShown()) o.windows.push_back(name);
     }
-    o.windowOpen = g.windowOpen;
-    o.newNekoWinOpen = g.newNekoWinOpen;
+    o.windowOpen = g.flags.windowOpen;
+    o.newNekoWinOpen = g.flags.newNekoWinOpen;
     o.mask = g.winMask->isVisible();
-    o.levelUpPending = g.levelUpPending;
+    o.levelUpPending = g.flags.levelUpPending;
     o.shopTab = g.shop.shopTab;
     o.zukanPage = g.cats.zukanPage;
     o.money = g.money;
@@ -295,7 +295,7 @@ class BackKeyTour : public tutorial_test::TourRun {};
 TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   GameScene* g = playFresh();
   ASSERT_NE(g, nullptr);
-  ASSERT_TRUE(g->tutorialFlg);
+  ASSERT_TRUE(g->flags.tutorialFlg);
   int pressedAt = -1;  // the step whose page had the key last
   int pages = 0;
   int overTheMenu = 0;
@@ -308,9 +308,9 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
     return v;
   };
   const bool played = playUntil(
-      [g] { return !g->tutorialFlg; }, 300,
+      [g] { return !g->flags.tutorialFlg; }, 300,
       [&] {
-        if (!g->tutorialFlg || !g->tour.tutorialWin->isShown() || !g->tour.tutorialWaitFlg ||
+        if (!g->flags.tutorialFlg || !g->tour.tutorialWin->isShown() || !g->tour.tutorialWaitFlg ||
             g->tour.tutorialStep == pressedAt) {
           return;
         }

@@ -147,7 +147,7 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
   // The reward confirmations' lines, as their items write them.
   for (int item = 1; item <= 4; ++item) {
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapSonotaItem(item);
     for (engine::Label* l : g->online.dougaText) texts.push_back(l->getString());
   }

@@ -29,7 +29,7 @@ TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDat
   game_ = runToGame();
   ASSERT_NE(game_, nullptr);
   // Entered, not yet updated: input is blocked and the catalogue is filled.
-  EXPECT_TRUE(game_->busyFlg);
+  EXPECT_TRUE(game_->flags.busyFlg);
   EXPECT_EQ(game_->cats.nekoName[0], "しろねこ");
   EXPECT_EQ(game_->cats.raikyakuCnt, 0);
   EXPECT_TRUE(visitors().empty());
@@ -48,11 +48,11 @@ TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDat
   engine::Director::getInstance().mainLoop(kFrame);
   EXPECT_EQ(dateRequests(), 1);
   EXPECT_FALSE(neko::CommonItem::sharedCommonItem().foregroundFlg);
-  EXPECT_TRUE(game_->busyFlg);
+  EXPECT_TRUE(game_->flags.busyFlg);
   EXPECT_NE(game_->online.dataAnime, nullptr);
   // The failed answer arrives at the start of the next frame.
   engine::Director::getInstance().mainLoop(kFrame);
-  EXPECT_FALSE(game_->busyFlg);
+  EXPECT_FALSE(game_->flags.busyFlg);
   EXPECT_TRUE(game_->online.noDateFlg);
   EXPECT_EQ(game_->online.dataAnime, nullptr);
   EXPECT_EQ(visitors().size(), 1u);  // a visitor at once
@@ -76,7 +76,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frame();
   ASSERT_NE(game_->online.dataAnime, nullptr);
-  EXPECT_TRUE(game_->busyFlg);
+  EXPECT_TRUE(game_->flags.busyFlg);
   EXPECT_EQ(game_->online.dataAnime->getArmatureName(), "Data");
   EXPECT_EQ(game_->online.dataAnime->getCurrentMovementID(), "Data");
   EXPECT_EQ(game_->online.dataAnime->getLocalZOrder(), neko::z::kDataAnime);
@@ -98,7 +98,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
 
   engine::Director::getInstance().http().setHold(false);
   frame();
-  EXPECT_FALSE(game_->busyFlg);
+  EXPECT_FALSE(game_->flags.busyFlg);
   EXPECT_TRUE(game_->online.noDateFlg);
   EXPECT_EQ(game_->online.dataAnime, nullptr);
   for (engine::Node* child : game_->getChildren()) {
@@ -162,7 +162,7 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
     neko::CommonItem::sharedCommonItem().settings.serverUrl = server.url();
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(server.hits(), 1);
-    EXPECT_FALSE(game_->busyFlg);
+    EXPECT_FALSE(game_->flags.busyFlg);
     EXPECT_EQ(game_->online.dataAnime, nullptr);
     EXPECT_EQ(game_->online.noDateFlg, !c.date);
     // The first answer since launch brings a visitor at once, whatever it is.
@@ -174,7 +174,7 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
     frame();
     frame();
     EXPECT_EQ(server.hits(), 2);
-    EXPECT_FALSE(game_->busyFlg);
+    EXPECT_FALSE(game_->flags.busyFlg);
     EXPECT_EQ(visitors().size(), c.date ? 1u : 2u);
     neko::CommonItem::sharedCommonItem().settings.serverUrl = "";
   }

@@ -59,10 +59,10 @@ TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
   EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(meters(), 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   // The next tap opens the food window.
   tap(gimmick(0));
-  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_TRUE(game_->flags.windowOpen);
 }
 
 TEST_F(Touch, TwoFingersOnTheButtonShowOneSetOfMeters) {
@@ -88,9 +88,9 @@ TEST_F(Touch, WithNoGimmickOwnedTheButtonShowsNoMeterAndTheReleaseRestoresIt) {
 TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
   ASSERT_NE(playOwning({0, 2, 5}), nullptr);
   tap(gimmick(5));
-  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_TRUE(game_->flags.windowOpen);
   EXPECT_EQ(game_->feeding.esaSikakeNo, 5);
-  EXPECT_FALSE(game_->tapLock);
+  EXPECT_FALSE(game_->flags.tapLock);
   ASSERT_NE(game_->feeding.esaWin, nullptr);
   EXPECT_TRUE(game_->feeding.esaWin->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
@@ -105,33 +105,33 @@ TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
 TEST_F(Touch, TheFirstTouchOnAGimmickWins) {
   ASSERT_NE(playOwning({0, 2}), nullptr);
   touch(TouchPhase::Ended, {emptySpot(), gimmick(2), gimmick(0)});
-  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_TRUE(game_->flags.windowOpen);
   EXPECT_EQ(game_->feeding.esaSikakeNo, 2);
 }
 
 TEST_F(Touch, ATapBesideTheGimmicksOpensNothingAndLeavesNoLock) {
   ASSERT_NE(playOwning({0}), nullptr);
   tap(emptySpot());
-  EXPECT_FALSE(game_->windowOpen);
-  EXPECT_FALSE(game_->tapLock);
+  EXPECT_FALSE(game_->flags.windowOpen);
+  EXPECT_FALSE(game_->flags.tapLock);
   EXPECT_TRUE(sounds().empty());
 }
 
 TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
   struct Gate {
     const char* name;
-    bool neko::GameScene::*flag;
+    bool neko::SceneFlags::*flag;
     bool blocksPress;
   };
-  const Gate gates[] = {{"windowOpen", &neko::GameScene::windowOpen, true},
-                        {"newNekoWinOpen", &neko::GameScene::newNekoWinOpen, true},
-                        {"busyFlg", &neko::GameScene::busyFlg, true},
-                        {"dougaPlaying", &neko::GameScene::dougaPlaying, true},
-                        {"tapLock", &neko::GameScene::tapLock, false}};
+  const Gate gates[] = {{"windowOpen", &neko::SceneFlags::windowOpen, true},
+                        {"newNekoWinOpen", &neko::SceneFlags::newNekoWinOpen, true},
+                        {"busyFlg", &neko::SceneFlags::busyFlg, true},
+                        {"dougaPlaying", &neko::SceneFlags::dougaPlaying, true},
+                        {"tapLock", &neko::SceneFlags::tapLock, false}};
   ASSERT_NE(playOwning({0}), nullptr);
   for (const Gate& g : gates) {
     SCOPED_TRACE(g.name);
-    game_->*g.flag = true;
+    game_->flags.*g.flag = true;
     touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
     EXPECT_EQ(game_->manpukuPush, !g.blocksPress);
     if (game_->manpukuPush) touch(TouchPhase::Ended, {emptySpot()});
@@ -140,14 +140,14 @@ TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
     game_->feeding.esaSikakeNo = -1;
     touch(TouchPhase::Ended, {gimmick(0)});
     EXPECT_EQ(game_->feeding.esaSikakeNo, -1);
-    game_->*g.flag = false;
-    EXPECT_FALSE(game_->windowOpen);
+    game_->flags.*g.flag = false;
+    EXPECT_FALSE(game_->flags.windowOpen);
   }
 }
 
 TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   ASSERT_NE(playOwning({0}), nullptr);
-  game_->tutorialFlg = true;
+  game_->flags.tutorialFlg = true;
   game_->tour.tutorialStep = 21;
   game_->tour.tutorialWaitFlg = false;
   touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
@@ -169,19 +169,19 @@ TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   touch(TouchPhase::Ended, {gimmick(0)});
   EXPECT_FALSE(game_->manpukuPush);
   EXPECT_EQ(meters(), 0);
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   EXPECT_EQ(game_->tour.tutorialStep, 23);
 }
 
 TEST_F(Touch, AtTheToursFeedingStepATapOnTheFirstGimmickOpensItsFoodWindow) {
   ASSERT_NE(playOwning({0}), nullptr);
-  game_->tutorialFlg = true;
+  game_->flags.tutorialFlg = true;
   game_->tour.tutorialStep = 26;
   tap(emptySpot());
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   EXPECT_EQ(game_->tour.tutorialStep, 26);
   tap(gimmick(0));
-  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_TRUE(game_->flags.windowOpen);
   EXPECT_EQ(game_->feeding.esaSikakeNo, 0);
   EXPECT_EQ(game_->tour.tutorialStep, 27);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), neko::z::kSikake);
@@ -199,21 +199,21 @@ TEST_F(Touch, TheVisibleBannerTakesTheTapBeforeTheBoard) {
 
   game_->online.bannerSprite->setVisible(false);
   tap(gimmick(0));
-  EXPECT_TRUE(game_->windowOpen);  // a hidden banner lets the tap through
-  game_->windowOpen = false;
+  EXPECT_TRUE(game_->flags.windowOpen);  // a hidden banner lets the tap through
+  game_->flags.windowOpen = false;
   game_->feeding.esaWin->setVisible(false);
 
   game_->online.bannerSprite->setVisible(true);
   events("sound");
   tap(gimmick(0));
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   const std::vector<nlohmann::json> calls = events("native");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value("method", ""), "onOpenURL");
   EXPECT_EQ(calls[0]["args"], nlohmann::json::array({"https://nekoyashiki.example/banner"}));
 
   // While the new-cat window shows, the banner does not take it.
-  game_->newNekoWinOpen = true;
+  game_->flags.newNekoWinOpen = true;
   tap(gimmick(0));
   EXPECT_TRUE(events("native").empty());
 }
