@@ -99,7 +99,7 @@ class BenchGame {
 
   // Pieces that have left their starting height (their wait is over).
   int falling() const {
-    const float startY = game_->visibleSize.height + 50;
+    const float startY = game_->geometry.visibleSize.height + 50;
     int n = 0;
     for (const engine::Node* c : game_->getChildren()) {
       n += c->getLocalZOrder() == kConfettiZ && c->getPositionY() < startY;

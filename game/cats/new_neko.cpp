@@ -23,18 +23,18 @@ namespace neko {
 namespace {}  // namespace
 
 void GameScene::makeNewNekoWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto back = engine::Armature::create("ZBack");
   back->play("ZBack");
-  back->setPosition(w / 2, winCenterY);
+  back->setPosition(w / 2, geometry.winCenterY);
   back->setScale(2);
   back->setVisible(false);
   back->setName("newNekoBack");
   cats.newNekoBack = addChild(std::move(back), z::kNewNekoBack);
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"), {w / 2, winCenterY},
-                          "newNekoWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"),
+                          {w / 2, geometry.winCenterY}, "newNekoWin");
   cats.newNekoWin = addChild(std::move(win), z::kNewNekoWin);
   const engine::Vec2 at = cats.newNekoWin->getPosition();
 
@@ -99,7 +99,7 @@ void GameScene::openNewNekoWin(int kind) {
   // A reward video has the sound to itself.
   if (!flags.dougaPlaying) {
     if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-    soundPlay(asset::kSoundNew);
+    sound.soundPlay(asset::kSoundNew);
   }
 }
 
@@ -146,7 +146,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
                                       tour.tutorialStep += 1;
                                     })));
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 

@@ -56,7 +56,7 @@ void GameScene::spawnNeko(int k) {
 
   std::unique_ptr<engine::Armature> cat = engine::Armature::create("Zumiro_" + std::to_string(k));
   cat->play("Normal_Right_" + std::to_string(k));
-  cat->setPosition(getPos(-1, 12));
+  cat->setPosition(geometry.getPos(-1, 12));
   // Slots cycle 0..9; the slot is the visitor's tag.
   NEKO_ASSERT(cats.nekoSlotNo >= 0 && cats.nekoSlotNo < kNekoSlots, "the slots cycle 0..9");
   const int slot = (cats.nekoSlotNo >= 0 && cats.nekoSlotNo < kNekoSlots) ? cats.nekoSlotNo : 0;

@@ -96,10 +96,10 @@ struct WalkStep {
 // False for a cell off the route.
 bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& step) {
   // 1. The cell the visitor stands on (it always stands on a cell centre).
-  const Cell cell{g.getPosX(neko.getPositionX()), g.getPosY(neko.getPositionY())};
+  const Cell cell{g.geometry.getPosX(neko.getPositionX()), g.geometry.getPosY(neko.getPositionY())};
 
   // 2. Defaults.
-  step.target = g.getPos(0, 0);
+  step.target = g.geometry.getPos(0, 0);
 
   // 3. A fed gimmick on this cell (a later slot wins).
   for (int i = 0; i < kSikakeSlots; ++i) {
@@ -131,11 +131,11 @@ bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& st
   } else if (step.scare && step.dash) {
     // A dash never runs past the last cell of the route.
     const Cell& to = g.rootCell[std::min(j + kDashCells, last)];
-    step.target = g.getPos(to[0], to[1]);
+    step.target = g.geometry.getPos(to[0], to[1]);
     step.walkTime = kDashTime;
   } else {
     const Cell& to = g.rootCell[j + 1];
-    step.target = g.getPos(to[0], to[1]);
+    step.target = g.geometry.getPos(to[0], to[1]);
     const auto jj = static_cast<int>(j);
     if (jj <= changeIdx) step.pose = GameScene::kPoseNormal;
     if (jj == changeIdx) step.receptionStop = true;
@@ -159,8 +159,8 @@ void gimmickScares(GameScene& g, int slot) {
   if (gimmick == nullptr) return;
   gimmick->play("AnimeS" + gimmickNo);
   std::string& sound = g.cats.sikakeSoundPath[i];
-  if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.soundExt;
-  if (!g.flags.dougaPlaying) g.soundPlay(sound);
+  if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.sound.soundExt;
+  if (!g.flags.dougaPlaying) g.sound.soundPlay(sound);
   g.items.sikakeFull[i] -= g.items.sikakeFullCost[i];
   if (g.items.sikakeFull[i] < 1) g.items.sikakeFull[i] = 0;
   g.setKuhukuInfo(slot, g.items.sikakeFull[i]);
@@ -172,7 +172,7 @@ void gimmickScares(GameScene& g, int slot) {
         if (auto* hungry = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot))) {
           hungry->play("AnimeK" + gimmickNo);
         }
-        if (!g.flags.dougaPlaying) g.soundPlay(asset::kSoundGu1);
+        if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundGu1);
       })));
 }
 
@@ -191,7 +191,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
   const std::string* after = &g.walkMovementName(step.pose, g.items.sikakeAfterDir[i], kind);
   auto startle = act::call([&g, neko, startled] {
     neko->play(*startled);
-    if (!g.flags.dougaPlaying) g.soundPlay(asset::kSoundKya);
+    if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundKya);
   });
   if (step.dash) {
     const std::string k = std::to_string(kind);
@@ -246,7 +246,7 @@ void stopAtReception(GameScene& g, engine::Armature* neko, int kind, const WalkS
                               }
                               g.ledger.moneyFees += g.entryPrice;
                               g.addMoney(g.entryPrice);  // saturates at the money cap and saves
-                              if (!g.flags.dougaPlaying) g.soundPlay(asset::kSoundMoney);
+                              if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundMoney);
                             })));
   const std::string* scared = &g.walkMovementName(GameScene::kPoseBibiri, step.changeDir, kind);
   neko->runAction(act::sequence(act::delay(kStopTime),

@@ -36,10 +36,10 @@ std::string indexed(const char* member, int i) {
 }  // namespace
 
 void GameScene::makeZukanWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY}, "zukanWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"),
+                          {w / 2, geometry.winCenterY}, "zukanWin");
   cats.zukanWin = addChild(std::move(win), z::kZukanWin);
   const engine::Vec2 at = cats.zukanWin->getPosition();
   const engine::Size size = cats.zukanWin->getContentSize();
@@ -192,7 +192,7 @@ void GameScene::tapZukan(engine::Node* /*sender*/) {
   flags.tapLock = true;
   closeMenu();
   openZukanWin();
-  soundPlay(asset::kSoundPage);
+  sound.soundPlay(asset::kSoundPage);
   flags.tapLock = false;
 }
 
@@ -202,7 +202,7 @@ void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
   if (cats.zukanPage > 1) {
     cats.zukanPage -= 1;
     chgZukanDisp(cats.zukanPage);
-    soundPlay(asset::kSoundPage);
+    sound.soundPlay(asset::kSoundPage);
   }
   flags.tapLock = false;
 }
@@ -213,7 +213,7 @@ void GameScene::tapZukanNext(engine::Node* /*sender*/) {
   if (cats.zukanPage < cats.zukanMaxPage) {
     cats.zukanPage += 1;
     chgZukanDisp(cats.zukanPage);
-    soundPlay(asset::kSoundPage);
+    sound.soundPlay(asset::kSoundPage);
   }
   flags.tapLock = false;
 }
@@ -228,7 +228,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
     tutorialNextPageIn(0.3);
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 

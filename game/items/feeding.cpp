@@ -40,10 +40,10 @@ void GameScene::setEsaCnt() {
 }
 
 void GameScene::makeEsaWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY}, "esaWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"),
+                          {w / 2, geometry.winCenterY}, "esaWin");
   feeding.esaWin = addChild(std::move(win), z::kEsaWin);
   const engine::Vec2 at = feeding.esaWin->getPosition();
 
@@ -78,7 +78,8 @@ void GameScene::makeEsaWin() {
 
 void GameScene::makeNoEsaWin() {
   const Notice notice = addNotice(
-      *this, "back/NoEsa.png", {visibleSize.width / 2, winCenterY}, "noEsaWin", z::kNoEsaWin,
+      *this, "back/NoEsa.png", {geometry.visibleSize.width / 2, geometry.winCenterY}, "noEsaWin",
+      z::kNoEsaWin,
       {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoEsaClose), "noEsaCloseMenu"},
       z::kNoEsaClose);
   feeding.noEsaWin = notice.win;
@@ -114,7 +115,7 @@ void GameScene::addManpukuMeters() {
   if (flags.tutorialFlg && tour.tutorialWaitFlg && tour.tutorialStep == tour::kManpukuButton) {
     if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
     closeTutorialWin();
-    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(z::kHud);
+    if (hud.manpukuBtn != nullptr) hud.manpukuBtn->setLocalZOrder(z::kHud);
     tour.tutorialWaitFlg = true;
     tour.tutorialStep += 1;
   }
@@ -122,7 +123,7 @@ void GameScene::addManpukuMeters() {
 
 void GameScene::removeManpukuMeters() {
   manpukuPush = false;
-  if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);
+  if (hud.manpukuBtn != nullptr) hud.manpukuBtn->setTexture(asset::kButtonManpuku);
   for (int i = 0; i < kSikakeSlots; ++i) removeMeter(*this, i);
 }
 
@@ -137,7 +138,7 @@ void GameScene::openEsaWin(int j) {
   feeding.esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) +
                               ".png");
   feeding.esaMeter2->setScale(items.sikakeFull[static_cast<size_t>(j)] / 100, 1);
-  popInWindow(feeding.esaWin, winMask, [this] {
+  popInWindow(feeding.esaWin, hud.winMask, [this] {
     feeding.esaPict->setVisible(true);
     feeding.esaMeter1->setVisible(true);
     feeding.esaMeter2->setVisible(true);
@@ -155,14 +156,14 @@ void GameScene::closeEsaWin() {
   for (engine::Node* n : parts) {
     n->setVisible(false);
   }
-  if (winMask != nullptr) winMask->setVisible(false);
+  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
 }
 
 void GameScene::closeNoEsaWin() {
   feeding.noEsaWin->stopAllActions();
   feeding.noEsaWin->setVisible(false);
   feeding.noEsaCloseMenu->setVisible(false);
-  if (winMask != nullptr) winMask->setVisible(false);
+  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
 }
 
 void GameScene::tapEsaYES(engine::Node* /*sender*/) {
@@ -174,14 +175,15 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
   // No food (a negative saved count counts as none).
   if (feeding.esaCnt <= 0) {
     closeEsaWin();
-    popInWindow(feeding.noEsaWin, winMask, [this] { feeding.noEsaCloseMenu->setVisible(true); });
-    soundPlay(asset::kSoundButton);
+    popInWindow(feeding.noEsaWin, hud.winMask,
+                [this] { feeding.noEsaCloseMenu->setVisible(true); });
+    sound.soundPlay(asset::kSoundButton);
     flags.tapLock = false;
     return;  // windowOpen stays set: the no-food window is open
   }
 
   feeding.esaCnt -= 1;
-  if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
+  if (hud.esaLabel != nullptr) hud.esaLabel->setString(std::to_string(feeding.esaCnt));
   setEsaCnt();
 
   const int j = feeding.esaSikakeNo;
@@ -192,7 +194,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     figure->play("AnimeN" + std::to_string(stageNo) + std::to_string(j));
   }
   closeEsaWin();
-  soundPlay(asset::kSoundPowerup);
+  sound.soundPlay(asset::kSoundPowerup);
 
   // Back on the board: windowOpen clears before a level-up that waited opens, so the
   // level-up window keeps it set while it stands (the same in the two closes below).
@@ -202,7 +204,7 @@ void GameScene::tapEsaYES(engine::Node* /*sender*/) {
     // The tour's feeding step: its next page 2 s from now.
     tutorialNextPageIn(2.0);
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 
@@ -212,7 +214,7 @@ void GameScene::tapEsaNO(engine::Node* /*sender*/) {
   closeEsaWin();
   flags.windowOpen = false;
   openPendingLevelUp();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 
@@ -222,7 +224,7 @@ void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
   closeNoEsaWin();
   flags.windowOpen = false;
   openPendingLevelUp();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 

@@ -40,8 +40,8 @@ std::unique_ptr<engine::Label> bonusLabel(const std::string& name, float x, floa
 }  // namespace
 
 void GameScene::makeForeMWin() {
-  const float w = visibleSize.width;
-  const float c = winCenterY;
+  const float w = geometry.visibleSize.width;
+  const float c = geometry.winCenterY;
 
   auto win = hiddenSprite(engine::Sprite::create("back/NWindow.png"), {w / 2, c}, "foreMWin");
   online.foreMWin = addChild(std::move(win), z::kForeMWin);
@@ -80,13 +80,13 @@ void GameScene::payAwayBonus() {
   ledger.moneyAway += amount;
   addMoney(amount);
   online.foreMMoneyLabel->setString(std::to_string(amount));
-  soundPlay(asset::kSoundMoney);
+  sound.soundPlay(asset::kSoundMoney);
 
   // Over another window (the shop, the menu, a level-up) that window keeps the mask and
   // windowOpen when this one closes. A second bonus while the window stands only refreshes it.
   if (!online.foreMWin->isVisible()) online.foreMOverWindow = flags.windowOpen;
   flags.windowOpen = true;
-  popInWindow(online.foreMWin, winMask, [this] {
+  popInWindow(online.foreMWin, hud.winMask, [this] {
     online.foreMCntLabel->setVisible(true);
     online.foreMMoneyLabel->setVisible(true);
     online.foreMCloseBtn->setVisible(true);
@@ -114,7 +114,7 @@ void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
   // The window it opened over may have been closed meanwhile (a level-up's close button
   // stands beside this one): then nothing is left to keep the mask and windowOpen for.
   if (!online.foreMOverWindow || !windowUnderForeM()) {
-    if (winMask != nullptr) winMask->setVisible(false);
+    if (hud.winMask != nullptr) hud.winMask->setVisible(false);
     // windowOpen clears before a waiting level-up opens, so the level-up window keeps the
     // board blocked until its own close.
     flags.windowOpen = false;

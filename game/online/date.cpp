@@ -73,7 +73,7 @@ void GameScene::payPresent() {
   if (store.getIntegerForKey(key::kPresent, 0) != 1) return;
   ledger.moneyPresent += kPresent;
   addMoney(kPresent);
-  soundPlay(asset::kSoundMoney);
+  sound.soundPlay(asset::kSoundMoney);
   store.setIntegerForKey(key::kPresent, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }

@@ -53,10 +53,10 @@ void rewardTaken(GameScene& g) {
 }  // namespace
 
 void GameScene::makeDougaWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png"),
-                          {w / 2, winCenterY}, "dougaWin");
+                          {w / 2, geometry.winCenterY}, "dougaWin");
   online.dougaWin = addChild(std::move(win), z::kDougaWin);
   const engine::Size size = online.dougaWin->getContentSize();
   const float top = online.dougaWin->getPositionY() + size.height / 2;
@@ -84,10 +84,10 @@ void GameScene::makeDougaWin() {
 }
 
 void GameScene::makeNoDataWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"), {w / 2, winCenterY},
-                          "noDataWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"),
+                          {w / 2, geometry.winCenterY}, "noDataWin");
   online.noDataWin = addChild(std::move(win), z::kNoDataWin);
 
   const float bottom =
@@ -120,7 +120,7 @@ void GameScene::closeDougaWin() {
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
   if (flags.tapBlocked()) return;
   flags.tapLock = true;
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   closeDougaWin();
   openShopMenu();
   flags.tapLock = false;
@@ -131,7 +131,7 @@ void GameScene::tapDougaYes(engine::Node* /*sender*/) {
   if (flags.tapBlocked(kWaitAllButTapLock)) return;
   flags.dougaPlaying = true;
   execGetHttpRequestGetDate2();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
 }
 
 void GameScene::execGetHttpRequestGetDate2() {
@@ -181,7 +181,7 @@ void GameScene::tweetEsaReward(const std::string& path) {
   // The food is granted whether or not the tweet is posted.
   feeding.esaCnt = withMoreFood(feeding.esaCnt, kTweetFood);
   setEsaCnt();
-  if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
+  if (hud.esaLabel != nullptr) hud.esaLabel->setString(std::to_string(feeding.esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);
   rewardTaken(*this);

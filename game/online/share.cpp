@@ -32,7 +32,7 @@ std::string copyTweetPicture(GameScene& scene, const std::string& fileName, cons
   const std::string path = engine::Director::getInstance().files().getWritablePath() + fileName;
   engine::Image picture;
   const bool loaded = picture.load(asset::kTweetPicture);
-  scene.soundPlay(asset::kSoundButton);
+  scene.sound.soundPlay(asset::kSoundButton);
   if (!loaded || !picture.saveToPNG(path, false)) {
     engine::logLine(logTag, "tweet picture not saved to " + path + "; no tweet");
     return "";
@@ -69,7 +69,7 @@ void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
   // The button exists only on the new-cat window, so newNekoWinOpen is set here.
   if (flags.tapBlocked(kWaitAllButNewNeko)) return;
   flags.busyFlg = true;
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   online.newNekoTweetText = std::string("新しい猫がやってきた！\n\n") + kHashTags +
                             online.tweetUrlText + "\nHP→" + homeUrl();
   // The callback dies with the scene.
@@ -102,7 +102,7 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
     (void)store.flush();  // a failure is logged; the store keeps the values
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   NativeLauncher::openURL(homeUrl());
   flags.tapLock = false;
 }

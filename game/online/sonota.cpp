@@ -133,7 +133,7 @@ void tapFoodPack(GameScene& g) {
   g.flags.tapLock = true;
   g.closeShopMenu();
   g.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
-  g.soundPlay(asset::kSoundButton);
+  g.sound.soundPlay(asset::kSoundButton);
   g.flags.tapLock = false;
 }
 
@@ -167,7 +167,7 @@ void askReward(GameScene& g, size_t item) {
   for (size_t i = 0; i < g.online.dougaText.size(); ++i)
     g.online.dougaText[i]->setString(reward.lines[i]);
   g.openDougaWin();
-  g.soundPlay(asset::kSoundButton);
+  g.sound.soundPlay(asset::kSoundButton);
   g.flags.tapLock = false;
 }
 
@@ -186,7 +186,7 @@ void tapReview(GameScene& g) {
 
   g.closeShopMenu();
   g.backToBoardFromMenu();
-  g.soundPlay(asset::kSoundButton);
+  g.sound.soundPlay(asset::kSoundButton);
   g.flags.tapLock = false;
 }
 

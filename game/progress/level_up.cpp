@@ -38,11 +38,11 @@ constexpr Confetti kConfetti[6] = {{"Blue", "Blue"}, {"Green", "Green"},   {"Ore
 }  // namespace
 
 void GameScene::makeLevelUpWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto anime = engine::Armature::create("LevelUP");
   anime->play("LevelUP");
-  anime->setPosition(w / 2, winCenterY);
+  anime->setPosition(w / 2, geometry.winCenterY);
   anime->setVisible(false);
   anime->setName("levelUpAnime");
   levelUp.levelUpAnime = addChild(std::move(anime), z::kLevelUp);
@@ -88,13 +88,13 @@ void GameScene::openLevelUp() {
   for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i)
     levelUp.levelUpLabel[i]->setString(texts[i]);
 
-  popInWindow(levelUp.levelUpAnime, winMask, [this] {
+  popInWindow(levelUp.levelUpAnime, hud.winMask, [this] {
     for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(true);
     levelUp.levelUpCloseMenu->setVisible(true);
   });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-  soundPlay(asset::kSoundLevelup);
+  sound.soundPlay(asset::kSoundLevelup);
   for (int i = 0; i < kKamihubukiPerLevelUp; ++i) createKamihubuki();
 }
 
@@ -107,14 +107,14 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
   levelUp.levelUpAnime->setVisible(false);
   for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(false);
   levelUp.levelUpCloseMenu->setVisible(false);
-  if (winMask != nullptr) winMask->setVisible(false);
+  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
   flags.windowOpen = false;
 
   engine::AudioEngine& audio = engine::Director::getInstance().audio();
   if (soundOn() && !audio.isBackgroundMusicPlaying()) {
     audio.playBackgroundMusic(asset::kMusic, true);
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 
   // A level reached while this window stood waits for it like for any other window, and
@@ -134,7 +134,7 @@ void GameScene::createKamihubuki() {
 
   auto piece = engine::Armature::create(colour.armature);
   piece->play(colour.movement);
-  piece->setPosition(startX, visibleSize.height + 50);
+  piece->setPosition(startX, geometry.visibleSize.height + 50);
   engine::Armature* p = addChild(std::move(piece), z::kKamihubuki);
   p->runAction(engine::act::sequence(engine::act::delay(wait),
                                      engine::act::moveTo(fallTime, {endX, -50}),

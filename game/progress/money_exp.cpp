@@ -84,10 +84,10 @@ void GameScene::addExpPoint(float amount) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
 
   expPoint += amount;
-  if (expBar != nullptr) {
-    const engine::Size size = expBar->getContentSize();
-    makeNumAnimation(wholeExp(amount), 0, expBar->getPositionX() + size.width / 2,
-                     expBar->getPositionY() + size.height / 2, 1);
+  if (hud.expBar != nullptr) {
+    const engine::Size size = hud.expBar->getContentSize();
+    makeNumAnimation(wholeExp(amount), 0, hud.expBar->getPositionX() + size.width / 2,
+                     hud.expBar->getPositionY() + size.height / 2, 1);
   }
 
   if (expNeeded(hyobanLevel) <= expPoint) {
@@ -97,7 +97,7 @@ void GameScene::addExpPoint(float amount) {
       hyobanLevel += 1;
     } while (hyobanLevel < kMaxLevel && expNeeded(hyobanLevel) <= expPoint);
 
-    if (levelLabel != nullptr) levelLabel->setString(std::to_string(hyobanLevel));
+    if (hud.levelLabel != nullptr) hud.levelLabel->setString(std::to_string(hyobanLevel));
     store.setIntegerForKey(key::kHyoban, hyobanLevel);
     (void)store.flush();  // a failure is logged; the store keeps the values
 
@@ -109,7 +109,7 @@ void GameScene::addExpPoint(float amount) {
       flags.levelUpPending = true;
     } else {
       openLevelUp();
-      if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);
+      if (hud.manpukuBtn != nullptr) hud.manpukuBtn->setTexture(asset::kButtonManpuku);
     }
   }
 
@@ -119,7 +119,7 @@ void GameScene::addExpPoint(float amount) {
     store.setIntegerForKey(key::kExp, wholeExp(expPoint));
   }
   (void)store.flush();  // a failure is logged; the store keeps the values
-  if (expBar != nullptr) expBar->setScale(expRatio(), 1);
+  if (hud.expBar != nullptr) hud.expBar->setScale(expRatio(), 1);
 }
 
 }  // namespace neko

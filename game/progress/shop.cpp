@@ -44,9 +44,9 @@ void GameScene::makeShopWin() {
     }
   }
 
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/WindowShop.png"),
-                          {w / 2, winCenterY - 25}, "shopWin");
+                          {w / 2, geometry.winCenterY - 25}, "shopWin");
   shop.shopWin = addChild(std::move(win), z::kShopWin);
   const engine::Vec2 at = shop.shopWin->getPosition();
   const engine::Size size = shop.shopWin->getContentSize();
@@ -159,7 +159,7 @@ void GameScene::tapShop(engine::Node* /*sender*/) {
     hideTutoYajirusi();
     tutorialNextPageIn(0.3);
   }
-  soundPlay(asset::kSoundPage);
+  sound.soundPlay(asset::kSoundPage);
   flags.tapLock = false;
 }
 
@@ -176,7 +176,7 @@ void selectTab(GameScene& g, ShopKind kind) {
   g.shopItemVisible(false);
   g.shop.shopTab = static_cast<int>(kind);
   g.openShopMenu();
-  g.soundPlay(asset::kSoundPage);
+  g.sound.soundPlay(asset::kSoundPage);
   g.flags.tapLock = false;
 }
 
@@ -196,7 +196,7 @@ void GameScene::tapShopClose(engine::Node* /*sender*/) {
   flags.tapLock = true;
   closeShopMenu();
   openMenu();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 
@@ -214,7 +214,7 @@ void GameScene::tapShopItem(int kind, int index) {
   flags.tapLock = true;
   closeShopMenu();
   openBuyWin(kind, index);
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 
@@ -242,7 +242,7 @@ void GameScene::tapShopCard(int kind, int item) {
     hideTutoYajirusi();
     tour.tutorialStep += 1;
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 

@@ -19,10 +19,10 @@
 namespace neko {
 
 void GameScene::makeBuyWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY}, "buyWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"),
+                          {w / 2, geometry.winCenterY}, "buyWin");
   shop.buyWin = addChild(std::move(win), z::kBuyWin);
 
   auto pict =
@@ -42,7 +42,8 @@ void GameScene::makeBuyWin() {
 
 void GameScene::makeNoMoneyWin() {
   const Notice notice = addNotice(
-      *this, "back/NoOkane.png", {visibleSize.width / 2, winCenterY}, "noMoneyWin", z::kNoMoneyWin,
+      *this, "back/NoOkane.png", {geometry.visibleSize.width / 2, geometry.winCenterY},
+      "noMoneyWin", z::kNoMoneyWin,
       {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoMoneyClose), "noMoneyCloseMenu"},
       z::kNoMoneyClose);
   shop.noMoneyWin = notice.win;
@@ -60,7 +61,7 @@ void GameScene::openBuyWin(int kind, int index) {
   shop.buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) +
                            std::to_string(kind) + std::to_string(index) + ".png");
 
-  popInWindow(shop.buyWin, winMask, [this] {
+  popInWindow(shop.buyWin, hud.winMask, [this] {
     shop.buyPict->setVisible(true);
     shop.buyYesMenu->setVisible(true);
     shop.buyNoMenu->setVisible(true);
@@ -95,18 +96,19 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
     closeBuyWin();  // nothing to give: nothing is charged
   } else if (money < price) {
     closeBuyWin();
-    popInWindow(shop.noMoneyWin, winMask, [this] { shop.noMoneyCloseMenu->setVisible(true); });
+    popInWindow(shop.noMoneyWin, hud.winMask, [this] { shop.noMoneyCloseMenu->setVisible(true); });
   } else {
     tab->bought(*this, shop.buyIndex);
     money -= price;
     ledger.spent[static_cast<size_t>(std::clamp(shop.buyKind, 0, 3))] += price;
     setMoney();
-    if (moneyLabel != nullptr) {
-      makeNumAnimation(price, 1, moneyLabel->getPositionX(),
-                       moneyLabel->getPositionY() + moneyLabel->getContentSize().height / 2, 0);
+    if (hud.moneyLabel != nullptr) {
+      makeNumAnimation(price, 1, hud.moneyLabel->getPositionX(),
+                       hud.moneyLabel->getPositionY() + hud.moneyLabel->getContentSize().height / 2,
+                       0);
     }
     setPlusExpPoint();
-    soundPlay(asset::kSoundMoney);
+    sound.soundPlay(asset::kSoundMoney);
     closeBuyWin();
   }
 
@@ -115,7 +117,7 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   } else {
     openShopMenu();  // after a refusal the shop lies open beneath the no-money window
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 
@@ -124,7 +126,7 @@ void GameScene::tapNotBuy(engine::Node* /*sender*/) {
   flags.tapLock = true;
   closeBuyWin();
   openShopMenu();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 
@@ -140,7 +142,7 @@ void GameScene::tapNoMoneyClose(engine::Node* /*sender*/) {
   flags.tapLock = true;
   closeNoMoneyWin();
   openShopMenu();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
 }
 

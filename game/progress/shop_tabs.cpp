@@ -48,7 +48,7 @@ void buyKanban(GameScene& g, int item) {
 void buyFoodPack(GameScene& g, int /*item*/) {
   g.feeding.esaCnt = withMoreFood(g.feeding.esaCnt, kFoodPack);
   g.setEsaCnt();
-  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.feeding.esaCnt));
+  if (g.hud.esaLabel != nullptr) g.hud.esaLabel->setString(std::to_string(g.feeding.esaCnt));
 }
 
 const std::array<ShopTab, kShopKinds> kTabs = {{

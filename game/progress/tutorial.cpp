@@ -36,14 +36,14 @@ void placeSankaku(GameScene& scene) {
 }  // namespace
 
 void GameScene::makeTutorial() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto mask = hiddenSprite(engine::Sprite::create("back/Tutorial/Mask.png"),
-                           {w / 2, visibleSize.height / 2}, "tutorialMask");
+                           {w / 2, geometry.visibleSize.height / 2}, "tutorialMask");
   tour.tutorialMask = addChild(std::move(mask), z::kTutorialMask);
 
   auto win = hiddenSprite(engine::Sprite::create("back/Tutorial/Tutorial0.png"),
-                          {w / 2, winCenterY}, "tutorialWin");
+                          {w / 2, geometry.winCenterY}, "tutorialWin");
   tour.tutorialWin = addChild(std::move(win), z::kTutorialWin);
 
   auto sankaku = engine::Armature::create("Sankaku");
@@ -55,7 +55,7 @@ void GameScene::makeTutorial() {
 
   auto yajirusi = engine::Armature::create("Yajirusi");
   yajirusi->play("Yajirusi_Down");
-  yajirusi->setPosition(w / 2, winCenterY);
+  yajirusi->setPosition(w / 2, geometry.winCenterY);
   yajirusi->setVisible(false);
   yajirusi->setName("tutorialYajirusi");
   tour.tutorialYajirusi = addChild(std::move(yajirusi), z::kTutorialYajirusi);
@@ -89,7 +89,7 @@ void GameScene::closeTutorialWin() {
   show(tour.tutorialSankaku, false);
   show(tour.tutorialYajirusi, false);
   tour.tutorialWaitFlg = false;
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   tour.tutorialPage += 1;
 }
 

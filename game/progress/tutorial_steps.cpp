@@ -48,21 +48,21 @@ float halfArrowHeight(const GameScene& scene) {
 void showPointer(GameScene& scene) {
   switch (scene.tour.tutorialStep) {
     case tour::kExpBar:  // the EXP bar
-      setZ(scene.expBarFrame, z::kTourLifted);
-      setZ(scene.expBar, z::kTourLiftedExpBar);
-      if (scene.expBar != nullptr) {
-        scene.dispTutoYajirusi(scene.expBar->getPositionX() + 113,
-                               scene.expBar->getPositionY() + halfArrowHeight(scene), 0);
+      setZ(scene.hud.expBarFrame, z::kTourLifted);
+      setZ(scene.hud.expBar, z::kTourLiftedExpBar);
+      if (scene.hud.expBar != nullptr) {
+        scene.dispTutoYajirusi(scene.hud.expBar->getPositionX() + 113,
+                               scene.hud.expBar->getPositionY() + halfArrowHeight(scene), 0);
       }
       return;
     case tour::kMenuButton:  // the menu button
-      setZ(scene.expBarFrame, z::kHud);
-      setZ(scene.expBar, z::kHud);
-      setZ(scene.menuBtnMenu, z::kTourLifted);
-      if (scene.menuBack != nullptr) {
+      setZ(scene.hud.expBarFrame, z::kHud);
+      setZ(scene.hud.expBar, z::kHud);
+      setZ(scene.hud.menuBtnMenu, z::kTourLifted);
+      if (scene.hud.menuBack != nullptr) {
         scene.dispTutoYajirusi(91,
-                               scene.menuBack->getPositionY() +
-                                   scene.menuBack->getContentSize().height / 2 +
+                               scene.hud.menuBack->getPositionY() +
+                                   scene.hud.menuBack->getContentSize().height / 2 +
                                    halfArrowHeight(scene),
                                0);
       }
@@ -80,8 +80,8 @@ void showPointer(GameScene& scene) {
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapSikake1", false));
       return;
     case tour::kManpukuButton:  // the full-stomach button
-      setZ(scene.manpukuBtn, z::kTourLifted);
-      scene.dispTutoYajirusiOver(scene.manpukuBtn);
+      setZ(scene.hud.manpukuBtn, z::kTourLifted);
+      scene.dispTutoYajirusiOver(scene.hud.manpukuBtn);
       return;
     case tour::kGimmickTouch: {  // the gimmick bought at tour::kBuy
       engine::Node* gimmick = scene.getChildByTag(kTagSikake);
@@ -173,7 +173,7 @@ void moneyGift(GameScene& g) {
   g.closeTutorialWin();
   g.ledger.moneyGift += kMoneyGift;
   g.addMoney(kMoneyGift);
-  g.soundPlay(asset::kSoundMoney);
+  g.sound.soundPlay(asset::kSoundMoney);
   later(g, kGiftPage, [&g] {
     g.openTutorialWin();
     g.tour.tutorialStep = tour::kGimmickPage;
@@ -200,8 +200,8 @@ void foodGift(GameScene& g) {
   g.closeTutorialWin();
   g.feeding.esaCnt = withMoreFood(g.feeding.esaCnt, kFoodGift);
   g.setEsaCnt();
-  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.feeding.esaCnt));
-  g.soundPlay(asset::kSoundPowerup);
+  if (g.hud.esaLabel != nullptr) g.hud.esaLabel->setString(std::to_string(g.feeding.esaCnt));
+  g.sound.soundPlay(asset::kSoundPowerup);
   later(g, kNextPage, [&g] {
     g.tour.tutorialStep = tour::kFeedPage;
     g.openTutorialWin();
@@ -266,7 +266,7 @@ void GameScene::tutorialBuyStep() {
   if (!flags.tutorialFlg || tour.tutorialStep != tour::kBuy) return;
   namespace act = engine::act;
   show(tour.tutorialMask, false);
-  show(winMask, false);
+  show(hud.winMask, false);
   flags.windowOpen = false;
   hideTutoYajirusi();
   runAction(act::sequence(act::delay(kAfterPurchase), act::call([this] {

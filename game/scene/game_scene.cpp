@@ -157,7 +157,7 @@ namespace {
 // bottom margin.
 void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& common) {
   // 2. Screen and stage.
-  g.visibleSize = engine::Director::getInstance().getVisibleSize();
+  g.geometry.visibleSize = engine::Director::getInstance().getVisibleSize();
   g.stageNo = common.stageNo;
   g.flags.tutorialFlg = false;
 
@@ -176,13 +176,13 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
   g.cats.raikyakuSpdUp = 0;
   g.cats.raikyakuSpd = g.getRaikyakuSpd();
   g.manpukuPush = false;
-  g.soundExt = ".ogg";
+  g.sound.soundExt = ".ogg";
 
   // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
   if (g.stageNo == 0) setHouse0Parameters(g);
 
   // 6. Short screens have no room under the bottom bar.
-  g.bottomMargin = g.visibleSize.height <= 640 ? 0.0f : 75.0f;
+  g.geometry.bottomMargin = g.geometry.visibleSize.height <= 640 ? 0.0f : 75.0f;
 }
 
 // Step 10: backgrounds and HUD (loading "MONEY", "EXP" and "ESA"), then every window,
@@ -252,9 +252,11 @@ bool GameScene::init() {
   director.touches().addListener(std::move(listener), this);
 
   // 9. Window centre and grid origin; the EXP table (the EXP bar needs it).
-  winCenterY = bottomMargin + (visibleSize.height - bottomMargin) / 2;
-  gridLeft = 20;
-  gridTop = visibleSize.height - (visibleSize.height - bottomMargin - 94 - 560) / 2;
+  geometry.winCenterY =
+      geometry.bottomMargin + (geometry.visibleSize.height - geometry.bottomMargin) / 2;
+  geometry.gridLeft = 20;
+  geometry.gridTop = geometry.visibleSize.height -
+                     (geometry.visibleSize.height - geometry.bottomMargin - 94 - 560) / 2;
   setExpTable();
 
   // 10. Backgrounds, HUD and every window.

@@ -29,7 +29,10 @@
 #include "game/progress/level_up.h"
 #include "game/progress/menu_window.h"
 #include "game/progress/shop.h"
+#include "game/progress/sound.h"
 #include "game/progress/tour.h"
+#include "game/scene/geometry.h"
+#include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
 
 namespace engine {
@@ -78,14 +81,6 @@ class GameScene : public engine::Layer {
   void makeHud();
   void makeUketuke();
 
-  // Board geometry (scene/geometry.cpp).
-  engine::Vec2 getPos(int c, int r) const;
-  engine::Vec2 getPosLeftBottom(int c, int r) const;
-  float getX(int c) const;
-  float getY(int r) const;
-  int getPosX(float x) const;
-  int getPosY(float y) const;
-
   // The driver's view of the scene: every member by name, gathered per subsystem.
   nlohmann::json describeState() const;
   nlohmann::json describeSceneState() const;     // scene/
@@ -93,13 +88,9 @@ class GameScene : public engine::Layer {
   nlohmann::json describeItemsState() const;     // items/
   nlohmann::json describeProgressState() const;  // progress/
 
-  engine::Size visibleSize;
-  int stageNo = 0;
-  std::string soundExt;
-  float bottomMargin = 0;
-  float gridLeft = 0;
-  float gridTop = 0;
-  float winCenterY = 0;
+  int stageNo = 0;         // the house on show
+  SceneGeometry geometry;  // the screen, the windows' centre line, the board's grid
+  Sound sound;             // the sound effects
 
   // The house layout of stageNo, copied from CommonItem at creation, never changed after.
   int rootCnt = 0;
@@ -113,17 +104,7 @@ class GameScene : public engine::Layer {
   std::array<int, kStages> animeChgIdx{};
   std::array<int, kStages> animeChgDir{};
 
-  // HUD and mask.
-  engine::Sprite* winMask = nullptr;
-  engine::Sprite* menuBack = nullptr;
-  engine::Menu* menuBtnMenu = nullptr;
-  engine::Sprite* manpukuBtn = nullptr;
-  engine::Label* moneyLabel = nullptr;
-  engine::Label* levelLabel = nullptr;
-  engine::Sprite* expBarFrame = nullptr;
-  engine::Sprite* expBar = nullptr;
-  engine::Label* esaLabel = nullptr;
-  int moneyDisp = 0;  // the amount the money label shows at the moment
+  Hud hud;  // the HUD's nodes and the windows' mask
   // What the per-frame callback last read or wrote (scene/frame.cpp): the money label's
   // text with the amount it stands for, and each countdown's hours, minutes and seconds
   // with their text, so that a frame in which no shown figure changes builds no text.
@@ -266,8 +247,6 @@ class GameScene : public engine::Layer {
   void tapLevelUpClose(engine::Node* sender);
   void createKamihubuki();
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
-  // Plays one sound effect unless the sound is switched off.
-  void soundPlay(const std::string& path);
 
   int money = 0;
   float expPoint = 0;

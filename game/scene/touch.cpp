@@ -26,10 +26,10 @@ void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   if (manpukuPush || flags.windowOpen || flags.tapBlocked(kWaitAllButTapLock)) return;
 
   for (const engine::Touch* touch : touchList) {
-    if (touch == nullptr || !touches(manpukuBtn, touch)) continue;
+    if (touch == nullptr || !touches(hud.manpukuBtn, touch)) continue;
     manpukuPush = true;
-    manpukuBtn->setTexture(asset::kButtonManpukuPush);
-    if (!flags.tutorialFlg) soundPlay(asset::kSoundButton);
+    hud.manpukuBtn->setTexture(asset::kButtonManpukuPush);
+    if (!flags.tutorialFlg) sound.soundPlay(asset::kSoundButton);
     addManpukuMeters();
     // One hold shows one set of meters, however many fingers are on the button.
     return;
@@ -50,7 +50,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
         if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(z::kSikake);
         openEsaWin(0);
-        soundPlay(asset::kSoundButton);
+        sound.soundPlay(asset::kSoundButton);
         tour.tutorialStep += 1;
         return;
       }
@@ -67,7 +67,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     if (touch == nullptr) continue;
     if (online.bannerSprite != nullptr && online.bannerSprite->isVisible() &&
         touches(online.bannerSprite, touch) && !flags.newNekoWinOpen) {
-      soundPlay(asset::kSoundButton);
+      sound.soundPlay(asset::kSoundButton);
       NativeLauncher::openURL(online.bannerLinkUrl);
       return;
     }
@@ -90,7 +90,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     for (int j = 0; j < kSikakeSlots; ++j) {
       if (!touches(getChildByTag(kTagSikake + j), touch)) continue;
       openEsaWin(j);
-      soundPlay(asset::kSoundButton);
+      sound.soundPlay(asset::kSoundButton);
       flags.tapLock = false;
       return;
     }

@@ -32,7 +32,7 @@ class Shop : public progress_test::GameWith {
   // Opens the shop on its first tab the way the menu's shop button does.
   void openShop(GameScene* g) {
     g->flags.windowOpen = true;
-    g->winMask->setVisible(true);
+    g->hud.winMask->setVisible(true);
     g->tapShop(nullptr);
   }
 

@@ -118,12 +118,12 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
   EXPECT_EQ(g->money, 0);
   EXPECT_EQ(g->expPoint, 0);
   EXPECT_EQ(g->feeding.esaCnt, 0);
-  EXPECT_EQ(g->soundExt, ".ogg");
-  EXPECT_EQ(g->moneyLabel->getString(), "0");
-  EXPECT_EQ(g->levelLabel->getString(), "1");
-  EXPECT_EQ(g->esaLabel->getString(), "0");
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 0);
-  EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
+  EXPECT_EQ(g->sound.soundExt, ".ogg");
+  EXPECT_EQ(g->hud.moneyLabel->getString(), "0");
+  EXPECT_EQ(g->hud.levelLabel->getString(), "1");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "0");
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 0);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleY(), 1);
   EXPECT_EQ(CommonItem::sharedCommonItem().soundFlg, 0);
   EXPECT_TRUE(engine::Director::getInstance().audio().isBackgroundMusicPlaying());
   EXPECT_FALSE(g->flags.windowOpen || g->flags.levelUpPending || g->flags.newNekoWinOpen ||
@@ -181,10 +181,10 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   EXPECT_EQ(g->entryPrice, 300);
   EXPECT_EQ(g->cats.raikyakuSpd, 247);
   EXPECT_EQ(g->feeding.esaCnt, 7);
-  EXPECT_EQ(g->moneyLabel->getString(), "1,234,567");
-  EXPECT_EQ(g->levelLabel->getString(), "3");
-  EXPECT_EQ(g->esaLabel->getString(), "7");
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 100.0f / 350.0f);
+  EXPECT_EQ(g->hud.moneyLabel->getString(), "1,234,567");
+  EXPECT_EQ(g->hud.levelLabel->getString(), "3");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "7");
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 100.0f / 350.0f);
 
   EXPECT_EQ(g->items.sikakeFlg, (std::array<int, 6>{1, 2, 1, 0, 0, 0}));
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 0);
@@ -201,7 +201,7 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   EXPECT_FALSE(d.audio().isBackgroundMusicPlaying());
   d.recorder().enable(true);
   d.recorder().take();
-  g->soundPlay("sound/Button.ogg");
+  g->sound.soundPlay("sound/Button.ogg");
   for (const nlohmann::json& e : d.recorder().take()) EXPECT_NE(e["type"], "sound") << e;
 }
 
@@ -221,7 +221,7 @@ TEST_F(GameRun, SoundOnStartsTheMusicAndPlaysEffects) {
   EXPECT_TRUE(played);
   EXPECT_FLOAT_EQ(d.audio().getBackgroundMusicVolume(), 1.0f);
   EXPECT_FLOAT_EQ(d.audio().getEffectsVolume(), 1.0f);
-  g->soundPlay("sound/Button.ogg");
+  g->sound.soundPlay("sound/Button.ogg");
   std::vector<nlohmann::json> sounds;
   for (const nlohmann::json& e : d.recorder().take()) {
     if (e["type"] == "sound") sounds.push_back(e);
@@ -302,9 +302,9 @@ TEST_P(LevelClamp, LevelIsLoadedIntoRange) {
   EXPECT_EQ(g->hyobanLevel, c.level);
   EXPECT_EQ(g->entryPrice, c.level * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - c.level);
-  EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.level));
+  EXPECT_EQ(g->hud.levelLabel->getString(), std::to_string(c.level));
   const float ratio = c.level == 99 ? 1.0f : 50.0f / g->expTable[static_cast<size_t>(c.level - 1)];
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), ratio);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), ratio);
   // The save itself is left as it was.
   EXPECT_EQ(storedInt(store(), "HYOBAN"), c.saved);
 }

@@ -86,7 +86,7 @@ TEST_F(Walk, AVisitorMeetingNoFedGimmickIsOnTheBoardFor68_7Seconds) {
   EXPECT_NEAR(visit.lifetime, 48 * 1.4 + 1.5, 1e-6);
   // It starts outside the entrance walking right in the "Normal" pose, and after the
   // reception stop walks on scared, facing up first.
-  EXPECT_EQ(visit.startPos, game_->getPos(-1, 12));
+  EXPECT_EQ(visit.startPos, game_->geometry.getPos(-1, 12));
   const std::string k = std::to_string(visit.kind);
   ASSERT_GE(visit.movements.size(), 2u);
   EXPECT_EQ(visit.movements[0], "Normal_Right_" + k);

@@ -57,11 +57,11 @@ TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
   EXPECT_TRUE(windowHidden(*g));
   EXPECT_FALSE(g->flags.newNekoWinOpen);
 
-  const float w = g->visibleSize.width;
+  const float w = g->geometry.visibleSize.width;
   const engine::Vec2 at = g->cats.newNekoWin->getPosition();
   const engine::Size size = g->cats.newNekoWin->getContentSize();
   ASSERT_GT(size.width, 0);
-  EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
+  EXPECT_EQ(at, engine::Vec2(w / 2, g->geometry.winCenterY));
   EXPECT_EQ(g->cats.newNekoBack->getArmatureName(), "ZBack");
   EXPECT_EQ(g->cats.newNekoBack->getCurrentMovementID(), "ZBack");
   EXPECT_EQ(g->cats.newNekoBack->getPosition(), at);

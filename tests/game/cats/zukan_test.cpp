@@ -60,11 +60,11 @@ TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
   EXPECT_EQ(g->cats.zukanPageText, " / 4");
   EXPECT_EQ(g->cats.zukanPageLabel->getString(), "0 / 4");
 
-  const float w = g->visibleSize.width;
+  const float w = g->geometry.visibleSize.width;
   const engine::Vec2 at = g->cats.zukanWin->getPosition();
   const engine::Size size = g->cats.zukanWin->getContentSize();
   ASSERT_GT(size.width, 0);
-  EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
+  EXPECT_EQ(at, engine::Vec2(w / 2, g->geometry.winCenterY));
   EXPECT_EQ(g->cats.zukanWin->getLocalZOrder(), neko::z::kZukanWin);
 
   const float row0 = at.y + size.height / 2 - 80 - 55;
@@ -196,7 +196,7 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   g->tapZukan(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
   EXPECT_FALSE(g->menuWindow.menuZukanMenu->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->cats.zukanWin->isVisible());
   EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 0);
   EXPECT_FALSE(g->cats.zukanCloseMenu->isVisible()) << "the buttons wait for the pop-in";
@@ -217,7 +217,7 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   EXPECT_TRUE(bookHidden(*g));
   EXPECT_EQ(g->cats.zukanPage, 1);
   EXPECT_TRUE(g->flags.windowOpen) << "the menu is open again";
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);

@@ -39,23 +39,24 @@ TEST_F(GameWith, WindowsAreBuiltHiddenAtTheirPlaces) {
   EXPECT_EQ(g->feeding.noEsaWin->getLocalZOrder(), neko::z::kNoEsaWin);
   EXPECT_EQ(g->feeding.noEsaCloseMenu->getLocalZOrder(), neko::z::kNoEsaClose);
 
-  const float w = g->visibleSize.width;
+  const float w = g->geometry.visibleSize.width;
   const engine::Size win = g->feeding.esaWin->getContentSize();
   ASSERT_GT(win.width, 0);
-  EXPECT_EQ(g->feeding.esaWin->getPosition(), engine::Vec2(w / 2, g->winCenterY));
-  EXPECT_EQ(g->feeding.esaPict->getPosition(), engine::Vec2(w / 2, g->winCenterY + 50));
-  EXPECT_EQ(g->feeding.esaMeter1->getPosition(), engine::Vec2(w / 2 - 75, g->winCenterY - 62));
+  EXPECT_EQ(g->feeding.esaWin->getPosition(), engine::Vec2(w / 2, g->geometry.winCenterY));
+  EXPECT_EQ(g->feeding.esaPict->getPosition(), engine::Vec2(w / 2, g->geometry.winCenterY + 50));
+  EXPECT_EQ(g->feeding.esaMeter1->getPosition(),
+            engine::Vec2(w / 2 - 75, g->geometry.winCenterY - 62));
   EXPECT_EQ(g->feeding.esaMeter2->getPosition(),
-            engine::Vec2(w / 2 - 75 + 6.5f, g->winCenterY - 62));
+            engine::Vec2(w / 2 - 75 + 6.5f, g->geometry.winCenterY - 62));
   const auto* yes = g->feeding.esaYesMenu->getChildren().at(0);
   const auto* no = g->feeding.esaNoMenu->getChildren().at(0);
-  const float buttonY = g->winCenterY - win.height / 2 + 75;
+  const float buttonY = g->geometry.winCenterY - win.height / 2 + 75;
   EXPECT_EQ(yes->getPosition(), engine::Vec2(w / 2 - win.width / 4 + 20, buttonY));
   EXPECT_EQ(no->getPosition(), engine::Vec2(w / 2 + win.width / 4 - 20, buttonY));
   const auto* close = g->feeding.noEsaCloseMenu->getChildren().at(0);
-  EXPECT_EQ(
-      close->getPosition(),
-      engine::Vec2(w / 2, g->winCenterY - g->feeding.noEsaWin->getContentSize().height / 2 + 75));
+  EXPECT_EQ(close->getPosition(),
+            engine::Vec2(w / 2, g->geometry.winCenterY -
+                                    g->feeding.noEsaWin->getContentSize().height / 2 + 75));
 }
 
 TEST_F(GameWith, OpeningTheFoodWindowPopsItIn) {
@@ -68,7 +69,7 @@ TEST_F(GameWith, OpeningTheFoodWindowPopsItIn) {
   EXPECT_TRUE(g->feeding.esaWin->isVisible());
   EXPECT_FLOAT_EQ(g->feeding.esaWin->getScale(), 0);
   EXPECT_FALSE(g->feeding.esaYesMenu->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_EQ(g->feeding.esaPict->getImageFile(), "back/Esa/Esa02.png");
   EXPECT_FLOAT_EQ(g->feeding.esaMeter2->getScaleX(), 0.4f);
   EXPECT_FLOAT_EQ(g->feeding.esaMeter2->getScaleY(), 1);
@@ -92,12 +93,12 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
 
   EXPECT_EQ(g->feeding.esaCnt, 2);
   EXPECT_EQ(saved("ESA"), 2);
-  EXPECT_EQ(g->esaLabel->getString(), "2");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "2");
   EXPECT_FLOAT_EQ(g->items.sikakeFull[1], 100);
   EXPECT_EQ(saved("S0KUHUKU1"), 100);
   EXPECT_EQ(figure->getCurrentMovementID(), "AnimeN01");
   EXPECT_TRUE(foodWindowHidden(*g));
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->flags.tapLock);
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Powerup.ogg", "sound/Button.ogg"}));
@@ -128,7 +129,7 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_TRUE(g->feeding.noEsaWin->isVisible());
   EXPECT_FLOAT_EQ(g->feeding.noEsaWin->getScale(), 0);
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_FALSE(g->flags.tapLock);
   EXPECT_EQ(g->feeding.esaCnt, 0);  // a negative count from a save is none
@@ -141,7 +142,7 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   g->tapNoEsaClose(nullptr);
   EXPECT_FALSE(g->feeding.noEsaWin->isVisible());
   EXPECT_FALSE(g->feeding.noEsaCloseMenu->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
 }
 
@@ -154,7 +155,7 @@ TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
   run(kPopIn);
   g->tapEsaNO(nullptr);
   EXPECT_TRUE(foodWindowHidden(*g));
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_EQ(g->feeding.esaCnt, 5);
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 20);
@@ -192,7 +193,7 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
   }
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->getChildren().size() > 100, true);  // its confetti fell too
 }
@@ -271,10 +272,10 @@ TEST_F(GameWith, MetersForEveryOwnedGimmick) {
   }
   EXPECT_EQ(meters, 4);
 
-  g->manpukuBtn->setTexture("back/ButtonManpuku_Push.png");
+  g->hud.manpukuBtn->setTexture("back/ButtonManpuku_Push.png");
   g->removeManpukuMeters();
   EXPECT_FALSE(g->manpukuPush);
-  EXPECT_EQ(g->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(g->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   for (const engine::Node* n : g->getChildren()) {
     EXPECT_FALSE(n->getTag() >= 2000 && n->getTag() < 2200) << n->getTag();
   }
@@ -294,11 +295,11 @@ TEST_F(GameWith, MetersMoveTheWaitingTourOn) {
   g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 21;
   g->tour.tutorialWaitFlg = true;
-  g->manpukuBtn->setLocalZOrder(53);
+  g->hud.manpukuBtn->setLocalZOrder(53);
   g->addManpukuMeters();
   EXPECT_EQ(g->tour.tutorialStep, 22);
   EXPECT_TRUE(g->tour.tutorialWaitFlg);
-  EXPECT_EQ(g->manpukuBtn->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(g->hud.manpukuBtn->getLocalZOrder(), neko::z::kHud);
   g->flags.tutorialFlg = false;
 }
 

@@ -28,7 +28,7 @@ TEST_F(Shop, WithoutASignboardThePlainBoardStandsOnItsCell) {
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban00.png");
   EXPECT_EQ(board->getAnchorPoint(), engine::Vec2(0, 0));
-  EXPECT_EQ(board->getPosition(), g->getPosLeftBottom(3, 11));
+  EXPECT_EQ(board->getPosition(), g->geometry.getPosLeftBottom(3, 11));
   EXPECT_EQ(board->getLocalZOrder(), neko::z::kSousyoku);
   EXPECT_EQ(signboards(*g), 1);
   for (int i = 0; i < 6; ++i) {
@@ -70,7 +70,7 @@ TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
     const auto& cells = g->items.sousyokuCell[static_cast<size_t>(i)];
     ASSERT_EQ(pieces.size(), cells.size()) << i;
     for (size_t n = 0; n < cells.size(); ++n) {
-      EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cells[n][0], cells[n][1]));
+      EXPECT_EQ(pieces[n]->getPosition(), g->geometry.getPosLeftBottom(cells[n][0], cells[n][1]));
       EXPECT_EQ(pieces[n]->getAnchorPoint(), engine::Vec2(0, 0));
       EXPECT_EQ(pieces[n]->getLocalZOrder(), neko::z::kSousyoku);
     }

@@ -42,8 +42,8 @@ TEST_F(Online, ThePresentStopsAtTheMoneyCap) {
 TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const float w = g->visibleSize.width;
-  const float c = g->winCenterY;
+  const float w = g->geometry.visibleSize.width;
+  const float c = g->geometry.winCenterY;
   EXPECT_EQ(g->online.foreMWin->getImageFile(), "back/NWindow.png");
   EXPECT_EQ(g->online.foreMWin->getPosition(), engine::Vec2(w / 2, c));
   EXPECT_EQ(g->online.foreMWin->getLocalZOrder(), neko::z::kForeMWin);
@@ -99,7 +99,7 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     EXPECT_EQ(g->online.foreMMoneyLabel->getString(), std::to_string(amount));
     EXPECT_EQ(soundPaths(evs), std::vector<std::string>{"sound/Money.ogg"});
     EXPECT_TRUE(g->flags.windowOpen);
-    EXPECT_TRUE(g->winMask->isVisible());
+    EXPECT_TRUE(g->hud.winMask->isVisible());
     EXPECT_TRUE(g->online.foreMWin->isVisible());
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible()) << "until the pop-in ends";
     // The gain floats over the reception.
@@ -124,7 +124,7 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     EXPECT_FALSE(g->online.foreMWin->isVisible());
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
     EXPECT_FALSE(g->online.foreMCntLabel->isVisible());
-    EXPECT_FALSE(g->winMask->isVisible());
+    EXPECT_FALSE(g->hud.winMask->isVisible());
     EXPECT_FALSE(g->flags.windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty()) << "the close plays no sound";
   }
@@ -180,7 +180,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
   g->tapMenuClose(nullptr);
   EXPECT_FALSE(g->flags.windowOpen);
@@ -204,7 +204,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   ASSERT_TRUE(g->online.foreMWin->isVisible());
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "the menu button works again";

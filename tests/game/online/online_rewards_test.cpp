@@ -31,7 +31,7 @@ class Rewards : public Online {
     if (g == nullptr) return nullptr;
     EXPECT_FALSE(g->online.noDateFlg);
     g->flags.windowOpen = true;
-    g->winMask->setVisible(true);
+    g->hud.winMask->setVisible(true);
     g->tapShop(nullptr);
     g->tapSonota(nullptr);
     allEvents();
@@ -76,8 +76,8 @@ class Rewards : public Online {
 TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   GameScene* g = playWithTab();
   ASSERT_NE(g, nullptr);
-  const float w = g->visibleSize.width;
-  const float c = g->winCenterY;
+  const float w = g->geometry.visibleSize.width;
+  const float c = g->geometry.winCenterY;
   EXPECT_EQ(g->online.dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
   EXPECT_EQ(g->online.dougaWin->getPosition(), engine::Vec2(w / 2, c));
   EXPECT_EQ(g->online.dougaWin->getLocalZOrder(), neko::z::kDougaWin);
@@ -132,7 +132,7 @@ TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
     EXPECT_EQ(g->online.sonotaKind, item - 1);
     EXPECT_FALSE(g->shop.shopWin->isVisible());
     EXPECT_FALSE(g->online.sonotaItem[static_cast<size_t>(item)]->isVisible());
-    EXPECT_TRUE(g->winMask->isVisible());
+    EXPECT_TRUE(g->hud.winMask->isVisible());
     EXPECT_TRUE(g->flags.windowOpen);
     EXPECT_TRUE(g->online.dougaWin->isVisible());
     EXPECT_FALSE(g->online.dougaYesBtn->isVisible()) << "until the pop-in ends";
@@ -315,7 +315,7 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   EXPECT_EQ(native[0]["args"], Json({g->menuTweetText(), path}));
   EXPECT_EQ(g->feeding.esaCnt, 99);
   EXPECT_EQ(saved("ESA"), 99);
-  EXPECT_EQ(g->esaLabel->getString(), "99");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "99");
   EXPECT_EQ(stamp("INSENTT1DT"), "20240501");
   EXPECT_EQ(stamp("INSENTT1TM"), "120000");
   EXPECT_GT(g->online.insentT1Sec, 86400 - 1);

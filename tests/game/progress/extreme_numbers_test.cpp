@@ -30,7 +30,7 @@ TEST_F(GameRun, ExtremeSavedNumbersStayInRange) {
        {{"EXP", INT_MIN}},
        [](neko::GameScene& g) {
          EXPECT_EQ(g.expPoint, 0);
-         EXPECT_EQ(g.expBar->getScaleX(), 0);
+         EXPECT_EQ(g.hud.expBar->getScaleX(), 0);
          g.addExpPoint(150);
          EXPECT_EQ(g.hyobanLevel, 2);
        }},
@@ -38,7 +38,7 @@ TEST_F(GameRun, ExtremeSavedNumbersStayInRange) {
        {{"EXP", INT_MAX}},
        [](neko::GameScene& g) {
          EXPECT_EQ(g.expPoint, static_cast<float>(neko::kMaxLoadedExp));
-         EXPECT_EQ(g.expBar->getScaleX(), 1);
+         EXPECT_EQ(g.hud.expBar->getScaleX(), 1);
          g.addExpPoint(1);
          EXPECT_EQ(g.hyobanLevel, neko::kMaxLevel);
        }},
@@ -99,9 +99,9 @@ TEST_F(GameRun, AbsurdScalesDrawWithoutOverflow) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const float sx : {-1e12f, 1e12f, -2147483648.0f, nan, 1e38f}) {
     SCOPED_TRACE(sx);
-    game->expBar->setScale(sx, 1);
+    game->hud.expBar->setScale(sx, 1);
     renderer->draw(*engine::Director::getInstance().getRunningScene());
-    game->expBar->setScale(sx, sx);
+    game->hud.expBar->setScale(sx, sx);
     renderer->draw(*engine::Director::getInstance().getRunningScene());
     engine::Image frame;
     EXPECT_TRUE(renderer->readPixels(frame));

@@ -47,10 +47,11 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(menuHidden(*g));
-  const float w = g->visibleSize.width;
-  const float h = g->visibleSize.height;
-  EXPECT_EQ(g->menuWindow.menuWin->getPosition(),
-            engine::Vec2(w / 2, g->bottomMargin + (h - g->bottomMargin - 110) / 2));
+  const float w = g->geometry.visibleSize.width;
+  const float h = g->geometry.visibleSize.height;
+  EXPECT_EQ(
+      g->menuWindow.menuWin->getPosition(),
+      engine::Vec2(w / 2, g->geometry.bottomMargin + (h - g->geometry.bottomMargin - 110) / 2));
   EXPECT_EQ(g->menuWindow.menuWin->getLocalZOrder(), neko::z::kMenuWin);
 
   const engine::Node* shop = button(g->menuWindow.menuShopMenu);
@@ -89,10 +90,10 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->online.bannerDone) << "the banner chain has ended at creation";
-  tap(centre(button(g->menuBtnMenu)));
+  tap(centre(button(g->hud.menuBtnMenu)));
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_FALSE(g->flags.tapLock);
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_FLOAT_EQ(g->menuWindow.menuWin->getScale(), 0);
   EXPECT_FALSE(g->menuWindow.menuCloseMenu->isVisible());
@@ -103,7 +104,7 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
 
   tap(centre(button(g->menuWindow.menuCloseMenu)));
   EXPECT_TRUE(menuHidden(*g));
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   // A fresh banner is asked for; without a server its chain ends with the next frame.
@@ -170,7 +171,7 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   g->tapMenuClose(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->online.bannerDone) << "the close still asks for a fresh banner";
   EXPECT_EQ(soundPaths(allEvents()),
             (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
@@ -234,8 +235,8 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     allEvents();
 
     tap(centre(gimmick));
-    tap(centre(g->manpukuBtn));
-    tap(centre(button(g->menuBtnMenu)));
+    tap(centre(g->hud.manpukuBtn));
+    tap(centre(button(g->hud.menuBtnMenu)));
     EXPECT_FALSE(g->feeding.esaWin->isVisible()) << "no food window under the level-up";
     EXPECT_FALSE(g->manpukuPush);
     EXPECT_EQ(g->getChildByTag(2000), nullptr) << "no fullness meter";
@@ -278,7 +279,7 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   g->addExpPoint(g->expNeeded(g->hyobanLevel));
   run(kPopIn);
   g->tapLevelUpClose(nullptr);
-  g->soundPlay("sound/Money.ogg");
+  g->sound.soundPlay("sound/Money.ogg");
   e = allEvents();
   EXPECT_TRUE(soundPaths(e).empty());
   for (const Json& m : ofType(e, "music")) EXPECT_NE(m.value("action", ""), "play") << m;
@@ -360,13 +361,13 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   EXPECT_EQ(g->tour.tutorialStep, 5);
 
   g->tour.tutorialStep = 6;
-  g->menuBtnMenu->setLocalZOrder(53);
+  g->hud.menuBtnMenu->setLocalZOrder(53);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->tour.tutorialStep, 7);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
-  EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(g->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 
   run(kPopIn);
   g->tapMenuClose(nullptr);

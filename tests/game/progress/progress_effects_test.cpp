@@ -52,7 +52,7 @@ TEST_F(GameWith, SetMoneySavesWithoutTouchingTheLabel) {
   g->money = 12345;
   g->setMoney();
   EXPECT_EQ(saved("MONEY"), 12345);
-  EXPECT_EQ(g->moneyLabel->getString(), "100");
+  EXPECT_EQ(g->hud.moneyLabel->getString(), "100");
 }
 
 struct NumText {
@@ -112,7 +112,7 @@ TEST_F(GameWith, LevelUpReleasesAHundredConfettiThatRemoveThemselves) {
     EXPECT_EQ(kConfettiNames.count(a->getArmatureName()), 1u) << a->getArmatureName();
     EXPECT_GE(a->getPositionX(), 150);
     EXPECT_LT(a->getPositionX(), 360);
-    EXPECT_FLOAT_EQ(a->getPositionY(), g->visibleSize.height + 50);
+    EXPECT_FLOAT_EQ(a->getPositionY(), g->geometry.visibleSize.height + 50);
     if (a->getArmatureName() == "Orenge") {
       EXPECT_EQ(a->getCurrentMovementID(), "Orange");
     } else {

@@ -44,9 +44,9 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   EXPECT_FLOAT_EQ(g->expPoint, c.wantExp);
   EXPECT_EQ(saved("EXP"), c.wantSavedExp);
   EXPECT_EQ(saved("HYOBAN", 1), c.wantLevel);
-  EXPECT_NEAR(g->expBar->getScaleX(), c.wantRatio, 1e-6);
-  EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
-  EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.wantLevel));
+  EXPECT_NEAR(g->hud.expBar->getScaleX(), c.wantRatio, 1e-6);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleY(), 1);
+  EXPECT_EQ(g->hud.levelLabel->getString(), std::to_string(c.wantLevel));
   EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - g->cats.raikyakuSpdUp - c.wantLevel);
   EXPECT_EQ(g->levelUp.levelUpAnime->isVisible(), c.levelUp);
@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
+  g->hud.manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
   g->addExpPoint(1000);
-  EXPECT_EQ(g->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(g->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
   for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
 
   run(0.1 + 1.0 / 60);
   EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 1);
@@ -97,12 +97,12 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   EXPECT_EQ(anime->getArmatureName(), "LevelUP");
   EXPECT_EQ(anime->getCurrentMovementID(), "LevelUP");
   EXPECT_EQ(anime->getLocalZOrder(), neko::z::kLevelUp);
-  const float w = g->visibleSize.width;
-  EXPECT_EQ(anime->getPosition(), engine::Vec2(w / 2, g->winCenterY));
+  const float w = g->geometry.visibleSize.width;
+  EXPECT_EQ(anime->getPosition(), engine::Vec2(w / 2, g->geometry.winCenterY));
 
   const float h = anime->getContentSize().height;
   ASSERT_GT(h, 0);
-  const float top = g->winCenterY + h / 2;
+  const float top = g->geometry.winCenterY + h / 2;
   const float rows[3] = {top - 210, top - 285, top - 360};
   for (size_t i = 0; i < 6; ++i) {
     const engine::Label* l = g->levelUp.levelUpLabel[i];
@@ -118,7 +118,7 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
       dynamic_cast<engine::MenuItemImage*>(g->levelUp.levelUpCloseMenu->getChildren().at(0));
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->getHandlerName(), "tapLevelUpClose");
-  EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->winCenterY - h / 2 + 75));
+  EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->geometry.winCenterY - h / 2 + 75));
 }
 
 TEST_F(GameWith, TopLevelTakesNoMoreExp) {
@@ -134,7 +134,7 @@ TEST_F(GameWith, TopLevelTakesNoMoreExp) {
   EXPECT_FLOAT_EQ(g->expPoint, 146000);
   EXPECT_EQ(saved("EXP"), 7);
   EXPECT_EQ(g->getChildren().size(), before);  // no floating number either
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 1);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 1);
 }
 
 TEST_F(GameWith, ExpNumberFloatsOverTheBar) {
@@ -146,9 +146,9 @@ TEST_F(GameWith, ExpNumberFloatsOverTheBar) {
     if (auto* l = dynamic_cast<engine::Label*>(n); l && l->getString() == "+42") number = l;
   }
   ASSERT_NE(number, nullptr);
-  const engine::Size bar = g->expBar->getContentSize();
-  EXPECT_FLOAT_EQ(number->getPositionX(), g->expBar->getPositionX() + bar.width / 2);
-  EXPECT_FLOAT_EQ(number->getPositionY(), g->expBar->getPositionY() + bar.height / 2);
+  const engine::Size bar = g->hud.expBar->getContentSize();
+  EXPECT_FLOAT_EQ(number->getPositionX(), g->hud.expBar->getPositionX() + bar.width / 2);
+  EXPECT_FLOAT_EQ(number->getPositionY(), g->hud.expBar->getPositionY() + bar.height / 2);
 }
 
 // A level the table does not cover must never be read past its ends.
@@ -190,7 +190,7 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   g->addExpPoint(150);
   // Level, fee and speed change at once; the window waits.
   EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_EQ(g->levelLabel->getString(), "2");
+  EXPECT_EQ(g->hud.levelLabel->getString(), "2");
   EXPECT_EQ(g->entryPrice, 200);
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
@@ -198,7 +198,7 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   g->tapEsaNO(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);  // the level-up window that opened is modal in its turn
 }
 
@@ -248,7 +248,7 @@ TEST_F(GameWith, ClosingTheLevelUpWindow) {
   EXPECT_FALSE(g->flags.tapLock);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_FALSE(g->levelUp.levelUpCloseMenu->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
   bool music = false;
   bool interstitial = false;

@@ -201,7 +201,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   // Back on the board, ready for the menu again.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->online.bannerDone) << "a fresh banner is asked for";
   EXPECT_FALSE(g->flags.tapLock);
@@ -234,7 +234,7 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   g->tapSonotaItem(5);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
 }
 

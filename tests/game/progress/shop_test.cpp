@@ -17,8 +17,8 @@ namespace {
 TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  const float w = g->visibleSize.width;
-  const float c = g->winCenterY;
+  const float w = g->geometry.visibleSize.width;
+  const float c = g->geometry.winCenterY;
 
   // The shop window, 25 below the centre point.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
@@ -204,7 +204,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   // The price rises from the money label.
   const auto minus = labels(*g, "-" + std::to_string(p.price) + "円");
   ASSERT_EQ(minus.size(), 1u);
-  const engine::Label* m = g->moneyLabel;
+  const engine::Label* m = g->hud.moneyLabel;
   EXPECT_EQ(minus[0]->getPosition(),
             engine::Vec2(m->getPositionX(), m->getPositionY() + m->getContentSize().height / 2));
 
@@ -217,7 +217,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
                                               : g->shop.kanbanSumi[i];
   EXPECT_TRUE(stamp->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.tapLock);
 
   // On the board at once, and in every later visitor's bonus.
@@ -238,7 +238,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
       ASSERT_EQ(pieces.size(), g->items.sousyokuCell[i].size());
       for (size_t n = 0; n < pieces.size(); ++n) {
         const neko::Cell cell = g->items.sousyokuCell[i][n];
-        EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cell[0], cell[1]));
+        EXPECT_EQ(pieces[n]->getPosition(), g->geometry.getPosLeftBottom(cell[0], cell[1]));
       }
       EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore + g->sousyokuExp[i]);
       break;
@@ -285,7 +285,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
   EXPECT_FLOAT_EQ(g->shop.noMoneyWin->getScale(), 0);
   EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   // The shop lies open beneath it, on the decorations.
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_EQ(visibleCards(*g, 1), 6);
@@ -299,7 +299,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
   EXPECT_EQ(g->shop.shopTab, 1);
   EXPECT_EQ(visibleCards(*g, 1), 6);
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
@@ -379,7 +379,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
 
   EXPECT_EQ(g->feeding.esaCnt, c.after);
   EXPECT_EQ(saved("ESA"), c.after);
-  EXPECT_EQ(g->esaLabel->getString(), std::to_string(c.after));
+  EXPECT_EQ(g->hud.esaLabel->getString(), std::to_string(c.after));
   EXPECT_EQ(g->money, 300);
   EXPECT_EQ(saved("MONEY"), 300);
   EXPECT_EQ(g->shop.shopTab, 3);
@@ -432,7 +432,7 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   EXPECT_EQ(visibleCards(*g, 2), 3);
   EXPECT_EQ(g->money, 60000);
   EXPECT_EQ(g->items.kanbanFlg[0], 0);
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
 

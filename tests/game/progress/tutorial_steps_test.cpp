@@ -146,25 +146,26 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   ASSERT_EQ(game_->tour.tutorialStep, 5);
   const engine::Armature* arrow = game_->tour.tutorialYajirusi;
   const float half = arrow->getContentSize().height / 2;
-  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), neko::z::kTourLifted);
-  EXPECT_EQ(game_->expBar->getLocalZOrder(), neko::z::kTourLiftedExpBar);
+  EXPECT_EQ(game_->hud.expBarFrame->getLocalZOrder(), neko::z::kTourLifted);
+  EXPECT_EQ(game_->hud.expBar->getLocalZOrder(), neko::z::kTourLiftedExpBar);
   EXPECT_TRUE(arrow->isVisible());
   EXPECT_EQ(arrow->getCurrentMovementID(), "Yajirusi_Down");
-  EXPECT_FLOAT_EQ(arrow->getPositionX(), game_->expBar->getPositionX() + 113);
-  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->expBar->getPositionY() + half);
+  EXPECT_FLOAT_EQ(arrow->getPositionX(), game_->hud.expBar->getPositionX() + 113);
+  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->hud.expBar->getPositionY() + half);
 
   runFor(kOpening);
   tapPage();
   EXPECT_FALSE(arrow->isVisible()) << "closing the page takes the arrow away";
   runFor(0.5 + kFrame);
   ASSERT_EQ(game_->tour.tutorialStep, 6);
-  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), neko::z::kHud);
-  EXPECT_EQ(game_->expBar->getLocalZOrder(), neko::z::kHud);
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kTourLifted);
+  EXPECT_EQ(game_->hud.expBarFrame->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.expBar->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.menuBtnMenu->getLocalZOrder(), neko::z::kTourLifted);
   EXPECT_TRUE(arrow->isVisible());
   EXPECT_FLOAT_EQ(arrow->getPositionX(), 91);
-  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->menuBack->getPositionY() +
-                                             game_->menuBack->getContentSize().height / 2 + half);
+  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->hud.menuBack->getPositionY() +
+                                             game_->hud.menuBack->getContentSize().height / 2 +
+                                             half);
   // The arrow points at the menu button.
   EXPECT_TRUE(button("tapMenu")->getBoundingBoxInScene().containsPoint(arrowTarget()));
 }
@@ -177,12 +178,12 @@ TEST_F(Steps, OnePressAtTheFullStomachStepMovesOnOnceWithSeveralGimmicksOwned) {
   game_->items.sikakeFlg[0] = 1;
   game_->items.sikakeFlg[3] = 1;
   showAt(21, 14);
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 0), nullptr);
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_EQ(game_->tour.tutorialPage, 15);
-  touch(TouchPhase::Ended, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Ended, {centre(game_->hud.manpukuBtn)});
   EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
   EXPECT_EQ(game_->tour.tutorialStep, 23);
   runFor(0.5 + kFrame);
@@ -251,7 +252,7 @@ TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {
   tapPage();
   EXPECT_EQ(game_->feeding.esaCnt, 5);
   EXPECT_EQ(store().getIntegerForKey("ESA", 0), 5);
-  EXPECT_EQ(game_->esaLabel->getString(), "5");
+  EXPECT_EQ(game_->hud.esaLabel->getString(), "5");
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Powerup.ogg"}));
   runFor(0.5 + kFrame);
   EXPECT_EQ(game_->tour.tutorialStep, 25);
@@ -321,7 +322,7 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   ASSERT_TRUE(tapButton("tapMenu"));
   ASSERT_EQ(game_->tour.tutorialStep, 7);
   EXPECT_FALSE(pageShown());
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
   // Page 6 opens 0.3 s later and takes a tap only 0.6 s after that; a player tapping every
   // frame meanwhile changes nothing.
   const double closed = gameTime();
@@ -345,8 +346,8 @@ TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
   runFor(1);
   showAt(6, 5);
   // The page, the full-stomach button, the EXP bar and an empty corner of the board.
-  for (engine::Vec2 p : {pagePoint(), centre(game_->manpukuBtn), centre(game_->expBar),
-                         engine::Vec2{10, game_->visibleSize.height - 10}}) {
+  for (engine::Vec2 p : {pagePoint(), centre(game_->hud.manpukuBtn), centre(game_->hud.expBar),
+                         engine::Vec2{10, game_->geometry.visibleSize.height - 10}}) {
     tap(p);
     runFor(0.7);
     EXPECT_EQ(game_->tour.tutorialStep, 6);

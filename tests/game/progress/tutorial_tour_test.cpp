@@ -97,8 +97,8 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(s.getIntegerForKey("NEKOON0", 0), 1);
   // The lifted controls are back in their layers.
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), neko::z::kSikake);
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kHud);
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.manpukuBtn->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 }
 
 TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
@@ -106,8 +106,8 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 21; }));
   ASSERT_TRUE(pageShown());
   ASSERT_FALSE(game_->tour.tutorialWaitFlg) << "page 14 is still opening";
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kTourLifted);
-  const engine::Vec2 button = centre(game_->manpukuBtn);
+  EXPECT_EQ(game_->hud.manpukuBtn->getLocalZOrder(), neko::z::kTourLifted);
+  const engine::Vec2 button = centre(game_->hud.manpukuBtn);
   auto meters = [&] { return game_->getChildByTag(neko::kTagMeterFrame) != nullptr; };
 
   // While the page opens the button does nothing; nor does a tap elsewhere once it is open.
@@ -126,13 +126,13 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_FALSE(pageShown());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.manpukuBtn->getLocalZOrder(), neko::z::kHud);
 
   // Letting go takes the meters away; page 15 opens 0.5 s later.
   touch(TouchPhase::Ended, {button});
   EXPECT_FALSE(game_->manpukuPush);
   EXPECT_FALSE(meters());
-  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(game_->tour.tutorialStep, 23);
   // Only gimmick 0 has a meter; the slots without one are no fault worth a log line.
   for (const nlohmann::json& e : events("log")) ADD_FAILURE() << e.dump();
@@ -156,7 +156,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   EXPECT_TRUE(gimmick->getBoundingBoxInScene().containsPoint(arrowTarget()));
 
   tapPage();
-  tap(centre(game_->manpukuBtn));
+  tap(centre(game_->hud.manpukuBtn));
   EXPECT_EQ(game_->tour.tutorialStep, 26);
   EXPECT_FALSE(game_->feeding.esaWin->isVisible());
 

@@ -109,7 +109,7 @@ class BackKey : public Windows {
     }
     o.windowOpen = g.flags.windowOpen;
     o.newNekoWinOpen = g.flags.newNekoWinOpen;
-    o.mask = g.winMask->isVisible();
+    o.mask = g.hud.winMask->isVisible();
     o.levelUpPending = g.flags.levelUpPending;
     o.shopTab = g.shop.shopTab;
     o.zukanPage = g.cats.zukanPage;

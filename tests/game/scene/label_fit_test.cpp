@@ -232,10 +232,10 @@ TEST_F(LabelFit, EveryCatNameFitsTheNewCatWindowAboveItsButtons) {
 TEST_F(LabelFit, HudShowsTheLargestMoneyLevelAndFoodBetweenItsCaptions) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->moneyLabel->setString(neko::CommonItem::formatNumber(999999999));
-  g->levelLabel->setString("99");
-  g->esaLabel->setString("99");  // food is capped at 99
-  const Rect bar = box(g->menuBack);
+  g->hud.moneyLabel->setString(neko::CommonItem::formatNumber(999999999));
+  g->hud.levelLabel->setString("99");
+  g->hud.esaLabel->setString("99");  // food is capped at 99
+  const Rect bar = box(g->hud.menuBack);
   engine::Label* money = labelWithText(*g, "所持金");
   engine::Label* yen = labelWithText(*g, "円");
   engine::Label* level = labelWithText(*g, "評判レベル");
@@ -243,15 +243,15 @@ TEST_F(LabelFit, HudShowsTheLargestMoneyLevelAndFoodBetweenItsCaptions) {
   engine::Sprite* food = spriteOf(*g, "back/Esa1.png");
   ASSERT_TRUE(money && yen && level && times && food);
 
-  for (engine::Node* n : std::vector<engine::Node*>{g->moneyLabel, g->levelLabel, g->esaLabel,
-                                                    money, yen, level, times})
+  for (engine::Node* n : std::vector<engine::Node*>{g->hud.moneyLabel, g->hud.levelLabel,
+                                                    g->hud.esaLabel, money, yen, level, times})
     EXPECT_TRUE(inside(box(n), bar, 4)) << describe(box(n)) << " leaves the bottom bar";
-  EXPECT_LE(box(money).maxX() + 6, box(g->moneyLabel).minX()) << "999,999,999 runs into 所持金";
-  EXPECT_LE(box(g->moneyLabel).maxX() + kGap, box(yen).minX());
-  EXPECT_LE(box(level).maxX() + kGap, box(g->levelLabel).minX()) << "99 runs into 評判レベル";
-  EXPECT_LE(box(g->levelLabel).maxX() + 6, box(food).minX()) << "99 runs into the food icon";
+  EXPECT_LE(box(money).maxX() + 6, box(g->hud.moneyLabel).minX()) << "999,999,999 runs into 所持金";
+  EXPECT_LE(box(g->hud.moneyLabel).maxX() + kGap, box(yen).minX());
+  EXPECT_LE(box(level).maxX() + kGap, box(g->hud.levelLabel).minX()) << "99 runs into 評判レベル";
+  EXPECT_LE(box(g->hud.levelLabel).maxX() + 6, box(food).minX()) << "99 runs into the food icon";
   EXPECT_LE(box(food).maxX() + kGap, box(times).minX());
-  EXPECT_LE(box(times).maxX() + kGap, box(g->esaLabel).minX()) << "99 runs into ×";
+  EXPECT_LE(box(times).maxX() + kGap, box(g->hud.esaLabel).minX()) << "99 runs into ×";
 }
 
 TEST_F(LabelFit, LevelUpValuesStayInTheirColumns) {

@@ -81,7 +81,8 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   EXPECT_EQ(game_->online.dataAnime->getCurrentMovementID(), "Data");
   EXPECT_EQ(game_->online.dataAnime->getLocalZOrder(), neko::z::kDataAnime);
   EXPECT_EQ(game_->online.dataAnime->getPosition(),
-            (engine::Vec2{game_->visibleSize.width / 2, game_->visibleSize.height / 2}));
+            (engine::Vec2{game_->geometry.visibleSize.width / 2,
+                          game_->geometry.visibleSize.height / 2}));
   // A second return before the answer: a second request, still one animation.
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frame();
@@ -261,32 +262,32 @@ TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
   };
   for (const Case c : {Case{0, 25'000}, Case{25'000, 24'500}, Case{3, 100'007}, Case{100'007, 0}}) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-    game_->moneyLabel->setString(neko::CommonItem::formatNumber(c.from));
+    game_->hud.moneyLabel->setString(neko::CommonItem::formatNumber(c.from));
     game_->money = c.to;
     int shown = c.from;
     int framesRun = 0;
     while (shown != c.to && framesRun < 1000) {
       frame();
       ++framesRun;
-      const int now = neko::CommonItem::formatNumber2(game_->moneyLabel->getString());
-      EXPECT_EQ(game_->moneyDisp, now);
+      const int now = neko::CommonItem::formatNumber2(game_->hud.moneyLabel->getString());
+      EXPECT_EQ(game_->hud.moneyDisp, now);
       const int distance = std::abs(c.to - shown);
       const int step = distance < 1000 ? 10 : distance < 10000 ? 100 : 1000;
       const int expected = distance <= step ? c.to : shown + (c.to > shown ? step : -step);
       ASSERT_EQ(now, expected) << "after " << framesRun << " frames";
       shown = now;
     }
-    EXPECT_EQ(game_->moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
+    EXPECT_EQ(game_->hud.moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
     frame();
-    EXPECT_EQ(game_->moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
+    EXPECT_EQ(game_->hud.moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
   }
   // 500 down by 10 a frame: fifty frames.
-  game_->moneyLabel->setString("1,000");
+  game_->hud.moneyLabel->setString("1,000");
   game_->money = 500;
   frames(49);
-  EXPECT_EQ(game_->moneyLabel->getString(), "510");
+  EXPECT_EQ(game_->hud.moneyLabel->getString(), "510");
   frame();
-  EXPECT_EQ(game_->moneyLabel->getString(), "500");
+  EXPECT_EQ(game_->hud.moneyLabel->getString(), "500");
 }
 
 TEST_F(Frame, TheBoostIconsStandHiddenAboveTheBarsRightEnd) {
@@ -305,7 +306,7 @@ TEST_F(Frame, TheBoostIconsStandHiddenAboveTheBarsRightEnd) {
   const engine::Size s = speed->getContentSize();
   ASSERT_GT(r.width, 0);
   ASSERT_GT(s.width, 0);
-  const engine::Sprite* bar = game_->menuBack;
+  const engine::Sprite* bar = game_->hud.menuBack;
   const float y = bar->getPositionY() + bar->getContentSize().height / 2 + 8 + r.height / 2;
   EXPECT_FLOAT_EQ(rare->getPositionX(), 480 - 15 - r.width / 2);
   EXPECT_FLOAT_EQ(rare->getPositionY(), y);

@@ -37,15 +37,15 @@ class Touch : public LoopRun {
     return n;
   }
   // A point on the board that no node listens to.
-  engine::Vec2 emptySpot() const { return {240, game_->visibleSize.height - 5}; }
+  engine::Vec2 emptySpot() const { return {240, game_->geometry.visibleSize.height - 5}; }
 };
 
 TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
   ASSERT_NE(playOwning({0, 3}), nullptr);
-  const engine::Vec2 button = centre(game_->manpukuBtn);
+  const engine::Vec2 button = centre(game_->hud.manpukuBtn);
   touch(TouchPhase::Began, {button});
   EXPECT_TRUE(game_->manpukuPush);
-  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku_Push.png");
+  EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku_Push.png");
   EXPECT_EQ(meters(), 2);
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
@@ -56,7 +56,7 @@ TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
   // The release over a gimmick only takes the meters away.
   touch(TouchPhase::Ended, {gimmick(0)});
   EXPECT_FALSE(game_->manpukuPush);
-  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(meters(), 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
   EXPECT_FALSE(game_->flags.windowOpen);
@@ -67,7 +67,7 @@ TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
 
 TEST_F(Touch, TwoFingersOnTheButtonShowOneSetOfMeters) {
   ASSERT_NE(playOwning({1}), nullptr);
-  const engine::Vec2 button = centre(game_->manpukuBtn);
+  const engine::Vec2 button = centre(game_->hud.manpukuBtn);
   touch(TouchPhase::Began, {button, button + engine::Vec2{1, 0}});
   EXPECT_EQ(meters(), 1);
   touch(TouchPhase::Ended, {emptySpot()});
@@ -77,12 +77,12 @@ TEST_F(Touch, TwoFingersOnTheButtonShowOneSetOfMeters) {
 
 TEST_F(Touch, WithNoGimmickOwnedTheButtonShowsNoMeterAndTheReleaseRestoresIt) {
   ASSERT_NE(playOwning({}), nullptr);
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_TRUE(game_->manpukuPush);
   EXPECT_EQ(meters(), 0);
   touch(TouchPhase::Ended, {emptySpot()});
   EXPECT_FALSE(game_->manpukuPush);
-  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
 }
 
 TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
@@ -97,7 +97,7 @@ TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
   // While it is open, board taps do nothing.
   tap(gimmick(2));
   EXPECT_EQ(game_->feeding.esaSikakeNo, 5);
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_FALSE(game_->manpukuPush);
   EXPECT_TRUE(sounds().empty());
 }
@@ -132,7 +132,7 @@ TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
   for (const Gate& g : gates) {
     SCOPED_TRACE(g.name);
     game_->flags.*g.flag = true;
-    touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+    touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
     EXPECT_EQ(game_->manpukuPush, !g.blocksPress);
     if (game_->manpukuPush) touch(TouchPhase::Ended, {emptySpot()});
     EXPECT_FALSE(game_->manpukuPush);
@@ -150,15 +150,15 @@ TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   game_->flags.tutorialFlg = true;
   game_->tour.tutorialStep = 21;
   game_->tour.tutorialWaitFlg = false;
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_FALSE(game_->manpukuPush);
   game_->tour.tutorialStep = 20;
   game_->tour.tutorialWaitFlg = true;
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_FALSE(game_->manpukuPush);
 
   game_->tour.tutorialStep = 21;
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_TRUE(game_->manpukuPush);
   EXPECT_EQ(meters(), 1);
   EXPECT_EQ(game_->tour.tutorialStep, 22);
