@@ -97,7 +97,7 @@ void playOneDay(benchmark::State& state, bool jumps) {
 
       state.PauseTiming();
       if (frames != 5'184'000) state.SkipWithError("the day did not run whole");
-      level = game->hyobanLevel;
+      level = game->moneyExp.hyobanLevel;
       ran = static_cast<double>(frames -
                                 (engine::Director::getInstance().getJumpedFrames() - jumpedBefore));
     }
@@ -144,7 +144,7 @@ void weekInOneStep(benchmark::State& state, bool jumps) {
       if (!answer.value("ok", false) || frames != 36'288'000) {
         state.SkipWithError("the week did not run whole");
       }
-      level = game->hyobanLevel;
+      level = game->moneyExp.hyobanLevel;
       visitors = static_cast<double>(engine::Director::getInstance().lastNodeId());
     }
     state.ResumeTiming();

@@ -67,6 +67,6 @@ void GameScene::spawnNeko(int k) {
   moveNeko(neko, k);
 }
 
-int GameScene::getRaikyakuSpd() const { return 250 - cats.raikyakuSpdUp - hyobanLevel; }
+int GameScene::getRaikyakuSpd() const { return 250 - cats.raikyakuSpdUp - moneyExp.hyobanLevel; }
 
 }  // namespace neko

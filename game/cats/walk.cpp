@@ -182,8 +182,8 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
                 size_t visitorSlot) {
   const auto i = static_cast<size_t>(step.slot);
   gimmickScares(g, step.slot);
-  g.cats.nekoSikakeExp[visitorSlot] += g.sikakeExp[i];
-  g.ledger.visitorScares[visitorSlot][i] += g.sikakeExp[i];
+  g.cats.nekoSikakeExp[visitorSlot] += g.moneyExp.sikakeExp[i];
+  g.ledger.visitorScares[visitorSlot][i] += g.moneyExp.sikakeExp[i];
 
   // Names kept by the scene: the closures hold them without copying.
   const std::string* startled =
@@ -220,15 +220,16 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
 
 // 7b. The leaving: the visit's EXP (below the top level) and the visitor goes.
 void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSlot) {
-  if (g.hyobanLevel < kMaxLevel) {
+  if (g.moneyExp.hyobanLevel < kMaxLevel) {
     const auto kindNo = static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1));
     Ledger& ledger = g.ledger;
     ledger.expCats[static_cast<size_t>(std::clamp(g.cats.nekoRare[kindNo], 1, 5) - 1)] +=
         g.cats.nekoExp[kindNo];
     for (size_t s = 0; s < ledger.expScares.size(); ++s)
       ledger.expScares[s] += ledger.visitorScares[visitorSlot][s];
-    ledger.expBonus += g.plusExpPoint;
-    g.addExpPoint(g.plusExpPoint + g.cats.nekoSikakeExp[visitorSlot] + g.cats.nekoExp[kindNo]);
+    ledger.expBonus += g.moneyExp.plusExpPoint;
+    g.moneyExp.addExpPoint(g.moneyExp.plusExpPoint + g.cats.nekoSikakeExp[visitorSlot] +
+                           g.cats.nekoExp[kindNo]);
   }
   neko->removeFromParent();
 }
@@ -236,18 +237,18 @@ void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSl
 // 7c. The reception stop: the fee is paid after a moment, and the visitor turns up the
 // corridor in the scared pose.
 void stopAtReception(GameScene& g, engine::Armature* neko, int kind, const WalkStep& step) {
-  g.runAction(act::sequence(act::delay(kFeeDelay), act::call([&g] {
-                              if (g.items.uketukeSprite != nullptr) {
-                                const engine::Size size = g.items.uketukeSprite->getContentSize();
-                                g.makeNumAnimation(
-                                    g.entryPrice, 0,
-                                    g.items.uketukeSprite->getPositionX() + size.width / 2,
-                                    g.items.uketukeSprite->getPositionY() + size.height, 0);
-                              }
-                              g.ledger.moneyFees += g.entryPrice;
-                              g.addMoney(g.entryPrice);  // saturates at the money cap and saves
-                              if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundMoney);
-                            })));
+  g.runAction(act::sequence(
+      act::delay(kFeeDelay), act::call([&g] {
+        if (g.items.uketukeSprite != nullptr) {
+          const engine::Size size = g.items.uketukeSprite->getContentSize();
+          g.makeNumAnimation(g.moneyExp.entryPrice, 0,
+                             g.items.uketukeSprite->getPositionX() + size.width / 2,
+                             g.items.uketukeSprite->getPositionY() + size.height, 0);
+        }
+        g.ledger.moneyFees += g.moneyExp.entryPrice;
+        g.moneyExp.addMoney(g.moneyExp.entryPrice);  // saturates at the money cap and saves
+        if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundMoney);
+      })));
   const std::string* scared = &g.walkMovementName(GameScene::kPoseBibiri, step.changeDir, kind);
   neko->runAction(act::sequence(act::delay(kStopTime),
                                 act::call([neko, scared] { neko->play(*scared); }),

@@ -110,15 +110,7 @@ void GameScene::addManpukuMeters() {
     addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
   }
 
-  // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
-  // are owned, and the touch's end is its next tap.
-  if (flags.tutorialFlg && tour.tutorialWaitFlg && tour.tutorialStep == tour::kManpukuButton) {
-    if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
-    closeTutorialWin();
-    if (hud.manpukuBtn != nullptr) hud.manpukuBtn->setLocalZOrder(z::kHud);
-    tour.tutorialWaitFlg = true;
-    tour.tutorialStep += 1;
-  }
+  tutorialManpukuHeld();
 }
 
 void GameScene::removeManpukuMeters() {

@@ -71,14 +71,14 @@ void GameScene::payAwayBonus() {
   const int n = static_cast<int>(
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
   online.foreMCntLabel->setString(std::to_string(n));
-  const int amount = entryPrice * n;
+  const int amount = moneyExp.entryPrice * n;
   if (items.uketukeSprite != nullptr) {
     const engine::Size size = items.uketukeSprite->getContentSize();
     makeNumAnimation(amount, 0, items.uketukeSprite->getPositionX() + size.width / 2,
                      items.uketukeSprite->getPositionY() + size.height, 0);
   }
   ledger.moneyAway += amount;
-  addMoney(amount);
+  moneyExp.addMoney(amount);
   online.foreMMoneyLabel->setString(std::to_string(amount));
   sound.soundPlay(asset::kSoundMoney);
 

@@ -72,7 +72,7 @@ void GameScene::payPresent() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (store.getIntegerForKey(key::kPresent, 0) != 1) return;
   ledger.moneyPresent += kPresent;
-  addMoney(kPresent);
+  moneyExp.addMoney(kPresent);
   sound.soundPlay(asset::kSoundMoney);
   store.setIntegerForKey(key::kPresent, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values

@@ -210,12 +210,12 @@ void GameScene::closeEndCardAfter() {
   } else if (online.sonotaKind == 1) {
     setNekoRareHosei2();
     show(online.rareUpIcon, true);
-  } else if (online.sonotaKind == 2 && hyobanLevel <= kMaxLevel - 1) {
+  } else if (online.sonotaKind == 2 && moneyExp.hyobanLevel <= kMaxLevel - 1) {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it
     // gets half of the last one.
-    const size_t at = static_cast<size_t>(std::clamp(hyobanLevel, 0, kExpTableSize - 1));
-    ledger.expFlyer += expTable[at] / 2;
-    addExpPoint(expTable[at] / 2);
+    const size_t at = static_cast<size_t>(std::clamp(moneyExp.hyobanLevel, 0, kExpTableSize - 1));
+    ledger.expFlyer += moneyExp.expTable[at] / 2;
+    moneyExp.addExpPoint(moneyExp.expTable[at] / 2);
   }
 
   if (soundOn()) engine::Director::getInstance().audio().resumeBackgroundMusic();

@@ -7,8 +7,7 @@ namespace neko {
 
 nlohmann::json GameScene::describeProgressState() const {
   nlohmann::json s;
-  NEKO_DESCRIBE(s, money, expPoint, hyobanLevel, expTable, plusExpPoint, oldHyobanLevel, entryPrice,
-                sikakeExp, sousyokuExp, kanbanExp);
+  moneyExp.describe(s);
   NEKO_DESCRIBE_IN(s, flags, windowOpen, levelUpPending, tapLock);
   // The shop.
   NEKO_DESCRIBE_IN(s, shop, shopTab, buyKind, buyIndex);

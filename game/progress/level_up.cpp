@@ -81,10 +81,12 @@ void GameScene::openLevelUp() {
   if (levelUp.levelUpAnime == nullptr) return;  // the window is built with the scene
   flags.windowOpen = true;
 
-  const std::string texts[6] = {
-      std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel),
-      std::to_string(getPrice(oldHyobanLevel)), std::to_string(getPrice(hyobanLevel)),
-      std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel)};
+  const std::string texts[6] = {std::to_string(moneyExp.oldHyobanLevel),
+                                std::to_string(moneyExp.hyobanLevel),
+                                std::to_string(moneyExp.getPrice(moneyExp.oldHyobanLevel)),
+                                std::to_string(moneyExp.getPrice(moneyExp.hyobanLevel)),
+                                std::to_string(moneyExp.oldHyobanLevel),
+                                std::to_string(moneyExp.hyobanLevel)};
   for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i)
     levelUp.levelUpLabel[i]->setString(texts[i]);
 
@@ -142,18 +144,7 @@ void GameScene::createKamihubuki() {
 }
 
 void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
-  std::string text = minus != 0 ? "-" : "+";
-  text += std::to_string(value);
-  if (noYen == 0) text += "円";
-
-  auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
-  label->setTextColor(engine::Color3B::red());
-  label->setOutline(edge::kNumber);
-  label->setPosition(x, y);
-  engine::Label* l = addChild(std::move(label), z::kNumber);
-  l->runAction(engine::act::sequence(
-      engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
-      engine::act::removeSelf()));
+  neko::makeNumAnimation(*this, value, minus, x, y, noYen);
 }
 
 }  // namespace neko

@@ -94,20 +94,20 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
       shop.buyKind == static_cast<int>(ShopKind::Sonota) && feeding.esaCnt >= kMaxFood;
   if (foodAtCap) {
     closeBuyWin();  // nothing to give: nothing is charged
-  } else if (money < price) {
+  } else if (moneyExp.money < price) {
     closeBuyWin();
     popInWindow(shop.noMoneyWin, hud.winMask, [this] { shop.noMoneyCloseMenu->setVisible(true); });
   } else {
     tab->bought(*this, shop.buyIndex);
-    money -= price;
+    moneyExp.money -= price;
     ledger.spent[static_cast<size_t>(std::clamp(shop.buyKind, 0, 3))] += price;
-    setMoney();
+    moneyExp.setMoney();
     if (hud.moneyLabel != nullptr) {
       makeNumAnimation(price, 1, hud.moneyLabel->getPositionX(),
                        hud.moneyLabel->getPositionY() + hud.moneyLabel->getContentSize().height / 2,
                        0);
     }
-    setPlusExpPoint();
+    moneyExp.setPlusExpPoint();
     sound.soundPlay(asset::kSoundMoney);
     closeBuyWin();
   }

@@ -12,6 +12,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/sprite.h"
 #include "game/data/assets.h"
+#include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
@@ -118,5 +119,16 @@ void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
 void GameScene::hideTutoYajirusi() { show(tour.tutorialYajirusi, false); }
 
 void GameScene::tutorial3() { spawnNeko(0); }
+
+void GameScene::tutorialManpukuHeld() {
+  // Its step 21: it moves on, once, however many gimmicks are owned.
+  if (!flags.tutorialFlg || !tour.tutorialWaitFlg || tour.tutorialStep != tour::kManpukuButton)
+    return;
+  if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
+  closeTutorialWin();
+  if (hud.manpukuBtn != nullptr) hud.manpukuBtn->setLocalZOrder(z::kHud);
+  tour.tutorialWaitFlg = true;
+  tour.tutorialStep += 1;
+}
 
 }  // namespace neko

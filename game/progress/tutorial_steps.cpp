@@ -105,7 +105,7 @@ bool GameScene::saveBeyondTutorial() const {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   auto owned = [&](const std::string& key) { return store.getIntegerForKey(key, 0) == 1; };
   // The tour's two scripted visitors pay the level-1 fee; the gift comes on top.
-  const int tourMoney = kMoneyGift + 2 * getPrice(1);
+  const int tourMoney = kMoneyGift + 2 * moneyExp.getPrice(1);
   if (store.getIntegerForKey(key::kHyoban, 1) > 1) return true;
   if (store.getIntegerForKey(key::kMoney, 0) > tourMoney) return true;
   if (store.getIntegerForKey(key::kEsa, 0) > kFoodGift) return true;
@@ -172,7 +172,7 @@ void firstVisitor(GameScene& g) {
 void moneyGift(GameScene& g) {
   g.closeTutorialWin();
   g.ledger.moneyGift += kMoneyGift;
-  g.addMoney(kMoneyGift);
+  g.moneyExp.addMoney(kMoneyGift);
   g.sound.soundPlay(asset::kSoundMoney);
   later(g, kGiftPage, [&g] {
     g.openTutorialWin();

@@ -176,7 +176,7 @@ void rollMoneyLabel(GameScene& g) {
     }
     long long shown = g.frameTexts.moneyValue;
     g.hud.moneyDisp = static_cast<int>(shown);
-    const long long target = g.money;
+    const long long target = g.moneyExp.money;
     if (shown != target) {
       // One step a frame: the frames gone by since the last update (a headless run jumps
       // over frames that change nothing else) each take theirs.

@@ -62,15 +62,15 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
     engine::logLine("game", "the save holds progress but no finished tour; kept a copy as " + copy);
   }
   g.flags.tutorialFlg = true;
-  g.money = 0;
-  g.setMoney();
+  g.moneyExp.money = 0;
+  g.moneyExp.setMoney();
   store.setIntegerForKey(key::nekoOn(0), 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
   store.setIntegerForKey(key::gimmickOwned(g.stageNo, 0), 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
   g.feeding.esaCnt = 0;
   g.setEsaCnt();
-  g.expPoint = 0;
+  g.moneyExp.expPoint = 0;
   store.setIntegerForKey(key::kExp, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
@@ -79,12 +79,12 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
 void setHouse0Parameters(GameScene& g) {
   const BalanceTables& t = balanceTables();
   g.items.sikakeFullCost = t.sikakeFullCost;
-  g.sikakeExp = t.sikakeExp;
+  g.moneyExp.sikakeExp = t.sikakeExp;
   g.items.sikakeHungryDelay = t.sikakeHungryDelay;
   g.items.sikakePrice = t.sikakePrice;
-  g.sousyokuExp = t.sousyokuExp;
+  g.moneyExp.sousyokuExp = t.sousyokuExp;
   g.items.sousyokuPrice = t.sousyokuPrice;
-  g.kanbanExp = t.kanbanExp;
+  g.moneyExp.kanbanExp = t.kanbanExp;
   g.items.kanbanPrice = t.kanbanPrice;
   g.items.sonotaPrice[0] = t.foodPrice;
 }
@@ -148,7 +148,13 @@ std::unique_ptr<GameScene> GameScene::create() {
   return layer;
 }
 
-GameScene::GameScene() = default;
+// The subsystems are built here, after the state they are handed (the members above them in
+// the header), each with only what it uses.
+GameScene::GameScene()
+    : moneyExp({*this, hud, flags, items, *this, [this] {
+                  cats.raikyakuSpd = getRaikyakuSpd();
+                  setNekoRareHosei();
+                }}) {}
 GameScene::~GameScene() = default;
 
 namespace {
@@ -167,12 +173,13 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
   // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
   // outside 1..99 is brought into range; every valid value is used as read.
   const int savedLevel = store.getIntegerForKey(key::kHyoban, 1);
-  g.hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
-  if (g.hyobanLevel != savedLevel) {
+  g.moneyExp.hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
+  if (g.moneyExp.hyobanLevel != savedLevel) {
     engine::logLine("game", "saved HYOBAN " + std::to_string(savedLevel) +
-                                " is outside 1..99; using " + std::to_string(g.hyobanLevel));
+                                " is outside 1..99; using " +
+                                std::to_string(g.moneyExp.hyobanLevel));
   }
-  g.entryPrice = g.getPrice(g.hyobanLevel);
+  g.moneyExp.entryPrice = g.moneyExp.getPrice(g.moneyExp.hyobanLevel);
   g.cats.raikyakuSpdUp = 0;
   g.cats.raikyakuSpd = g.getRaikyakuSpd();
   g.manpukuPush = false;
@@ -218,7 +225,7 @@ void finishHouse(GameScene& g) {
     g.tour.tutorialWaitFlg = false;
     g.makeTutorial();
   }
-  g.setPlusExpPoint();
+  g.moneyExp.setPlusExpPoint();
 }
 
 // Step 13: background music, when the sound is on.
@@ -257,7 +264,7 @@ bool GameScene::init() {
   geometry.gridLeft = 20;
   geometry.gridTop = geometry.visibleSize.height -
                      (geometry.visibleSize.height - geometry.bottomMargin - 94 - 560) / 2;
-  setExpTable();
+  moneyExp.setExpTable();
 
   // 10. Backgrounds, HUD and every window.
   buildWindows(*this);

@@ -27,10 +27,13 @@
 #include "game/online/online.h"
 #include "game/progress/ledger.h"
 #include "game/progress/level_up.h"
+#include "game/progress/level_up_hooks.h"
 #include "game/progress/menu_window.h"
+#include "game/progress/money_exp.h"
 #include "game/progress/shop.h"
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
+#include "game/progress/tour_hooks.h"
 #include "game/scene/geometry.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
@@ -48,7 +51,7 @@ struct Touch;
 
 namespace neko {
 
-class GameScene : public engine::Layer {
+class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
  public:
   // ===== scene core: creation, state, geometry, HUD, frame, touch (scene/) =====
 
@@ -224,41 +227,17 @@ class GameScene : public engine::Layer {
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
-  static constexpr int kMaxMoney = 999999999;  // every money gain stops here
-
-  void setMoney();
-  // Adds a gain to money, capped at 999,999,999 (never above it through a gain, never
-  // overflowing), then saves it with setMoney.
-  void addMoney(int amount);
-  int getPrice(int level) const;
-  void setExpTable();
-  // The EXP needed to leave `level` (expTable[level - 1]); the level is brought into 1..98
-  // first, so this never reads outside the table. Level 99 has no entry: callers test it.
-  float expNeeded(int level) const;
-  // The EXP bar's fill: expPoint / expNeeded(hyobanLevel), or 1 at level 99.
-  float expRatio() const;
-  void setPlusExpPoint();
-  void addExpPoint(float amount);
   // The level-up window, built hidden at creation.
   void makeLevelUpWin();
-  void openLevelUp();
+  void openLevelUp() override;
   // A window closed: opens the level-up that waited for it, if one did.
-  void openPendingLevelUp();
+  void openPendingLevelUp() override;
   void tapLevelUpClose(engine::Node* sender);
   void createKamihubuki();
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
 
-  int money = 0;
-  float expPoint = 0;
-  int hyobanLevel = 0;
-  std::array<float, kExpTableSize> expTable{};
-  float plusExpPoint = 0;
-  int oldHyobanLevel = 0;
-  int entryPrice = 0;
-  std::array<float, kSikakeSlots> sikakeExp{};
-  std::array<float, kSousyokuKinds> sousyokuExp{};
-  std::array<float, kKanbanKinds> kanbanExp{};
-  LevelUp levelUp;  // the level-up window's nodes (progress/level_up.h)
+  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
+  LevelUp levelUp;    // the level-up window's nodes (progress/level_up.h)
 
   // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
   // Built hidden at creation; building it loads the saved sound switch into CommonItem.
@@ -322,7 +301,7 @@ class GameScene : public engine::Layer {
   void closeTutorialWin();
   // The step that waited for a control is done: the tour moves to the next step and its page
   // opens `seconds` from now; until that page has opened the tour takes no tap.
-  void tutorialNextPageIn(double seconds);
+  void tutorialNextPageIn(double seconds) override;
   // The arrow at (x, y), pointing up if `up` is non-zero, else down.
   void dispTutoYajirusi(float x, float y, int up);
   // The arrow pointing down at n from above, or up at n from below (nothing for no node).
@@ -332,7 +311,8 @@ class GameScene : public engine::Layer {
   // One scripted visitor of kind 0.
   void tutorial3();
   // The tour's reaction to a plain tap: a board touch or a button handed over by its handler.
-  void mainTutorial();
+  void mainTutorial() override;
+  void tutorialManpukuHeld() override;
   // The tour's purchase step (its step 15), run by tapBuy after the purchase.
   void tutorialBuyStep();
   // Whether the save holds progress the tour never gives (a level above 1, an item other

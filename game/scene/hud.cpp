@@ -120,8 +120,8 @@ void makeMoneyAndLevel(GameScene& g, engine::KeyValueStore& store, HudColumn& co
   yen->setPosition(w - 15, moneyY);
   const engine::Label* yenLabel = g.addChild(std::move(yen), z::kHud);
 
-  g.money = store.getIntegerForKey(key::kMoney, 0);
-  auto moneyText = hudLabel(CommonItem::formatNumber(g.money), kMiddleRight);
+  g.moneyExp.money = store.getIntegerForKey(key::kMoney, 0);
+  auto moneyText = hudLabel(CommonItem::formatNumber(g.moneyExp.money), kMiddleRight);
   moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15, moneyY);
   moneyText->setName("moneyLabel");
   g.hud.moneyLabel = g.addChild(std::move(moneyText), z::kHud);
@@ -132,7 +132,7 @@ void makeMoneyAndLevel(GameScene& g, engine::KeyValueStore& store, HudColumn& co
   column.levelCaption = g.addChild(std::move(levelCaption), z::kHud);
   column.levelY = column.levelCaption->getPositionY();
 
-  auto levelText = hudLabel(std::to_string(g.hyobanLevel), kMiddleRight);
+  auto levelText = hudLabel(std::to_string(g.moneyExp.hyobanLevel), kMiddleRight);
   levelText->setPosition(column.levelCaption->getContentSize().width + column.x + 23,
                          column.levelY);
   levelText->setName("levelLabel");
@@ -150,12 +150,12 @@ void makeExpBar(GameScene& g, engine::KeyValueStore& store, const HudColumn& col
 
   // EXP is brought into range as the level is: a negative or huge saved value would make the
   // bar's scale absurd and the next level unreachable.
-  g.expPoint =
+  g.moneyExp.expPoint =
       static_cast<float>(std::clamp(store.getIntegerForKey(key::kExp, 0), 0, kMaxLoadedExp));
   auto bar = engine::Sprite::create("back/Bar2.png");
   bar->setAnchorPoint(kMiddleLeft);
   bar->setPosition(g.hud.expBarFrame->getPositionX() + 3, g.hud.expBarFrame->getPositionY());
-  bar->setScale(g.expRatio(), 1);
+  bar->setScale(g.moneyExp.expRatio(), 1);
   bar->setName("expBar");
   g.hud.expBar = g.addChild(std::move(bar), z::kExpBarFill);
 }

@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "engine/core/action.h"
+#include "engine/core/label.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
+#include "game/scene/label_edges.h"
 
 namespace neko {
 
@@ -87,6 +91,21 @@ engine::MenuItemImage* buttonByHandler(const engine::Node& parent, const std::st
     }
   }
   return nullptr;
+}
+
+void makeNumAnimation(engine::Node& scene, int value, int minus, float x, float y, int noYen) {
+  std::string text = minus != 0 ? "-" : "+";
+  text += std::to_string(value);
+  if (noYen == 0) text += "円";
+
+  auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
+  label->setTextColor(engine::Color3B::red());
+  label->setOutline(edge::kNumber);
+  label->setPosition(x, y);
+  engine::Label* l = scene.addChild(std::move(label), z::kNumber);
+  l->runAction(engine::act::sequence(
+      engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
+      engine::act::removeSelf()));
 }
 
 }  // namespace neko

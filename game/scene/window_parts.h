@@ -80,6 +80,10 @@ inline void show(engine::Node* n, bool visible) {
   if (n != nullptr) n->setVisible(visible);
 }
 
+// A gain or a cost floating up from (x, y) over `scene` and fading in 2 s: "+" or "-"
+// (`minus` non-zero), the value, and "円" unless `noYen`.
+void makeNumAnimation(engine::Node& scene, int value, int minus, float x, float y, int noYen);
+
 // The sound switch is on (CommonItem's soundFlg 0).
 bool soundOn();
 

@@ -88,8 +88,8 @@ class Screens : public Windows {
     visit("reward confirmation");
     g->closeDougaWin();
 
-    g->oldHyobanLevel = 98;
-    g->hyobanLevel = 99;
+    g->moneyExp.oldHyobanLevel = 98;
+    g->moneyExp.hyobanLevel = 99;
     g->openLevelUp();
     run(kPopIn);
     visit("level-up");

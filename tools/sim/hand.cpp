@@ -122,7 +122,7 @@ int Hand::feedHungry(bool buyFood) {
     if (g == nullptr) return fed;
     if (g->items.sikakeFlg[j] != 1 || g->items.sikakeFull[j] >= 1) continue;
     if (g->feeding.esaCnt <= 0) {
-      if (!buyFood || g->money < g->items.sonotaPrice[0] || !buy({3, 0})) return fed;
+      if (!buyFood || g->moneyExp.money < g->items.sonotaPrice[0] || !buy({3, 0})) return fed;
       g = s_.game();
       if (g == nullptr) return fed;
     }
@@ -148,10 +148,10 @@ void Hand::closeShop() { closeWindows(); }
 bool Hand::buy(Item item) {
   const neko::GameScene* g = s_.game();
   if (g == nullptr) return false;
-  const int before = g->money;
+  const int before = g->moneyExp.money;
   if (openShop(item.kind) && tap(itemHandler(item)) && tap("tapBuy")) glance();
   g = s_.game();
-  const int after = g != nullptr ? g->money : before;
+  const int after = g != nullptr ? g->moneyExp.money : before;
   closeShop();
   if (after >= before) return false;
   return true;

@@ -72,7 +72,7 @@ TEST_F(Cats, DivisorsFollowTheLevelRowAndTheBoostHalvesThem) {
   const size_t of[] = {4, 7, 13, 19};
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.level));
-    game_->hyobanLevel = row.level;
+    game_->moneyExp.hyobanLevel = row.level;
     game_->setNekoInfo();
     game_->setNekoRareHosei();
     for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->cats.nekoRate[of[c]], row.normal[c]);

@@ -174,7 +174,7 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   ASSERT_NE(g, nullptr);
   announce(*g, 3);
   run(kPopIn);
-  g->addExpPoint(g->expNeeded(1));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
   ASSERT_TRUE(g->flags.levelUpPending);
   ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
@@ -194,7 +194,7 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   // Over the open menu: the level-up waits for the menu's close; the music comes back.
   openMenuNow();
   announce(*g, 4);
-  g->addExpPoint(g->expNeeded(g->hyobanLevel));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   ASSERT_TRUE(g->flags.levelUpPending);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);

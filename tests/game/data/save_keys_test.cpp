@@ -69,7 +69,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   for (int i = 0; i < neko::kKanbanKinds; ++i) g->setKanbanInfo(i);
   for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
   g->switchSound();
-  g->addExpPoint(100000);
+  g->moneyExp.addExpPoint(100000);
   g->online.serverDT = "20240501";
   g->online.serverTM = "120000";
   for (int kind = 0; kind < 3; ++kind) {

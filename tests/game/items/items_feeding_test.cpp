@@ -176,7 +176,7 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
   ASSERT_NE(g, nullptr);
   g->openEsaWin(0);
   run(kPopIn);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   ASSERT_TRUE(g->flags.levelUpPending);
   ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
 

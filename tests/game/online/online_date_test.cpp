@@ -22,7 +22,7 @@ TEST_F(Online, ThePresentIsPaidOnceEvenWithTheServerDown) {
   GameScene* g = play({{"PRESENT", 1}, {"MONEY", 1000}});
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(g->online.noDateFlg) << "no server";
-  EXPECT_EQ(g->money, 11000);
+  EXPECT_EQ(g->moneyExp.money, 11000);
   EXPECT_EQ(saved("MONEY"), 11000);
   EXPECT_EQ(saved("PRESENT"), 0);
   const auto s = sounds();
@@ -30,13 +30,13 @@ TEST_F(Online, ThePresentIsPaidOnceEvenWithTheServerDown) {
 
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frames(2);
-  EXPECT_EQ(g->money, 11000);
+  EXPECT_EQ(g->moneyExp.money, 11000);
 }
 
 TEST_F(Online, ThePresentStopsAtTheMoneyCap) {
   GameScene* g = play({{"PRESENT", 1}, {"MONEY", 999994999}});
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->money, 999999999);
+  EXPECT_EQ(g->moneyExp.money, 999999999);
 }
 
 TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
@@ -74,7 +74,7 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
 TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
   GameScene* g = playQuiet({{"HYOBAN", 10}, {"MONEY", 0}});
   ASSERT_NE(g, nullptr);
-  ASSERT_EQ(g->entryPrice, 1000);
+  ASSERT_EQ(g->moneyExp.entryPrice, 1000);
   struct Case {
     double away;
     int periods;  // 0: no bonus
@@ -82,17 +82,17 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
   const Case cases[] = {{599, 0}, {600, 1}, {1199, 1}, {3000, 5}, {5 * 3600, 30}, {36000, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE("away " + std::to_string(c.away) + " s");
-    const int before = g->money;
+    const int before = g->moneyExp.money;
     dateAnswerAfter(c.away);
     const auto evs = allEvents();
     if (c.periods == 0) {
-      EXPECT_EQ(g->money, before);
+      EXPECT_EQ(g->moneyExp.money, before);
       EXPECT_FALSE(g->online.foreMWin->isVisible());
       EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
       continue;
     }
     const int amount = 1000 * c.periods;
-    EXPECT_EQ(g->money, before + amount);
+    EXPECT_EQ(g->moneyExp.money, before + amount);
     EXPECT_EQ(saved("MONEY"), before + amount);
     EXPECT_EQ(store().getDoubleForKey("BEFOREFOREGROUND", -1), 0);
     EXPECT_EQ(g->online.foreMCntLabel->getString(), std::to_string(c.periods));
@@ -118,7 +118,7 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     // One absence pays once.
     const engine::HttpResponse again = answer("20240501|120000");
     g->responceGetDate(http(), &again);
-    EXPECT_EQ(g->money, before + amount);
+    EXPECT_EQ(g->moneyExp.money, before + amount);
 
     g->tapForeMGetClose(nullptr);
     EXPECT_FALSE(g->online.foreMWin->isVisible());
@@ -137,12 +137,12 @@ TEST_F(Online, NoAwayBonusOnAFirstStartOrDuringTheTour) {
   store().setDoubleForKey("BEFOREFOREGROUND", 0);
   const engine::HttpResponse r = answer("20240501|120000");
   g->responceGetDate(http(), &r);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
 
   g->flags.tutorialFlg = true;
   dateAnswerAfter(3600);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
   g->flags.tutorialFlg = false;
@@ -163,7 +163,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
     EXPECT_TRUE(g->online.foreMWin->isVisible());
     g->flags.*flag = false;
   }
-  g->addExpPoint(g->expNeeded(1));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
   ASSERT_TRUE(g->flags.levelUpPending);
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
@@ -192,7 +192,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
 TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(g->expNeeded(1));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
   run(kPopIn);
   ASSERT_TRUE(g->levelUp.levelUpAnime->isVisible());
   dateAnswerAfter(600);

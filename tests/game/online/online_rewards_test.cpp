@@ -276,10 +276,10 @@ TEST_F(Rewards, TheExperienceFlyerGivesHalfTheNextLevelsNeedUpToLevel98) {
     if (&c != cases) restart();
     GameScene* g = playWithTab({{"HYOBAN", c.level}, {"EXP", 0}});
     ASSERT_NE(g, nullptr);
-    const float want = c.level == 98 ? g->expTable[97] / 2 : c.exp;
+    const float want = c.level == 98 ? g->moneyExp.expTable[97] / 2 : c.exp;
     reward(g, 3);
-    EXPECT_EQ(g->hyobanLevel, c.level);
-    EXPECT_FLOAT_EQ(g->expPoint, want);
+    EXPECT_EQ(g->moneyExp.hyobanLevel, c.level);
+    EXPECT_FLOAT_EQ(g->moneyExp.expPoint, want);
     EXPECT_EQ(stamp("INSENTD3DT"), "20240501");
     EXPECT_EQ(stamp("INSENTD3TM"), "120000");
     EXPECT_NEAR(g->online.insentD3Sec, 86400, kFrameSlack);
@@ -293,7 +293,7 @@ TEST_F(Rewards, AnExperienceFlyerThatRaisesTheLevelShowsItWhenTheShopCloses) {
   GameScene* g = playWithTab({{"HYOBAN", 1}, {"EXP", 100}});
   ASSERT_NE(g, nullptr);
   reward(g, 3);
-  EXPECT_EQ(g->hyobanLevel, 2);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
   EXPECT_TRUE(g->flags.levelUpPending) << "the shop stands";
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
@@ -366,7 +366,7 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
     EXPECT_TRUE(g->online.noDateFlg);
     EXPECT_TRUE(g->flags.dougaPlaying) << "until the picture is closed";
     EXPECT_EQ(g->online.insentD3Sec, 0);
-    EXPECT_EQ(g->expPoint, 0);
+    EXPECT_EQ(g->moneyExp.expPoint, 0);
     EXPECT_EQ(stamp("INSENTD3DT"), "absent");
     EXPECT_TRUE(ofType(allEvents(), "native").empty());
     run(kPopIn);

@@ -162,8 +162,8 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   openMenuNow();
-  g->addExpPoint(g->expNeeded(1));
-  EXPECT_EQ(g->hyobanLevel, 2);
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
@@ -226,7 +226,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     const engine::Node* gimmick = g->getChildByTag(neko::kTagSikake);
     ASSERT_NE(gimmick, nullptr);
     c.open(*g);
-    g->addExpPoint(g->expNeeded(g->hyobanLevel));
+    g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
     ASSERT_TRUE(g->flags.levelUpPending);
     c.close(*g);
     run(kPopIn);
@@ -276,7 +276,7 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   g->openNewNekoWin(2);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
-  g->addExpPoint(g->expNeeded(g->hyobanLevel));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   run(kPopIn);
   g->tapLevelUpClose(nullptr);
   g->sound.soundPlay("sound/Money.ogg");

@@ -38,21 +38,21 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   ASSERT_NE(g, nullptr);
   ASSERT_FALSE(g->flags.windowOpen);
 
-  g->addExpPoint(c.amount);
+  g->moneyExp.addExpPoint(c.amount);
 
-  EXPECT_EQ(g->hyobanLevel, c.wantLevel);
-  EXPECT_FLOAT_EQ(g->expPoint, c.wantExp);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, c.wantLevel);
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, c.wantExp);
   EXPECT_EQ(saved("EXP"), c.wantSavedExp);
   EXPECT_EQ(saved("HYOBAN", 1), c.wantLevel);
   EXPECT_NEAR(g->hud.expBar->getScaleX(), c.wantRatio, 1e-6);
   EXPECT_FLOAT_EQ(g->hud.expBar->getScaleY(), 1);
   EXPECT_EQ(g->hud.levelLabel->getString(), std::to_string(c.wantLevel));
-  EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
+  EXPECT_EQ(g->moneyExp.entryPrice, c.wantLevel * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - g->cats.raikyakuSpdUp - c.wantLevel);
   EXPECT_EQ(g->levelUp.levelUpAnime->isVisible(), c.levelUp);
   EXPECT_EQ(g->flags.windowOpen, c.levelUp);
   if (c.levelUp) {
-    EXPECT_EQ(g->oldHyobanLevel, c.level);
+    EXPECT_EQ(g->moneyExp.oldHyobanLevel, c.level);
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   g->hud.manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
-  g->addExpPoint(1000);
+  g->moneyExp.addExpPoint(1000);
   EXPECT_EQ(g->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
   for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
@@ -128,10 +128,10 @@ TEST_F(GameWith, TopLevelTakesNoMoreExp) {
   store().setIntegerForKey("EXP", 7);  // a save here would overwrite it
   EXPECT_TRUE(store().flush());
 
-  g->addExpPoint(500);
+  g->moneyExp.addExpPoint(500);
 
-  EXPECT_EQ(g->hyobanLevel, 99);
-  EXPECT_FLOAT_EQ(g->expPoint, 146000);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 99);
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, 146000);
   EXPECT_EQ(saved("EXP"), 7);
   EXPECT_EQ(g->getChildren().size(), before);  // no floating number either
   EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 1);
@@ -140,7 +140,7 @@ TEST_F(GameWith, TopLevelTakesNoMoreExp) {
 TEST_F(GameWith, ExpNumberFloatsOverTheBar) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(42.9f);
+  g->moneyExp.addExpPoint(42.9f);
   engine::Label* number = nullptr;
   for (engine::Node* n : childrenAtZ(*g, 12)) {
     if (auto* l = dynamic_cast<engine::Label*>(n); l && l->getString() == "+42") number = l;
@@ -155,29 +155,29 @@ TEST_F(GameWith, ExpNumberFloatsOverTheBar) {
 TEST_F(GameWith, ExpTableIsNeverReadOutsideItsEntries) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  EXPECT_FLOAT_EQ(g->expNeeded(1), 150);
-  EXPECT_FLOAT_EQ(g->expNeeded(98), 146000);
-  EXPECT_FLOAT_EQ(g->expNeeded(0), 150);
-  EXPECT_FLOAT_EQ(g->expNeeded(-7), 150);
-  EXPECT_FLOAT_EQ(g->expNeeded(99), 146000);
-  EXPECT_FLOAT_EQ(g->expNeeded(100000), 146000);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(1), 150);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(98), 146000);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(0), 150);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(-7), 150);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(99), 146000);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(100000), 146000);
 
-  g->hyobanLevel = 250;  // beyond the top: nothing happens
-  g->addExpPoint(10);
-  EXPECT_EQ(g->hyobanLevel, 250);
+  g->moneyExp.hyobanLevel = 250;  // beyond the top: nothing happens
+  g->moneyExp.addExpPoint(10);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 250);
 
-  g->hyobanLevel = 0;  // below the bottom: counts from level 1
-  g->expPoint = 0;
-  g->addExpPoint(150);
-  EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_FLOAT_EQ(g->expPoint, 0);
+  g->moneyExp.hyobanLevel = 0;  // below the bottom: counts from level 1
+  g->moneyExp.expPoint = 0;
+  g->moneyExp.addExpPoint(150);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, 0);
 }
 
 TEST_F(GameWith, NotANumberGainChangesNothing) {
   GameScene* g = play({{"EXP", 20}});
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(std::nanf(""));
-  EXPECT_FLOAT_EQ(g->expPoint, 20);
+  g->moneyExp.addExpPoint(std::nanf(""));
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, 20);
   EXPECT_EQ(saved("EXP"), 20);
 }
 
@@ -187,11 +187,11 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   g->openEsaWin(0);
   run(0.2);
 
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   // Level, fee and speed change at once; the window waits.
-  EXPECT_EQ(g->hyobanLevel, 2);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
   EXPECT_EQ(g->hud.levelLabel->getString(), "2");
-  EXPECT_EQ(g->entryPrice, 200);
+  EXPECT_EQ(g->moneyExp.entryPrice, 200);
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
@@ -206,7 +206,7 @@ TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   g->flags.newNekoWinOpen = true;
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
@@ -214,10 +214,10 @@ TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
 TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   ASSERT_TRUE(g->flags.windowOpen);
-  g->addExpPoint(250);
-  EXPECT_EQ(g->hyobanLevel, 3);
+  g->moneyExp.addExpPoint(250);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 3);
   EXPECT_TRUE(g->flags.levelUpPending);
   run(0.2);
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "2");  // still the first level-up
@@ -238,7 +238,7 @@ TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
 TEST_F(GameWith, ClosingTheLevelUpWindow) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   run(0.2);
   allEvents();
 
@@ -268,7 +268,7 @@ TEST_F(GameWith, LevelUpStopsTheMusicAndPlaysItsSound) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   allEvents();
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   bool stopped = false;
   std::vector<std::string> effects;
   for (const nlohmann::json& e : allEvents()) {
@@ -282,7 +282,7 @@ TEST_F(GameWith, LevelUpStopsTheMusicAndPlaysItsSound) {
 TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   run(0.2);
   for (bool neko::SceneFlags::*flag : {&neko::SceneFlags::newNekoWinOpen,
                                        &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg}) {
@@ -308,8 +308,8 @@ TEST_P(PlusExp, BonusOfOwnedItems) {
   ASSERT_NE(g, nullptr);
   g->items.sousyokuFlg = GetParam().sousyoku;
   g->items.kanbanFlg = GetParam().kanban;
-  g->setPlusExpPoint();
-  EXPECT_FLOAT_EQ(g->plusExpPoint, GetParam().want);
+  g->moneyExp.setPlusExpPoint();
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, GetParam().want);
 }
 
 INSTANTIATE_TEST_SUITE_P(

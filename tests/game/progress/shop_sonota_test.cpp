@@ -228,7 +228,7 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   ASSERT_TRUE(g->flags.levelUpPending);
   g->tapSonota(nullptr);
   g->tapSonotaItem(5);

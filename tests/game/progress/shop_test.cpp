@@ -177,7 +177,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   GameScene* g = play({{"MONEY", p.price}});
   ASSERT_NE(g, nullptr);
   clearVisitors();
-  const float bonusBefore = g->plusExpPoint;
+  const float bonusBefore = g->moneyExp.plusExpPoint;
   openShop(g);
   (g->*p.tab)(nullptr);
   allEvents();
@@ -196,7 +196,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 
   g->tapBuy(nullptr);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_EQ(saved("MONEY"), 0);
   EXPECT_EQ(saved(p.key), 1);
   EXPECT_TRUE(buyWindowHidden(*g));
@@ -229,7 +229,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
       const engine::Node* figure = g->getChildByTag(neko::kTagSikake + p.index);
       ASSERT_NE(figure, nullptr);
       EXPECT_EQ(figure->getPosition(), g->items.sikakePos[0][i]);
-      EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore);
+      EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, bonusBefore);
       break;
     }
     case 1: {
@@ -240,7 +240,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
         const neko::Cell cell = g->items.sousyokuCell[i][n];
         EXPECT_EQ(pieces[n]->getPosition(), g->geometry.getPosLeftBottom(cell[0], cell[1]));
       }
-      EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore + g->sousyokuExp[i]);
+      EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, bonusBefore + g->moneyExp.sousyokuExp[i]);
       break;
     }
     default: {
@@ -250,7 +250,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
       EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban0" + std::to_string(p.index + 1) + ".png");
       EXPECT_EQ(sprites(*g, "Sousyoku/Kanban00.png").size(), 0u);
       // The bonus of the plain board (10) gives way to the signboard's.
-      EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore - 10 + g->kanbanExp[i]);
+      EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, bonusBefore - 10 + g->moneyExp.kanbanExp[i]);
       break;
     }
   }
@@ -276,7 +276,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   allEvents();
 
   g->tapBuy(nullptr);
-  EXPECT_EQ(g->money, 299);
+  EXPECT_EQ(g->moneyExp.money, 299);
   EXPECT_EQ(saved("MONEY"), 299);
   EXPECT_EQ(g->items.sousyokuFlg[0], 0);
   EXPECT_EQ(saved("S0SOUSYOKU0"), -12345);
@@ -367,7 +367,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
     g->shop.buyIndex = 0;
     g->tapBuy(nullptr);
     EXPECT_EQ(g->feeding.esaCnt, c.after);
-    EXPECT_EQ(g->money, 800);
+    EXPECT_EQ(g->moneyExp.money, 800);
     EXPECT_EQ(saved("MONEY"), 800);
     return;
   }
@@ -380,7 +380,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   EXPECT_EQ(g->feeding.esaCnt, c.after);
   EXPECT_EQ(saved("ESA"), c.after);
   EXPECT_EQ(g->hud.esaLabel->getString(), std::to_string(c.after));
-  EXPECT_EQ(g->money, 300);
+  EXPECT_EQ(g->moneyExp.money, 300);
   EXPECT_EQ(saved("MONEY"), 300);
   EXPECT_EQ(g->shop.shopTab, 3);
   EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
@@ -415,7 +415,7 @@ TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
     EXPECT_TRUE(sounds().empty());
     EXPECT_FALSE(g->flags.tapLock);
   }
-  EXPECT_EQ(g->money, 10'000'000);
+  EXPECT_EQ(g->moneyExp.money, 10'000'000);
 }
 
 TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
@@ -430,7 +430,7 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   EXPECT_TRUE(buyWindowHidden(*g));
   EXPECT_EQ(g->shop.shopTab, 2);
   EXPECT_EQ(visibleCards(*g, 2), 3);
-  EXPECT_EQ(g->money, 60000);
+  EXPECT_EQ(g->moneyExp.money, 60000);
   EXPECT_EQ(g->items.kanbanFlg[0], 0);
   EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
@@ -502,7 +502,7 @@ TEST_P(Guards, BuyWindowButtonsDoNothing) {
     EXPECT_EQ(g->items.sikakeFlg[0], 1);
   } else {
     EXPECT_EQ(g->items.sikakeFlg[0], 0);
-    EXPECT_EQ(g->money, 10'000'000);
+    EXPECT_EQ(g->moneyExp.money, 10'000'000);
     EXPECT_TRUE(buyWindowShown(*g));
     EXPECT_TRUE(sounds().empty());
   }
@@ -555,7 +555,7 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   EXPECT_TRUE(buyWindowShown(*g));
   g->tapBuy(nullptr);
   EXPECT_EQ(g->items.sikakeFlg[0], 1);
-  EXPECT_EQ(g->money, 850);
+  EXPECT_EQ(g->moneyExp.money, 850);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(buyWindowHidden(*g));
 }

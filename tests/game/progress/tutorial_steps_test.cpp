@@ -227,11 +227,11 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
 TEST_F(Steps, Step12GivesTwoHundredMoneyAndPage10OpensASecondLater) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->money = 100;
+  game_->moneyExp.money = 100;
   showAt(12, 9);
   sounds();
   tapPage();
-  EXPECT_EQ(game_->money, 300);
+  EXPECT_EQ(game_->moneyExp.money, 300);
   EXPECT_EQ(store().getIntegerForKey("MONEY", 0), 300);
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Money.ogg"}));
   EXPECT_FALSE(pageShown());
@@ -241,7 +241,7 @@ TEST_F(Steps, Step12GivesTwoHundredMoneyAndPage10OpensASecondLater) {
   EXPECT_EQ(game_->tour.tutorialStep, 13);
   EXPECT_EQ(pageImage(), page(10));
   // A second tap in between gave nothing more.
-  EXPECT_EQ(game_->money, 300);
+  EXPECT_EQ(game_->moneyExp.money, 300);
 }
 
 TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {

@@ -80,8 +80,8 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(cats.size(), 2u) << "the two scripted visitors and no other";
 
   // Two fees of 100, the gift of 200, minus 150 for gimmick 0; one of the five food fed.
-  EXPECT_EQ(game_->hyobanLevel, 1);
-  EXPECT_EQ(game_->money, 250);
+  EXPECT_EQ(game_->moneyExp.hyobanLevel, 1);
+  EXPECT_EQ(game_->moneyExp.money, 250);
   EXPECT_EQ(game_->items.sikakeFlg[0], 1);
   EXPECT_FLOAT_EQ(game_->items.sikakeFull[0], 100);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
@@ -186,15 +186,15 @@ TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFi
   ASSERT_NE(playFresh(), nullptr);
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 20; }));
   ASSERT_EQ(game_->items.sikakeFlg[0], 1);
-  ASSERT_GT(game_->money, 0);
+  ASSERT_GT(game_->moneyExp.money, 0);
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
 
   ASSERT_NE(restartSameData(), nullptr);
   EXPECT_TRUE(game_->flags.tutorialFlg);
   EXPECT_EQ(game_->tour.tutorialStep, 0);
-  EXPECT_EQ(game_->money, 0);
+  EXPECT_EQ(game_->moneyExp.money, 0);
   EXPECT_EQ(game_->feeding.esaCnt, 0);
-  EXPECT_FLOAT_EQ(game_->expPoint, 0);
+  EXPECT_FLOAT_EQ(game_->moneyExp.expPoint, 0);
   EXPECT_EQ(game_->items.sikakeFlg[0], 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake), nullptr);
   EXPECT_EQ(store().getIntegerForKey("S0SIKAKE0", 1), 0);

@@ -85,7 +85,9 @@ class BackKey : public Windows {
   }
 
   // A level reached now (the window opens, or waits for the one on show).
-  void levelUp() { game_->addExpPoint(game_->expNeeded(game_->hyobanLevel)); }
+  void levelUp() {
+    game_->moneyExp.addExpPoint(game_->moneyExp.expNeeded(game_->moneyExp.hyobanLevel));
+  }
 
   // The new-cat window for `kind`, popped in.
   void newCat(int kind) {
@@ -113,7 +115,7 @@ class BackKey : public Windows {
     o.levelUpPending = g.flags.levelUpPending;
     o.shopTab = g.shop.shopTab;
     o.zukanPage = g.cats.zukanPage;
-    o.money = g.money;
+    o.money = g.moneyExp.money;
     o.sounds = soundPaths(allEvents());
     return o;
   }

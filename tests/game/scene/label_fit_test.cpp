@@ -97,7 +97,7 @@ TEST_F(LabelFit, AwayBonusCountAndAmountStayInTheirWindow) {
   const Rect window = box(g->online.foreMWin);
   // At most 30 ten-minute periods, at the highest fee.
   g->online.foreMCntLabel->setString("30");
-  g->online.foreMMoneyLabel->setString(std::to_string(30 * g->getPrice(99)));
+  g->online.foreMMoneyLabel->setString(std::to_string(30 * g->moneyExp.getPrice(99)));
   const Rect count = box(g->online.foreMCntLabel), amount = box(g->online.foreMMoneyLabel);
   EXPECT_TRUE(inside(count, window, 20)) << describe(count);
   EXPECT_TRUE(inside(amount, window, 20)) << describe(amount);
@@ -259,8 +259,12 @@ TEST_F(LabelFit, LevelUpValuesStayInTheirColumns) {
   ASSERT_NE(g, nullptr);
   const Rect window = box(g->levelUp.levelUpAnime);
   // The widest values: level 99 and its fee.
-  const std::string texts[6] = {
-      "98", "99", std::to_string(g->getPrice(98)), std::to_string(g->getPrice(99)), "98", "99"};
+  const std::string texts[6] = {"98",
+                                "99",
+                                std::to_string(g->moneyExp.getPrice(98)),
+                                std::to_string(g->moneyExp.getPrice(99)),
+                                "98",
+                                "99"};
   for (size_t i = 0; i < g->levelUp.levelUpLabel.size(); ++i)
     g->levelUp.levelUpLabel[i]->setString(texts[i]);
   for (size_t row = 0; row < 3; ++row) {

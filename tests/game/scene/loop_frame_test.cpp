@@ -67,7 +67,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   game_->cats.raikyakuSpdUp = 50;
   game_->online.speedUpIcon->setVisible(true);
   game_->online.rareUpIcon->setVisible(true);
-  game_->hyobanLevel = 10;
+  game_->moneyExp.hyobanLevel = 10;
   game_->setNekoRareHosei2();
   const size_t before = visitors().size();
   events("http");
@@ -263,7 +263,7 @@ TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
   for (const Case c : {Case{0, 25'000}, Case{25'000, 24'500}, Case{3, 100'007}, Case{100'007, 0}}) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     game_->hud.moneyLabel->setString(neko::CommonItem::formatNumber(c.from));
-    game_->money = c.to;
+    game_->moneyExp.money = c.to;
     int shown = c.from;
     int framesRun = 0;
     while (shown != c.to && framesRun < 1000) {
@@ -283,7 +283,7 @@ TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
   }
   // 500 down by 10 a frame: fifty frames.
   game_->hud.moneyLabel->setString("1,000");
-  game_->money = 500;
+  game_->moneyExp.money = 500;
   frames(49);
   EXPECT_EQ(game_->hud.moneyLabel->getString(), "510");
   frame();

@@ -35,7 +35,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
     g->tapBuy(nullptr);
     g->flags.*w.member = false;
     EXPECT_EQ(g->items.sikakeFlg[0] == 1, !w.blocks);
-    EXPECT_EQ(g->money, w.blocks ? 150 : 0);
+    EXPECT_EQ(g->moneyExp.money, w.blocks ? 150 : 0);
   }
 }
 
