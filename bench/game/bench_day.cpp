@@ -38,8 +38,8 @@ void tendTheHouse(neko::GameScene& game) {
   }
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
     if (game.flags.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
-    game.openEsaWin(i);
-    game.tapEsaYES(nullptr);
+    game.feeding.openEsaWin(i);
+    game.feeding.tapEsaYES(nullptr);
   }
 }
 

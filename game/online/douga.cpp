@@ -180,7 +180,7 @@ void GameScene::tweetEsaReward(const std::string& path) {
   NativeLauncher::openTweetDialog(menuTweetText(), path);
   // The food is granted whether or not the tweet is posted.
   feeding.esaCnt = withMoreFood(feeding.esaCnt, kTweetFood);
-  setEsaCnt();
+  feeding.setEsaCnt();
   if (hud.esaLabel != nullptr) hud.esaLabel->setString(std::to_string(feeding.esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);

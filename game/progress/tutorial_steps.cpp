@@ -191,7 +191,7 @@ void secondVisitor(GameScene& g) {
 
 // The fullness meters were seen: take them away.
 void metersSeen(GameScene& g) {
-  g.removeManpukuMeters();
+  g.feeding.removeManpukuMeters();
   g.tutorialNextPageIn(kNextPage);  // to tour::kMetersPage
 }
 
@@ -199,7 +199,7 @@ void metersSeen(GameScene& g) {
 void foodGift(GameScene& g) {
   g.closeTutorialWin();
   g.feeding.esaCnt = withMoreFood(g.feeding.esaCnt, kFoodGift);
-  g.setEsaCnt();
+  g.feeding.setEsaCnt();
   if (g.hud.esaLabel != nullptr) g.hud.esaLabel->setString(std::to_string(g.feeding.esaCnt));
   g.sound.soundPlay(asset::kSoundPowerup);
   later(g, kNextPage, [&g] {

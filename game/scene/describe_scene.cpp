@@ -20,7 +20,7 @@ nlohmann::json GameScene::describeSceneState() const {
   NEKO_DESCRIBE_IN(s, sound, soundExt);
   NEKO_DESCRIBE_IN(s, hud, moneyDisp);
   NEKO_DESCRIBE(s, stageNo, rootCnt, rootCell, turnCnt, turnCell, turnDir, dushCnt, dushCell,
-                animeChgIdx, animeChgDir, manpukuPush);
+                animeChgIdx, animeChgDir);
   return s;
 }
 

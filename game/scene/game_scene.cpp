@@ -69,7 +69,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   store.setIntegerForKey(key::gimmickOwned(g.stageNo, 0), 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
   g.feeding.esaCnt = 0;
-  g.setEsaCnt();
+  g.feeding.setEsaCnt();
   g.moneyExp.expPoint = 0;
   store.setIntegerForKey(key::kExp, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
@@ -151,10 +151,13 @@ std::unique_ptr<GameScene> GameScene::create() {
 // The subsystems are built here, after the state they are handed (the members above them in
 // the header), each with only what it uses.
 GameScene::GameScene()
-    : moneyExp({*this, hud, flags, items, *this, [this] {
+    : moneyExp({*this, hud, flags, items, *this,
+                [this] {
                   cats.raikyakuSpd = getRaikyakuSpd();
                   setNekoRareHosei();
-                }}) {}
+                }}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, *this,
+               [this](int i, float full) { setKuhukuInfo(i, full); }}) {}
 GameScene::~GameScene() = default;
 
 namespace {
@@ -182,7 +185,7 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
   g.moneyExp.entryPrice = g.moneyExp.getPrice(g.moneyExp.hyobanLevel);
   g.cats.raikyakuSpdUp = 0;
   g.cats.raikyakuSpd = g.getRaikyakuSpd();
-  g.manpukuPush = false;
+  g.feeding.manpukuPush = false;
   g.sound.soundExt = ".ogg";
 
   // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
@@ -198,7 +201,7 @@ void buildWindows(GameScene& g) {
   g.makeBackground();
   g.makeHud();
   g.makeBoostIcons();
-  g.makeEsaWin();
+  g.feeding.makeEsaWin();
   g.makeMenuWin();  // loads the sound switch first
   g.makeZukanWin();
   // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
@@ -207,7 +210,7 @@ void buildWindows(GameScene& g) {
   g.makeBuyWin();
   g.makeLevelUpWin();
   g.makeNoMoneyWin();
-  g.makeNoEsaWin();
+  g.feeding.makeNoEsaWin();
   g.makeDougaWin();
   g.makeForeMWin();
   g.makeNoDataWin();

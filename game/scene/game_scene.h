@@ -129,7 +129,6 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
     uint64_t rollFrame = 0;  // the frame of the last update (0: none yet)
   };
   FrameTexts frameTexts;
-  bool manpukuPush = false;  // a touch began on the full-stomach button and has not ended
 
   // ===== cats: catalogue, spawning, walk (cats/) =====
 
@@ -192,25 +191,6 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
   void setKuhukuInfo(int i, float full);
   void makeSikake(int i, float x, float y);
   void setUketukePos();
-  // The food and no-food windows, built hidden at creation.
-  void makeEsaWin();
-  void makeNoEsaWin();
-  // The fullness meters of every owned gimmick (tags 2000 + i and 2100 + i), shown while
-  // the full-stomach button is held. When the tour waits for this touch (its step 21 with
-  // tutorialWaitFlg) its hook runs here once, after the meters, so the touch handler does
-  // not repeat it.
-  void addManpukuMeters();
-  // Ends the full-stomach hold: manpukuPush cleared, the button's image back, meters gone.
-  void removeManpukuMeters();
-  // Opens the food window for gimmick j: windowOpen, esaSikakeNo, the picture and meter of
-  // that gimmick, the mask and the pop-in. The caller owns tapLock and the button sound.
-  void openEsaWin(int j);
-  void tapEsaYES(engine::Node* sender);
-  void tapEsaNO(engine::Node* sender);
-  void tapNoEsaClose(engine::Node* sender);
-  void closeEsaWin();
-  void closeNoEsaWin();
-  void setEsaCnt();
 
   // Decorations and signboards (items/sousyoku.cpp): saved owned flags of this house (an
   // index outside the kinds reads 0 and writes nothing), their pictures on the board (the
@@ -222,8 +202,7 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
   void makeSousyoku(int i, int column, int row);
   void makeKanban(int column, int row);
   void setKanbanPos();
-  Items items;      // gimmicks, decorations, signboards, the reception (items/items.h)
-  Feeding feeding;  // the food held and the feeding windows (items/feeding.h)
+  Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
@@ -236,8 +215,7 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
   void createKamihubuki();
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
 
-  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
-  LevelUp levelUp;    // the level-up window's nodes (progress/level_up.h)
+  LevelUp levelUp;  // the level-up window's nodes (progress/level_up.h)
 
   // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
   // Built hidden at creation; building it loads the saved sound switch into CommonItem.
@@ -414,6 +392,12 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
   void tapOtherApp(engine::Node* sender);
   // The text of the menu's tweet (also the food tweet's).
   std::string menuTweetText() const;
+
+  // ===== the subsystems as classes =====
+  // Each is built in the constructor with a Context of references to only what it uses,
+  // after every member it is handed (they stand above) and after the subsystems it calls.
+  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
+  Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
 };
 
 }  // namespace neko

@@ -23,14 +23,14 @@ void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   // During the tour only its full-stomach step lets a touch through.
   if (flags.tutorialFlg && !(tour.tutorialStep == tour::kManpukuButton && tour.tutorialWaitFlg))
     return;
-  if (manpukuPush || flags.windowOpen || flags.tapBlocked(kWaitAllButTapLock)) return;
+  if (feeding.manpukuPush || flags.windowOpen || flags.tapBlocked(kWaitAllButTapLock)) return;
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr || !touches(hud.manpukuBtn, touch)) continue;
-    manpukuPush = true;
+    feeding.manpukuPush = true;
     hud.manpukuBtn->setTexture(asset::kButtonManpukuPush);
     if (!flags.tutorialFlg) sound.soundPlay(asset::kSoundButton);
-    addManpukuMeters();
+    feeding.addManpukuMeters();
     // One hold shows one set of meters, however many fingers are on the button.
     return;
   }
@@ -49,7 +49,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
         hideTutoYajirusi();
         if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(z::kSikake);
-        openEsaWin(0);
+        feeding.openEsaWin(0);
         sound.soundPlay(asset::kSoundButton);
         tour.tutorialStep += 1;
         return;
@@ -79,8 +79,8 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
   }
 
   if (flags.windowOpen) return;
-  if (manpukuPush) {
-    removeManpukuMeters();
+  if (feeding.manpukuPush) {
+    feeding.removeManpukuMeters();
     return;
   }
   if (flags.tapBlocked(kWaitNewNeko | kWaitTapLock)) return;
@@ -89,7 +89,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     if (touch == nullptr) continue;
     for (int j = 0; j < kSikakeSlots; ++j) {
       if (!touches(getChildByTag(kTagSikake + j), touch)) continue;
-      openEsaWin(j);
+      feeding.openEsaWin(j);
       sound.soundPlay(asset::kSoundButton);
       flags.tapLock = false;
       return;

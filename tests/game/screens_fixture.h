@@ -76,11 +76,11 @@ class Screens : public Windows {
       }
     }
 
-    g->openEsaWin(0);
+    g->feeding.openEsaWin(0);
     run(kPopIn);
     visit("food window");
     g->flags.tapLock = false;
-    g->tapEsaNO(nullptr);
+    g->feeding.tapEsaNO(nullptr);
 
     g->flags.tapLock = false;
     g->tapSonotaItem(2);

@@ -62,7 +62,7 @@ TEST_F(GameWith, WindowsAreBuiltHiddenAtTheirPlaces) {
 TEST_F(GameWith, OpeningTheFoodWindowPopsItIn) {
   GameScene* g = play({{"S0SIKAKE2", 1}, {"S0KUHUKU2", 40}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(2);
+  g->feeding.openEsaWin(2);
 
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->feeding.esaSikakeNo, 2);
@@ -85,11 +85,11 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
   auto* figure = dynamic_cast<engine::Armature*>(g->getChildByTag(1001));
   ASSERT_NE(figure, nullptr);
   ASSERT_EQ(figure->getCurrentMovementID(), "AnimeK01");
-  g->openEsaWin(1);
+  g->feeding.openEsaWin(1);
   run(kPopIn);
   allEvents();
 
-  g->tapEsaYES(nullptr);
+  g->feeding.tapEsaYES(nullptr);
 
   EXPECT_EQ(g->feeding.esaCnt, 2);
   EXPECT_EQ(saved("ESA"), 2);
@@ -107,9 +107,9 @@ TEST_F(GameWith, FeedingUsesOneFoodAndFillsTheGimmick) {
 TEST_F(GameWith, FeedingAFullGimmickStillUsesFood) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"ESA", 1}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(kPopIn);
-  g->tapEsaYES(nullptr);
+  g->feeding.tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_EQ(saved("ESA"), 0);
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 100);
@@ -122,10 +122,10 @@ class NoFood : public GameWith, public ::testing::WithParamInterface<int> {};
 TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"S0KUHUKU0", 0}, {"ESA", GetParam()}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(kPopIn);
 
-  g->tapEsaYES(nullptr);
+  g->feeding.tapEsaYES(nullptr);
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_TRUE(g->feeding.noEsaWin->isVisible());
   EXPECT_FLOAT_EQ(g->feeding.noEsaWin->getScale(), 0);
@@ -139,7 +139,7 @@ TEST_P(NoFood, FeedButtonOpensTheNoFoodWindow) {
 
   run(kPopIn);
   EXPECT_TRUE(g->feeding.noEsaCloseMenu->isVisible());
-  g->tapNoEsaClose(nullptr);
+  g->feeding.tapNoEsaClose(nullptr);
   EXPECT_FALSE(g->feeding.noEsaWin->isVisible());
   EXPECT_FALSE(g->feeding.noEsaCloseMenu->isVisible());
   EXPECT_FALSE(g->hud.winMask->isVisible());
@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, NoFood, ::testing::Values(0, -4));
 TEST_F(GameWith, DoNotFeedChangesNothingButTheWindow) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"S0KUHUKU0", 20}, {"ESA", 5}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(kPopIn);
-  g->tapEsaNO(nullptr);
+  g->feeding.tapEsaNO(nullptr);
   EXPECT_TRUE(foodWindowHidden(*g));
   EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
@@ -174,21 +174,21 @@ TEST_P(DeferredLevelUp, OpensAtTheClose) {
   const Close how = GetParam();
   GameScene* g = play({{"S0SIKAKE0", 1}, {"ESA", how == Close::NoFoodClose ? 0 : 2}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(kPopIn);
   g->moneyExp.addExpPoint(150);
   ASSERT_TRUE(g->flags.levelUpPending);
   ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
   switch (how) {
-    case Close::Feed: g->tapEsaYES(nullptr); break;
-    case Close::DoNotFeed: g->tapEsaNO(nullptr); break;
+    case Close::Feed: g->feeding.tapEsaYES(nullptr); break;
+    case Close::DoNotFeed: g->feeding.tapEsaNO(nullptr); break;
     case Close::NoFoodClose:
-      g->tapEsaYES(nullptr);
+      g->feeding.tapEsaYES(nullptr);
       EXPECT_FALSE(
           g->levelUp.levelUpAnime->isVisible());  // still waiting behind the no-food window
       run(kPopIn);
-      g->tapNoEsaClose(nullptr);
+      g->feeding.tapNoEsaClose(nullptr);
       break;
   }
   EXPECT_FALSE(g->flags.levelUpPending);
@@ -204,14 +204,14 @@ INSTANTIATE_TEST_SUITE_P(Closes, DeferredLevelUp,
 TEST_F(GameWith, FoodButtonsWaitForBlockingFlags) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"S0KUHUKU0", 0}, {"ESA", 2}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(kPopIn);
   for (bool neko::SceneFlags::*flag :
        {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
         &neko::SceneFlags::tutorialFlg}) {
     g->flags.*flag = true;
-    g->tapEsaYES(nullptr);
-    g->tapEsaNO(nullptr);
+    g->feeding.tapEsaYES(nullptr);
+    g->feeding.tapEsaNO(nullptr);
     g->flags.*flag = false;
   }
   EXPECT_EQ(g->feeding.esaCnt, 2);
@@ -224,14 +224,14 @@ TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
   ASSERT_NE(g, nullptr);
   g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 26;
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(kPopIn);
-  g->tapEsaYES(nullptr);
+  g->feeding.tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 5);
 
   g->tour.tutorialStep = 27;
   g->tour.tutorialWaitFlg = true;
-  g->tapEsaYES(nullptr);
+  g->feeding.tapEsaYES(nullptr);
   EXPECT_EQ(g->feeding.esaCnt, 4);
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 100);
   EXPECT_EQ(g->tour.tutorialStep, 28);
@@ -242,9 +242,9 @@ TEST_F(GameWith, DuringTheTourOnlyStep27Feeds) {
 TEST_F(GameWith, MetersForEveryOwnedGimmick) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"S0KUHUKU0", 40}, {"S0SIKAKE3", 1}});
   ASSERT_NE(g, nullptr);
-  g->manpukuPush = true;
-  g->addManpukuMeters();
-  g->addManpukuMeters();  // never two meters for one gimmick
+  g->feeding.manpukuPush = true;
+  g->feeding.addManpukuMeters();
+  g->feeding.addManpukuMeters();  // never two meters for one gimmick
 
   for (int i : {0, 3}) {
     const engine::Node* figure = g->getChildByTag(1000 + i);
@@ -273,8 +273,8 @@ TEST_F(GameWith, MetersForEveryOwnedGimmick) {
   EXPECT_EQ(meters, 4);
 
   g->hud.manpukuBtn->setTexture("back/ButtonManpuku_Push.png");
-  g->removeManpukuMeters();
-  EXPECT_FALSE(g->manpukuPush);
+  g->feeding.removeManpukuMeters();
+  EXPECT_FALSE(g->feeding.manpukuPush);
   EXPECT_EQ(g->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   for (const engine::Node* n : g->getChildren()) {
     EXPECT_FALSE(n->getTag() >= 2000 && n->getTag() < 2200) << n->getTag();
@@ -285,7 +285,7 @@ TEST_F(GameWith, NoGimmickNoMeter) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   const size_t before = g->getChildren().size();
-  g->addManpukuMeters();
+  g->feeding.addManpukuMeters();
   EXPECT_EQ(g->getChildren().size(), before);
 }
 
@@ -296,7 +296,7 @@ TEST_F(GameWith, MetersMoveTheWaitingTourOn) {
   g->tour.tutorialStep = 21;
   g->tour.tutorialWaitFlg = true;
   g->hud.manpukuBtn->setLocalZOrder(53);
-  g->addManpukuMeters();
+  g->feeding.addManpukuMeters();
   EXPECT_EQ(g->tour.tutorialStep, 22);
   EXPECT_TRUE(g->tour.tutorialWaitFlg);
   EXPECT_EQ(g->hud.manpukuBtn->getLocalZOrder(), neko::z::kHud);

@@ -202,21 +202,21 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapEsaYES(nullptr); }},
+       [](GameScene& g) { g.feeding.tapEsaYES(nullptr); }},
       {"food window, not fed", 2,
        [this](GameScene& g) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapEsaNO(nullptr); }},
+       [](GameScene& g) { g.feeding.tapEsaNO(nullptr); }},
       {"no-food window", 0,
        [this](GameScene& g) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
          run(kPopIn);
-         g.tapEsaYES(nullptr);
+         g.feeding.tapEsaYES(nullptr);
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapNoEsaClose(nullptr); }},
+       [](GameScene& g) { g.feeding.tapNoEsaClose(nullptr); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +238,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     tap(centre(g->hud.manpukuBtn));
     tap(centre(button(g->hud.menuBtnMenu)));
     EXPECT_FALSE(g->feeding.esaWin->isVisible()) << "no food window under the level-up";
-    EXPECT_FALSE(g->manpukuPush);
+    EXPECT_FALSE(g->feeding.manpukuPush);
     EXPECT_EQ(g->getChildByTag(2000), nullptr) << "no fullness meter";
     EXPECT_FALSE(g->menuWindow.menuWin->isVisible()) << "no menu under the level-up";
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());

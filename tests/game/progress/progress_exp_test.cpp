@@ -184,7 +184,7 @@ TEST_F(GameWith, NotANumberGainChangesNothing) {
 TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"ESA", 3}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(0.2);
 
   g->moneyExp.addExpPoint(150);
@@ -195,7 +195,7 @@ TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
-  g->tapEsaNO(nullptr);
+  g->feeding.tapEsaNO(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->hud.winMask->isVisible());

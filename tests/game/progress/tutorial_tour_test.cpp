@@ -112,7 +112,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
 
   // While the page opens the button does nothing; nor does a tap elsewhere once it is open.
   touch(TouchPhase::Began, {button});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   touch(TouchPhase::Ended, {button});
   runFor(kOpening);
   ASSERT_TRUE(game_->tour.tutorialWaitFlg);
@@ -121,7 +121,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
 
   events("log");
   touch(TouchPhase::Began, {button});
-  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_TRUE(game_->feeding.manpukuPush);
   EXPECT_TRUE(meters());
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_FALSE(pageShown());
@@ -130,7 +130,7 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
 
   // Letting go takes the meters away; page 15 opens 0.5 s later.
   touch(TouchPhase::Ended, {button});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   EXPECT_FALSE(meters());
   EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(game_->tour.tutorialStep, 23);

@@ -44,7 +44,7 @@ TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
   ASSERT_NE(playOwning({0, 3}), nullptr);
   const engine::Vec2 button = centre(game_->hud.manpukuBtn);
   touch(TouchPhase::Began, {button});
-  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_TRUE(game_->feeding.manpukuPush);
   EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku_Push.png");
   EXPECT_EQ(meters(), 2);
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
@@ -55,7 +55,7 @@ TEST_F(Touch, HoldingTheFullStomachButtonShowsTheMetersUntilTheTouchEnds) {
 
   // The release over a gimmick only takes the meters away.
   touch(TouchPhase::Ended, {gimmick(0)});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(meters(), 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFill + 3), nullptr);
@@ -78,10 +78,10 @@ TEST_F(Touch, TwoFingersOnTheButtonShowOneSetOfMeters) {
 TEST_F(Touch, WithNoGimmickOwnedTheButtonShowsNoMeterAndTheReleaseRestoresIt) {
   ASSERT_NE(playOwning({}), nullptr);
   touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
-  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_TRUE(game_->feeding.manpukuPush);
   EXPECT_EQ(meters(), 0);
   touch(TouchPhase::Ended, {emptySpot()});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
 }
 
@@ -98,7 +98,7 @@ TEST_F(Touch, ATapOnAGimmickOpensItsFoodWindow) {
   tap(gimmick(2));
   EXPECT_EQ(game_->feeding.esaSikakeNo, 5);
   touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   EXPECT_TRUE(sounds().empty());
 }
 
@@ -133,9 +133,9 @@ TEST_F(Touch, GatesKeepTouchesFromTheBoard) {
     SCOPED_TRACE(g.name);
     game_->flags.*g.flag = true;
     touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
-    EXPECT_EQ(game_->manpukuPush, !g.blocksPress);
-    if (game_->manpukuPush) touch(TouchPhase::Ended, {emptySpot()});
-    EXPECT_FALSE(game_->manpukuPush);
+    EXPECT_EQ(game_->feeding.manpukuPush, !g.blocksPress);
+    if (game_->feeding.manpukuPush) touch(TouchPhase::Ended, {emptySpot()});
+    EXPECT_FALSE(game_->feeding.manpukuPush);
     EXPECT_EQ(meters(), 0);
     game_->feeding.esaSikakeNo = -1;
     touch(TouchPhase::Ended, {gimmick(0)});
@@ -151,15 +151,15 @@ TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   game_->tour.tutorialStep = 21;
   game_->tour.tutorialWaitFlg = false;
   touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   game_->tour.tutorialStep = 20;
   game_->tour.tutorialWaitFlg = true;
   touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
 
   game_->tour.tutorialStep = 21;
   touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
-  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_TRUE(game_->feeding.manpukuPush);
   EXPECT_EQ(meters(), 1);
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   // The press itself is silent; the only sound is the tour's page closing.
@@ -167,7 +167,7 @@ TEST_F(Touch, DuringTheTourOnlyItsFullStomachStepTakesThePress) {
   // A tour's touch end does not reach the board: it is the tour's next tap, which takes the
   // meters away, and opens no food window.
   touch(TouchPhase::Ended, {gimmick(0)});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   EXPECT_EQ(meters(), 0);
   EXPECT_FALSE(game_->flags.windowOpen);
   EXPECT_EQ(game_->tour.tutorialStep, 23);
