@@ -11,9 +11,9 @@
 #include "engine/core/sprite.h"
 #include "engine/core/types.h"
 
-// A scene handler and the name the driver presses its button by, spelled once: the two
-// arguments a button takes, `NEKO_TAP(tapShop)` standing for the scene's tapShop and
-// "tapShop". Used inside GameScene's methods.
+// A handler and the name the driver presses its button by, spelled once: the two arguments
+// a button takes, `NEKO_TAP(tapShop)` standing for tapShop of the object whose member makes
+// the button (the scene, or a subsystem such as Feeding) and "tapShop".
 #define NEKO_TAP(handler) [this](::engine::Node* s) { (handler)(s); }, #handler
 
 namespace neko {
