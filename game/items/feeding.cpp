@@ -2,7 +2,6 @@
 // the food window with its feed and do-not-feed buttons, and the no-food window.
 #include "game/items/feeding.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "engine/core/armature.h"
@@ -52,13 +51,12 @@ void Feeding::setEsaCnt() {
 void Feeding::makeEsaWin() {
   const float w = c_.geometry.visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"),
-                          {w / 2, c_.geometry.winCenterY}, "esaWin");
-  esaWin = c_.scene.addChild(std::move(win), z::kEsaWin);
+  const PictureWindow window =
+      addPictureWindow(c_.scene, "back/Esa/EsaWindow.png", {w / 2, c_.geometry.winCenterY},
+                       "esaWin", z::kEsaWin, 50, "esaPict", z::kEsaParts);
+  esaWin = window.win;
+  esaPict = window.pict;
   const engine::Vec2 at = esaWin->getPosition();
-
-  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 50}, "esaPict");
-  esaPict = c_.scene.addChild(std::move(pict), z::kEsaParts);
 
   auto frame = engine::Sprite::create("back/Esa/Esa1.png");
   frame->setAnchorPoint(kMiddleLeft);
@@ -149,20 +147,12 @@ void Feeding::openEsaWin(int j) {
 }
 
 void Feeding::closeEsaWin() {
-  // A close during the pop-in must not show the parts afterwards.
-  esaWin->stopAllActions();
-  const std::initializer_list<engine::Node*> parts = {esaWin,    esaPict,    esaMeter1,
-                                                      esaMeter2, esaYesMenu, esaNoMenu};
-  for (engine::Node* n : parts) {
-    n->setVisible(false);
-  }
+  closeWindow(*esaWin, {esaPict, esaMeter1, esaMeter2, esaYesMenu, esaNoMenu});
   if (c_.hud.winMask != nullptr) c_.hud.winMask->setVisible(false);
 }
 
 void Feeding::closeNoEsaWin() {
-  noEsaWin->stopAllActions();
-  noEsaWin->setVisible(false);
-  noEsaCloseMenu->setVisible(false);
+  closeWindow(*noEsaWin, {noEsaCloseMenu});
   if (c_.hud.winMask != nullptr) c_.hud.winMask->setVisible(false);
 }
 

@@ -21,13 +21,11 @@ namespace neko {
 void GameScene::makeBuyWin() {
   const float w = geometry.visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"),
-                          {w / 2, geometry.winCenterY}, "buyWin");
-  shop.buyWin = addChild(std::move(win), z::kBuyWin);
-
-  auto pict =
-      hiddenSprite(engine::Sprite::create(), {w / 2, shop.buyWin->getPositionY() + 20}, "buyPict");
-  shop.buyPict = addChild(std::move(pict), z::kBuyParts);
+  const PictureWindow window =
+      addPictureWindow(*this, "back/Menu/Shop/Buy.png", {w / 2, geometry.winCenterY}, "buyWin",
+                       z::kBuyWin, 20, "buyPict", z::kBuyParts);
+  shop.buyWin = window.win;
+  shop.buyPict = window.pict;
 
   const auto [yes, no] =
       addButtonPair(*this, *shop.buyWin,
@@ -70,11 +68,7 @@ void GameScene::openBuyWin(int kind, int index) {
 
 void GameScene::closeBuyWin() {
   if (shop.buyWin == nullptr) return;
-  shop.buyWin->stopAllActions();  // a close during the pop-in must not show the parts afterwards
-  shop.buyWin->setVisible(false);
-  shop.buyPict->setVisible(false);
-  shop.buyYesMenu->setVisible(false);
-  shop.buyNoMenu->setVisible(false);
+  closeWindow(*shop.buyWin, {shop.buyPict, shop.buyYesMenu, shop.buyNoMenu});
 }
 
 void GameScene::tapBuy(engine::Node* /*sender*/) {
@@ -132,9 +126,7 @@ void GameScene::tapNotBuy(engine::Node* /*sender*/) {
 
 void GameScene::closeNoMoneyWin() {
   if (shop.noMoneyWin == nullptr) return;
-  shop.noMoneyWin->stopAllActions();
-  shop.noMoneyWin->setVisible(false);
-  shop.noMoneyCloseMenu->setVisible(false);
+  closeWindow(*shop.noMoneyWin, {shop.noMoneyCloseMenu});
 }
 
 void GameScene::tapNoMoneyClose(engine::Node* /*sender*/) {

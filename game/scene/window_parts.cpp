@@ -108,4 +108,22 @@ void makeNumAnimation(engine::Node& scene, int value, int minus, float x, float 
       engine::act::removeSelf()));
 }
 
+PictureWindow addPictureWindow(engine::Node& scene, const std::string& image, engine::Vec2 at,
+                               const std::string& name, int order, float pictureRise,
+                               const std::string& pictureName, int pictureOrder) {
+  PictureWindow w;
+  w.win = scene.addChild(hiddenSprite(engine::Sprite::create(image), at, name), order);
+  const engine::Vec2 centre = w.win->getPosition();
+  w.pict = scene.addChild(
+      hiddenSprite(engine::Sprite::create(), {centre.x, centre.y + pictureRise}, pictureName),
+      pictureOrder);
+  return w;
+}
+
+void closeWindow(engine::Node& win, std::initializer_list<engine::Node*> parts) {
+  win.stopAllActions();
+  win.setVisible(false);
+  for (engine::Node* n : parts) n->setVisible(false);
+}
+
 }  // namespace neko

@@ -4,6 +4,7 @@
 // windows read it.
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,21 @@ struct Notice {
 };
 Notice addNotice(engine::Node& scene, const std::string& image, engine::Vec2 at,
                  const std::string& name, int order, WindowButton close, int closeOrder);
+
+// A window with a picture of what it asks about, both hidden and added to `scene`: the
+// window at `at` (z `order`), the picture `pictureRise` over the window's centre (z
+// `pictureOrder`), each named for the driver. The food and buy windows are built this way.
+struct PictureWindow {
+  engine::Sprite* win = nullptr;
+  engine::Sprite* pict = nullptr;
+};
+PictureWindow addPictureWindow(engine::Node& scene, const std::string& image, engine::Vec2 at,
+                               const std::string& name, int order, float pictureRise,
+                               const std::string& pictureName, int pictureOrder);
+
+// Closes `win` at once: an opening still under way stops, so its parts are not shown
+// afterwards, and the window and `parts` hide.
+void closeWindow(engine::Node& win, std::initializer_list<engine::Node*> parts);
 
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
