@@ -51,9 +51,8 @@ void prepareDemoSave() {
   store.setIntegerForKey(neko::key::gimmickOwned(0, 0), 1);
   store.setIntegerForKey(neko::key::gimmickFullness(0, 0), 100);
   (void)store.flush();  // a failure is logged; the store keeps the values
-  std::fprintf(
-      stderr,
-      "nekoyashiki: demo save prepared (tour done, 5,000 moneyExp.money, gimmick 0, 5 food)\n");
+  std::fprintf(stderr,
+               "nekoyashiki: demo save prepared (tour done, 5,000 money, gimmick 0, 5 food)\n");
 }
 
 // Runs the game for `seconds` of game time, prints what happened and saves the last frame.
@@ -109,7 +108,7 @@ int runDemo(engine::Application& app, double seconds) {
   }
   int kinds = 0;
   for (int on : game->cats.nekoOn) kinds += on == 1 ? 1 : 0;
-  std::printf("  moneyExp.money %s, level %d, EXP %d, food %d\n",
+  std::printf("  money %s, level %d, EXP %d, food %d\n",
               neko::CommonItem::formatNumber(game->moneyExp.money).c_str(),
               game->moneyExp.hyobanLevel, static_cast<int>(game->moneyExp.expPoint),
               game->feeding.esaCnt);

@@ -41,9 +41,9 @@ struct Outcome {
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   os << "{windows:";
   for (const std::string& w : o.windows) os << ' ' << w;
-  os << "; flags.windowOpen " << o.windowOpen << ", flags.newNekoWinOpen " << o.newNekoWinOpen
-     << ", mask " << o.mask << ", flags.levelUpPending " << o.levelUpPending << ", shopTab "
-     << o.shopTab << ", zukanPage " << o.zukanPage << ", money " << o.money << "; sounds:";
+  os << "; windowOpen " << o.windowOpen << ", newNekoWinOpen " << o.newNekoWinOpen << ", mask "
+     << o.mask << ", levelUpPending " << o.levelUpPending << ", shopTab " << o.shopTab
+     << ", zukanPage " << o.zukanPage << ", money " << o.money << "; sounds:";
   for (const std::string& s : o.sounds) os << ' ' << s;
   return os << '}';
 }
