@@ -2,6 +2,9 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
+// The subsystems already made classes (MoneyExp, Feeding) stand at the end, each built in
+// the constructor with references to only what it uses; the scene implements the hooks
+// they call into subsystems that are not classes yet (LevelUpHooks, TourHooks).
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
