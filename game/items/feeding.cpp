@@ -118,7 +118,7 @@ void Feeding::addManpukuMeters() {
     c_.scene.addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
   }
 
-  c_.tourHooks.tutorialManpukuHeld();
+  c_.tourHooks.tutorialFullStomachHeld();
 }
 
 void Feeding::removeManpukuMeters() {

@@ -12,7 +12,7 @@ class TourHooks {
   virtual void tutorialNextPageIn(double seconds) = 0;
   // The full-stomach button is held and its meters show: when the tour waits for this touch
   // it moves on, once, and the touch's end is its next tap.
-  virtual void tutorialManpukuHeld() = 0;
+  virtual void tutorialFullStomachHeld() = 0;
 
  protected:
   ~TourHooks() = default;

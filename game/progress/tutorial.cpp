@@ -120,7 +120,7 @@ void GameScene::hideTutoYajirusi() { show(tour.tutorialYajirusi, false); }
 
 void GameScene::tutorial3() { spawnNeko(0); }
 
-void GameScene::tutorialManpukuHeld() {
+void GameScene::tutorialFullStomachHeld() {
   // Its step 21: it moves on, once, however many gimmicks are owned.
   if (!flags.tutorialFlg || !tour.tutorialWaitFlg || tour.tutorialStep != tour::kManpukuButton)
     return;

@@ -293,7 +293,7 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
   void tutorial3();
   // The tour's reaction to a plain tap: a board touch or a button handed over by its handler.
   void mainTutorial() override;
-  void tutorialManpukuHeld() override;
+  void tutorialFullStomachHeld() override;
   // The tour's purchase step (its step 15), run by tapBuy after the purchase.
   void tutorialBuyStep();
   // Whether the save holds progress the tour never gives (a level above 1, an item other
