@@ -94,9 +94,10 @@ void GameScene::payAwayBonus() {
 }
 
 bool GameScene::windowUnderForeM() const {
-  const engine::Node* windows[] = {
-      levelUp.levelUpAnime, menuWindow.menuWin, shop.shopWin,    shop.buyWin,      shop.noMoneyWin,
-      feeding.esaWin,       feeding.noEsaWin,   online.dougaWin, online.noDataWin, cats.zukanWin};
+  const engine::Node* windows[] = {levelUp.levelUpAnime, menuWindow.menuWin, shop.shopWin,
+                                   shop.buyWin,          shop.noMoneyWin,    feeding.esaWin,
+                                   feeding.noEsaWin,     online.dougaWin,    online.noDataWin,
+                                   catWindows.zukanWin};
   for (const engine::Node* w : windows) {
     if (w != nullptr && w->isVisible()) return true;
   }

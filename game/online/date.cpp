@@ -64,7 +64,7 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
   CommonItem& common = CommonItem::sharedCommonItem();
   if (common.firstDateFlg != 0) {
     common.firstDateFlg = 0;
-    makeNekoUser(true);
+    cats.makeNekoUser(true);
   }
 }
 
@@ -100,14 +100,14 @@ void GameScene::restoreDateTimers(const std::string& serverDate, const std::stri
   online.speedUpSec = left(kSpeedUpTimer);
   show(online.speedUpIcon, online.speedUpSec > 0);
   cats.raikyakuSpdUp = online.speedUpSec > 0 ? kSpeedUpBonus : 0;
-  cats.raikyakuSpd = getRaikyakuSpd();
+  cats.raikyakuSpd = cats.getRaikyakuSpd();
 
   online.rareUpSec = left(kRareUpTimer);
   show(online.rareUpIcon, online.rareUpSec > 0);
   if (online.rareUpSec > 0) {
-    setNekoRareHosei2();
+    cats.setNekoRareHosei2();
   } else {
-    setNekoRareHosei();
+    cats.setNekoRareHosei();
   }
 }
 
@@ -125,14 +125,14 @@ void GameScene::setNoDate() {
     show(online.sonotaCover[i], false);
   }
   cats.raikyakuSpdUp = 0;
-  cats.raikyakuSpd = getRaikyakuSpd();
-  setNekoRareHosei();
+  cats.raikyakuSpd = cats.getRaikyakuSpd();
+  cats.setNekoRareHosei();
   show(online.speedUpIcon, false);
   show(online.rareUpIcon, false);
   online.dataAnime.remove();
   flags.busyFlg = false;
   // A visitor arrives at once, whether or not this is the first start.
-  makeNekoUser(true);
+  cats.makeNekoUser(true);
 }
 
 }  // namespace neko

@@ -205,10 +205,10 @@ void GameScene::closeEndCardAfter() {
 
   if (online.sonotaKind == 0) {
     cats.raikyakuSpdUp = 50;
-    cats.raikyakuSpd = getRaikyakuSpd();
+    cats.raikyakuSpd = cats.getRaikyakuSpd();
     show(online.speedUpIcon, true);
   } else if (online.sonotaKind == 1) {
-    setNekoRareHosei2();
+    cats.setNekoRareHosei2();
     show(online.rareUpIcon, true);
   } else if (online.sonotaKind == 2 && moneyExp.hyobanLevel <= kMaxLevel - 1) {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it

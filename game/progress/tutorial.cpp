@@ -118,7 +118,7 @@ void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
 
 void GameScene::hideTutoYajirusi() { show(tour.tutorialYajirusi, false); }
 
-void GameScene::tutorial3() { spawnNeko(0); }
+void GameScene::tutorial3() { cats.spawnNeko(0); }
 
 void GameScene::tutorialFullStomachHeld() {
   // Its step 21: it moves on, once, however many gimmicks are owned.

@@ -67,7 +67,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   }
   for (int i = 0; i < neko::kSousyokuKinds; ++i) g->setSousyokuInfo(i);
   for (int i = 0; i < neko::kKanbanKinds; ++i) g->setKanbanInfo(i);
-  for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
+  for (int k = 0; k < neko::kNekoKinds; ++k) g->cats.setNekoOn(k);
   g->switchSound();
   g->moneyExp.addExpPoint(100000);
   g->online.serverDT = "20240501";
