@@ -17,6 +17,7 @@
 
 #include "server/metrics.h"
 #include "server/request_framing.h"
+#include "server/response_head.h"
 
 namespace nekoserver {
 
@@ -343,30 +344,38 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void respond(unsigned version, bool keepAlive, bool head, Clock::time_point started) {
     started_ = started;
-    res_ = {};
-    res_.version(version);
-    res_.result(static_cast<http::status>(answer_.status));
-    if (answer_.status != 304) res_.set(http::field::content_type, answer_.contentType);
-    if (!answer_.cacheControl.empty()) res_.set(http::field::cache_control, answer_.cacheControl);
-    if (!answer_.etag.empty()) res_.set(http::field::etag, answer_.etag);
-    if (answer_.allowHeader) res_.set(http::field::allow, "GET, HEAD");
-    if (answer_.status == 503) res_.set(http::field::retry_after, "1");
-    for (const auto& [name, value] : answer_.headers) res_.set(name, value);
     const std::string_view body = answer_.body();
-    if (answer_.status != 304) res_.content_length(body.size());
-    sentBytes_ = head ? 0 : body.size();
-    res_.body() = http::span_body<const char>::value_type(body.data(), sentBytes_);
-    res_.keep_alive(keepAlive);
+    writeResponseHead(head_, version, answer_, body.size(), keepAlive);
+    sentBytes_ = head || answer_.status == 304 ? 0 : body.size();
     keepAlive_ = keepAlive;
-    // A big answer (a web file) gets more time, at the slowest rate a phone could still take.
+    writing_ = true;
+    // Most answers fit the socket's buffer: written here at once, the connection closes (or
+    // starts its next read) in this same turn, with no write handler queued behind every
+    // other connection's. A client that closes after the answer then finds our close already
+    // sent, instead of closing first and holding the port for the TIME_WAIT.
+    std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
+                                            asio::buffer(body.data(), sentBytes_)};
+    beast::error_code ec;
+    const size_t done = stream_.socket().write_some(parts, ec);
+    if (ec && ec != asio::error::would_block) return onWrite(ec);
+    const size_t total = head_.size() + sentBytes_;
+    if (!ec && done == total) return onWrite(ec);
+    // The rest in the background. A big answer (a web file) gets more time, at the slowest
+    // rate a phone could still take.
+    const size_t written = ec ? 0 : done;
+    if (written < head_.size()) {
+      parts[0] = asio::buffer(head_.data() + written, head_.size() - written);
+    } else {
+      parts[0] = asio::const_buffer();
+      parts[1] = asio::buffer(body.data() + (written - head_.size()), total - written);
+    }
     stream_.expires_after(server_.limits.writeTimeout +
                           std::chrono::milliseconds(sentBytes_ / kSlowestBytesPerMs));
-    writing_ = true;
-    http::async_write(stream_, res_,
-                      [me = shared_from_this()](beast::error_code ec, size_t) { me->onWrite(ec); });
-    // A small answer leaves at once, so its connection's next read can start beside it; a
-    // big one may take a slow client long, and a read started now would time out (and close
-    // the connection) under the write: its read starts when the write ends.
+    asio::async_write(stream_, parts,
+                      [me = shared_from_this()](beast::error_code e, size_t) { me->onWrite(e); });
+    // A small answer leaves soon, so its connection's next read can start beside it; a big
+    // one may take a slow client long, and a read started now would time out (and close the
+    // connection) under the write: its read starts when the write ends.
     if (keepAlive && sentBytes_ <= kReadBesideWriteBytes) read();
   }
 
@@ -449,7 +458,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::list<std::weak_ptr<Session>>::iterator self_;
   beast::flat_buffer buffer_{16 * 1024};
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::span_body<const char>> res_;
+  std::string head_;  // the answer's status line and header fields
   std::shared_ptr<const Config> config_;
   unsigned long long generation_ = 0;
   Answer answer_;
@@ -548,6 +557,8 @@ void HttpServer::Impl::admit(size_t loop, tcp::socket socket) {
   }
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  // Answers are first written without waiting (see Session::respond).
+  socket.non_blocking(true, ignored);
   auto session = std::make_shared<Session>(std::move(socket), *this, loop, client);
   std::list<std::weak_ptr<Session>>::iterator it;
   {
