@@ -26,6 +26,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+// Each connection lives on one event loop: its socket and stream name that loop's executor
+// type itself, not a type-erased one copied and destroyed around every operation.
+using Executor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, Executor>;
+using Stream = beast::basic_stream<tcp, Executor, beast::unlimited_rate_policy>;
 
 // 32 KB/s: the write deadline grows by a second for every 32 KB of an answer's body.
 constexpr size_t kSlowestBytesPerMs = 32;
@@ -114,9 +119,9 @@ struct HttpServer::Impl {
   }
 
   void accept(size_t loop);
-  void onAccept(size_t loop, beast::error_code ec, tcp::socket socket);
-  void admit(size_t loop, tcp::socket socket);
-  void refuseConnection(tcp::socket socket, bool perClient);
+  void onAccept(size_t loop, beast::error_code ec, Socket socket);
+  void admit(size_t loop, Socket socket);
+  void refuseConnection(Socket socket, bool perClient);
   void logRefusal(const std::string& why);
   void forget(std::list<std::weak_ptr<Session>>::iterator it) {
     std::lock_guard<std::mutex> lock(sessionsMutex);
@@ -161,7 +166,7 @@ struct HttpServer::Impl {
 // A connection refused at the cap: told 503 and closed, with its late bytes read away.
 class Refusal : public std::enable_shared_from_this<Refusal> {
  public:
-  Refusal(tcp::socket socket, std::atomic<int>& inFlight)
+  Refusal(Socket socket, std::atomic<int>& inFlight)
       : stream_(std::move(socket)), inFlight_(inFlight) {
     inFlight_.fetch_add(1, std::memory_order_relaxed);
   }
@@ -172,7 +177,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
                       [me = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec) return;
                         beast::error_code ignored;
-                        me->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                        me->stream_.socket().shutdown(Socket::shutdown_send, ignored);
                         me->drain();
                       });
   }
@@ -184,7 +189,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
                               if (!ec) me->drain();
                             });
   }
-  beast::tcp_stream stream_;
+  Stream stream_;
   std::atomic<int>& inFlight_;
   std::array<char, 1024> scratch_{};
 };
@@ -192,7 +197,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
 // One connection, served by the one thread of its event loop.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, HttpServer::Impl& server, size_t shard,
+  Session(Socket socket, HttpServer::Impl& server, size_t shard,
           std::optional<ClientTable::Key> client)
       : stream_(std::move(socket)), server_(server), shard_(shard), client_(client) {
     server_.active.fetch_add(1, std::memory_order_relaxed);
@@ -421,7 +426,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // the close does not reset the connection before the client has read our answer.
   void linger() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.socket().shutdown(Socket::shutdown_send, ignored);
     stream_.expires_after(kLingerFor);
     lingerRead();
   }
@@ -446,12 +451,12 @@ class Session : public std::enable_shared_from_this<Session> {
     closed_ = true;
     leaveClients();
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().shutdown(Socket::shutdown_both, ignored);
     stream_.cancel();
     stream_.socket().close(ignored);
   }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   HttpServer::Impl& server_;
   const size_t shard_;
   const std::optional<ClientTable::Key> client_;
@@ -480,7 +485,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void HttpServer::Impl::accept(size_t loop) {
   if (stopping.load()) return;
-  acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, tcp::socket s) {
+  acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, Socket s) {
     onAccept(loop, ec, std::move(s));
   });
 }
@@ -494,7 +499,7 @@ void HttpServer::Impl::logRefusal(const std::string& why) {
   if (lastRefusalLog.compare_exchange_strong(last, now)) log.message(why);
 }
 
-void HttpServer::Impl::refuseConnection(tcp::socket socket, bool perClient) {
+void HttpServer::Impl::refuseConnection(Socket socket, bool perClient) {
   metrics.refused(perClient);
   if (refusing.load(std::memory_order_relaxed) >= kMaxRefusalsInFlight) {
     beast::error_code ignored;
@@ -504,7 +509,7 @@ void HttpServer::Impl::refuseConnection(tcp::socket socket, bool perClient) {
   std::make_shared<Refusal>(std::move(socket), refusing)->start();
 }
 
-void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket socket) {
+void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, Socket socket) {
   if (stopping.load() || ec == asio::error::operation_aborted) return;
   if (ec) {
     // Out of descriptors or a like trouble: say so and try again shortly, without spinning.
@@ -522,7 +527,7 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
   for (int i = 0; i < kAcceptBurst; ++i) {
     const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) break;  // none waiting (EAGAIN), or a trouble the next async accept reports
-    tcp::socket next(*loops[loop]);
+    Socket next(*loops[loop]);
     next.assign(protocol, fd, ec);
     if (ec) {
       ::close(fd);
@@ -533,7 +538,7 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
   accept(loop);
 }
 
-void HttpServer::Impl::admit(size_t loop, tcp::socket socket) {
+void HttpServer::Impl::admit(size_t loop, Socket socket) {
   if (active.load(std::memory_order_relaxed) >= limits.maxConnections) {
     refuseConnection(std::move(socket), false);
     logRefusal("connection refused: " + std::to_string(limits.maxConnections) +
