@@ -581,16 +581,12 @@ HttpServer::~HttpServer() {
   wait();
 }
 
-bool HttpServer::listen(const std::string& host, unsigned short port, std::string& error) {
+Result<void> HttpServer::listen(const std::string& host, unsigned short port) {
   beast::error_code ec;
   const asio::ip::address address = asio::ip::make_address(host, ec);
-  if (ec) {
-    error = "not an IP address: " + host;
-    return false;
-  }
+  if (ec) return Failure{"not an IP address: " + host};
   auto failed = [&](const std::string& what) {
-    error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + what;
-    return false;
+    return Failure{"cannot listen on " + host + ":" + std::to_string(port) + ": " + what};
   };
   // The port must be ours alone: a socket without SO_REUSEPORT binds it first, so a port
   // another program (or another copy of this server) holds is refused as before. Port 0 takes
@@ -623,7 +619,7 @@ bool HttpServer::listen(const std::string& host, unsigned short port, std::strin
   const std::string shown = endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]"
                                                        : endpoint.address().to_string();
   impl_->url = "http://" + shown + ":" + std::to_string(endpoint.port()) + "/";
-  return true;
+  return {};
 }
 
 std::string HttpServer::listenUrl() const { return impl_->url; }

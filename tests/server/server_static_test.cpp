@@ -13,6 +13,7 @@
 #include "server/etag.h"
 #include "server/http_server.h"
 #include "server/static_files.h"
+#include "tests/server/reason_of.h"
 #include "tests/server/server_process.h"
 
 namespace fs = std::filesystem;
@@ -88,14 +89,13 @@ class WebFolder : public ::testing::Test {
   }
 
   std::shared_ptr<const nekoserver::Config> configWithSite() {
-    std::string error;
     std::vector<std::string> notes;
-    auto site = StaticSite::load(web_.string(), error, notes);
-    EXPECT_TRUE(site) << error;
+    auto site = StaticSite::load(web_.string(), notes);
+    EXPECT_TRUE(site) << reasonOf(site);
     notes_ = notes;
     auto config = std::make_shared<nekoserver::Config>();
     config->apps[12].releaseCount = 7;
-    config->web = site;
+    if (site) config->web = site.value();
     return config;
   }
 
@@ -338,30 +338,30 @@ TEST(StaticNames, ContentHashesAndMediaTypes) {
 }
 
 TEST_F(WebFolder, LoadRefusesWhatItCannotServeWhole) {
-  std::string error;
   std::vector<std::string> notes;
-  EXPECT_FALSE(StaticSite::load((top_ / "nowhere").string(), error, notes));
-  EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
-  EXPECT_FALSE(StaticSite::load((top_ / "secret.txt").string(), error, notes));
-  EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+  auto refusal = [&](const fs::path& dir, const nekoserver::StaticLimits& limits = {}) {
+    return reasonOf(StaticSite::load(dir.string(), notes, limits));
+  };
+  EXPECT_NE(refusal(top_ / "nowhere").find("nowhere"), std::string::npos);
+  EXPECT_NE(refusal(top_ / "secret.txt").find("not a folder"), std::string::npos);
 
   nekoserver::StaticLimits small;
   small.fileBytes = 10000;
-  EXPECT_FALSE(StaticSite::load(web_.string(), error, notes, small));
-  EXPECT_NE(error.find("nekoyashiki.0123abcd.wasm is 20008 bytes"), std::string::npos) << error;
+  EXPECT_NE(refusal(web_, small).find("nekoyashiki.0123abcd.wasm is 20008 bytes"),
+            std::string::npos)
+      << refusal(web_, small);
   small = {};
   small.totalBytes = 20000;
-  EXPECT_FALSE(StaticSite::load(web_.string(), error, notes, small));
-  EXPECT_NE(error.find("bytes in all"), std::string::npos) << error;
+  EXPECT_NE(refusal(web_, small).find("bytes in all"), std::string::npos) << refusal(web_, small);
   small = {};
   small.files = 3;
-  EXPECT_FALSE(StaticSite::load(web_.string(), error, notes, small));
-  EXPECT_NE(error.find("more than 3 files"), std::string::npos) << error;
+  EXPECT_NE(refusal(web_, small).find("more than 3 files"), std::string::npos)
+      << refusal(web_, small);
 
   if (geteuid() != 0) {  // root reads every file
     ASSERT_EQ(chmod((web_ / "assets" / "font.ttf").c_str(), 0), 0);
-    EXPECT_FALSE(StaticSite::load(web_.string(), error, notes));
-    EXPECT_NE(error.find("cannot read assets/font.ttf"), std::string::npos) << error;
+    EXPECT_NE(refusal(web_).find("cannot read assets/font.ttf"), std::string::npos)
+        << refusal(web_);
   }
 }
 
@@ -474,8 +474,8 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     limits.readTimeout = Millis(200);
     limits.threads = 1;
     nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
-    std::string error;
-    ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
+    const nekoserver::Result<void> listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error();
     const std::string url = server.listenUrl();
     const int port = std::atoi(url.c_str() + url.rfind(':') + 1);
     server.start();
