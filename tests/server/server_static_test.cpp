@@ -410,6 +410,37 @@ TEST_F(WebServer, ServesTheFolderBesideTheGamesAnswers) {
   EXPECT_EQ(get(port, "/%2e%2e/secret.txt").status, 404);
   EXPECT_EQ(get(port, "/out.txt").status, 404);
 
+  // A file bigger than one write takes, and its gzip; then a request behind one on the
+  // same connection.
+  std::string big;
+  for (size_t i = 0; big.size() < (4u << 20); ++i) {
+    big += std::to_string(i * 2654435761u % 1000003) + (i % 7 == 0 ? "\n" : " ");
+  }
+  writeFile(web_ / "data.0123abcd.data", big);
+  writeFile(web_ / "data.0123abcd.data.gz", gzipped(big));
+  server_->signal(SIGHUP);
+  ASSERT_TRUE(server_->waitForErr("config reloaded"));
+  const Reply bigPlain = get(port, "/data.0123abcd.data");
+  EXPECT_EQ(bigPlain.status, 200);
+  EXPECT_EQ(bigPlain.header("content-length"), std::to_string(big.size()));
+  EXPECT_TRUE(bigPlain.body == big);
+  const Reply bigGz = request(port, "GET", "/data.0123abcd.data", "Accept-Encoding: gzip\r\n");
+  EXPECT_EQ(bigGz.header("content-encoding"), "gzip");
+  EXPECT_TRUE(bigGz.body == gzipped(big));
+  const Reply bigHead = request(port, "HEAD", "/data.0123abcd.data");
+  EXPECT_EQ(bigHead.header("content-length"), std::to_string(big.size()));
+  EXPECT_EQ(bigHead.body, "");
+  Connection c(port);
+  ASSERT_TRUE(c.connected());
+  c.send(
+      "GET /data.0123abcd.data HTTP/1.1\r\nHost: x\r\n\r\n"
+      "GET /getDate.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const std::optional<std::string> both = c.readToClose();
+  ASSERT_TRUE(both.has_value());
+  const Reply first = parseReply(*both);  // its body runs on into the second answer
+  EXPECT_TRUE(first.body.substr(0, big.size()) == big);
+  EXPECT_EQ(parseReply(first.body.substr(std::min(big.size(), first.body.size()))).body, kStamp);
+
   // The game's answers are where they were.
   EXPECT_EQ(get(port, "/getDate.php").body, kStamp);
   EXPECT_EQ(get(port, "/getNewRelease.php?osid=1&aid=12").body, "7");  // the example config
@@ -509,6 +540,39 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body.size(), big.size());
     EXPECT_TRUE(r.body == big);
+  }
+  std::fclose(sink);
+}
+
+// A client that stops reading in the middle of a big file holds its connection only until the
+// stop's grace ends: then it is cut and the stop completes (the file's long write deadline
+// keeps nothing alive).
+TEST_F(WebFolder, AReaderStuckInABigFileIsCutAtTheStop) {
+  writeFile(web_ / "big.0123abcd.data", std::string(32u << 20, 'q'));
+  nekoserver::ConfigStore configs(configWithSite());
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_NE(sink, nullptr);
+  {
+    nekoserver::LogSink out(fileno(sink));
+    nekoserver::AccessLog log(&out, out);
+    nekoserver::ServerLimits limits;
+    limits.stopGrace = Millis(100);
+    limits.threads = 1;
+    nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
+    const nekoserver::Result<void> listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error();
+    const std::string url = server.listenUrl();
+    server.start();
+    Connection c(std::atoi(url.c_str() + url.rfind(':') + 1));
+    ASSERT_TRUE(c.connected());
+    c.send("GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(c.readUntil("\r\n\r\n").has_value());
+    // Nothing more is read: the server's side fills and waits.
+    std::this_thread::sleep_for(Millis(100));
+    const auto stopped = std::chrono::steady_clock::now();
+    server.stop();
+    server.wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
   }
   std::fclose(sink);
 }
