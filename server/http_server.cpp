@@ -409,10 +409,11 @@ class Session : public std::enable_shared_from_this<Session> {
     writing_ = false;
     if (ec || closed_) return close();
     if (!keepAlive_) {
+      if (!lingerAfter_) return close();
       // A client that wanted to keep the connection may have sent its next request already.
       beast::error_code e;
       const bool more = buffer_.size() > 0 || stream_.socket().available(e) > 0;
-      return lingerAfter_ && (more || refused_) ? linger() : close();
+      return more || refused_ ? linger() : close();
     }
     if (readWaiting_) {
       readWaiting_ = false;
@@ -450,8 +451,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (closed_) return;
     closed_ = true;
     leaveClients();
+    // The close alone sends our FIN (or a reset, if unread bytes are left); the descriptor is
+    // not shared, so a shutdown first would add a system call and nothing else.
     beast::error_code ignored;
-    stream_.socket().shutdown(Socket::shutdown_both, ignored);
     stream_.cancel();
     stream_.socket().close(ignored);
   }
