@@ -6,7 +6,6 @@
 // as long as the tree. A kind met for the first time is announced by the cat windows.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,13 +38,12 @@ class Cats {
     const HouseLayout& house;  // the route, its turns and dash cells, the reception stop
     const int& stageNo;        // the house on show, for the gimmicks' movements
     const Sound& sound;
-    Items& items;         // the gimmicks' cells and facings; a scare lowers their fullness
+    Items& items;         // the gimmicks' cells and facings; a scare lowers their fullness (saved)
     MoneyExp& moneyExp;   // the level, the scares' EXP, the fee; the fee paid, the EXP gained
     Ledger& ledger;       // the fees and the visits' EXP, counted for balance tools
     Tour& tour;           // the tour's step, moved on by its second visitor's scare
     CatWindows& windows;  // announces a kind met (built after the cats)
-    std::function<void(int i, float full)> setKuhukuInfo;  // saves a gimmick's fullness
-    GameScene& game;  // until the tour is its own class: openTutorialWin
+    GameScene& game;      // until the tour is its own class: openTutorialWin
   };
 
   explicit Cats(Context context) : c_(std::move(context)) {}

@@ -173,7 +173,7 @@ void Cats::gimmickScares(int slot) {
   if (!c_.flags.dougaPlaying) c_.sound.soundPlay(sound);
   c_.items.sikakeFull[i] -= c_.items.sikakeFullCost[i];
   if (c_.items.sikakeFull[i] < 1) c_.items.sikakeFull[i] = 0;
-  c_.setKuhukuInfo(slot, c_.items.sikakeFull[i]);
+  c_.items.setKuhukuInfo(slot, c_.items.sikakeFull[i]);
   if (c_.items.sikakeFull[i] >= 1) return;
   c_.scene.runAction(act::sequence(
       act::delay(c_.items.sikakeHungryDelay[i]), act::call([this, slot, gimmickNo] {

@@ -14,7 +14,7 @@ namespace neko {
 
 class Cats;
 struct Hud;
-struct Items;
+class Items;
 struct SceneFlags;
 class LevelUpHooks;
 
