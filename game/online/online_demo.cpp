@@ -66,7 +66,7 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
     case kFlyer:
       // Without the server's date, or while its cooldown runs, the flyer is unavailable.
       flyerCooling_ =
-          game.online.sonotaCover[1] != nullptr && game.online.sonotaCover[1]->isShown();
+          game.rewards.sonotaCover[1] != nullptr && game.rewards.sonotaCover[1]->isShown();
       step_ = !flyerCooling_ && press(game, "tapSonota2") ? kYes : kShopClose;
       wait_ = 3;
       return;

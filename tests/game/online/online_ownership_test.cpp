@@ -44,7 +44,7 @@ TEST_F(Online, ACaptureForAReplacedSceneIsDroppedUnrun) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->flags.newNekoWinOpen = true;  // the tweet button stands on the new-cat window
-  g->tapNewNekoTwitter(nullptr);
+  g->sharing.tapNewNekoTwitter(nullptr);
   ASSERT_TRUE(g->flags.busyFlg);
   engine::Director::getInstance().replaceScene(engine::Scene::create());
   game_ = nullptr;
