@@ -14,11 +14,7 @@
 
 #include "engine/core/node_fwd.h"
 #include "engine/core/node_ref.h"
-
-namespace engine {
-class HttpClient;
-struct HttpResponse;
-}  // namespace engine
+#include "game/online/server_request.h"  // the answers' types
 
 namespace neko {
 

@@ -13,11 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node_fwd.h"
-
-namespace engine {
-class HttpClient;
-struct HttpResponse;
-}  // namespace engine
+#include "game/online/server_request.h"  // the answers' types
 
 namespace neko {
 
