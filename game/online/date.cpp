@@ -32,7 +32,6 @@ namespace neko {
 namespace {
 
 constexpr int kPresent = 10000;
-constexpr int kSpeedUpBonus = 50;
 
 }  // namespace
 

@@ -43,7 +43,6 @@ namespace neko {
 namespace {
 
 constexpr int kTweetFood = 10;
-constexpr int kSpeedUpBonus = 50;
 
 }  // namespace
 
@@ -218,7 +217,7 @@ void Rewards::closeEndCardAfter() {
   rewardTaken();
 
   if (sonotaKind == 0) {
-    c_.cats.raikyakuSpdUp = kSpeedUpBonus;
+    c_.cats.raikyakuSpdUp = Online::kSpeedUpBonus;
     c_.cats.raikyakuSpd = c_.game.getRaikyakuSpd();
     show(c_.online.speedUpIcon, true);
   } else if (sonotaKind == 1) {

@@ -110,6 +110,9 @@ class Online {
   // Writes its members into the driver's state, each under its own name.
   void describe(nlohmann::json& out) const;
 
+  // What the speed-up boost adds to the visitors' speed while it runs.
+  static constexpr int kSpeedUpBonus = 50;
+
   // The server's answers (online/requests.cpp, online/banner.cpp).
   int newReleaseCnt = 0;                         // the maker's app count, from the server
   bool newReleaseFlg = false;                    // the maker has an app the player has not seen
