@@ -20,12 +20,12 @@ namespace neko {
 
 class Feeding;
 class GameScene;
+class Items;
 class LevelUpHooks;
 class MoneyExp;
 class Rewards;
 struct Cats;
 struct Hud;
-struct Items;
 struct Ledger;
 struct LevelUp;
 struct MenuWindow;
