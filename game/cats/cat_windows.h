@@ -19,6 +19,7 @@ namespace neko {
 class Cats;
 class GameScene;
 class LevelUpHooks;
+class Sharing;
 class TourHooks;
 struct SceneFlags;
 struct SceneGeometry;
@@ -37,8 +38,9 @@ class CatWindows {
     Tour& tour;        // the tour's step (moved on after its first find) and its arrow
     TourHooks& tourHooks;
     LevelUpHooks& levelUp;
-    // Until the menu, the tour and sharing are their own classes: closeMenu, openMenu,
-    // openTutorialWin, tapNewNekoTwitter.
+    Sharing& sharing;  // the new-cat window's tweet button (built after the cat windows)
+    // Until the menu and the tour are their own classes: closeMenu, openMenu,
+    // openTutorialWin.
     GameScene& game;
   };
 

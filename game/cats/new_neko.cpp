@@ -68,9 +68,9 @@ void CatWindows::makeNewNekoWin() {
   newNekoCloseMenu =
       c_.scene.addChild(oneButtonMenu(std::move(close), "newNekoCloseMenu"), z::kNewNekoPart);
 
-  auto tweet = engine::MenuItemImage::create(
-      "back/Menu/ButtonTwitter2.png", "back/Menu/ButtonTwitter2_Push.png",
-      [this](engine::Node* s) { c_.game.tapNewNekoTwitter(s); }, "tapNewNekoTwitter");
+  auto tweet = engine::MenuItemImage::create("back/Menu/ButtonTwitter2.png",
+                                             "back/Menu/ButtonTwitter2_Push.png",
+                                             NEKO_TAP_ON(c_.sharing, tapNewNekoTwitter));
   tweet->setPosition(buttons[1]);
   newNekoTwitterMenu =
       c_.scene.addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);
