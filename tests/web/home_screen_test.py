@@ -143,6 +143,13 @@ VISIBILITY = """Object.defineProperty(document, 'visibilityState',
                document.dispatchEvent(new Event('visibilitychange'));"""
 
 
+# The browser's offer to install (beforeinstallprompt), as Chromium makes it.
+OFFER = """var e = new Event("beforeinstallprompt", {cancelable: true});
+           e.prompt = function () { window.installPrompted = true; return Promise.resolve(); };
+           window.dispatchEvent(e);"""
+HINT_SHOWN = "return getComputedStyle(document.getElementById('install')).display;"
+
+
 def worker_in_control(b, seconds=30):
     """Waits until this build's worker is active and controls the page."""
     b.driver.set_script_timeout(seconds)
@@ -209,6 +216,12 @@ class InstalledAppTest(bt.PhoneTest):
             self.skipTest("needs the game server's access log")
         b = self.browser
         self.start_game()
+        # The browser's offer to install: the hint shows, and its button asks the browser.
+        b.driver.execute_script(OFFER)
+        b.wait("window.nekoyashiki.installHintShown === true", 10)
+        b.driver.execute_script("document.querySelector('#install .add').click();")
+        self.assertTrue(b.driver.execute_script("return window.installPrompted === true;"))
+        self.assertEqual(b.driver.execute_script(HINT_SHOWN), "none")
         worker_in_control(b)
         b.wait_stored()
         with open(bt.SERVER_LOG, "rb") as f:
@@ -218,7 +231,9 @@ class InstalledAppTest(bt.PhoneTest):
         b.until_state(lambda s: s.get("scene") == "game", 30)
         first_frame = b.driver.execute_script("return window.nekoyashiki.firstFrameMs;") / 1000
         b.until_state(lambda s: s["state"]["bannerDone"], 20)
-        time.sleep(1)  # the last answers' lines
+        b.driver.execute_script(OFFER)
+        time.sleep(2)  # the last answers' lines; the hint would have shown by now
+        self.assertEqual(b.driver.execute_script(HINT_SHOWN), "none", "the hint shows once")
         with open(bt.SERVER_LOG, "rb") as f:
             f.seek(mark)
             lines = f.read().decode(errors="replace").splitlines()
