@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (game->shop.shopWin != nullptr && game->shop.shopWin->isVisible()) game->closeShopMenu();
         game->online.sonotaKind = rewardKind;
         game->openDougaWin();
-        game->dougaPlaying = true;
+        game->flags.dougaPlaying = true;
         game->responceGetDate2(http, given);
         break;
       }
@@ -143,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       game->tapNoDataWin(nullptr);
     }
     d.mainLoop(1.1);
-    check(!game->dougaPlaying);
+    check(!game->flags.dougaPlaying);
     check(game->feeding.esaCnt >= 0 && game->feeding.esaCnt <= 99);
-    check(game->money >= 0 && game->money <= 999999999);
+    check(game->moneyExp.money >= 0 && game->moneyExp.money <= 999999999);
   }
   if (which == 1 && !game->online.bannerDone) {
     // The image fetch the answer started is refused; its answer ends the chain.

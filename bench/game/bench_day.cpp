@@ -32,14 +32,14 @@ constexpr double kHour = 3600;
 // What a player checking in once an hour does: closes a level-up window and feeds every
 // gimmick that is hungry.
 void tendTheHouse(neko::GameScene& game) {
-  if (game.windowOpen && game.levelUp.levelUpCloseMenu != nullptr &&
+  if (game.flags.windowOpen && game.levelUp.levelUpCloseMenu != nullptr &&
       game.levelUp.levelUpCloseMenu->isVisible()) {
     game.tapLevelUpClose(nullptr);
   }
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
-    if (game.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
-    game.openEsaWin(i);
-    game.tapEsaYES(nullptr);
+    if (game.flags.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;
+    game.feeding.openEsaWin(i);
+    game.feeding.tapEsaYES(nullptr);
   }
 }
 
@@ -97,7 +97,7 @@ void playOneDay(benchmark::State& state, bool jumps) {
 
       state.PauseTiming();
       if (frames != 5'184'000) state.SkipWithError("the day did not run whole");
-      level = game->hyobanLevel;
+      level = game->moneyExp.hyobanLevel;
       ran = static_cast<double>(frames -
                                 (engine::Director::getInstance().getJumpedFrames() - jumpedBefore));
     }
@@ -144,7 +144,7 @@ void weekInOneStep(benchmark::State& state, bool jumps) {
       if (!answer.value("ok", false) || frames != 36'288'000) {
         state.SkipWithError("the week did not run whole");
       }
-      level = game->hyobanLevel;
+      level = game->moneyExp.hyobanLevel;
       visitors = static_cast<double>(engine::Director::getInstance().lastNodeId());
     }
     state.ResumeTiming();

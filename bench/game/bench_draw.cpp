@@ -69,7 +69,7 @@ void drawBusyFrame(benchmark::State& state, bool ownBlending) {
   }
   state.counters["visitors"] = bench.visitors();
   state.counters["confetti"] = bench.confetti();
-  state.counters["windowOpen"] = game->windowOpen ? 1 : 0;
+  state.counters["windowOpen"] = game->flags.windowOpen ? 1 : 0;
   state.counters["pictures"] = static_cast<double>(renderer->cachedPictures());
   renderer.reset();
 }

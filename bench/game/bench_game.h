@@ -62,7 +62,7 @@ class BenchGame {
 
     for (int i = 0; i < 600 && neko::runningGameScene() == nullptr; ++i) frame();
     game_ = neko::runningGameScene();
-    for (int i = 0; game_ != nullptr && i < 60 && game_->busyFlg; ++i) frame();
+    for (int i = 0; game_ != nullptr && i < 60 && game_->flags.busyFlg; ++i) frame();
   }
 
   ~BenchGame() {
@@ -99,7 +99,7 @@ class BenchGame {
 
   // Pieces that have left their starting height (their wait is over).
   int falling() const {
-    const float startY = game_->visibleSize.height + 50;
+    const float startY = game_->geometry.visibleSize.height + 50;
     int n = 0;
     for (const engine::Node* c : game_->getChildren()) {
       n += c->getLocalZOrder() == kConfettiZ && c->getPositionY() < startY;

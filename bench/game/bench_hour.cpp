@@ -24,15 +24,15 @@ void BM_OneHourOfGameTime(benchmark::State& state) {
         state.ResumeTiming();
         break;
       }
-      const int moneyAtStart = game->money;
+      const int moneyAtStart = game->moneyExp.money;
       state.ResumeTiming();
 
       const uint64_t frames = engine::runFor(kHour);
 
       state.PauseTiming();
       if (frames != 216'000) state.SkipWithError("the hour did not run whole");
-      moneyGained = game->money - moneyAtStart;
-      level = game->hyobanLevel;
+      moneyGained = game->moneyExp.money - moneyAtStart;
+      level = game->moneyExp.hyobanLevel;
     }
     state.ResumeTiming();
   }

@@ -16,14 +16,14 @@ void DesktopBanner::update() {
   GameScene* game = runningGameScene();
   if (game == nullptr || game == placedOn_) return;
   placedOn_ = game;
-  if (!(game->bottomMargin > 0)) return;
+  if (!(game->geometry.bottomMargin > 0)) return;
   auto banner = engine::Sprite::create(asset::kDesktopBanner);
   if (banner == nullptr) return;
   const float h = banner->getContentSize().height;
   if (!(h > 0)) return;
   banner->setAnchorPoint({0.5f, 0});
-  banner->setPosition(game->visibleSize.width / 2, 0);
-  banner->setScale(game->bottomMargin / h);
+  banner->setPosition(game->geometry.visibleSize.width / 2, 0);
+  banner->setScale(game->geometry.bottomMargin / h);
   banner->setName("desktopBanner");
   game->addChild(std::move(banner), z::kDesktopBanner);
 }

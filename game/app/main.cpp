@@ -70,7 +70,8 @@ int runDemo(engine::Application& app, double seconds) {
   while (left > 1e-9) {
     // The last frame runs on its own, so that it is the one saved.
     double chunk = left > kFrame + 1e-9 ? std::min(0.5, left - kFrame) : left;
-    if (neko::GameScene* game = neko::runningGameScene(); game != nullptr && game->tutorialFlg) {
+    if (neko::GameScene* game = neko::runningGameScene();
+        game != nullptr && game->flags.tutorialFlg) {
       tourPlayer.move(*game);
       chunk = std::min(chunk, 0.1);
     } else if (game != nullptr && !onlinePlayer.done()) {
@@ -108,10 +109,11 @@ int runDemo(engine::Application& app, double seconds) {
   int kinds = 0;
   for (int on : game->cats.nekoOn) kinds += on == 1 ? 1 : 0;
   std::printf("  money %s, level %d, EXP %d, food %d\n",
-              neko::CommonItem::formatNumber(game->money).c_str(), game->hyobanLevel,
-              static_cast<int>(game->expPoint), game->feeding.esaCnt);
+              neko::CommonItem::formatNumber(game->moneyExp.money).c_str(),
+              game->moneyExp.hyobanLevel, static_cast<int>(game->moneyExp.expPoint),
+              game->feeding.esaCnt);
   std::printf("  visitors seen %zu, cat kinds discovered %d, tutorial %s\n", visitors.size(), kinds,
-              game->tutorialFlg ? "running" : "done");
+              game->flags.tutorialFlg ? "running" : "done");
   std::printf("  online: server date %s; %s\n", game->online.noDateFlg ? "unknown" : "known",
               onlinePlayer.summary().c_str());
   if (shotDone) std::printf("  last frame saved as %s\n", shot.c_str());

@@ -67,9 +67,13 @@ void GameScene::setNekoOn(int k) {
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
-void GameScene::setNekoRareHosei() { applyRareRow(hyobanLevel, 1, cats.nekoRare, cats.nekoRate); }
+void GameScene::setNekoRareHosei() {
+  applyRareRow(moneyExp.hyobanLevel, 1, cats.nekoRare, cats.nekoRate);
+}
 
-void GameScene::setNekoRareHosei2() { applyRareRow(hyobanLevel, 2, cats.nekoRare, cats.nekoRate); }
+void GameScene::setNekoRareHosei2() {
+  applyRareRow(moneyExp.hyobanLevel, 2, cats.nekoRare, cats.nekoRate);
+}
 
 int GameScene::getNekoKind() {
   engine::Random& random = engine::Director::getInstance().random();

@@ -8,7 +8,7 @@ nlohmann::json GameScene::describeCatsState() const {
   nlohmann::json s;
   NEKO_DESCRIBE_IN(s, cats, nekoName, nekoRare, nekoRate, nekoOn, nekoExp, raikyakuCnt, raikyakuSpd,
                    raikyakuSpdUp, nekoSlotNo, nekoSikakeExp, newNekoQueue);
-  NEKO_DESCRIBE(s, newNekoWinOpen);
+  NEKO_DESCRIBE_IN(s, flags, newNekoWinOpen);
   // The encyclopedia.
   NEKO_DESCRIBE_IN(s, cats, zukanPage, zukanMaxPage, zukanPageText, zukanItemCnt);
   return s;

@@ -23,18 +23,18 @@ namespace neko {
 namespace {}  // namespace
 
 void GameScene::makeNewNekoWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto back = engine::Armature::create("ZBack");
   back->play("ZBack");
-  back->setPosition(w / 2, winCenterY);
+  back->setPosition(w / 2, geometry.winCenterY);
   back->setScale(2);
   back->setVisible(false);
   back->setName("newNekoBack");
   cats.newNekoBack = addChild(std::move(back), z::kNewNekoBack);
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"), {w / 2, winCenterY},
-                          "newNekoWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZWindow.png"),
+                          {w / 2, geometry.winCenterY}, "newNekoWin");
   cats.newNekoWin = addChild(std::move(win), z::kNewNekoWin);
   const engine::Vec2 at = cats.newNekoWin->getPosition();
 
@@ -75,7 +75,7 @@ void GameScene::openNewNekoWin(int kind) {
     // Nothing to announce: the window stays as it is, and spawning must not wait for a
     // window that never shows.
     engine::logLine("game", "openNewNekoWin: no cat kind " + std::to_string(kind));
-    if (!cats.newNekoWin->isVisible()) newNekoWinOpen = false;
+    if (!cats.newNekoWin->isVisible()) flags.newNekoWinOpen = false;
     return;
   }
   const auto k = static_cast<size_t>(kind);
@@ -97,9 +97,9 @@ void GameScene::openNewNekoWin(int kind) {
   });
 
   // A reward video has the sound to itself.
-  if (!dougaPlaying) {
+  if (!flags.dougaPlaying) {
     if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-    soundPlay(asset::kSoundNew);
+    sound.soundPlay(asset::kSoundNew);
   }
 }
 
@@ -113,8 +113,8 @@ void GameScene::closeNewNekoWin() {
 }
 
 void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButNewNeko)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitAllButNewNeko)) return;
+  flags.tapLock = true;
 
   int next = -1;
   for (int j = 0; j < kNekoKinds; ++j) {
@@ -129,25 +129,25 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
     openNewNekoWin(next);
   } else {
     closeNewNekoWin();
-    newNekoWinOpen = false;
+    flags.newNekoWinOpen = false;
     // A level-up that waited opens now unless another window (the menu, a food window)
     // still stands beneath; it keeps windowOpen set while it shows.
-    if (!windowOpen && levelUpPending) {
+    if (!flags.windowOpen && flags.levelUpPending) {
       openPendingLevelUp();
     } else if (soundOn()) {
       engine::Director::getInstance().audio().playBackgroundMusic(asset::kMusic, true);
     }
   }
 
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour's first visitor has been announced: its next page opens 2 s later.
     runAction(engine::act::sequence(engine::act::delay(2), engine::act::call([this] {
                                       openTutorialWin();
                                       tour.tutorialStep += 1;
                                     })));
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 }  // namespace neko

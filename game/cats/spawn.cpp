@@ -13,7 +13,7 @@
 namespace neko {
 
 void GameScene::makeNekoUser(bool force) {
-  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
+  if (flags.tutorialFlg || flags.tapBlocked(kWaitAllButTapLock)) return;
   if (cats.raikyakuCnt < cats.raikyakuSpd && !force) {
     cats.raikyakuCnt += 1;
     return;
@@ -23,14 +23,14 @@ void GameScene::makeNekoUser(bool force) {
 }
 
 uint64_t GameScene::quietSpawnTicks() const {
-  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return engine::act::kQuietForever;
+  if (flags.tutorialFlg || flags.tapBlocked(kWaitAllButTapLock)) return engine::act::kQuietForever;
   return cats.raikyakuCnt < cats.raikyakuSpd
              ? static_cast<uint64_t>(cats.raikyakuSpd - cats.raikyakuCnt)
              : 0;
 }
 
 void GameScene::skipQuietSpawnTicks(uint64_t n) {
-  if (tutorialFlg || tapBlocked(kWaitAllButTapLock)) return;
+  if (flags.tutorialFlg || flags.tapBlocked(kWaitAllButTapLock)) return;
   NEKO_ASSERT(n <= quietSpawnTicks(), "more quiet spawn ticks skipped than there are");
   cats.raikyakuCnt += static_cast<int>(n);
 }
@@ -46,17 +46,17 @@ void GameScene::spawnNeko(int k) {
     setNekoOn(k);
     // The new-cat window announces the kind; spawning waits for it through newNekoWinOpen.
     // A kind found while the window shows waits in the queue for its turn.
-    if (newNekoWinOpen) {
+    if (flags.newNekoWinOpen) {
       cats.newNekoQueue[kind] = true;
     } else {
-      newNekoWinOpen = true;
+      flags.newNekoWinOpen = true;
       openNewNekoWin(k);
     }
   }
 
   std::unique_ptr<engine::Armature> cat = engine::Armature::create("Zumiro_" + std::to_string(k));
   cat->play("Normal_Right_" + std::to_string(k));
-  cat->setPosition(getPos(-1, 12));
+  cat->setPosition(geometry.getPos(-1, 12));
   // Slots cycle 0..9; the slot is the visitor's tag.
   NEKO_ASSERT(cats.nekoSlotNo >= 0 && cats.nekoSlotNo < kNekoSlots, "the slots cycle 0..9");
   const int slot = (cats.nekoSlotNo >= 0 && cats.nekoSlotNo < kNekoSlots) ? cats.nekoSlotNo : 0;
@@ -67,6 +67,6 @@ void GameScene::spawnNeko(int k) {
   moveNeko(neko, k);
 }
 
-int GameScene::getRaikyakuSpd() const { return 250 - cats.raikyakuSpdUp - hyobanLevel; }
+int GameScene::getRaikyakuSpd() const { return 250 - cats.raikyakuSpdUp - moneyExp.hyobanLevel; }
 
 }  // namespace neko

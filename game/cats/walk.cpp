@@ -96,10 +96,10 @@ struct WalkStep {
 // False for a cell off the route.
 bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& step) {
   // 1. The cell the visitor stands on (it always stands on a cell centre).
-  const Cell cell{g.getPosX(neko.getPositionX()), g.getPosY(neko.getPositionY())};
+  const Cell cell{g.geometry.getPosX(neko.getPositionX()), g.geometry.getPosY(neko.getPositionY())};
 
   // 2. Defaults.
-  step.target = g.getPos(0, 0);
+  step.target = g.geometry.getPos(0, 0);
 
   // 3. A fed gimmick on this cell (a later slot wins).
   for (int i = 0; i < kSikakeSlots; ++i) {
@@ -131,11 +131,11 @@ bool planWalkStep(const GameScene& g, const engine::Armature& neko, WalkStep& st
   } else if (step.scare && step.dash) {
     // A dash never runs past the last cell of the route.
     const Cell& to = g.rootCell[std::min(j + kDashCells, last)];
-    step.target = g.getPos(to[0], to[1]);
+    step.target = g.geometry.getPos(to[0], to[1]);
     step.walkTime = kDashTime;
   } else {
     const Cell& to = g.rootCell[j + 1];
-    step.target = g.getPos(to[0], to[1]);
+    step.target = g.geometry.getPos(to[0], to[1]);
     const auto jj = static_cast<int>(j);
     if (jj <= changeIdx) step.pose = GameScene::kPoseNormal;
     if (jj == changeIdx) step.receptionStop = true;
@@ -159,8 +159,8 @@ void gimmickScares(GameScene& g, int slot) {
   if (gimmick == nullptr) return;
   gimmick->play("AnimeS" + gimmickNo);
   std::string& sound = g.cats.sikakeSoundPath[i];
-  if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.soundExt;
-  if (!g.dougaPlaying) g.soundPlay(sound);
+  if (sound.empty()) sound = asset::kSoundSikakePrefix + std::to_string(slot) + g.sound.soundExt;
+  if (!g.flags.dougaPlaying) g.sound.soundPlay(sound);
   g.items.sikakeFull[i] -= g.items.sikakeFullCost[i];
   if (g.items.sikakeFull[i] < 1) g.items.sikakeFull[i] = 0;
   g.setKuhukuInfo(slot, g.items.sikakeFull[i]);
@@ -172,7 +172,7 @@ void gimmickScares(GameScene& g, int slot) {
         if (auto* hungry = dynamic_cast<engine::Armature*>(g.getChildByTag(kTagSikake + slot))) {
           hungry->play("AnimeK" + gimmickNo);
         }
-        if (!g.dougaPlaying) g.soundPlay(asset::kSoundGu1);
+        if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundGu1);
       })));
 }
 
@@ -182,8 +182,8 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
                 size_t visitorSlot) {
   const auto i = static_cast<size_t>(step.slot);
   gimmickScares(g, step.slot);
-  g.cats.nekoSikakeExp[visitorSlot] += g.sikakeExp[i];
-  g.ledger.visitorScares[visitorSlot][i] += g.sikakeExp[i];
+  g.cats.nekoSikakeExp[visitorSlot] += g.moneyExp.sikakeExp[i];
+  g.ledger.visitorScares[visitorSlot][i] += g.moneyExp.sikakeExp[i];
 
   // Names kept by the scene: the closures hold them without copying.
   const std::string* startled =
@@ -191,7 +191,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
   const std::string* after = &g.walkMovementName(step.pose, g.items.sikakeAfterDir[i], kind);
   auto startle = act::call([&g, neko, startled] {
     neko->play(*startled);
-    if (!g.dougaPlaying) g.soundPlay(asset::kSoundKya);
+    if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundKya);
   });
   if (step.dash) {
     const std::string k = std::to_string(kind);
@@ -209,7 +209,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
       act::call([neko, after] { neko->play(*after); }), act::moveTo(step.walkTime, step.target),
       act::call([&g, neko, kind] { g.moveNeko(neko, kind); })));
   // The tour waits for this scare (its step 17), then shows its next page.
-  if (g.tutorialFlg && g.tour.tutorialStep == tour::kSecondVisitor) {
+  if (g.flags.tutorialFlg && g.tour.tutorialStep == tour::kSecondVisitor) {
     g.tour.tutorialStep += 1;
     g.runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([&g] {
                                 g.openTutorialWin();
@@ -220,15 +220,16 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
 
 // 7b. The leaving: the visit's EXP (below the top level) and the visitor goes.
 void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSlot) {
-  if (g.hyobanLevel < kMaxLevel) {
+  if (g.moneyExp.hyobanLevel < kMaxLevel) {
     const auto kindNo = static_cast<size_t>(std::clamp(kind, 0, kNekoKinds - 1));
     Ledger& ledger = g.ledger;
     ledger.expCats[static_cast<size_t>(std::clamp(g.cats.nekoRare[kindNo], 1, 5) - 1)] +=
         g.cats.nekoExp[kindNo];
     for (size_t s = 0; s < ledger.expScares.size(); ++s)
       ledger.expScares[s] += ledger.visitorScares[visitorSlot][s];
-    ledger.expBonus += g.plusExpPoint;
-    g.addExpPoint(g.plusExpPoint + g.cats.nekoSikakeExp[visitorSlot] + g.cats.nekoExp[kindNo]);
+    ledger.expBonus += g.moneyExp.plusExpPoint;
+    g.moneyExp.addExpPoint(g.moneyExp.plusExpPoint + g.cats.nekoSikakeExp[visitorSlot] +
+                           g.cats.nekoExp[kindNo]);
   }
   neko->removeFromParent();
 }
@@ -236,18 +237,18 @@ void leaveHouse(GameScene& g, engine::Armature* neko, int kind, size_t visitorSl
 // 7c. The reception stop: the fee is paid after a moment, and the visitor turns up the
 // corridor in the scared pose.
 void stopAtReception(GameScene& g, engine::Armature* neko, int kind, const WalkStep& step) {
-  g.runAction(act::sequence(act::delay(kFeeDelay), act::call([&g] {
-                              if (g.items.uketukeSprite != nullptr) {
-                                const engine::Size size = g.items.uketukeSprite->getContentSize();
-                                g.makeNumAnimation(
-                                    g.entryPrice, 0,
-                                    g.items.uketukeSprite->getPositionX() + size.width / 2,
-                                    g.items.uketukeSprite->getPositionY() + size.height, 0);
-                              }
-                              g.ledger.moneyFees += g.entryPrice;
-                              g.addMoney(g.entryPrice);  // saturates at the money cap and saves
-                              if (!g.dougaPlaying) g.soundPlay(asset::kSoundMoney);
-                            })));
+  g.runAction(act::sequence(
+      act::delay(kFeeDelay), act::call([&g] {
+        if (g.items.uketukeSprite != nullptr) {
+          const engine::Size size = g.items.uketukeSprite->getContentSize();
+          g.makeNumAnimation(g.moneyExp.entryPrice, 0,
+                             g.items.uketukeSprite->getPositionX() + size.width / 2,
+                             g.items.uketukeSprite->getPositionY() + size.height, 0);
+        }
+        g.ledger.moneyFees += g.moneyExp.entryPrice;
+        g.moneyExp.addMoney(g.moneyExp.entryPrice);  // saturates at the money cap and saves
+        if (!g.flags.dougaPlaying) g.sound.soundPlay(asset::kSoundMoney);
+      })));
   const std::string* scared = &g.walkMovementName(GameScene::kPoseBibiri, step.changeDir, kind);
   neko->runAction(act::sequence(act::delay(kStopTime),
                                 act::call([neko, scared] { neko->play(*scared); }),

@@ -36,10 +36,10 @@ std::string indexed(const char* member, int i) {
 }  // namespace
 
 void GameScene::makeZukanWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"), {w / 2, winCenterY}, "zukanWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"),
+                          {w / 2, geometry.winCenterY}, "zukanWin");
   cats.zukanWin = addChild(std::move(win), z::kZukanWin);
   const engine::Vec2 at = cats.zukanWin->getPosition();
   const engine::Size size = cats.zukanWin->getContentSize();
@@ -163,7 +163,8 @@ void GameScene::openZukanWin() {
     cats.zukanNextMenu->setVisible(true);
     cats.zukanCloseMenu->setVisible(true);
     // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
-    if (tutorialFlg && tour.tutorialYajirusi != nullptr) tour.tutorialYajirusi->setVisible(false);
+    if (flags.tutorialFlg && tour.tutorialYajirusi != nullptr)
+      tour.tutorialYajirusi->setVisible(false);
   });
 }
 
@@ -183,52 +184,52 @@ void GameScene::closeZukanWin() {
 
 void GameScene::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
-  if (tutorialFlg && tour.tutorialStep != tour::kZukanButton) {
+  if (flags.tutorialFlg && tour.tutorialStep != tour::kZukanButton) {
     mainTutorial();
     return;
   }
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   closeMenu();
   openZukanWin();
-  soundPlay(asset::kSoundPage);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundPage);
+  flags.tapLock = false;
 }
 
 void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   if (cats.zukanPage > 1) {
     cats.zukanPage -= 1;
     chgZukanDisp(cats.zukanPage);
-    soundPlay(asset::kSoundPage);
+    sound.soundPlay(asset::kSoundPage);
   }
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::tapZukanNext(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   if (cats.zukanPage < cats.zukanMaxPage) {
     cats.zukanPage += 1;
     chgZukanDisp(cats.zukanPage);
-    soundPlay(asset::kSoundPage);
+    sound.soundPlay(asset::kSoundPage);
   }
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 void GameScene::tapZukanClose(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   closeZukanWin();
   openMenu();  // back to the menu window, over the same mask
   cats.zukanPage = 1;
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
     tutorialNextPageIn(0.3);
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 }  // namespace neko

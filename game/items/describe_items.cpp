@@ -25,7 +25,7 @@ nlohmann::json GameScene::describeItemsState() const {
   s["sikakeMeterPos"] = points(items.sikakeMeterPos);
   NEKO_DESCRIBE_IN(s, items, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg,
                    sousyokuCell, sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell);
-  NEKO_DESCRIBE_IN(s, feeding, esaCnt, esaSikakeNo);
+  feeding.describe(s);
   return s;
 }
 

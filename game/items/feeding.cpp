@@ -1,6 +1,7 @@
 // Feeding: the food stock, the fullness meters shown while the full-stomach button is held,
 // the food window with its feed and do-not-feed buttons, and the no-food window.
-#include <initializer_list>
+#include "game/items/feeding.h"
+
 #include <string>
 
 #include "engine/core/armature.h"
@@ -12,10 +13,18 @@
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/assets.h"
+#include "game/data/describe.h"
 #include "game/data/save_keys.h"
+#include "game/items/items.h"
+#include "game/progress/level_up_hooks.h"
+#include "game/progress/sound.h"
+#include "game/progress/tour.h"
+#include "game/progress/tour_hooks.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
+#include "game/scene/hud.h"
+#include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -33,196 +42,183 @@ void removeMeter(engine::Node& scene, int i) {
 
 }  // namespace
 
-void GameScene::setEsaCnt() {
+void Feeding::setEsaCnt() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(key::kEsa, feeding.esaCnt);
+  store.setIntegerForKey(key::kEsa, esaCnt);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
-void GameScene::makeEsaWin() {
-  const float w = visibleSize.width;
+void Feeding::makeEsaWin() {
+  const float w = c_.geometry.visibleSize.width;
 
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/Esa/EsaWindow.png"), {w / 2, winCenterY}, "esaWin");
-  feeding.esaWin = addChild(std::move(win), z::kEsaWin);
-  const engine::Vec2 at = feeding.esaWin->getPosition();
-
-  auto pict = hiddenSprite(engine::Sprite::create(), {w / 2, at.y + 50}, "esaPict");
-  feeding.esaPict = addChild(std::move(pict), z::kEsaParts);
+  const PictureWindow window =
+      addPictureWindow(c_.scene, "back/Esa/EsaWindow.png", {w / 2, c_.geometry.winCenterY},
+                       "esaWin", z::kEsaWin, 50, "esaPict", z::kEsaParts);
+  esaWin = window.win;
+  esaPict = window.pict;
+  const engine::Vec2 at = esaWin->getPosition();
 
   auto frame = engine::Sprite::create("back/Esa/Esa1.png");
   frame->setAnchorPoint(kMiddleLeft);
   frame->setPosition(w / 2 - 75, at.y - 62);
   frame->setVisible(false);
   frame->setName("esaMeter1");
-  feeding.esaMeter1 = addChild(std::move(frame), z::kEsaParts);
+  esaMeter1 = c_.scene.addChild(std::move(frame), z::kEsaParts);
 
   auto fill = engine::Sprite::create("back/Esa/Esa2.png");
   fill->setAnchorPoint(kMiddleLeft);
-  fill->setPosition(feeding.esaMeter1->getPositionX() + 6.5f, feeding.esaMeter1->getPositionY());
+  fill->setPosition(esaMeter1->getPositionX() + 6.5f, esaMeter1->getPositionY());
   fill->setScale(1, 1);
   fill->setVisible(false);
   fill->setName("esaMeter2");
-  feeding.esaMeter2 = addChild(std::move(fill), z::kEsaMeterFill);
+  esaMeter2 = c_.scene.addChild(std::move(fill), z::kEsaMeterFill);
 
   const auto [yes, no] =
-      addButtonPair(*this, *feeding.esaWin,
+      addButtonPair(c_.scene, *esaWin,
                     {"back/Esa/ButtonAgeru.png", "back/Esa/ButtonAgeru_Push.png",
                      NEKO_TAP(tapEsaYES), "esaYesMenu"},
                     {"back/Esa/ButtonAgenai.png", "back/Esa/ButtonAgenai_Push.png",
                      NEKO_TAP(tapEsaNO), "esaNoMenu"},
                     z::kEsaParts);
-  feeding.esaYesMenu = yes;
-  feeding.esaNoMenu = no;
+  esaYesMenu = yes;
+  esaNoMenu = no;
 }
 
-void GameScene::makeNoEsaWin() {
+void Feeding::makeNoEsaWin() {
   const Notice notice = addNotice(
-      *this, "back/NoEsa.png", {visibleSize.width / 2, winCenterY}, "noEsaWin", z::kNoEsaWin,
+      c_.scene, "back/NoEsa.png", {c_.geometry.visibleSize.width / 2, c_.geometry.winCenterY},
+      "noEsaWin", z::kNoEsaWin,
       {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoEsaClose), "noEsaCloseMenu"},
       z::kNoEsaClose);
-  feeding.noEsaWin = notice.win;
-  feeding.noEsaCloseMenu = notice.close;
+  noEsaWin = notice.win;
+  noEsaCloseMenu = notice.close;
 }
 
-void GameScene::addManpukuMeters() {
-  const auto stage = static_cast<size_t>(stageNo) % items.sikakeMeterPos.size();
+void Feeding::addManpukuMeters() {
+  const auto stage = static_cast<size_t>(c_.stageNo) % c_.items.sikakeMeterPos.size();
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto slot = static_cast<size_t>(i);
-    if (items.sikakeFlg[slot] != 1) continue;
-    removeMeter(*this, i);  // never two meters for one gimmick
+    if (c_.items.sikakeFlg[slot] != 1) continue;
+    removeMeter(c_.scene, i);  // never two meters for one gimmick
 
-    const engine::Node* figure = getChildByTag(kTagSikake + i);
+    const engine::Node* figure = c_.scene.getChildByTag(kTagSikake + i);
     const engine::Size g = figure != nullptr ? figure->getContentSize() : engine::Size{};
-    const engine::Vec2 m = items.sikakeMeterPos[stage][slot];
+    const engine::Vec2 m = c_.items.sikakeMeterPos[stage][slot];
 
     auto frame = engine::Sprite::create("back/Meter1.png");
     frame->setAnchorPoint(kMiddleLeft);
     frame->setPosition(m.x - g.width / 2, m.y + g.height / 2 + 20);
     const engine::Vec2 at = frame->getPosition();
-    addChild(std::move(frame), z::kMeterFrame, kTagMeterFrame + i);
+    c_.scene.addChild(std::move(frame), z::kMeterFrame, kTagMeterFrame + i);
 
     auto fill = engine::Sprite::create("back/Meter2.png");
     fill->setAnchorPoint(kMiddleLeft);
     fill->setPosition(at.x + 1.5f, at.y + 0.5f);
-    fill->setScale(items.sikakeFull[slot] / 100, 1);
-    addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
+    fill->setScale(c_.items.sikakeFull[slot] / 100, 1);
+    c_.scene.addChild(std::move(fill), z::kMeterFill, kTagMeterFill + i);
   }
 
-  // The tour waits for this touch (its step 21): it moves on, once, however many gimmicks
-  // are owned, and the touch's end is its next tap.
-  if (tutorialFlg && tour.tutorialWaitFlg && tour.tutorialStep == tour::kManpukuButton) {
-    if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
-    closeTutorialWin();
-    if (manpukuBtn != nullptr) manpukuBtn->setLocalZOrder(z::kHud);
-    tour.tutorialWaitFlg = true;
-    tour.tutorialStep += 1;
-  }
+  c_.tourHooks.tutorialFullStomachHeld();
 }
 
-void GameScene::removeManpukuMeters() {
+void Feeding::removeManpukuMeters() {
   manpukuPush = false;
-  if (manpukuBtn != nullptr) manpukuBtn->setTexture(asset::kButtonManpuku);
-  for (int i = 0; i < kSikakeSlots; ++i) removeMeter(*this, i);
+  if (c_.hud.manpukuBtn != nullptr) c_.hud.manpukuBtn->setTexture(asset::kButtonManpuku);
+  for (int i = 0; i < kSikakeSlots; ++i) removeMeter(c_.scene, i);
 }
 
-void GameScene::openEsaWin(int j) {
-  if (j < 0 || j >= kSikakeSlots || feeding.esaWin == nullptr) {
+void Feeding::openEsaWin(int j) {
+  if (j < 0 || j >= kSikakeSlots || esaWin == nullptr) {
     engine::logLine("game", "openEsaWin: no food window for gimmick " + std::to_string(j));
     return;
   }
-  windowOpen = true;
-  feeding.esaSikakeNo = j;
+  c_.flags.windowOpen = true;
+  esaSikakeNo = j;
 
-  feeding.esaPict->setTexture("back/Esa/Esa" + std::to_string(stageNo) + std::to_string(j) +
-                              ".png");
-  feeding.esaMeter2->setScale(items.sikakeFull[static_cast<size_t>(j)] / 100, 1);
-  popInWindow(feeding.esaWin, winMask, [this] {
-    feeding.esaPict->setVisible(true);
-    feeding.esaMeter1->setVisible(true);
-    feeding.esaMeter2->setVisible(true);
-    feeding.esaYesMenu->setVisible(true);
-    feeding.esaNoMenu->setVisible(true);
+  esaPict->setTexture("back/Esa/Esa" + std::to_string(c_.stageNo) + std::to_string(j) + ".png");
+  esaMeter2->setScale(c_.items.sikakeFull[static_cast<size_t>(j)] / 100, 1);
+  popInWindow(esaWin, c_.hud.winMask, [this] {
+    esaPict->setVisible(true);
+    esaMeter1->setVisible(true);
+    esaMeter2->setVisible(true);
+    esaYesMenu->setVisible(true);
+    esaNoMenu->setVisible(true);
   });
 }
 
-void GameScene::closeEsaWin() {
-  // A close during the pop-in must not show the parts afterwards.
-  feeding.esaWin->stopAllActions();
-  const std::initializer_list<engine::Node*> parts = {feeding.esaWin,     feeding.esaPict,
-                                                      feeding.esaMeter1,  feeding.esaMeter2,
-                                                      feeding.esaYesMenu, feeding.esaNoMenu};
-  for (engine::Node* n : parts) {
-    n->setVisible(false);
-  }
-  if (winMask != nullptr) winMask->setVisible(false);
+void Feeding::closeEsaWin() {
+  closeWindow(*esaWin, {esaPict, esaMeter1, esaMeter2, esaYesMenu, esaNoMenu});
+  if (c_.hud.winMask != nullptr) c_.hud.winMask->setVisible(false);
 }
 
-void GameScene::closeNoEsaWin() {
-  feeding.noEsaWin->stopAllActions();
-  feeding.noEsaWin->setVisible(false);
-  feeding.noEsaCloseMenu->setVisible(false);
-  if (winMask != nullptr) winMask->setVisible(false);
+void Feeding::closeNoEsaWin() {
+  closeWindow(*noEsaWin, {noEsaCloseMenu});
+  if (c_.hud.winMask != nullptr) c_.hud.winMask->setVisible(false);
 }
 
-void GameScene::tapEsaYES(engine::Node* /*sender*/) {
-  if ((tutorialFlg && tour.tutorialStep != tour::kFoodWindow) || tapBlocked(kWaitAllButDouga))
+void Feeding::tapEsaYES(engine::Node* /*sender*/) {
+  if ((c_.flags.tutorialFlg && c_.tour.tutorialStep != tour::kFoodWindow) ||
+      c_.flags.tapBlocked(kWaitAllButDouga))
     return;
-  tapLock = true;
+  c_.flags.tapLock = true;
 
   // No food (a negative saved count counts as none).
-  if (feeding.esaCnt <= 0) {
+  if (esaCnt <= 0) {
     closeEsaWin();
-    popInWindow(feeding.noEsaWin, winMask, [this] { feeding.noEsaCloseMenu->setVisible(true); });
-    soundPlay(asset::kSoundButton);
-    tapLock = false;
+    popInWindow(noEsaWin, c_.hud.winMask, [this] { noEsaCloseMenu->setVisible(true); });
+    c_.sound.soundPlay(asset::kSoundButton);
+    c_.flags.tapLock = false;
     return;  // windowOpen stays set: the no-food window is open
   }
 
-  feeding.esaCnt -= 1;
-  if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
+  esaCnt -= 1;
+  if (c_.hud.esaLabel != nullptr) c_.hud.esaLabel->setString(std::to_string(esaCnt));
   setEsaCnt();
 
-  const int j = feeding.esaSikakeNo;
+  const int j = esaSikakeNo;
   NEKO_ASSERT(j >= 0 && j < kSikakeSlots, "the food window opens through openEsaWin, for a slot");
-  items.sikakeFull[static_cast<size_t>(j)] = 100;
-  setKuhukuInfo(j, 100);
-  if (auto* figure = dynamic_cast<engine::Armature*>(getChildByTag(kTagSikake + j))) {
-    figure->play("AnimeN" + std::to_string(stageNo) + std::to_string(j));
+  c_.items.sikakeFull[static_cast<size_t>(j)] = 100;
+  c_.setKuhukuInfo(j, 100);
+  if (auto* figure = dynamic_cast<engine::Armature*>(c_.scene.getChildByTag(kTagSikake + j))) {
+    figure->play("AnimeN" + std::to_string(c_.stageNo) + std::to_string(j));
   }
   closeEsaWin();
-  soundPlay(asset::kSoundPowerup);
+  c_.sound.soundPlay(asset::kSoundPowerup);
 
   // Back on the board: windowOpen clears before a level-up that waited opens, so the
   // level-up window keeps it set while it stands (the same in the two closes below).
-  windowOpen = false;
-  openPendingLevelUp();
-  if (tutorialFlg) {
+  c_.flags.windowOpen = false;
+  c_.levelUp.openPendingLevelUp();
+  if (c_.flags.tutorialFlg) {
     // The tour's feeding step: its next page 2 s from now.
-    tutorialNextPageIn(2.0);
+    c_.tourHooks.tutorialNextPageIn(2.0);
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
 }
 
-void GameScene::tapEsaNO(engine::Node* /*sender*/) {
-  if (tutorialFlg || tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+void Feeding::tapEsaNO(engine::Node* /*sender*/) {
+  if (c_.flags.tutorialFlg || c_.flags.tapBlocked(kWaitAllButDouga)) return;
+  c_.flags.tapLock = true;
   closeEsaWin();
-  windowOpen = false;
-  openPendingLevelUp();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  c_.flags.windowOpen = false;
+  c_.levelUp.openPendingLevelUp();
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
 }
 
-void GameScene::tapNoEsaClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+void Feeding::tapNoEsaClose(engine::Node* /*sender*/) {
+  if (c_.flags.tapBlocked(kWaitAllButDouga)) return;
+  c_.flags.tapLock = true;
   closeNoEsaWin();
-  windowOpen = false;
-  openPendingLevelUp();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  c_.flags.windowOpen = false;
+  c_.levelUp.openPendingLevelUp();
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
+}
+
+void Feeding::describe(nlohmann::json& out) const {
+  NEKO_DESCRIBE(out, esaCnt, esaSikakeNo, manpukuPush);
 }
 
 }  // namespace neko

@@ -27,12 +27,12 @@ bool validSlot(int i, const char* what) {
 void GameScene::setSikakePos() {
   // House 0; the other houses have no layout and keep (0, 0).
   auto& pos = items.sikakePos[0];
-  pos[0] = {47, gridTop - 83};
-  pos[1] = {getX(10) - 5, getY(2) + 13};
-  pos[2] = {getX(3), getY(4)};
-  pos[3] = {getX(10) + 12, getY(6) - 24};
-  pos[4] = {getX(2) - 8, getY(8) + 40};
-  pos[5] = {getX(2) + 12, getY(9) + 10};
+  pos[0] = {47, geometry.gridTop - 83};
+  pos[1] = {geometry.getX(10) - 5, geometry.getY(2) + 13};
+  pos[2] = {geometry.getX(3), geometry.getY(4)};
+  pos[3] = {geometry.getX(10) + 12, geometry.getY(6) - 24};
+  pos[4] = {geometry.getX(2) - 8, geometry.getY(8) + 40};
+  pos[5] = {geometry.getX(2) + 12, geometry.getY(9) + 10};
 
   auto& meter = items.sikakeMeterPos[0];
   meter[0] = pos[0] + engine::Vec2(-10, 8);

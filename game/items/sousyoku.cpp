@@ -65,7 +65,7 @@ void GameScene::makeSousyoku(int i, int column, int row) {
   auto piece = engine::Sprite::create("Sousyoku/Sousyoku" + std::to_string(stageNo) +
                                       std::to_string(i) + ".png");
   piece->setAnchorPoint(kLeftBottom);
-  piece->setPosition(getPosLeftBottom(column, row));
+  piece->setPosition(geometry.getPosLeftBottom(column, row));
   addChild(std::move(piece), z::kSousyoku);
 }
 
@@ -83,7 +83,7 @@ void GameScene::makeKanban(int column, int row) {
   auto board =
       engine::Sprite::create("Sousyoku/Kanban" + std::to_string(stageNo) + picture + ".png");
   board->setAnchorPoint(kLeftBottom);
-  board->setPosition(getPosLeftBottom(column, row));
+  board->setPosition(geometry.getPosLeftBottom(column, row));
   addChild(std::move(board), z::kSousyoku, kTagKanban);
 }
 

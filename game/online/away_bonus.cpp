@@ -40,8 +40,8 @@ std::unique_ptr<engine::Label> bonusLabel(const std::string& name, float x, floa
 }  // namespace
 
 void GameScene::makeForeMWin() {
-  const float w = visibleSize.width;
-  const float c = winCenterY;
+  const float w = geometry.visibleSize.width;
+  const float c = geometry.winCenterY;
 
   auto win = hiddenSprite(engine::Sprite::create("back/NWindow.png"), {w / 2, c}, "foreMWin");
   online.foreMWin = addChild(std::move(win), z::kForeMWin);
@@ -63,7 +63,7 @@ void GameScene::payAwayBonus() {
   const double left = store.getDoubleForKey(key::kBeforeForeground, 0);
   const double away = CommonItem::getSec() - left;
   // During the tour nothing is paid and the moment is kept for later.
-  if (!(away >= kPeriod && left >= 1.0) || tutorialFlg) return;
+  if (!(away >= kPeriod && left >= 1.0) || flags.tutorialFlg) return;
 
   // One absence pays once.
   store.setDoubleForKey(key::kBeforeForeground, 0);
@@ -71,22 +71,22 @@ void GameScene::payAwayBonus() {
   const int n = static_cast<int>(
       std::min<double>(std::floor(away / kPeriod), balanceTables().awayMaxPeriods));
   online.foreMCntLabel->setString(std::to_string(n));
-  const int amount = entryPrice * n;
+  const int amount = moneyExp.entryPrice * n;
   if (items.uketukeSprite != nullptr) {
     const engine::Size size = items.uketukeSprite->getContentSize();
     makeNumAnimation(amount, 0, items.uketukeSprite->getPositionX() + size.width / 2,
                      items.uketukeSprite->getPositionY() + size.height, 0);
   }
   ledger.moneyAway += amount;
-  addMoney(amount);
+  moneyExp.addMoney(amount);
   online.foreMMoneyLabel->setString(std::to_string(amount));
-  soundPlay(asset::kSoundMoney);
+  sound.soundPlay(asset::kSoundMoney);
 
   // Over another window (the shop, the menu, a level-up) that window keeps the mask and
   // windowOpen when this one closes. A second bonus while the window stands only refreshes it.
-  if (!online.foreMWin->isVisible()) online.foreMOverWindow = windowOpen;
-  windowOpen = true;
-  popInWindow(online.foreMWin, winMask, [this] {
+  if (!online.foreMWin->isVisible()) online.foreMOverWindow = flags.windowOpen;
+  flags.windowOpen = true;
+  popInWindow(online.foreMWin, hud.winMask, [this] {
     online.foreMCntLabel->setVisible(true);
     online.foreMMoneyLabel->setVisible(true);
     online.foreMCloseBtn->setVisible(true);
@@ -104,8 +104,8 @@ bool GameScene::windowUnderForeM() const {
 }
 
 void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   online.foreMWin->stopAllActions();
   online.foreMWin->setVisible(false);
   online.foreMCntLabel->setVisible(false);
@@ -114,14 +114,14 @@ void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
   // The window it opened over may have been closed meanwhile (a level-up's close button
   // stands beside this one): then nothing is left to keep the mask and windowOpen for.
   if (!online.foreMOverWindow || !windowUnderForeM()) {
-    if (winMask != nullptr) winMask->setVisible(false);
+    if (hud.winMask != nullptr) hud.winMask->setVisible(false);
     // windowOpen clears before a waiting level-up opens, so the level-up window keeps the
     // board blocked until its own close.
-    windowOpen = false;
+    flags.windowOpen = false;
     openPendingLevelUp();
   }
   online.foreMOverWindow = false;
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 }  // namespace neko

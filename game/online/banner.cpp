@@ -78,8 +78,8 @@ void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
     visible = online.bannerSprite->isVisible();
     online.bannerSprite.remove();
   }
-  banner->setPosition(visibleSize.width / 2,
-                      visibleSize.height - banner->getContentSize().height / 2);
+  banner->setPosition(geometry.visibleSize.width / 2,
+                      geometry.visibleSize.height - banner->getContentSize().height / 2);
   banner->setVisible(visible);
   banner->setName("bannerSprite");
   online.bannerSprite = addChild(std::move(banner), z::kBanner, kTagBanner);

@@ -11,14 +11,14 @@ constexpr float kGap = 8;
 }  // namespace
 
 void GameScene::makeBoostIcons() {
-  const float barTop = menuBack != nullptr
-                           ? menuBack->getPositionY() + menuBack->getContentSize().height / 2
-                           : bottomMargin;
+  const float barTop = hud.menuBack != nullptr ? hud.menuBack->getPositionY() +
+                                                     hud.menuBack->getContentSize().height / 2
+                                               : geometry.bottomMargin;
 
   auto rare = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota02.png");
   const engine::Size rareSize = rare->getContentSize();
   const float y = barTop + kGap + rareSize.height / 2;
-  rare->setPosition(visibleSize.width - 15 - rareSize.width / 2, y);
+  rare->setPosition(geometry.visibleSize.width - 15 - rareSize.width / 2, y);
   rare->setVisible(false);
   rare->setName("rareUpIcon");
   online.rareUpIcon = addChild(std::move(rare), z::kBoostIcon);

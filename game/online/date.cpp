@@ -60,7 +60,7 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
   online.noDateFlg = false;
   chgNoDateBtnImg();
   online.dataAnime.remove();
-  busyFlg = false;
+  flags.busyFlg = false;
   CommonItem& common = CommonItem::sharedCommonItem();
   if (common.firstDateFlg != 0) {
     common.firstDateFlg = 0;
@@ -72,8 +72,8 @@ void GameScene::payPresent() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (store.getIntegerForKey(key::kPresent, 0) != 1) return;
   ledger.moneyPresent += kPresent;
-  addMoney(kPresent);
-  soundPlay(asset::kSoundMoney);
+  moneyExp.addMoney(kPresent);
+  sound.soundPlay(asset::kSoundMoney);
   store.setIntegerForKey(key::kPresent, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
@@ -130,7 +130,7 @@ void GameScene::setNoDate() {
   show(online.speedUpIcon, false);
   show(online.rareUpIcon, false);
   online.dataAnime.remove();
-  busyFlg = false;
+  flags.busyFlg = false;
   // A visitor arrives at once, whether or not this is the first start.
   makeNekoUser(true);
 }

@@ -9,10 +9,10 @@ nlohmann::json GameScene::describeOnlineState() const {
   nlohmann::json s;
   NEKO_DESCRIBE_IN(s, online, newReleaseCnt, newReleaseFlg, bannerImgUrl, bannerLinkUrl, bannerDone,
                    tweetUrlText, reviewDone);
-  NEKO_DESCRIBE(s, busyFlg);
+  NEKO_DESCRIBE_IN(s, flags, busyFlg);
   NEKO_DESCRIBE_IN(s, online, noDateFlg, insentD1Sec, insentD2Sec, insentD3Sec, insentT1Sec,
                    speedUpSec, rareUpSec, foreMOverWindow);
-  NEKO_DESCRIBE(s, dougaPlaying);
+  NEKO_DESCRIBE_IN(s, flags, dougaPlaying);
   NEKO_DESCRIBE_IN(s, online, sonotaKind, serverDT, serverTM);
   return s;
 }

@@ -53,10 +53,10 @@ void rewardTaken(GameScene& g) {
 }  // namespace
 
 void GameScene::makeDougaWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/Sonota/DougaWindow.png"),
-                          {w / 2, winCenterY}, "dougaWin");
+                          {w / 2, geometry.winCenterY}, "dougaWin");
   online.dougaWin = addChild(std::move(win), z::kDougaWin);
   const engine::Size size = online.dougaWin->getContentSize();
   const float top = online.dougaWin->getPositionY() + size.height / 2;
@@ -84,10 +84,10 @@ void GameScene::makeDougaWin() {
 }
 
 void GameScene::makeNoDataWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"), {w / 2, winCenterY},
-                          "noDataWin");
+  auto win = hiddenSprite(engine::Sprite::create("back/DougaSippai.png"),
+                          {w / 2, geometry.winCenterY}, "noDataWin");
   online.noDataWin = addChild(std::move(win), z::kNoDataWin);
 
   const float bottom =
@@ -118,20 +118,20 @@ void GameScene::closeDougaWin() {
 }
 
 void GameScene::tapDougaNo(engine::Node* /*sender*/) {
-  if (tapBlocked()) return;
-  tapLock = true;
-  soundPlay(asset::kSoundButton);
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
+  sound.soundPlay(asset::kSoundButton);
   closeDougaWin();
   openShopMenu();
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 // One date request however often Yes is pressed: the flow runs until it ends.
 void GameScene::tapDougaYes(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButTapLock)) return;
-  dougaPlaying = true;
+  if (flags.tapBlocked(kWaitAllButTapLock)) return;
+  flags.dougaPlaying = true;
   execGetHttpRequestGetDate2();
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
 }
 
 void GameScene::execGetHttpRequestGetDate2() {
@@ -169,7 +169,7 @@ void GameScene::responceGetDate2(engine::HttpClient& /*client*/,
   const std::string path = copyTweetPicture(*this, "zumiro3.png", "online");
   if (path.empty()) {
     // The confirmation window stays open; Yes may be tried again.
-    dougaPlaying = false;
+    flags.dougaPlaying = false;
     return;
   }
   runAction(engine::act::sequence(engine::act::delay(1),
@@ -180,12 +180,12 @@ void GameScene::tweetEsaReward(const std::string& path) {
   NativeLauncher::openTweetDialog(menuTweetText(), path);
   // The food is granted whether or not the tweet is posted.
   feeding.esaCnt = withMoreFood(feeding.esaCnt, kTweetFood);
-  setEsaCnt();
-  if (esaLabel != nullptr) esaLabel->setString(std::to_string(feeding.esaCnt));
+  feeding.setEsaCnt();
+  if (hud.esaLabel != nullptr) hud.esaLabel->setString(std::to_string(feeding.esaCnt));
 
   startDateTimer(*this, kCooldownTimers[3]);
   rewardTaken(*this);
-  dougaPlaying = false;
+  flags.dougaPlaying = false;
 }
 
 void GameScene::closeEndCardAfter() {
@@ -210,16 +210,16 @@ void GameScene::closeEndCardAfter() {
   } else if (online.sonotaKind == 1) {
     setNekoRareHosei2();
     show(online.rareUpIcon, true);
-  } else if (online.sonotaKind == 2 && hyobanLevel <= kMaxLevel - 1) {
+  } else if (online.sonotaKind == 2 && moneyExp.hyobanLevel <= kMaxLevel - 1) {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it
     // gets half of the last one.
-    const size_t at = static_cast<size_t>(std::clamp(hyobanLevel, 0, kExpTableSize - 1));
-    ledger.expFlyer += expTable[at] / 2;
-    addExpPoint(expTable[at] / 2);
+    const size_t at = static_cast<size_t>(std::clamp(moneyExp.hyobanLevel, 0, kExpTableSize - 1));
+    ledger.expFlyer += moneyExp.expTable[at] / 2;
+    moneyExp.addExpPoint(moneyExp.expTable[at] / 2);
   }
 
   if (soundOn()) engine::Director::getInstance().audio().resumeBackgroundMusic();
-  dougaPlaying = false;
+  flags.dougaPlaying = false;
 }
 
 void GameScene::noData() {
@@ -236,7 +236,7 @@ void GameScene::tapNoDataWin(engine::Node* /*sender*/) {
   closeNoData();
   closeDougaWin();
   openShopMenu();
-  dougaPlaying = false;
+  flags.dougaPlaying = false;
 }
 
 }  // namespace neko

@@ -35,7 +35,7 @@ bool press(GameScene& game, const char* handler) {
 }  // namespace
 
 void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
-  if (game.tutorialFlg || step_ == kDone) return;
+  if (game.flags.tutorialFlg || step_ == kDone) return;
   if (wait_ > 0) {
     --wait_;
     return;
@@ -45,7 +45,7 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
 
   switch (step_) {
     case kMenu:
-      if (game.busyFlg || game.windowOpen || !game.online.bannerDone) return;
+      if (game.flags.busyFlg || game.flags.windowOpen || !game.online.bannerDone) return;
       if (press(game, "tapMenu")) {
         step_ = kShop;
         wait_ = kLook;
@@ -79,7 +79,7 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
         wait_ = 3;
         return;
       }
-      if (game.dougaPlaying) return;
+      if (game.flags.dougaPlaying) return;
       flyerTaken_ = !flyerFailed_ && game.online.speedUpSec > 0;
       step_ = kShopClose;
       wait_ = kLook;  // the cover and its countdown
@@ -94,7 +94,7 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
       if (press(game, "tapMenuClose")) step_ = kAway;
       return;
     case kAway: {
-      if (game.windowOpen || game.busyFlg) return;
+      if (game.flags.windowOpen || game.flags.busyFlg) return;
       // Away from the game for a while: the device clock moves on meanwhile.
       app.applicationDidEnterBackground();
       engine::Clock& clock = engine::Director::getInstance().clock();

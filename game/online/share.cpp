@@ -32,7 +32,7 @@ std::string copyTweetPicture(GameScene& scene, const std::string& fileName, cons
   const std::string path = engine::Director::getInstance().files().getWritablePath() + fileName;
   engine::Image picture;
   const bool loaded = picture.load(asset::kTweetPicture);
-  scene.soundPlay(asset::kSoundButton);
+  scene.sound.soundPlay(asset::kSoundButton);
   if (!loaded || !picture.saveToPNG(path, false)) {
     engine::logLine(logTag, "tweet picture not saved to " + path + "; no tweet");
     return "";
@@ -45,31 +45,31 @@ std::string GameScene::menuTweetText() const {
 }
 
 void GameScene::tapTwitter(engine::Node* /*sender*/) {
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     mainTutorial();
     return;
   }
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
 
   const std::string path = copyTweetPicture(*this, "zumiro1.png", "game");
   if (path.empty()) {
-    tapLock = false;
+    flags.tapLock = false;
     return;
   }
 
   // Taps stay blocked until the composer has been asked for.
   runAction(engine::act::sequence(engine::act::delay(1), engine::act::call([this, path] {
                                     NativeLauncher::openTweetDialog(menuTweetText(), path);
-                                    tapLock = false;
+                                    flags.tapLock = false;
                                   })));
 }
 
 void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
   // The button exists only on the new-cat window, so newNekoWinOpen is set here.
-  if (tapBlocked(kWaitAllButNewNeko)) return;
-  busyFlg = true;
-  soundPlay(asset::kSoundButton);
+  if (flags.tapBlocked(kWaitAllButNewNeko)) return;
+  flags.busyFlg = true;
+  sound.soundPlay(asset::kSoundButton);
   online.newNekoTweetText = std::string("新しい猫がやってきた！\n\n") + kHashTags +
                             online.tweetUrlText + "\nHP→" + homeUrl();
   // The callback dies with the scene.
@@ -84,16 +84,16 @@ void GameScene::afterCaptured(bool succeed, const std::string& outputFile) {
   } else {
     engine::logLine("game", "screen capture failed; no tweet");
   }
-  busyFlg = false;
+  flags.busyFlg = false;
 }
 
 void GameScene::tapOtherApp(engine::Node* /*sender*/) {
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     mainTutorial();
     return;
   }
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   if (online.newReleaseFlg) {
     // The player has now seen the maker's newest app.
     online.newReleaseFlg = false;
@@ -102,9 +102,9 @@ void GameScene::tapOtherApp(engine::Node* /*sender*/) {
     store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
     (void)store.flush();  // a failure is logged; the store keeps the values
   }
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   NativeLauncher::openURL(homeUrl());
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 }  // namespace neko

@@ -130,11 +130,11 @@ namespace {
 // sold item.
 void tapFoodPack(GameScene& g) {
   if (g.shopButtonsBlocked() || g.feeding.esaCnt >= kMaxFood) return;
-  g.tapLock = true;
+  g.flags.tapLock = true;
   g.closeShopMenu();
   g.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
-  g.soundPlay(asset::kSoundButton);
-  g.tapLock = false;
+  g.sound.soundPlay(asset::kSoundButton);
+  g.flags.tapLock = false;
 }
 
 // Items 1..4 (the flyers and the food tweet) are refused while their cooldown runs, and
@@ -160,22 +160,22 @@ bool rewardRefused(const GameScene& g, size_t item) {
 void askReward(GameScene& g, size_t item) {
   NEKO_ASSERT(item >= 1 && item <= 4, "the rewards are items 1..4");
   if (rewardRefused(g, item)) return;
-  g.tapLock = true;
+  g.flags.tapLock = true;
   g.online.sonotaKind = static_cast<int>(item) - 1;
   g.closeShopMenu();  // the mask and windowOpen stay as the shop left them
   const Reward& reward = kRewards[item - 1];
   for (size_t i = 0; i < g.online.dougaText.size(); ++i)
     g.online.dougaText[i]->setString(reward.lines[i]);
   g.openDougaWin();
-  g.soundPlay(asset::kSoundButton);
-  g.tapLock = false;
+  g.sound.soundPlay(asset::kSoundButton);
+  g.flags.tapLock = false;
 }
 
 // The review offer: the store page opens, a present is owed (paid by the next date answer)
 // and the item is gone for good.
 void tapReview(GameScene& g) {
   if (g.shopButtonsBlocked()) return;
-  g.tapLock = true;
+  g.flags.tapLock = true;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kReview, 1);
   store.setIntegerForKey(key::kPresent, 1);
@@ -186,8 +186,8 @@ void tapReview(GameScene& g) {
 
   g.closeShopMenu();
   g.backToBoardFromMenu();
-  g.soundPlay(asset::kSoundButton);
-  g.tapLock = false;
+  g.sound.soundPlay(asset::kSoundButton);
+  g.flags.tapLock = false;
 }
 
 }  // namespace

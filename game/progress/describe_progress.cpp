@@ -7,14 +7,14 @@ namespace neko {
 
 nlohmann::json GameScene::describeProgressState() const {
   nlohmann::json s;
-  NEKO_DESCRIBE(s, money, expPoint, hyobanLevel, expTable, plusExpPoint, oldHyobanLevel, entryPrice,
-                windowOpen, levelUpPending, tapLock, sikakeExp, sousyokuExp, kanbanExp);
+  moneyExp.describe(s);
+  NEKO_DESCRIBE_IN(s, flags, windowOpen, levelUpPending, tapLock);
   // The shop.
   NEKO_DESCRIBE_IN(s, shop, shopTab, buyKind, buyIndex);
   // The sound switch (held in CommonItem) and the new-cat tweet.
   s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
   NEKO_DESCRIBE_IN(s, online, newNekoTweetText);
-  NEKO_DESCRIBE(s, tutorialFlg);
+  NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
   NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
   return s;
 }

@@ -38,11 +38,11 @@ constexpr Confetti kConfetti[6] = {{"Blue", "Blue"}, {"Green", "Green"},   {"Ore
 }  // namespace
 
 void GameScene::makeLevelUpWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto anime = engine::Armature::create("LevelUP");
   anime->play("LevelUP");
-  anime->setPosition(w / 2, winCenterY);
+  anime->setPosition(w / 2, geometry.winCenterY);
   anime->setVisible(false);
   anime->setName("levelUpAnime");
   levelUp.levelUpAnime = addChild(std::move(anime), z::kLevelUp);
@@ -72,50 +72,52 @@ void GameScene::makeLevelUpWin() {
 }
 
 void GameScene::openPendingLevelUp() {
-  if (!levelUpPending) return;
-  levelUpPending = false;
+  if (!flags.levelUpPending) return;
+  flags.levelUpPending = false;
   openLevelUp();
 }
 
 void GameScene::openLevelUp() {
   if (levelUp.levelUpAnime == nullptr) return;  // the window is built with the scene
-  windowOpen = true;
+  flags.windowOpen = true;
 
-  const std::string texts[6] = {
-      std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel),
-      std::to_string(getPrice(oldHyobanLevel)), std::to_string(getPrice(hyobanLevel)),
-      std::to_string(oldHyobanLevel),           std::to_string(hyobanLevel)};
+  const std::string texts[6] = {std::to_string(moneyExp.oldHyobanLevel),
+                                std::to_string(moneyExp.hyobanLevel),
+                                std::to_string(moneyExp.getPrice(moneyExp.oldHyobanLevel)),
+                                std::to_string(moneyExp.getPrice(moneyExp.hyobanLevel)),
+                                std::to_string(moneyExp.oldHyobanLevel),
+                                std::to_string(moneyExp.hyobanLevel)};
   for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i)
     levelUp.levelUpLabel[i]->setString(texts[i]);
 
-  popInWindow(levelUp.levelUpAnime, winMask, [this] {
+  popInWindow(levelUp.levelUpAnime, hud.winMask, [this] {
     for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(true);
     levelUp.levelUpCloseMenu->setVisible(true);
   });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-  soundPlay(asset::kSoundLevelup);
+  sound.soundPlay(asset::kSoundLevelup);
   for (int i = 0; i < kKamihubukiPerLevelUp; ++i) createKamihubuki();
 }
 
 void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
 
   levelUp.levelUpAnime
       ->stopAllActions();  // a close during the pop-in must not show the parts again
   levelUp.levelUpAnime->setVisible(false);
   for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(false);
   levelUp.levelUpCloseMenu->setVisible(false);
-  if (winMask != nullptr) winMask->setVisible(false);
-  windowOpen = false;
+  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
+  flags.windowOpen = false;
 
   engine::AudioEngine& audio = engine::Director::getInstance().audio();
   if (soundOn() && !audio.isBackgroundMusicPlaying()) {
     audio.playBackgroundMusic(asset::kMusic, true);
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 
   // A level reached while this window stood waits for it like for any other window, and
   // shows now rather than at some later, unrelated close.
@@ -134,7 +136,7 @@ void GameScene::createKamihubuki() {
 
   auto piece = engine::Armature::create(colour.armature);
   piece->play(colour.movement);
-  piece->setPosition(startX, visibleSize.height + 50);
+  piece->setPosition(startX, geometry.visibleSize.height + 50);
   engine::Armature* p = addChild(std::move(piece), z::kKamihubuki);
   p->runAction(engine::act::sequence(engine::act::delay(wait),
                                      engine::act::moveTo(fallTime, {endX, -50}),
@@ -142,18 +144,7 @@ void GameScene::createKamihubuki() {
 }
 
 void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
-  std::string text = minus != 0 ? "-" : "+";
-  text += std::to_string(value);
-  if (noYen == 0) text += "円";
-
-  auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
-  label->setTextColor(engine::Color3B::red());
-  label->setOutline(edge::kNumber);
-  label->setPosition(x, y);
-  engine::Label* l = addChild(std::move(label), z::kNumber);
-  l->runAction(engine::act::sequence(
-      engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
-      engine::act::removeSelf()));
+  neko::makeNumAnimation(*this, value, minus, x, y, noYen);
 }
 
 }  // namespace neko

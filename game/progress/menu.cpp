@@ -40,11 +40,12 @@ void GameScene::makeMenuWin() {
                                 " is neither 0 nor 1; the sound is on");
   }
 
-  const float w = visibleSize.width;
-  const float h = visibleSize.height;
+  const float w = geometry.visibleSize.width;
+  const float h = geometry.visibleSize.height;
 
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/WindowMenu.png"),
-                          {w / 2, bottomMargin + (h - bottomMargin - 110) / 2}, "menuWin");
+                          {w / 2, geometry.bottomMargin + (h - geometry.bottomMargin - 110) / 2},
+                          "menuWin");
   menuWindow.menuWin = addChild(std::move(win), z::kMenuWin);
   const float winTop =
       menuWindow.menuWin->getPositionY() + menuWindow.menuWin->getContentSize().height / 2;
@@ -65,12 +66,12 @@ void GameScene::makeMenuWin() {
   menuWindow.menuZukanMenu =
       addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), z::kMenuButton);
 
-  auto sound = engine::Sprite::create(common.soundFlg == 1 ? kSoundOff : kSoundOn);
-  const engine::Size soundSize = sound->getContentSize();
-  sound->setPosition(w / 2, zukanBottom - 15 - soundSize.height / 2);
-  sound->setVisible(false);
-  sound->setName("soundSwitch");
-  menuWindow.soundSwitch = addChild(std::move(sound), z::kMenuButton);
+  auto soundButton = engine::Sprite::create(common.soundFlg == 1 ? kSoundOff : kSoundOn);
+  const engine::Size soundSize = soundButton->getContentSize();
+  soundButton->setPosition(w / 2, zukanBottom - 15 - soundSize.height / 2);
+  soundButton->setVisible(false);
+  soundButton->setName("soundSwitch");
+  menuWindow.soundSwitch = addChild(std::move(soundButton), z::kMenuButton);
   const engine::Vec2 soundAt = menuWindow.soundSwitch->getPosition();
 
   auto tweet = engine::MenuItemImage::create(
@@ -102,7 +103,7 @@ void GameScene::makeMenuWin() {
 }
 
 void GameScene::openMenu() {
-  popInWindow(menuWindow.menuWin, winMask, [this] {
+  popInWindow(menuWindow.menuWin, hud.winMask, [this] {
     menuWindow.menuShopMenu->setVisible(true);
     menuWindow.menuZukanMenu->setVisible(true);
     menuWindow.menuOtherAppMenu->setVisible(true);
@@ -130,44 +131,44 @@ void GameScene::closeMenu() {
 
 void GameScene::tapMenu(engine::Node* /*sender*/) {
   // The tour takes the menu button only at its menu step.
-  if (tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
+  if (flags.tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
     mainTutorial();
     return;
   }
   // The menu waits for the banner request chain to end.
-  if (windowOpen || tapBlocked() || !online.bannerDone) return;
-  tapLock = true;
-  windowOpen = true;
+  if (flags.windowOpen || flags.tapBlocked() || !online.bannerDone) return;
+  flags.tapLock = true;
+  flags.windowOpen = true;
   openMenu();
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour's menu step: its page closes, the menu button goes back under the tour's
     // mask, and the next page opens over the menu 0.3 s later.
     closeTutorialWin();
-    menuBtnMenu->setLocalZOrder(z::kHud);
+    hud.menuBtnMenu->setLocalZOrder(z::kHud);
     tutorialNextPageIn(0.3);
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 void GameScene::tapMenuClose(engine::Node* /*sender*/) {
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     mainTutorial();
     return;
   }
-  if (tapBlocked()) return;
-  tapLock = true;
+  if (flags.tapBlocked()) return;
+  flags.tapLock = true;
   closeMenu();
   backToBoardFromMenu();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 void GameScene::backToBoardFromMenu() {
-  if (winMask != nullptr) winMask->setVisible(false);
+  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
   // windowOpen clears before a level-up that waited opens, so the level-up window keeps it
   // set while it stands and the board and the menu button wait.
-  windowOpen = false;
+  flags.windowOpen = false;
   openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
   online.bannerDone = false;
@@ -191,7 +192,7 @@ void GameScene::switchSound() {
     audio.playBackgroundMusic(asset::kMusic, true);
     audio.setEffectsVolume(1.0f);
     audio.preloadEffect(asset::kSoundButton);
-    soundPlay(asset::kSoundButton);
+    sound.soundPlay(asset::kSoundButton);
   }
 
   engine::KeyValueStore& store = director.store();

@@ -44,9 +44,9 @@ void GameScene::makeShopWin() {
     }
   }
 
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
   auto win = hiddenSprite(engine::Sprite::create("back/Menu/Shop/WindowShop.png"),
-                          {w / 2, winCenterY - 25}, "shopWin");
+                          {w / 2, geometry.winCenterY - 25}, "shopWin");
   shop.shopWin = addChild(std::move(win), z::kShopWin);
   const engine::Vec2 at = shop.shopWin->getPosition();
   const engine::Size size = shop.shopWin->getContentSize();
@@ -141,26 +141,26 @@ void GameScene::shopItemVisible(bool visible) {
 }
 
 bool GameScene::shopButtonsBlocked() const {
-  return tapBlocked() || (shop.noMoneyWin != nullptr && shop.noMoneyWin->isVisible());
+  return flags.tapBlocked() || (shop.noMoneyWin != nullptr && shop.noMoneyWin->isVisible());
 }
 
 void GameScene::tapShop(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
-  if (tutorialFlg && tour.tutorialStep != tour::kShopButton) {
+  if (flags.tutorialFlg && tour.tutorialStep != tour::kShopButton) {
     mainTutorial();
     return;
   }
-  tapLock = true;
+  flags.tapLock = true;
   closeMenu();
   shop.shopTab = static_cast<int>(ShopKind::Sikake);
   openShopMenu();
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour's step 10 ends here.
     hideTutoYajirusi();
     tutorialNextPageIn(0.3);
   }
-  soundPlay(asset::kSoundPage);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundPage);
+  flags.tapLock = false;
 }
 
 namespace {
@@ -168,16 +168,16 @@ namespace {
 // The tab buttons share one body.
 void selectTab(GameScene& g, ShopKind kind) {
   if (g.shopButtonsBlocked()) return;
-  if (g.tutorialFlg) {
+  if (g.flags.tutorialFlg) {
     g.mainTutorial();
     return;
   }
-  g.tapLock = true;
+  g.flags.tapLock = true;
   g.shopItemVisible(false);
   g.shop.shopTab = static_cast<int>(kind);
   g.openShopMenu();
-  g.soundPlay(asset::kSoundPage);
-  g.tapLock = false;
+  g.sound.soundPlay(asset::kSoundPage);
+  g.flags.tapLock = false;
 }
 
 }  // namespace
@@ -189,15 +189,15 @@ void GameScene::tapSonota(engine::Node* /*sender*/) { selectTab(*this, ShopKind:
 
 void GameScene::tapShopClose(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     mainTutorial();
     return;
   }
-  tapLock = true;
+  flags.tapLock = true;
   closeShopMenu();
   openMenu();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 void GameScene::tapShopItem(int kind, int index) {
@@ -206,16 +206,16 @@ void GameScene::tapShopItem(int kind, int index) {
     engine::logLine("game", "tapShopItem: no shop item of kind " + std::to_string(kind));
     return;
   }
-  const std::span<int> flags = tab->owned(*this);
+  const std::span<int> ownedFlags = tab->owned(*this);
   const auto slot = static_cast<size_t>(index);
-  const bool owned = index >= 0 && slot < flags.size() && flags[slot] == 1;
+  const bool owned = index >= 0 && slot < ownedFlags.size() && ownedFlags[slot] == 1;
   // A sold item does nothing, not even a sound.
   if (owned || shopButtonsBlocked()) return;
-  tapLock = true;
+  flags.tapLock = true;
   closeShopMenu();
   openBuyWin(kind, index);
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 // The cards of the first three tabs. The first gimmick is the one the tour has the player
@@ -225,7 +225,7 @@ void GameScene::tapShopCard(int kind, int item) {
     tapShopItem(kind, item);
     return;
   }
-  if (tutorialFlg && (item != 0 || tour.tutorialStep != tour::kGimmickCard)) {
+  if (flags.tutorialFlg && (item != 0 || tour.tutorialStep != tour::kGimmickCard)) {
     mainTutorial();
     return;
   }
@@ -234,16 +234,16 @@ void GameScene::tapShopCard(int kind, int item) {
     return;
   }
   if (items.sikakeFlg[0] == 1 || shopButtonsBlocked()) return;
-  tapLock = true;
+  flags.tapLock = true;
   closeShopMenu();
   openBuyWin(kind, 0);
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     // The tour moves on to the purchase.
     hideTutoYajirusi();
     tour.tutorialStep += 1;
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 }  // namespace neko

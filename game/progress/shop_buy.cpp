@@ -19,15 +19,13 @@
 namespace neko {
 
 void GameScene::makeBuyWin() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
-  auto win =
-      hiddenSprite(engine::Sprite::create("back/Menu/Shop/Buy.png"), {w / 2, winCenterY}, "buyWin");
-  shop.buyWin = addChild(std::move(win), z::kBuyWin);
-
-  auto pict =
-      hiddenSprite(engine::Sprite::create(), {w / 2, shop.buyWin->getPositionY() + 20}, "buyPict");
-  shop.buyPict = addChild(std::move(pict), z::kBuyParts);
+  const PictureWindow window =
+      addPictureWindow(*this, "back/Menu/Shop/Buy.png", {w / 2, geometry.winCenterY}, "buyWin",
+                       z::kBuyWin, 20, "buyPict", z::kBuyParts);
+  shop.buyWin = window.win;
+  shop.buyPict = window.pict;
 
   const auto [yes, no] =
       addButtonPair(*this, *shop.buyWin,
@@ -42,7 +40,8 @@ void GameScene::makeBuyWin() {
 
 void GameScene::makeNoMoneyWin() {
   const Notice notice = addNotice(
-      *this, "back/NoOkane.png", {visibleSize.width / 2, winCenterY}, "noMoneyWin", z::kNoMoneyWin,
+      *this, "back/NoOkane.png", {geometry.visibleSize.width / 2, geometry.winCenterY},
+      "noMoneyWin", z::kNoMoneyWin,
       {asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapNoMoneyClose), "noMoneyCloseMenu"},
       z::kNoMoneyClose);
   shop.noMoneyWin = notice.win;
@@ -60,7 +59,7 @@ void GameScene::openBuyWin(int kind, int index) {
   shop.buyPict->setTexture("back/Menu/Shop/Buy/Item" + std::to_string(stageNo) +
                            std::to_string(kind) + std::to_string(index) + ".png");
 
-  popInWindow(shop.buyWin, winMask, [this] {
+  popInWindow(shop.buyWin, hud.winMask, [this] {
     shop.buyPict->setVisible(true);
     shop.buyYesMenu->setVisible(true);
     shop.buyNoMenu->setVisible(true);
@@ -69,21 +68,17 @@ void GameScene::openBuyWin(int kind, int index) {
 
 void GameScene::closeBuyWin() {
   if (shop.buyWin == nullptr) return;
-  shop.buyWin->stopAllActions();  // a close during the pop-in must not show the parts afterwards
-  shop.buyWin->setVisible(false);
-  shop.buyPict->setVisible(false);
-  shop.buyYesMenu->setVisible(false);
-  shop.buyNoMenu->setVisible(false);
+  closeWindow(*shop.buyWin, {shop.buyPict, shop.buyYesMenu, shop.buyNoMenu});
 }
 
 void GameScene::tapBuy(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
   if (!shopItemOnSale(shop.buyKind, shop.buyIndex)) {
     engine::logLine("game", "tapBuy: nothing on sale as kind " + std::to_string(shop.buyKind) +
                                 ", item " + std::to_string(shop.buyIndex));
     return;
   }
-  tapLock = true;
+  flags.tapLock = true;
 
   const ShopTab* tab = findShopTab(shop.buyKind);
   NEKO_ASSERT(tab != nullptr, "an item on sale has a tab");
@@ -93,55 +88,54 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
       shop.buyKind == static_cast<int>(ShopKind::Sonota) && feeding.esaCnt >= kMaxFood;
   if (foodAtCap) {
     closeBuyWin();  // nothing to give: nothing is charged
-  } else if (money < price) {
+  } else if (moneyExp.money < price) {
     closeBuyWin();
-    popInWindow(shop.noMoneyWin, winMask, [this] { shop.noMoneyCloseMenu->setVisible(true); });
+    popInWindow(shop.noMoneyWin, hud.winMask, [this] { shop.noMoneyCloseMenu->setVisible(true); });
   } else {
     tab->bought(*this, shop.buyIndex);
-    money -= price;
+    moneyExp.money -= price;
     ledger.spent[static_cast<size_t>(std::clamp(shop.buyKind, 0, 3))] += price;
-    setMoney();
-    if (moneyLabel != nullptr) {
-      makeNumAnimation(price, 1, moneyLabel->getPositionX(),
-                       moneyLabel->getPositionY() + moneyLabel->getContentSize().height / 2, 0);
+    moneyExp.setMoney();
+    if (hud.moneyLabel != nullptr) {
+      makeNumAnimation(price, 1, hud.moneyLabel->getPositionX(),
+                       hud.moneyLabel->getPositionY() + hud.moneyLabel->getContentSize().height / 2,
+                       0);
     }
-    setPlusExpPoint();
-    soundPlay(asset::kSoundMoney);
+    moneyExp.setPlusExpPoint();
+    sound.soundPlay(asset::kSoundMoney);
     closeBuyWin();
   }
 
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     tutorialBuyStep();
   } else {
     openShopMenu();  // after a refusal the shop lies open beneath the no-money window
   }
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 void GameScene::tapNotBuy(engine::Node* /*sender*/) {
-  if (tutorialFlg || tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tutorialFlg || flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
   closeBuyWin();
   openShopMenu();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 void GameScene::closeNoMoneyWin() {
   if (shop.noMoneyWin == nullptr) return;
-  shop.noMoneyWin->stopAllActions();
-  shop.noMoneyWin->setVisible(false);
-  shop.noMoneyCloseMenu->setVisible(false);
+  closeWindow(*shop.noMoneyWin, {shop.noMoneyCloseMenu});
 }
 
 void GameScene::tapNoMoneyClose(engine::Node* /*sender*/) {
-  if (tapBlocked(kWaitAllButDouga)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitAllButDouga)) return;
+  flags.tapLock = true;
   closeNoMoneyWin();
   openShopMenu();
-  soundPlay(asset::kSoundButton);
-  tapLock = false;
+  sound.soundPlay(asset::kSoundButton);
+  flags.tapLock = false;
 }
 
 }  // namespace neko

@@ -47,8 +47,8 @@ void buyKanban(GameScene& g, int item) {
 // At the cap it is not on sale (sonota.cpp), so it never charges for nothing.
 void buyFoodPack(GameScene& g, int /*item*/) {
   g.feeding.esaCnt = withMoreFood(g.feeding.esaCnt, kFoodPack);
-  g.setEsaCnt();
-  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.feeding.esaCnt));
+  g.feeding.setEsaCnt();
+  if (g.hud.esaLabel != nullptr) g.hud.esaLabel->setString(std::to_string(g.feeding.esaCnt));
 }
 
 const std::array<ShopTab, kShopKinds> kTabs = {{

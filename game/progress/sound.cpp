@@ -1,12 +1,13 @@
-// Sound effects: every effect of the game plays through soundPlay.
+// Sound effects.
+#include "game/progress/sound.h"
+
 #include "engine/core/director.h"
 #include "engine/services/audio.h"
 #include "game/data/common_item.h"
-#include "game/scene/game_scene.h"
 
 namespace neko {
 
-void GameScene::soundPlay(const std::string& path) {
+void Sound::soundPlay(const std::string& path) const {
   if (CommonItem::sharedCommonItem().soundFlg == 1) return;
   engine::Director::getInstance().audio().playEffect(path, false, 1.0f, 0.0f, 1.0f);
 }

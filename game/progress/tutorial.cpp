@@ -12,6 +12,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/sprite.h"
 #include "game/data/assets.h"
+#include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/window_parts.h"
@@ -36,14 +37,14 @@ void placeSankaku(GameScene& scene) {
 }  // namespace
 
 void GameScene::makeTutorial() {
-  const float w = visibleSize.width;
+  const float w = geometry.visibleSize.width;
 
   auto mask = hiddenSprite(engine::Sprite::create("back/Tutorial/Mask.png"),
-                           {w / 2, visibleSize.height / 2}, "tutorialMask");
+                           {w / 2, geometry.visibleSize.height / 2}, "tutorialMask");
   tour.tutorialMask = addChild(std::move(mask), z::kTutorialMask);
 
   auto win = hiddenSprite(engine::Sprite::create("back/Tutorial/Tutorial0.png"),
-                          {w / 2, winCenterY}, "tutorialWin");
+                          {w / 2, geometry.winCenterY}, "tutorialWin");
   tour.tutorialWin = addChild(std::move(win), z::kTutorialWin);
 
   auto sankaku = engine::Armature::create("Sankaku");
@@ -55,7 +56,7 @@ void GameScene::makeTutorial() {
 
   auto yajirusi = engine::Armature::create("Yajirusi");
   yajirusi->play("Yajirusi_Down");
-  yajirusi->setPosition(w / 2, winCenterY);
+  yajirusi->setPosition(w / 2, geometry.winCenterY);
   yajirusi->setVisible(false);
   yajirusi->setName("tutorialYajirusi");
   tour.tutorialYajirusi = addChild(std::move(yajirusi), z::kTutorialYajirusi);
@@ -89,7 +90,7 @@ void GameScene::closeTutorialWin() {
   show(tour.tutorialSankaku, false);
   show(tour.tutorialYajirusi, false);
   tour.tutorialWaitFlg = false;
-  soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   tour.tutorialPage += 1;
 }
 
@@ -118,5 +119,16 @@ void GameScene::dispTutoYajirusiUnder(const engine::Node* n) {
 void GameScene::hideTutoYajirusi() { show(tour.tutorialYajirusi, false); }
 
 void GameScene::tutorial3() { spawnNeko(0); }
+
+void GameScene::tutorialFullStomachHeld() {
+  // Its step 21: it moves on, once, however many gimmicks are owned.
+  if (!flags.tutorialFlg || !tour.tutorialWaitFlg || tour.tutorialStep != tour::kManpukuButton)
+    return;
+  if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
+  closeTutorialWin();
+  if (hud.manpukuBtn != nullptr) hud.manpukuBtn->setLocalZOrder(z::kHud);
+  tour.tutorialWaitFlg = true;
+  tour.tutorialStep += 1;
+}
 
 }  // namespace neko

@@ -38,7 +38,7 @@ void TutorialDemoPlayer::move(GameScene& game) {
     pressing_ = false;
     return;
   }
-  if (!game.tutorialFlg || game.tour.tutorialWin == nullptr) return;
+  if (!game.flags.tutorialFlg || game.tour.tutorialWin == nullptr) return;
   for (const char* handler : {"tapNewNekoClose", "tapZukanClose", "tapBuy", "tapEsaYES"}) {
     if (const engine::Node* button = buttonByHandler(game, handler, true)) {
       tap(centre(*button));

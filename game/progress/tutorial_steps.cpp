@@ -48,21 +48,21 @@ float halfArrowHeight(const GameScene& scene) {
 void showPointer(GameScene& scene) {
   switch (scene.tour.tutorialStep) {
     case tour::kExpBar:  // the EXP bar
-      setZ(scene.expBarFrame, z::kTourLifted);
-      setZ(scene.expBar, z::kTourLiftedExpBar);
-      if (scene.expBar != nullptr) {
-        scene.dispTutoYajirusi(scene.expBar->getPositionX() + 113,
-                               scene.expBar->getPositionY() + halfArrowHeight(scene), 0);
+      setZ(scene.hud.expBarFrame, z::kTourLifted);
+      setZ(scene.hud.expBar, z::kTourLiftedExpBar);
+      if (scene.hud.expBar != nullptr) {
+        scene.dispTutoYajirusi(scene.hud.expBar->getPositionX() + 113,
+                               scene.hud.expBar->getPositionY() + halfArrowHeight(scene), 0);
       }
       return;
     case tour::kMenuButton:  // the menu button
-      setZ(scene.expBarFrame, z::kHud);
-      setZ(scene.expBar, z::kHud);
-      setZ(scene.menuBtnMenu, z::kTourLifted);
-      if (scene.menuBack != nullptr) {
+      setZ(scene.hud.expBarFrame, z::kHud);
+      setZ(scene.hud.expBar, z::kHud);
+      setZ(scene.hud.menuBtnMenu, z::kTourLifted);
+      if (scene.hud.menuBack != nullptr) {
         scene.dispTutoYajirusi(91,
-                               scene.menuBack->getPositionY() +
-                                   scene.menuBack->getContentSize().height / 2 +
+                               scene.hud.menuBack->getPositionY() +
+                                   scene.hud.menuBack->getContentSize().height / 2 +
                                    halfArrowHeight(scene),
                                0);
       }
@@ -80,8 +80,8 @@ void showPointer(GameScene& scene) {
       scene.dispTutoYajirusiOver(buttonByHandler(scene, "tapSikake1", false));
       return;
     case tour::kManpukuButton:  // the full-stomach button
-      setZ(scene.manpukuBtn, z::kTourLifted);
-      scene.dispTutoYajirusiOver(scene.manpukuBtn);
+      setZ(scene.hud.manpukuBtn, z::kTourLifted);
+      scene.dispTutoYajirusiOver(scene.hud.manpukuBtn);
       return;
     case tour::kGimmickTouch: {  // the gimmick bought at tour::kBuy
       engine::Node* gimmick = scene.getChildByTag(kTagSikake);
@@ -105,7 +105,7 @@ bool GameScene::saveBeyondTutorial() const {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   auto owned = [&](const std::string& key) { return store.getIntegerForKey(key, 0) == 1; };
   // The tour's two scripted visitors pay the level-1 fee; the gift comes on top.
-  const int tourMoney = kMoneyGift + 2 * getPrice(1);
+  const int tourMoney = kMoneyGift + 2 * moneyExp.getPrice(1);
   if (store.getIntegerForKey(key::kHyoban, 1) > 1) return true;
   if (store.getIntegerForKey(key::kMoney, 0) > tourMoney) return true;
   if (store.getIntegerForKey(key::kEsa, 0) > kFoodGift) return true;
@@ -172,8 +172,8 @@ void firstVisitor(GameScene& g) {
 void moneyGift(GameScene& g) {
   g.closeTutorialWin();
   g.ledger.moneyGift += kMoneyGift;
-  g.addMoney(kMoneyGift);
-  g.soundPlay(asset::kSoundMoney);
+  g.moneyExp.addMoney(kMoneyGift);
+  g.sound.soundPlay(asset::kSoundMoney);
   later(g, kGiftPage, [&g] {
     g.openTutorialWin();
     g.tour.tutorialStep = tour::kGimmickPage;
@@ -191,7 +191,7 @@ void secondVisitor(GameScene& g) {
 
 // The fullness meters were seen: take them away.
 void metersSeen(GameScene& g) {
-  g.removeManpukuMeters();
+  g.feeding.removeManpukuMeters();
   g.tutorialNextPageIn(kNextPage);  // to tour::kMetersPage
 }
 
@@ -199,9 +199,9 @@ void metersSeen(GameScene& g) {
 void foodGift(GameScene& g) {
   g.closeTutorialWin();
   g.feeding.esaCnt = withMoreFood(g.feeding.esaCnt, kFoodGift);
-  g.setEsaCnt();
-  if (g.esaLabel != nullptr) g.esaLabel->setString(std::to_string(g.feeding.esaCnt));
-  g.soundPlay(asset::kSoundPowerup);
+  g.feeding.setEsaCnt();
+  if (g.hud.esaLabel != nullptr) g.hud.esaLabel->setString(std::to_string(g.feeding.esaCnt));
+  g.sound.soundPlay(asset::kSoundPowerup);
   later(g, kNextPage, [&g] {
     g.tour.tutorialStep = tour::kFeedPage;
     g.openTutorialWin();
@@ -212,7 +212,7 @@ void foodGift(GameScene& g) {
 void tourEnd(GameScene& g) {
   g.closeTutorialWin();
   show(g.tour.tutorialMask, false);
-  g.tutorialFlg = false;
+  g.flags.tutorialFlg = false;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kTutorial, 1);
   (void)store.flush();  // a failure is logged; the store keeps the values
@@ -251,7 +251,7 @@ constexpr TapReaction kTapReactions[] = {
 }  // namespace
 
 void GameScene::mainTutorial() {
-  if (!tutorialFlg || !tour.tutorialWaitFlg) return;
+  if (!flags.tutorialFlg || !tour.tutorialWaitFlg) return;
   for (const TapReaction& r : kTapReactions) {
     if (r.step == tour.tutorialStep) {
       r.react(*this);
@@ -263,11 +263,11 @@ void GameScene::mainTutorial() {
 void GameScene::tutorialBuyStep() {
   // Only the purchase the tour asked for (the buy window opens during the tour at step 15
   // only).
-  if (!tutorialFlg || tour.tutorialStep != tour::kBuy) return;
+  if (!flags.tutorialFlg || tour.tutorialStep != tour::kBuy) return;
   namespace act = engine::act;
   show(tour.tutorialMask, false);
-  show(winMask, false);
-  windowOpen = false;
+  show(hud.winMask, false);
+  flags.windowOpen = false;
   hideTutoYajirusi();
   runAction(act::sequence(act::delay(kAfterPurchase), act::call([this] {
                             engine::Node* gimmick = getChildByTag(kTagSikake);

@@ -15,10 +15,12 @@ nlohmann::json GameScene::describeState() const {
 
 nlohmann::json GameScene::describeSceneState() const {
   nlohmann::json s;
-  s["visibleSize"] = {visibleSize.width, visibleSize.height};
-  NEKO_DESCRIBE(s, stageNo, soundExt, bottomMargin, gridLeft, gridTop, winCenterY, rootCnt,
-                rootCell, turnCnt, turnCell, turnDir, dushCnt, dushCell, animeChgIdx, animeChgDir,
-                moneyDisp, manpukuPush);
+  s["visibleSize"] = {geometry.visibleSize.width, geometry.visibleSize.height};
+  NEKO_DESCRIBE_IN(s, geometry, bottomMargin, gridLeft, gridTop, winCenterY);
+  NEKO_DESCRIBE_IN(s, sound, soundExt);
+  NEKO_DESCRIBE_IN(s, hud, moneyDisp);
+  NEKO_DESCRIBE(s, stageNo, rootCnt, rootCell, turnCnt, turnCell, turnDir, dushCnt, dushCell,
+                animeChgIdx, animeChgDir);
   return s;
 }
 

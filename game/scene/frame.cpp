@@ -80,7 +80,7 @@ void GameScene::onEnter() {
   namespace act = engine::act;
 
   // The first frame asks for the server date; its answer ends the wait.
-  busyFlg = true;
+  flags.busyFlg = true;
   scheduleUpdate();
   cats.nekoSlotNo = 0;
   cats.raikyakuCnt = 0;
@@ -92,7 +92,7 @@ void GameScene::onEnter() {
       [this](uint64_t n) { skipQuietSpawnTicks(n); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     runAction(act::sequence(act::delay(kTourStart), act::call([this] { openTutorialWin(); })));
   }
 }
@@ -109,11 +109,11 @@ namespace {
 void resumeStep(GameScene& g, CommonItem& common) {
   if (common.foregroundFlg == 0) return;
   common.foregroundFlg = 0;
-  g.busyFlg = true;
+  g.flags.busyFlg = true;
   g.online.dataAnime.remove();
   std::unique_ptr<engine::Armature> anime = engine::Armature::create("Data");
   anime->play("Data");
-  anime->setPosition(g.visibleSize.width / 2, g.visibleSize.height / 2);
+  anime->setPosition(g.geometry.visibleSize.width / 2, g.geometry.visibleSize.height / 2);
   anime->setName("dataAnime");
   g.online.dataAnime = g.addChild(std::move(anime), z::kDataAnime);
   g.execGetHttpRequestGetDate();
@@ -167,16 +167,16 @@ void countDownTimers(GameScene& g, float dt) {
 
 // 3. The money label counts toward the money and lands exactly on it.
 void rollMoneyLabel(GameScene& g) {
-  if (g.moneyLabel != nullptr) {
+  if (g.hud.moneyLabel != nullptr) {
     // The label's text is read back only when it is not the one read or written last.
-    const std::string& current = g.moneyLabel->getString();
+    const std::string& current = g.hud.moneyLabel->getString();
     if (current != g.frameTexts.money) {
       g.frameTexts.money = current;
       g.frameTexts.moneyValue = CommonItem::formatNumber2(current);
     }
     long long shown = g.frameTexts.moneyValue;
-    g.moneyDisp = static_cast<int>(shown);
-    const long long target = g.money;
+    g.hud.moneyDisp = static_cast<int>(shown);
+    const long long target = g.moneyExp.money;
     if (shown != target) {
       // One step a frame: the frames gone by since the last update (a headless run jumps
       // over frames that change nothing else) each take theirs.
@@ -185,11 +185,11 @@ void rollMoneyLabel(GameScene& g) {
                                   ? 1
                                   : frame - g.frameTexts.rollFrame;
       for (uint64_t i = 0; i < frames && shown != target; ++i) shown = rollOnce(shown, target);
-      g.moneyDisp = static_cast<int>(shown);
-      g.moneyLabel->setString(CommonItem::formatNumber(g.moneyDisp));
+      g.hud.moneyDisp = static_cast<int>(shown);
+      g.hud.moneyLabel->setString(CommonItem::formatNumber(g.hud.moneyDisp));
       // formatNumber2 reads formatNumber's text back as the same amount.
-      g.frameTexts.money = g.moneyLabel->getString();
-      g.frameTexts.moneyValue = g.moneyDisp;
+      g.frameTexts.money = g.hud.moneyLabel->getString();
+      g.frameTexts.moneyValue = g.hud.moneyDisp;
     }
   }
   g.frameTexts.rollFrame = engine::Director::getInstance().getFrameCount();
@@ -209,7 +209,7 @@ double GameScene::nextUpdateDue() const {
   if (CommonItem::sharedCommonItem().foregroundFlg != 0) return kNow;
   // The money label's roll makes up for the frames it missed; a text set by anyone else is
   // read back at once.
-  if (moneyLabel != nullptr && moneyLabel->getString() != frameTexts.money) return kNow;
+  if (hud.moneyLabel != nullptr && hud.moneyLabel->getString() != frameTexts.money) return kNow;
   const double* cooldowns[4] = {&online.insentD1Sec, &online.insentD2Sec, &online.insentD3Sec,
                                 &online.insentT1Sec};
   double due = std::numeric_limits<double>::infinity();

@@ -61,16 +61,16 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
     }
     engine::logLine("game", "the save holds progress but no finished tour; kept a copy as " + copy);
   }
-  g.tutorialFlg = true;
-  g.money = 0;
-  g.setMoney();
+  g.flags.tutorialFlg = true;
+  g.moneyExp.money = 0;
+  g.moneyExp.setMoney();
   store.setIntegerForKey(key::nekoOn(0), 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
   store.setIntegerForKey(key::gimmickOwned(g.stageNo, 0), 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
   g.feeding.esaCnt = 0;
-  g.setEsaCnt();
-  g.expPoint = 0;
+  g.feeding.setEsaCnt();
+  g.moneyExp.expPoint = 0;
   store.setIntegerForKey(key::kExp, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
@@ -79,12 +79,12 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
 void setHouse0Parameters(GameScene& g) {
   const BalanceTables& t = balanceTables();
   g.items.sikakeFullCost = t.sikakeFullCost;
-  g.sikakeExp = t.sikakeExp;
+  g.moneyExp.sikakeExp = t.sikakeExp;
   g.items.sikakeHungryDelay = t.sikakeHungryDelay;
   g.items.sikakePrice = t.sikakePrice;
-  g.sousyokuExp = t.sousyokuExp;
+  g.moneyExp.sousyokuExp = t.sousyokuExp;
   g.items.sousyokuPrice = t.sousyokuPrice;
-  g.kanbanExp = t.kanbanExp;
+  g.moneyExp.kanbanExp = t.kanbanExp;
   g.items.kanbanPrice = t.kanbanPrice;
   g.items.sonotaPrice[0] = t.foodPrice;
 }
@@ -148,7 +148,16 @@ std::unique_ptr<GameScene> GameScene::create() {
   return layer;
 }
 
-GameScene::GameScene() = default;
+// The subsystems are built here, after the state they are handed (the members above them in
+// the header), each with only what it uses.
+GameScene::GameScene()
+    : moneyExp({*this, hud, flags, items, *this,
+                [this] {
+                  cats.raikyakuSpd = getRaikyakuSpd();
+                  setNekoRareHosei();
+                }}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, *this,
+               [this](int i, float full) { setKuhukuInfo(i, full); }}) {}
 GameScene::~GameScene() = default;
 
 namespace {
@@ -157,9 +166,9 @@ namespace {
 // bottom margin.
 void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& common) {
   // 2. Screen and stage.
-  g.visibleSize = engine::Director::getInstance().getVisibleSize();
+  g.geometry.visibleSize = engine::Director::getInstance().getVisibleSize();
   g.stageNo = common.stageNo;
-  g.tutorialFlg = false;
+  g.flags.tutorialFlg = false;
 
   // 3. First run: until the tour is finished every launch starts from nothing.
   if (store.getIntegerForKey(key::kTutorial, 0) == 0) startFirstRun(g, store);
@@ -167,22 +176,23 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
   // 4. Level and what follows from it. The level indexes the EXP table, so a saved value
   // outside 1..99 is brought into range; every valid value is used as read.
   const int savedLevel = store.getIntegerForKey(key::kHyoban, 1);
-  g.hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
-  if (g.hyobanLevel != savedLevel) {
+  g.moneyExp.hyobanLevel = std::clamp(savedLevel, 1, kMaxLevel);
+  if (g.moneyExp.hyobanLevel != savedLevel) {
     engine::logLine("game", "saved HYOBAN " + std::to_string(savedLevel) +
-                                " is outside 1..99; using " + std::to_string(g.hyobanLevel));
+                                " is outside 1..99; using " +
+                                std::to_string(g.moneyExp.hyobanLevel));
   }
-  g.entryPrice = g.getPrice(g.hyobanLevel);
+  g.moneyExp.entryPrice = g.moneyExp.getPrice(g.moneyExp.hyobanLevel);
   g.cats.raikyakuSpdUp = 0;
   g.cats.raikyakuSpd = g.getRaikyakuSpd();
-  g.manpukuPush = false;
-  g.soundExt = ".ogg";
+  g.feeding.manpukuPush = false;
+  g.sound.soundExt = ".ogg";
 
   // 5. Per-stage parameters (only house 0 exists; any other leaves them at 0).
   if (g.stageNo == 0) setHouse0Parameters(g);
 
   // 6. Short screens have no room under the bottom bar.
-  g.bottomMargin = g.visibleSize.height <= 640 ? 0.0f : 75.0f;
+  g.geometry.bottomMargin = g.geometry.visibleSize.height <= 640 ? 0.0f : 75.0f;
 }
 
 // Step 10: backgrounds and HUD (loading "MONEY", "EXP" and "ESA"), then every window,
@@ -191,7 +201,7 @@ void buildWindows(GameScene& g) {
   g.makeBackground();
   g.makeHud();
   g.makeBoostIcons();
-  g.makeEsaWin();
+  g.feeding.makeEsaWin();
   g.makeMenuWin();  // loads the sound switch first
   g.makeZukanWin();
   // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
@@ -200,7 +210,7 @@ void buildWindows(GameScene& g) {
   g.makeBuyWin();
   g.makeLevelUpWin();
   g.makeNoMoneyWin();
-  g.makeNoEsaWin();
+  g.feeding.makeNoEsaWin();
   g.makeDougaWin();
   g.makeForeMWin();
   g.makeNoDataWin();
@@ -212,13 +222,13 @@ void finishHouse(GameScene& g) {
   g.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
-  if (g.tutorialFlg) {
+  if (g.flags.tutorialFlg) {
     g.tour.tutorialStep = 0;
     g.tour.tutorialPage = 0;
     g.tour.tutorialWaitFlg = false;
     g.makeTutorial();
   }
-  g.setPlusExpPoint();
+  g.moneyExp.setPlusExpPoint();
 }
 
 // Step 13: background music, when the sound is on.
@@ -252,10 +262,12 @@ bool GameScene::init() {
   director.touches().addListener(std::move(listener), this);
 
   // 9. Window centre and grid origin; the EXP table (the EXP bar needs it).
-  winCenterY = bottomMargin + (visibleSize.height - bottomMargin) / 2;
-  gridLeft = 20;
-  gridTop = visibleSize.height - (visibleSize.height - bottomMargin - 94 - 560) / 2;
-  setExpTable();
+  geometry.winCenterY =
+      geometry.bottomMargin + (geometry.visibleSize.height - geometry.bottomMargin) / 2;
+  geometry.gridLeft = 20;
+  geometry.gridTop = geometry.visibleSize.height -
+                     (geometry.visibleSize.height - geometry.bottomMargin - 94 - 560) / 2;
+  moneyExp.setExpTable();
 
   // 10. Backgrounds, HUD and every window.
   buildWindows(*this);
@@ -272,10 +284,10 @@ bool GameScene::init() {
     animeChgIdx[s] = 1;
     animeChgDir[s] = kDirUp;
   }
-  windowOpen = false;
-  levelUpPending = false;
-  newNekoWinOpen = false;
-  tapLock = false;
+  flags.windowOpen = false;
+  flags.levelUpPending = false;
+  flags.newNekoWinOpen = false;
+  flags.tapLock = false;
   online.insentD1Sec = online.insentD2Sec = online.insentD3Sec = online.insentT1Sec = 0;
 
   // 15. The first server requests, none waiting for another: the maker's app count, the

@@ -2,6 +2,9 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
+// The subsystems already made classes (MoneyExp, Feeding) stand at the end, each built in
+// the constructor with references to only what it uses; the scene implements the hooks
+// they call into subsystems that are not classes yet (LevelUpHooks, TourHooks).
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
@@ -27,9 +30,16 @@
 #include "game/online/online.h"
 #include "game/progress/ledger.h"
 #include "game/progress/level_up.h"
+#include "game/progress/level_up_hooks.h"
 #include "game/progress/menu_window.h"
+#include "game/progress/money_exp.h"
 #include "game/progress/shop.h"
+#include "game/progress/sound.h"
 #include "game/progress/tour.h"
+#include "game/progress/tour_hooks.h"
+#include "game/scene/geometry.h"
+#include "game/scene/hud.h"
+#include "game/scene/scene_flags.h"
 
 namespace engine {
 class Armature;
@@ -44,7 +54,7 @@ struct Touch;
 
 namespace neko {
 
-class GameScene : public engine::Layer {
+class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
  public:
   // ===== scene core: creation, state, geometry, HUD, frame, touch (scene/) =====
 
@@ -63,22 +73,8 @@ class GameScene : public engine::Layer {
   void update(float dt) override;
   double nextUpdateDue() const override;
 
-  // What a handler waits out before it acts, as a mask of the shared flags: the new-cat
-  // window on show (newNekoWinOpen), another handler running (tapLock), a request or capture
-  // pending (busyFlg), a reward flow running (dougaPlaying). Most handlers wait for all four;
-  // the windows of a purchase, a level-up or feeding leave the reward flow out, the new-cat
-  // window's own buttons leave that window out, and the reward's yes button and spawning
-  // leave tapLock out (scene/touch.cpp).
-  static constexpr unsigned kWaitNewNeko = 1u << 0;
-  static constexpr unsigned kWaitTapLock = 1u << 1;
-  static constexpr unsigned kWaitBusy = 1u << 2;
-  static constexpr unsigned kWaitDouga = 1u << 3;
-  static constexpr unsigned kWaitAll = kWaitNewNeko | kWaitTapLock | kWaitBusy | kWaitDouga;
-  static constexpr unsigned kWaitAllButDouga = kWaitAll & ~kWaitDouga;
-  static constexpr unsigned kWaitAllButNewNeko = kWaitAll & ~kWaitNewNeko;
-  static constexpr unsigned kWaitAllButTapLock = kWaitAll & ~kWaitTapLock;
-  // True while one of the flags in `waits` is set.
-  bool tapBlocked(unsigned waits = kWaitAll) const;
+  // The flags that coordinate the subsystems, and the waits a handler reads from them.
+  SceneFlags flags;
 
   // Touch handlers, registered at creation (scene/touch.cpp).
   void onTouchesBegan(const std::vector<engine::Touch*>& touches);
@@ -91,14 +87,6 @@ class GameScene : public engine::Layer {
   void makeHud();
   void makeUketuke();
 
-  // Board geometry (scene/geometry.cpp).
-  engine::Vec2 getPos(int c, int r) const;
-  engine::Vec2 getPosLeftBottom(int c, int r) const;
-  float getX(int c) const;
-  float getY(int r) const;
-  int getPosX(float x) const;
-  int getPosY(float y) const;
-
   // The driver's view of the scene: every member by name, gathered per subsystem.
   nlohmann::json describeState() const;
   nlohmann::json describeSceneState() const;     // scene/
@@ -106,13 +94,9 @@ class GameScene : public engine::Layer {
   nlohmann::json describeItemsState() const;     // items/
   nlohmann::json describeProgressState() const;  // progress/
 
-  engine::Size visibleSize;
-  int stageNo = 0;
-  std::string soundExt;
-  float bottomMargin = 0;
-  float gridLeft = 0;
-  float gridTop = 0;
-  float winCenterY = 0;
+  int stageNo = 0;         // the house on show
+  SceneGeometry geometry;  // the screen, the windows' centre line, the board's grid
+  Sound sound;             // the sound effects
 
   // The house layout of stageNo, copied from CommonItem at creation, never changed after.
   int rootCnt = 0;
@@ -126,17 +110,7 @@ class GameScene : public engine::Layer {
   std::array<int, kStages> animeChgIdx{};
   std::array<int, kStages> animeChgDir{};
 
-  // HUD and mask.
-  engine::Sprite* winMask = nullptr;
-  engine::Sprite* menuBack = nullptr;
-  engine::Menu* menuBtnMenu = nullptr;
-  engine::Sprite* manpukuBtn = nullptr;
-  engine::Label* moneyLabel = nullptr;
-  engine::Label* levelLabel = nullptr;
-  engine::Sprite* expBarFrame = nullptr;
-  engine::Sprite* expBar = nullptr;
-  engine::Label* esaLabel = nullptr;
-  int moneyDisp = 0;  // the amount the money label shows at the moment
+  Hud hud;  // the HUD's nodes and the windows' mask
   // What the per-frame callback last read or wrote (scene/frame.cpp): the money label's
   // text with the amount it stands for, and each countdown's hours, minutes and seconds
   // with their text, so that a frame in which no shown figure changes builds no text.
@@ -158,7 +132,6 @@ class GameScene : public engine::Layer {
     uint64_t rollFrame = 0;  // the frame of the last update (0: none yet)
   };
   FrameTexts frameTexts;
-  bool manpukuPush = false;  // a touch began on the full-stomach button and has not ended
 
   // ===== cats: catalogue, spawning, walk (cats/) =====
 
@@ -191,7 +164,6 @@ class GameScene : public engine::Layer {
 
   Cats cats;      // the catalogue, spawning, the walk's names, the cat windows (cats/cats.h)
   Ledger ledger;  // where EXP and money came from and went, for balance tools
-  bool newNekoWinOpen = false;
 
   // ----- encyclopedia and new-cat window (cats/zukan.cpp, cats/new_neko.cpp) -----
   // Both built hidden at creation. The encyclopedia shows the twenty kinds six to a page;
@@ -222,25 +194,6 @@ class GameScene : public engine::Layer {
   void setKuhukuInfo(int i, float full);
   void makeSikake(int i, float x, float y);
   void setUketukePos();
-  // The food and no-food windows, built hidden at creation.
-  void makeEsaWin();
-  void makeNoEsaWin();
-  // The fullness meters of every owned gimmick (tags 2000 + i and 2100 + i), shown while
-  // the full-stomach button is held. When the tour waits for this touch (its step 21 with
-  // tutorialWaitFlg) its hook runs here once, after the meters, so the touch handler does
-  // not repeat it.
-  void addManpukuMeters();
-  // Ends the full-stomach hold: manpukuPush cleared, the button's image back, meters gone.
-  void removeManpukuMeters();
-  // Opens the food window for gimmick j: windowOpen, esaSikakeNo, the picture and meter of
-  // that gimmick, the mask and the pop-in. The caller owns tapLock and the button sound.
-  void openEsaWin(int j);
-  void tapEsaYES(engine::Node* sender);
-  void tapEsaNO(engine::Node* sender);
-  void tapNoEsaClose(engine::Node* sender);
-  void closeEsaWin();
-  void closeNoEsaWin();
-  void setEsaCnt();
 
   // Decorations and signboards (items/sousyoku.cpp): saved owned flags of this house (an
   // index outside the kinds reads 0 and writes nothing), their pictures on the board (the
@@ -252,50 +205,19 @@ class GameScene : public engine::Layer {
   void makeSousyoku(int i, int column, int row);
   void makeKanban(int column, int row);
   void setKanbanPos();
-  Items items;      // gimmicks, decorations, signboards, the reception (items/items.h)
-  Feeding feeding;  // the food held and the feeding windows (items/feeding.h)
+  Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
-  static constexpr int kMaxMoney = 999999999;  // every money gain stops here
-
-  void setMoney();
-  // Adds a gain to money, capped at 999,999,999 (never above it through a gain, never
-  // overflowing), then saves it with setMoney.
-  void addMoney(int amount);
-  int getPrice(int level) const;
-  void setExpTable();
-  // The EXP needed to leave `level` (expTable[level - 1]); the level is brought into 1..98
-  // first, so this never reads outside the table. Level 99 has no entry: callers test it.
-  float expNeeded(int level) const;
-  // The EXP bar's fill: expPoint / expNeeded(hyobanLevel), or 1 at level 99.
-  float expRatio() const;
-  void setPlusExpPoint();
-  void addExpPoint(float amount);
   // The level-up window, built hidden at creation.
   void makeLevelUpWin();
-  void openLevelUp();
+  void openLevelUp() override;
   // A window closed: opens the level-up that waited for it, if one did.
-  void openPendingLevelUp();
+  void openPendingLevelUp() override;
   void tapLevelUpClose(engine::Node* sender);
   void createKamihubuki();
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
-  // Plays one sound effect unless the sound is switched off.
-  void soundPlay(const std::string& path);
 
-  int money = 0;
-  float expPoint = 0;
-  int hyobanLevel = 0;
-  std::array<float, kExpTableSize> expTable{};
-  float plusExpPoint = 0;
-  int oldHyobanLevel = 0;
-  int entryPrice = 0;
-  bool windowOpen = false;
-  bool levelUpPending = false;
-  bool tapLock = false;
-  std::array<float, kSikakeSlots> sikakeExp{};
-  std::array<float, kSousyokuKinds> sousyokuExp{};
-  std::array<float, kKanbanKinds> kanbanExp{};
   LevelUp levelUp;  // the level-up window's nodes (progress/level_up.h)
 
   // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
@@ -352,7 +274,6 @@ class GameScene : public engine::Layer {
   // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
-  bool tutorialFlg = false;
   Tour tour;  // the tour's step and nodes (progress/tour.h)
   void makeTutorial();
   // Shows the next page: pops in (0.1 s), waits 0.5 s, then shows the triangle and takes
@@ -361,7 +282,7 @@ class GameScene : public engine::Layer {
   void closeTutorialWin();
   // The step that waited for a control is done: the tour moves to the next step and its page
   // opens `seconds` from now; until that page has opened the tour takes no tap.
-  void tutorialNextPageIn(double seconds);
+  void tutorialNextPageIn(double seconds) override;
   // The arrow at (x, y), pointing up if `up` is non-zero, else down.
   void dispTutoYajirusi(float x, float y, int up);
   // The arrow pointing down at n from above, or up at n from below (nothing for no node).
@@ -371,7 +292,8 @@ class GameScene : public engine::Layer {
   // One scripted visitor of kind 0.
   void tutorial3();
   // The tour's reaction to a plain tap: a board touch or a button handed over by its handler.
-  void mainTutorial();
+  void mainTutorial() override;
+  void tutorialFullStomachHeld() override;
   // The tour's purchase step (its step 15), run by tapBuy after the purchase.
   void tutorialBuyStep();
   // Whether the save holds progress the tour never gives (a level above 1, an item other
@@ -431,7 +353,6 @@ class GameScene : public engine::Layer {
   // Whether a window the away-bonus window may stand over is still on show.
   bool windowUnderForeM() const;
 
-  bool busyFlg = false;
   Online online;  // the server's answers, timers, rewards and their nodes (online/online.h)
 
   // ----- flyer and tweet rewards (online/douga.cpp) -----
@@ -454,8 +375,6 @@ class GameScene : public engine::Layer {
   void closeNoData();
   void tapNoDataWin(engine::Node* sender);
 
-  bool dougaPlaying = false;
-
   // ----- other items: the shop's fourth tab (online/sonota.cpp) -----
   // Built with the shop window: the six items, and on items 1..4 the countdown, the cover
   // of a running cooldown and the picture shown while no server date is known.
@@ -476,6 +395,12 @@ class GameScene : public engine::Layer {
   void tapOtherApp(engine::Node* sender);
   // The text of the menu's tweet (also the food tweet's).
   std::string menuTweetText() const;
+
+  // ===== the subsystems as classes =====
+  // Each is built in the constructor with a Context of references to only what it uses,
+  // after every member it is handed (they stand above) and after the subsystems it calls.
+  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
+  Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
 };
 
 }  // namespace neko

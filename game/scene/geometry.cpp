@@ -2,7 +2,7 @@
 // edge is at gridLeft and row 0's top edge at gridTop.
 #include <cmath>
 
-#include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
 
 namespace neko {
 
@@ -21,22 +21,22 @@ int truncateToCell(float v) {
 
 }  // namespace
 
-engine::Vec2 GameScene::getPos(int c, int r) const { return {getX(c), getY(r)}; }
+engine::Vec2 SceneGeometry::getPos(int c, int r) const { return {getX(c), getY(r)}; }
 
-engine::Vec2 GameScene::getPosLeftBottom(int c, int r) const {
+engine::Vec2 SceneGeometry::getPosLeftBottom(int c, int r) const {
   return {gridLeft + static_cast<float>(kCell * c), gridTop - static_cast<float>(kCell * r) - 60};
 }
 
-float GameScene::getX(int c) const { return gridLeft + static_cast<float>(kCell * c) + 20; }
+float SceneGeometry::getX(int c) const { return gridLeft + static_cast<float>(kCell * c) + 20; }
 
-float GameScene::getY(int r) const { return gridTop - static_cast<float>(kCell * r) - 20; }
+float SceneGeometry::getY(int r) const { return gridTop - static_cast<float>(kCell * r) - 20; }
 
-int GameScene::getPosX(float x) const {
+int SceneGeometry::getPosX(float x) const {
   // The constant 20 is the grid's left edge.
   if (x < 20) return -1;
   return truncateToCell((x - 20) / kCell);
 }
 
-int GameScene::getPosY(float y) const { return truncateToCell((gridTop - y) / kCell); }
+int SceneGeometry::getPosY(float y) const { return truncateToCell((gridTop - y) / kCell); }
 
 }  // namespace neko

@@ -46,26 +46,28 @@ std::unique_ptr<engine::Sprite> sprite(const std::string& file, engine::Vec2 anc
 }  // namespace
 
 void GameScene::makeBackground() {
-  const float w = visibleSize.width;
-  const float h = visibleSize.height;
+  const float w = geometry.visibleSize.width;
+  const float h = geometry.visibleSize.height;
 
   auto mask = sprite("back/mask.png", {0.5f, 0.5f}, {w / 2, h / 2});
   mask->setVisible(false);
   mask->setName("winMask");
-  winMask = addChild(std::move(mask), z::kWinMask);
+  hud.winMask = addChild(std::move(mask), z::kWinMask);
 
   addChild(sprite("back/gBack1.png", kMiddleTop, {w / 2, h + 115}), z::kSky);
-  addChild(sprite("back/gBack2.png", kMiddleTop, {w / 2, gridTop - 25}), z::kWalls);
-  addChild(sprite("back/Game1.png", kMiddleBottom, {w / 2, gridTop - 560}), z::kBoard);
+  addChild(sprite("back/gBack2.png", kMiddleTop, {w / 2, geometry.gridTop - 25}), z::kWalls);
+  addChild(sprite("back/Game1.png", kMiddleBottom, {w / 2, geometry.gridTop - 560}), z::kBoard);
 
-  const float gateY = gridTop - 560 + 40 + 18;
-  addChild(sprite("back/Gate.png", kMiddleBottom, {gridLeft + 20 + 2.5f, gateY}), z::kGate);
-  addChild(sprite("back/Gate.png", kMiddleBottom, {gridLeft + 440 - 20 - 2.5f, gateY}), z::kGate);
+  const float gateY = geometry.gridTop - 560 + 40 + 18;
+  addChild(sprite("back/Gate.png", kMiddleBottom, {geometry.gridLeft + 20 + 2.5f, gateY}),
+           z::kGate);
+  addChild(sprite("back/Gate.png", kMiddleBottom, {geometry.gridLeft + 440 - 20 - 2.5f, gateY}),
+           z::kGate);
 
   auto bar = engine::Sprite::create("back/Menu/MenuBack.png");
-  bar->setPosition(w / 2, bottomMargin + bar->getContentSize().height / 2);
+  bar->setPosition(w / 2, geometry.bottomMargin + bar->getContentSize().height / 2);
   bar->setName("menuBack");
-  menuBack = addChild(std::move(bar), z::kMenuBar);
+  hud.menuBack = addChild(std::move(bar), z::kMenuBar);
 }
 
 namespace {
@@ -84,30 +86,30 @@ struct HudColumn {
 // handlers); 3. the column of texts to the right of them.
 HudColumn makeHudButtons(GameScene& g) {
   HudColumn column;
-  column.barY = g.menuBack->getPositionY();
+  column.barY = g.hud.menuBack->getPositionY();
   auto item = engine::MenuItemImage::create(
       "back/ButtonMenu.png", "back/ButtonMenu_Push.png", [&g](engine::Node* s) { g.tapMenu(s); },
       "tapMenu");
   item->setPosition(item->getContentSize().width / 2 + 15, column.barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;
-  g.menuBtnMenu = g.addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), z::kHud);
-  g.menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
+  g.hud.menuBtnMenu = g.addChild(oneButtonMenu(std::move(item), "menuBtnMenu"), z::kHud);
+  g.hud.menuBtnMenu->setVisible(true);  // the bar's button shows from the start, unlike a window's
 
   auto manpuku = engine::Sprite::create(asset::kButtonManpuku);
   manpuku->setPosition(itemPos.x + itemW / 2 + 15 + manpuku->getContentSize().width / 2,
                        column.barY);
   manpuku->setName("manpukuBtn");
-  g.manpukuBtn = g.addChild(std::move(manpuku), z::kHud);
+  g.hud.manpukuBtn = g.addChild(std::move(manpuku), z::kHud);
 
-  column.x = g.manpukuBtn->getPositionX() + g.manpukuBtn->getContentSize().width / 2 + 15;
+  column.x = g.hud.manpukuBtn->getPositionX() + g.hud.manpukuBtn->getContentSize().width / 2 + 15;
   return column;
 }
 
 // 4.-6. Money; 7.-8. the reputation level under it.
 void makeMoneyAndLevel(GameScene& g, engine::KeyValueStore& store, HudColumn& column) {
-  const float w = g.visibleSize.width;
-  const engine::Size barSize = g.menuBack->getContentSize();
+  const float w = g.geometry.visibleSize.width;
+  const engine::Size barSize = g.hud.menuBack->getContentSize();
   auto moneyCaption = hudLabel("所持金", kMiddleLeft);
   moneyCaption->setPosition(
       column.x, column.barY + barSize.height / 2 - 15 - moneyCaption->getContentSize().height / 2);
@@ -118,11 +120,11 @@ void makeMoneyAndLevel(GameScene& g, engine::KeyValueStore& store, HudColumn& co
   yen->setPosition(w - 15, moneyY);
   const engine::Label* yenLabel = g.addChild(std::move(yen), z::kHud);
 
-  g.money = store.getIntegerForKey(key::kMoney, 0);
-  auto moneyText = hudLabel(CommonItem::formatNumber(g.money), kMiddleRight);
+  g.moneyExp.money = store.getIntegerForKey(key::kMoney, 0);
+  auto moneyText = hudLabel(CommonItem::formatNumber(g.moneyExp.money), kMiddleRight);
   moneyText->setPosition(yenLabel->getPositionX() - yenLabel->getContentSize().width - 15, moneyY);
   moneyText->setName("moneyLabel");
-  g.moneyLabel = g.addChild(std::move(moneyText), z::kHud);
+  g.hud.moneyLabel = g.addChild(std::move(moneyText), z::kHud);
 
   auto levelCaption = hudLabel("評判レベル", kMiddleLeft);
   levelCaption->setPosition(column.x, moneyY - moneyCap->getContentSize().height / 2 - kHudGap -
@@ -130,11 +132,11 @@ void makeMoneyAndLevel(GameScene& g, engine::KeyValueStore& store, HudColumn& co
   column.levelCaption = g.addChild(std::move(levelCaption), z::kHud);
   column.levelY = column.levelCaption->getPositionY();
 
-  auto levelText = hudLabel(std::to_string(g.hyobanLevel), kMiddleRight);
+  auto levelText = hudLabel(std::to_string(g.moneyExp.hyobanLevel), kMiddleRight);
   levelText->setPosition(column.levelCaption->getContentSize().width + column.x + 23,
                          column.levelY);
   levelText->setName("levelLabel");
-  g.levelLabel = g.addChild(std::move(levelText), z::kHud);
+  g.hud.levelLabel = g.addChild(std::move(levelText), z::kHud);
 }
 
 // 9.-10. The EXP bar: a frame and the fill, scaled to the share of the level done.
@@ -144,29 +146,29 @@ void makeExpBar(GameScene& g, engine::KeyValueStore& store, const HudColumn& col
   frame->setPosition(column.x, column.levelY - column.levelCaption->getContentSize().height / 2 -
                                    kHudGap - frame->getContentSize().height / 2);
   frame->setName("expBarFrame");
-  g.expBarFrame = g.addChild(std::move(frame), z::kHud);
+  g.hud.expBarFrame = g.addChild(std::move(frame), z::kHud);
 
   // EXP is brought into range as the level is: a negative or huge saved value would make the
   // bar's scale absurd and the next level unreachable.
-  g.expPoint =
+  g.moneyExp.expPoint =
       static_cast<float>(std::clamp(store.getIntegerForKey(key::kExp, 0), 0, kMaxLoadedExp));
   auto bar = engine::Sprite::create("back/Bar2.png");
   bar->setAnchorPoint(kMiddleLeft);
-  bar->setPosition(g.expBarFrame->getPositionX() + 3, g.expBarFrame->getPositionY());
-  bar->setScale(g.expRatio(), 1);
+  bar->setPosition(g.hud.expBarFrame->getPositionX() + 3, g.hud.expBarFrame->getPositionY());
+  bar->setScale(g.moneyExp.expRatio(), 1);
   bar->setName("expBar");
-  g.expBar = g.addChild(std::move(bar), z::kExpBarFill);
+  g.hud.expBar = g.addChild(std::move(bar), z::kExpBarFill);
 }
 
 // 11.-13. Food: count, "×" and the icon, right-aligned on the level's line.
 void makeFoodCount(GameScene& g, engine::KeyValueStore& store, const HudColumn& column) {
-  const float w = g.visibleSize.width;
+  const float w = g.geometry.visibleSize.width;
   g.feeding.esaCnt =
       std::max(store.getIntegerForKey(key::kEsa, 0), 0);  // a count, never below none
   auto esaText = hudLabel(std::to_string(g.feeding.esaCnt), kMiddleRight);
   esaText->setPosition(w - 15, column.levelY);
   esaText->setName("esaLabel");
-  g.esaLabel = g.addChild(std::move(esaText), z::kHud);
+  g.hud.esaLabel = g.addChild(std::move(esaText), z::kHud);
 
   auto times = hudLabel("×", kMiddleRight);
   times->setPosition(w - 38, column.levelY);
@@ -194,7 +196,7 @@ void GameScene::makeUketuke() {
   const Cell cell = items.uketukeCell[static_cast<size_t>(stageNo) % items.uketukeCell.size()];
   auto reception = engine::Sprite::create("Neko/Uketuke.png");
   reception->setAnchorPoint({0, 0});
-  reception->setPosition(getPosLeftBottom(cell[0], cell[1]));
+  reception->setPosition(geometry.getPosLeftBottom(cell[0], cell[1]));
   reception->setName("uketukeSprite");
   items.uketukeSprite = addChild(std::move(reception), z::kReception);
 }

@@ -19,23 +19,18 @@ bool touches(const engine::Node* node, const engine::Touch* touch) {
 
 }  // namespace
 
-bool GameScene::tapBlocked(unsigned waits) const {
-  const auto waitsFor = [waits](unsigned flag) { return (waits & flag) != 0; };
-  return (waitsFor(kWaitNewNeko) && newNekoWinOpen) || (waitsFor(kWaitTapLock) && tapLock) ||
-         (waitsFor(kWaitBusy) && busyFlg) || (waitsFor(kWaitDouga) && dougaPlaying);
-}
-
 void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
   // During the tour only its full-stomach step lets a touch through.
-  if (tutorialFlg && !(tour.tutorialStep == tour::kManpukuButton && tour.tutorialWaitFlg)) return;
-  if (manpukuPush || windowOpen || tapBlocked(kWaitAllButTapLock)) return;
+  if (flags.tutorialFlg && !(tour.tutorialStep == tour::kManpukuButton && tour.tutorialWaitFlg))
+    return;
+  if (feeding.manpukuPush || flags.windowOpen || flags.tapBlocked(kWaitAllButTapLock)) return;
 
   for (const engine::Touch* touch : touchList) {
-    if (touch == nullptr || !touches(manpukuBtn, touch)) continue;
-    manpukuPush = true;
-    manpukuBtn->setTexture(asset::kButtonManpukuPush);
-    if (!tutorialFlg) soundPlay(asset::kSoundButton);
-    addManpukuMeters();
+    if (touch == nullptr || !touches(hud.manpukuBtn, touch)) continue;
+    feeding.manpukuPush = true;
+    hud.manpukuBtn->setTexture(asset::kButtonManpukuPush);
+    if (!flags.tutorialFlg) sound.soundPlay(asset::kSoundButton);
+    feeding.addManpukuMeters();
     // One hold shows one set of meters, however many fingers are on the button.
     return;
   }
@@ -45,17 +40,17 @@ void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touchList) {
 void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& /*touchList*/) {}
 
 void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
-  if (tutorialFlg) {
+  if (flags.tutorialFlg) {
     if (tour.tutorialStep == tour::kGimmickTouch) {
       engine::Node* gimmick = getChildByTag(kTagSikake);
       for (const engine::Touch* touch : touchList) {
         if (touch == nullptr || !touches(gimmick, touch)) continue;
-        windowOpen = true;
+        flags.windowOpen = true;
         hideTutoYajirusi();
         if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(z::kSikake);
-        openEsaWin(0);
-        soundPlay(asset::kSoundButton);
+        feeding.openEsaWin(0);
+        sound.soundPlay(asset::kSoundButton);
         tour.tutorialStep += 1;
         return;
       }
@@ -66,41 +61,41 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     return;
   }
 
-  if (tapBlocked(kWaitBusy | kWaitDouga)) return;
+  if (flags.tapBlocked(kWaitBusy | kWaitDouga)) return;
 
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
     if (online.bannerSprite != nullptr && online.bannerSprite->isVisible() &&
-        touches(online.bannerSprite, touch) && !newNekoWinOpen) {
-      soundPlay(asset::kSoundButton);
+        touches(online.bannerSprite, touch) && !flags.newNekoWinOpen) {
+      sound.soundPlay(asset::kSoundButton);
       NativeLauncher::openURL(online.bannerLinkUrl);
       return;
     }
     if (menuWindow.soundSwitch != nullptr && menuWindow.soundSwitch->isVisible() &&
-        touches(menuWindow.soundSwitch, touch) && !newNekoWinOpen) {
+        touches(menuWindow.soundSwitch, touch) && !flags.newNekoWinOpen) {
       switchSound();
       return;
     }
   }
 
-  if (windowOpen) return;
-  if (manpukuPush) {
-    removeManpukuMeters();
+  if (flags.windowOpen) return;
+  if (feeding.manpukuPush) {
+    feeding.removeManpukuMeters();
     return;
   }
-  if (tapBlocked(kWaitNewNeko | kWaitTapLock)) return;
-  tapLock = true;
+  if (flags.tapBlocked(kWaitNewNeko | kWaitTapLock)) return;
+  flags.tapLock = true;
   for (const engine::Touch* touch : touchList) {
     if (touch == nullptr) continue;
     for (int j = 0; j < kSikakeSlots; ++j) {
       if (!touches(getChildByTag(kTagSikake + j), touch)) continue;
-      openEsaWin(j);
-      soundPlay(asset::kSoundButton);
-      tapLock = false;
+      feeding.openEsaWin(j);
+      sound.soundPlay(asset::kSoundButton);
+      flags.tapLock = false;
       return;
     }
   }
-  tapLock = false;
+  flags.tapLock = false;
 }
 
 }  // namespace neko

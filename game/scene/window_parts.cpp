@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "engine/core/action.h"
+#include "engine/core/label.h"
+#include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/scene/draw_order.h"
+#include "game/scene/label_edges.h"
 
 namespace neko {
 
@@ -87,6 +91,39 @@ engine::MenuItemImage* buttonByHandler(const engine::Node& parent, const std::st
     }
   }
   return nullptr;
+}
+
+void makeNumAnimation(engine::Node& scene, int value, int minus, float x, float y, int noYen) {
+  std::string text = minus != 0 ? "-" : "+";
+  text += std::to_string(value);
+  if (noYen == 0) text += "円";
+
+  auto label = engine::Label::createWithTTF(text, asset::kFont, 20);
+  label->setTextColor(engine::Color3B::red());
+  label->setOutline(edge::kNumber);
+  label->setPosition(x, y);
+  engine::Label* l = scene.addChild(std::move(label), z::kNumber);
+  l->runAction(engine::act::sequence(
+      engine::act::spawn(engine::act::moveBy(2, {0, 30}), engine::act::fadeOut(2)),
+      engine::act::removeSelf()));
+}
+
+PictureWindow addPictureWindow(engine::Node& scene, const std::string& image, engine::Vec2 at,
+                               const std::string& name, int order, float pictureRise,
+                               const std::string& pictureName, int pictureOrder) {
+  PictureWindow w;
+  w.win = scene.addChild(hiddenSprite(engine::Sprite::create(image), at, name), order);
+  const engine::Vec2 centre = w.win->getPosition();
+  w.pict = scene.addChild(
+      hiddenSprite(engine::Sprite::create(), {centre.x, centre.y + pictureRise}, pictureName),
+      pictureOrder);
+  return w;
+}
+
+void closeWindow(engine::Node& win, std::initializer_list<engine::Node*> parts) {
+  win.stopAllActions();
+  win.setVisible(false);
+  for (engine::Node* n : parts) n->setVisible(false);
 }
 
 }  // namespace neko

@@ -4,6 +4,7 @@
 // windows read it.
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,9 @@
 #include "engine/core/sprite.h"
 #include "engine/core/types.h"
 
-// A scene handler and the name the driver presses its button by, spelled once: the two
-// arguments a button takes, `NEKO_TAP(tapShop)` standing for the scene's tapShop and
-// "tapShop". Used inside GameScene's methods.
+// A handler and the name the driver presses its button by, spelled once: the two arguments
+// a button takes, `NEKO_TAP(tapShop)` standing for tapShop of the object whose member makes
+// the button (the scene, or a subsystem such as Feeding) and "tapShop".
 #define NEKO_TAP(handler) [this](::engine::Node* s) { (handler)(s); }, #handler
 
 namespace neko {
@@ -71,6 +72,21 @@ struct Notice {
 Notice addNotice(engine::Node& scene, const std::string& image, engine::Vec2 at,
                  const std::string& name, int order, WindowButton close, int closeOrder);
 
+// A window with a picture of what it asks about, both hidden and added to `scene`: the
+// window at `at` (z `order`), the picture `pictureRise` over the window's centre (z
+// `pictureOrder`), each named for the driver. The food and buy windows are built this way.
+struct PictureWindow {
+  engine::Sprite* win = nullptr;
+  engine::Sprite* pict = nullptr;
+};
+PictureWindow addPictureWindow(engine::Node& scene, const std::string& image, engine::Vec2 at,
+                               const std::string& name, int order, float pictureRise,
+                               const std::string& pictureName, int pictureOrder);
+
+// Closes `win` at once: an opening still under way stops, so its parts are not shown
+// afterwards, and the window and `parts` hide.
+void closeWindow(engine::Node& win, std::initializer_list<engine::Node*> parts);
+
 // Opens `win`: an opening still under way stops, the window shows at scale 0 with `mask`
 // (when there is one) and grows to full size in 0.1 s; then `shown` shows its parts.
 void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> shown);
@@ -79,6 +95,10 @@ void popInWindow(engine::Node* win, engine::Node* mask, std::function<void()> sh
 inline void show(engine::Node* n, bool visible) {
   if (n != nullptr) n->setVisible(visible);
 }
+
+// A gain or a cost floating up from (x, y) over `scene` and fading in 2 s: "+" or "-"
+// (`minus` non-zero), the value, and "円" unless `noYen`.
+void makeNumAnimation(engine::Node& scene, int value, int minus, float x, float y, int noYen);
 
 // The sound switch is on (CommonItem's soundFlg 0).
 bool soundOn();

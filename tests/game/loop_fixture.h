@@ -60,7 +60,7 @@ class LoopRun : public startup_test::GameRun {
     (void)s.flush();  // some tests play on a failing disk
     game_ = runToGame();
     if (game_ == nullptr) return nullptr;
-    for (int i = 0; i < 10 && game_->busyFlg; ++i) frame();
+    for (int i = 0; i < 10 && game_->flags.busyFlg; ++i) frame();
     return game_;
   }
 
@@ -112,7 +112,8 @@ class LoopRun : public startup_test::GameRun {
   }
   // The route index of the cell a node stands on (-1 off the route).
   int routeIndex(const engine::Node* n) const {
-    const neko::Cell cell{game_->getPosX(n->getPositionX()), game_->getPosY(n->getPositionY())};
+    const neko::Cell cell{game_->geometry.getPosX(n->getPositionX()),
+                          game_->geometry.getPosY(n->getPositionY())};
     for (size_t j = 0; j < game_->rootCell.size(); ++j) {
       if (game_->rootCell[j] == cell) return static_cast<int>(j);
     }

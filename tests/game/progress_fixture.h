@@ -44,7 +44,7 @@ class GameWith : public loop_test::LoopRun {
     neko::CommonItem::sharedCommonItem().resetFlags();
     launch();
     game_ = runToGame();
-    for (int i = 0; i < 10 && game_ != nullptr && game_->busyFlg; ++i) frame();
+    for (int i = 0; i < 10 && game_ != nullptr && game_->flags.busyFlg; ++i) frame();
     if (game_ != nullptr) clearVisitors();
     return game_;
   }

@@ -76,24 +76,24 @@ class Screens : public Windows {
       }
     }
 
-    g->openEsaWin(0);
+    g->feeding.openEsaWin(0);
     run(kPopIn);
     visit("food window");
-    g->tapLock = false;
-    g->tapEsaNO(nullptr);
+    g->flags.tapLock = false;
+    g->feeding.tapEsaNO(nullptr);
 
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapSonotaItem(2);
     run(kPopIn);
     visit("reward confirmation");
     g->closeDougaWin();
 
-    g->oldHyobanLevel = 98;
-    g->hyobanLevel = 99;
+    g->moneyExp.oldHyobanLevel = 98;
+    g->moneyExp.hyobanLevel = 99;
     g->openLevelUp();
     run(kPopIn);
     visit("level-up");
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapLevelUpClose(nullptr);
   }
 };

@@ -31,8 +31,8 @@ class Shop : public progress_test::GameWith {
 
   // Opens the shop on its first tab the way the menu's shop button does.
   void openShop(GameScene* g) {
-    g->windowOpen = true;
-    g->winMask->setVisible(true);
+    g->flags.windowOpen = true;
+    g->hud.winMask->setVisible(true);
     g->tapShop(nullptr);
   }
 

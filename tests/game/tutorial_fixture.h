@@ -33,7 +33,7 @@ class TourRun : public loop_test::LoopRun {
     game_ = neko::runningGameScene();
     if (game_ == nullptr) return nullptr;
     entered_ = gameTime();
-    for (int i = 0; i < 10 && game_->busyFlg; ++i) frame();
+    for (int i = 0; i < 10 && game_->flags.busyFlg; ++i) frame();
     return game_;
   }
 
@@ -48,7 +48,9 @@ class TourRun : public loop_test::LoopRun {
   void runFor(double seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-6))); }
 
   // The middle of the page: a board touch (the page is a picture, not a button).
-  engine::Vec2 pagePoint() const { return {game_->visibleSize.width / 2, game_->winCenterY}; }
+  engine::Vec2 pagePoint() const {
+    return {game_->geometry.visibleSize.width / 2, game_->geometry.winCenterY};
+  }
   void tapPage() { tap(pagePoint()); }
 
   // Puts the tour at `step` with page `page` opening now.

@@ -79,7 +79,7 @@ void Hand::playTour() {
   // The tour takes a few minutes; an hour means it is stuck, and the player plays on.
   const double until = s_.elapsed() + Session::kHour;
   while (neko::GameScene* g = s_.game()) {
-    if (!g->tutorialFlg || s_.elapsed() >= until || s_.over()) break;
+    if (!g->flags.tutorialFlg || s_.elapsed() >= until || s_.over()) break;
     player.move(*g);
     s_.pass(0.1);
   }
@@ -90,7 +90,7 @@ int Hand::closeWindows() {
   for (int round = 0; round < 40 && !s_.over(); ++round) {
     const neko::GameScene* g = s_.game();
     if (g == nullptr) return closed;
-    if (g->busyFlg || g->dougaPlaying) {  // an answer is on its way
+    if (g->flags.busyFlg || g->flags.dougaPlaying) {  // an answer is on its way
       if (!sees("tapNoDataWin")) {
         s_.pass(kLook);
         continue;
@@ -105,7 +105,7 @@ int Hand::closeWindows() {
     }
     if (found == nullptr) {
       // A window still popping in shows its button a moment later.
-      if (!g->windowOpen && !g->newNekoWinOpen) return closed;
+      if (!g->flags.windowOpen && !g->flags.newNekoWinOpen) return closed;
       s_.pass(kLook);
       continue;
     }
@@ -122,7 +122,7 @@ int Hand::feedHungry(bool buyFood) {
     if (g == nullptr) return fed;
     if (g->items.sikakeFlg[j] != 1 || g->items.sikakeFull[j] >= 1) continue;
     if (g->feeding.esaCnt <= 0) {
-      if (!buyFood || g->money < g->items.sonotaPrice[0] || !buy({3, 0})) return fed;
+      if (!buyFood || g->moneyExp.money < g->items.sonotaPrice[0] || !buy({3, 0})) return fed;
       g = s_.game();
       if (g == nullptr) return fed;
     }
@@ -148,10 +148,10 @@ void Hand::closeShop() { closeWindows(); }
 bool Hand::buy(Item item) {
   const neko::GameScene* g = s_.game();
   if (g == nullptr) return false;
-  const int before = g->money;
+  const int before = g->moneyExp.money;
   if (openShop(item.kind) && tap(itemHandler(item)) && tap("tapBuy")) glance();
   g = s_.game();
-  const int after = g != nullptr ? g->money : before;
+  const int after = g != nullptr ? g->moneyExp.money : before;
   closeShop();
   if (after >= before) return false;
   return true;
@@ -160,7 +160,7 @@ bool Hand::buy(Item item) {
 bool Hand::rewardReady(int item) const {
   const neko::GameScene* g = s_.game();
   return item >= 1 && item <= 4 && g != nullptr && !rewardMissing_[item] && !g->online.noDateFlg &&
-         !g->busyFlg && cooldown(*g, item) <= 0;
+         !g->flags.busyFlg && cooldown(*g, item) <= 0;
 }
 
 bool Hand::useReward(int item) {
@@ -173,7 +173,7 @@ bool Hand::useReward(int item) {
       // The date answer, then the reward (the tweet's a second later).
       for (int i = 0; i < 300 && !s_.over(); ++i) {
         const neko::GameScene* g = s_.game();
-        if (g == nullptr || !g->dougaPlaying || sees("tapNoDataWin")) break;
+        if (g == nullptr || !g->flags.dougaPlaying || sees("tapNoDataWin")) break;
         s_.pass(kLook);
       }
       const neko::GameScene* g = s_.game();

@@ -157,9 +157,9 @@ void Session::emitRow() {
   r.day = (r.hours - 1) / 24 + 1;
   r.hour = static_cast<int>(std::floor(clockHour() + 1e-6)) % 24;
   if (const neko::GameScene* g = game()) {
-    r.level = g->hyobanLevel;
-    r.exp = std::floor(g->expPoint);
-    r.money = g->money;
+    r.level = g->moneyExp.hyobanLevel;
+    r.exp = std::floor(g->moneyExp.expPoint);
+    r.money = g->moneyExp.money;
     const neko::Ledger& l = g->ledger;
     r.moneyFees = l.moneyFees;
     r.moneyAway = l.moneyAway;

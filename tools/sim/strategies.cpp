@@ -33,14 +33,15 @@ std::vector<Item> allItems() {
 // what a signboard has over the best one owned (only the best counts).
 double extraExp(const neko::GameScene& g, Item it) {
   switch (it.kind) {
-    case 0: return g.sikakeExp[it.index];
-    case 1: return g.sousyokuExp[it.index];
+    case 0: return g.moneyExp.sikakeExp[it.index];
+    case 1: return g.moneyExp.sousyokuExp[it.index];
     default: {
       double best = 10;  // the bonus with no signboard
       for (int k = 0; k < neko::kKanbanKinds; ++k) {
-        if (g.items.kanbanFlg[k] == 1) best = std::max(best, static_cast<double>(g.kanbanExp[k]));
+        if (g.items.kanbanFlg[k] == 1)
+          best = std::max(best, static_cast<double>(g.moneyExp.kanbanExp[k]));
       }
-      return std::max(0.0, g.kanbanExp[it.index] - best);
+      return std::max(0.0, g.moneyExp.kanbanExp[it.index] - best);
     }
   }
 }
@@ -65,10 +66,11 @@ bool hungry(const neko::GameScene& g) {
 bool needsLook(const Profile& p, Session& s, const Hand& hand) {
   const neko::GameScene* g = s.game();
   if (g == nullptr) return false;
-  if (p.closeWindows && (g->windowOpen || g->newNekoWinOpen || g->levelUpPending)) return true;
+  if (p.closeWindows && (g->flags.windowOpen || g->flags.newNekoWinOpen || g->flags.levelUpPending))
+    return true;
   if (p.feed && hungry(*g)) return true;
   const std::optional<Item> next = nextItem(p, *g);
-  if (next && g->money >= itemPrice(*g, *next)) return true;
+  if (next && g->moneyExp.money >= itemPrice(*g, *next)) return true;
   if (p.rewards) {
     for (int item = 1; item <= 4; ++item) {
       if (hand.rewardReady(item)) return true;
@@ -84,7 +86,7 @@ void lookAfter(const Profile& p, Session& s, Hand& hand) {
     const neko::GameScene* g = s.game();
     if (g == nullptr) return;
     const std::optional<Item> next = nextItem(p, *g);
-    if (!next || g->money < itemPrice(*g, *next) || !hand.buy(*next)) break;
+    if (!next || g->moneyExp.money < itemPrice(*g, *next) || !hand.buy(*next)) break;
   }
   if (p.rewards) {
     for (int item = 1; item <= 4; ++item) hand.useReward(item);

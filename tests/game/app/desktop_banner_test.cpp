@@ -36,17 +36,17 @@ TEST_F(Banner, FillsTheStripUnderTheBarOnceUnderTheMask) {
   EXPECT_NEAR(box.minX(), 0, 1e-3);
   EXPECT_NEAR(box.maxX(), 480, 1e-3);
   EXPECT_NEAR(box.minY(), 0, 1e-3);
-  EXPECT_NEAR(box.maxY(), g->bottomMargin, 1e-3);
-  EXPECT_NEAR(g->menuBack->getBoundingBoxInScene().minY(), box.maxY(), 1e-3)
+  EXPECT_NEAR(box.maxY(), g->geometry.bottomMargin, 1e-3);
+  EXPECT_NEAR(g->hud.menuBack->getBoundingBoxInScene().minY(), box.maxY(), 1e-3)
       << "the bar stands on the banner";
-  EXPECT_GT(placed[0]->getLocalZOrder(), g->menuBack->getLocalZOrder());
-  EXPECT_LT(placed[0]->getLocalZOrder(), g->winMask->getLocalZOrder());
+  EXPECT_GT(placed[0]->getLocalZOrder(), g->hud.menuBack->getLocalZOrder());
+  EXPECT_LT(placed[0]->getLocalZOrder(), g->hud.winMask->getLocalZOrder());
 }
 
 TEST_F(Banner, NoneWhereTheScreenHasNoStrip) {
   neko::GameScene* g = start(640);
   ASSERT_NE(g, nullptr);
-  ASSERT_EQ(g->bottomMargin, 0);
+  ASSERT_EQ(g->geometry.bottomMargin, 0);
   neko::DesktopBanner banner;
   banner.update();
   EXPECT_TRUE(banners(*g).empty());

@@ -41,10 +41,10 @@ TEST_F(FailingDisk, TheGamePlaysOnAndSavesEverythingOnceTheDiskWritesAgain) {
   events("log");
 
   disk_.makeReadOnly();
-  const int before = game->money;
+  const int before = game->moneyExp.money;
   frames(60 * 60);  // a minute of visitors paying at the reception
-  EXPECT_GT(game->money, before);
-  EXPECT_EQ(store().getIntegerForKey("MONEY"), game->money);
+  EXPECT_GT(game->moneyExp.money, before);
+  EXPECT_EQ(store().getIntegerForKey("MONEY"), game->moneyExp.money);
   EXPECT_EQ(moneyOnDisk(save), 1000);
   int told = 0;
   for (const auto& e : events("log")) {
@@ -53,10 +53,11 @@ TEST_F(FailingDisk, TheGamePlaysOnAndSavesEverythingOnceTheDiskWritesAgain) {
   EXPECT_EQ(told, 1);
 
   disk_.heal();
-  const int healedAt = game->money;
-  for (int i = 0; i < 60 * 60 && game->money == healedAt; ++i) frame();  // the next fee saves
-  ASSERT_NE(game->money, healedAt);
-  EXPECT_EQ(moneyOnDisk(save), game->money);
+  const int healedAt = game->moneyExp.money;
+  for (int i = 0; i < 60 * 60 && game->moneyExp.money == healedAt; ++i)
+    frame();  // the next fee saves
+  ASSERT_NE(game->moneyExp.money, healedAt);
+  EXPECT_EQ(moneyOnDisk(save), game->moneyExp.money);
 }
 
 }  // namespace

@@ -109,24 +109,25 @@ TEST_F(GameRun, FirstRunOnAFreshStore) {
     EXPECT_EQ(storedInt(s, key), 0) << key;
   }
   EXPECT_EQ(storedInt(s, "HYOBAN"), INT_MIN) << "the level is not written at creation";
-  EXPECT_TRUE(g->tutorialFlg);
+  EXPECT_TRUE(g->flags.tutorialFlg);
   EXPECT_EQ(g->tour.tutorialStep, 0);
-  EXPECT_EQ(g->hyobanLevel, 1);
-  EXPECT_EQ(g->entryPrice, 100);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 1);
+  EXPECT_EQ(g->moneyExp.entryPrice, 100);
   EXPECT_EQ(g->cats.raikyakuSpdUp, 0);
   EXPECT_EQ(g->cats.raikyakuSpd, 249);
-  EXPECT_EQ(g->money, 0);
-  EXPECT_EQ(g->expPoint, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
+  EXPECT_EQ(g->moneyExp.expPoint, 0);
   EXPECT_EQ(g->feeding.esaCnt, 0);
-  EXPECT_EQ(g->soundExt, ".ogg");
-  EXPECT_EQ(g->moneyLabel->getString(), "0");
-  EXPECT_EQ(g->levelLabel->getString(), "1");
-  EXPECT_EQ(g->esaLabel->getString(), "0");
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 0);
-  EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
+  EXPECT_EQ(g->sound.soundExt, ".ogg");
+  EXPECT_EQ(g->hud.moneyLabel->getString(), "0");
+  EXPECT_EQ(g->hud.levelLabel->getString(), "1");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "0");
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 0);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleY(), 1);
   EXPECT_EQ(CommonItem::sharedCommonItem().soundFlg, 0);
   EXPECT_TRUE(engine::Director::getInstance().audio().isBackgroundMusicPlaying());
-  EXPECT_FALSE(g->windowOpen || g->levelUpPending || g->newNekoWinOpen || g->tapLock);
+  EXPECT_FALSE(g->flags.windowOpen || g->flags.levelUpPending || g->flags.newNekoWinOpen ||
+               g->flags.tapLock);
 }
 
 TEST_F(GameRun, FirstRunWipesWhatAnUnfinishedTourLeft) {
@@ -146,8 +147,8 @@ TEST_F(GameRun, FirstRunWipesWhatAnUnfinishedTourLeft) {
   }
   EXPECT_EQ(storedInt(store(), "NEKOON3"), 1);
   EXPECT_EQ(storedInt(store(), "HYOBAN"), 4);
-  EXPECT_EQ(g->hyobanLevel, 4);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 4);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_EQ(g->items.sikakeFlg[0], 0);
   EXPECT_EQ(g->getChildByTag(neko::kTagSikake), nullptr);
 }
@@ -173,17 +174,17 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   GameScene* g = runToGame();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(store().all(), saved);
-  EXPECT_FALSE(g->tutorialFlg);
-  EXPECT_EQ(g->money, 1234567);
-  EXPECT_EQ(g->expPoint, 100);
-  EXPECT_EQ(g->hyobanLevel, 3);
-  EXPECT_EQ(g->entryPrice, 300);
+  EXPECT_FALSE(g->flags.tutorialFlg);
+  EXPECT_EQ(g->moneyExp.money, 1234567);
+  EXPECT_EQ(g->moneyExp.expPoint, 100);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 3);
+  EXPECT_EQ(g->moneyExp.entryPrice, 300);
   EXPECT_EQ(g->cats.raikyakuSpd, 247);
   EXPECT_EQ(g->feeding.esaCnt, 7);
-  EXPECT_EQ(g->moneyLabel->getString(), "1,234,567");
-  EXPECT_EQ(g->levelLabel->getString(), "3");
-  EXPECT_EQ(g->esaLabel->getString(), "7");
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 100.0f / 350.0f);
+  EXPECT_EQ(g->hud.moneyLabel->getString(), "1,234,567");
+  EXPECT_EQ(g->hud.levelLabel->getString(), "3");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "7");
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 100.0f / 350.0f);
 
   EXPECT_EQ(g->items.sikakeFlg, (std::array<int, 6>{1, 2, 1, 0, 0, 0}));
   EXPECT_FLOAT_EQ(g->items.sikakeFull[0], 0);
@@ -200,7 +201,7 @@ TEST_F(GameRun, ALaunchAfterTheTourKeepsEverySavedValue) {
   EXPECT_FALSE(d.audio().isBackgroundMusicPlaying());
   d.recorder().enable(true);
   d.recorder().take();
-  g->soundPlay("sound/Button.ogg");
+  g->sound.soundPlay("sound/Button.ogg");
   for (const nlohmann::json& e : d.recorder().take()) EXPECT_NE(e["type"], "sound") << e;
 }
 
@@ -220,7 +221,7 @@ TEST_F(GameRun, SoundOnStartsTheMusicAndPlaysEffects) {
   EXPECT_TRUE(played);
   EXPECT_FLOAT_EQ(d.audio().getBackgroundMusicVolume(), 1.0f);
   EXPECT_FLOAT_EQ(d.audio().getEffectsVolume(), 1.0f);
-  g->soundPlay("sound/Button.ogg");
+  g->sound.soundPlay("sound/Button.ogg");
   std::vector<nlohmann::json> sounds;
   for (const nlohmann::json& e : d.recorder().take()) {
     if (e["type"] == "sound") sounds.push_back(e);
@@ -238,13 +239,13 @@ TEST_F(GameRun, StageParametersAndLayoutCopy) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->stageNo, 0);
   EXPECT_EQ(g->items.sikakeFullCost, (std::array<float, 6>{20, 9, 15, 18, 10, 33}));
-  EXPECT_EQ(g->sikakeExp, (std::array<float, 6>{10, 15, 20, 25, 30, 40}));
+  EXPECT_EQ(g->moneyExp.sikakeExp, (std::array<float, 6>{10, 15, 20, 25, 30, 40}));
   EXPECT_EQ(g->items.sikakeHungryDelay, (std::array<float, 6>{2, 0.5f, 1, 1, 2, 3}));
   EXPECT_EQ(g->items.sikakePrice, (std::array<int, 6>{150, 4500, 20000, 150000, 600000, 1400000}));
-  EXPECT_EQ(g->sousyokuExp, (std::array<float, 6>{5, 10, 15, 20, 25, 30}));
+  EXPECT_EQ(g->moneyExp.sousyokuExp, (std::array<float, 6>{5, 10, 15, 20, 25, 30}));
   EXPECT_EQ(g->items.sousyokuPrice,
             (std::array<int, 6>{300, 10000, 100000, 400000, 1000000, 2000000}));
-  EXPECT_EQ(g->kanbanExp, (std::array<float, 3>{50, 150, 250}));
+  EXPECT_EQ(g->moneyExp.kanbanExp, (std::array<float, 3>{50, 150, 250}));
   EXPECT_EQ(g->items.kanbanPrice, (std::array<int, 3>{55000, 300000, 3000000}));
   EXPECT_EQ(g->items.sonotaPrice[0], 500);
   EXPECT_EQ(g->animeChgIdx, (std::array<int, 3>{1, 1, 1}));
@@ -298,12 +299,13 @@ TEST_P(LevelClamp, LevelIsLoadedIntoRange) {
   EXPECT_TRUE(store().flush());
   GameScene* g = runToGame();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->hyobanLevel, c.level);
-  EXPECT_EQ(g->entryPrice, c.level * 100);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, c.level);
+  EXPECT_EQ(g->moneyExp.entryPrice, c.level * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - c.level);
-  EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.level));
-  const float ratio = c.level == 99 ? 1.0f : 50.0f / g->expTable[static_cast<size_t>(c.level - 1)];
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), ratio);
+  EXPECT_EQ(g->hud.levelLabel->getString(), std::to_string(c.level));
+  const float ratio =
+      c.level == 99 ? 1.0f : 50.0f / g->moneyExp.expTable[static_cast<size_t>(c.level - 1)];
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), ratio);
   // The save itself is left as it was.
   EXPECT_EQ(storedInt(store(), "HYOBAN"), c.saved);
 }

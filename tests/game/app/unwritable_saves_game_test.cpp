@@ -33,8 +33,8 @@ TEST_F(GameRun, NoResetForTheTourWithoutACopyOfTheSave) {
   disk.fillUpAfter(0);
   neko::GameScene* game = runToGame();
   ASSERT_NE(game, nullptr);
-  EXPECT_FALSE(game->tutorialFlg);
-  EXPECT_GE(game->money, 987654);
+  EXPECT_FALSE(game->flags.tutorialFlg);
+  EXPECT_GE(game->moneyExp.money, 987654);
   EXPECT_EQ(store().getIntegerForKey("EXP", -1), 40);
   EXPECT_EQ(store().getIntegerForKey("ESA", -1), 30);
   EXPECT_EQ(store().getIntegerForKey("S0SIKAKE0", -1), 1);

@@ -72,7 +72,7 @@ TEST_F(Cats, DivisorsFollowTheLevelRowAndTheBoostHalvesThem) {
   const size_t of[] = {4, 7, 13, 19};
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.level));
-    game_->hyobanLevel = row.level;
+    game_->moneyExp.hyobanLevel = row.level;
     game_->setNekoInfo();
     game_->setNekoRareHosei();
     for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->cats.nekoRate[of[c]], row.normal[c]);
@@ -98,7 +98,7 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
   ASSERT_NE(play(save), nullptr);
   clearVisitors();
   // The first visitor may have been a new kind already.
-  if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+  if (game_->flags.newNekoWinOpen) game_->tapNewNekoClose(nullptr);
   // Scene entry read the saved flags.
   EXPECT_EQ(game_->cats.nekoOn[3], 1);
   EXPECT_EQ(game_->cats.nekoOn[5], 0);
@@ -121,9 +121,9 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
       }
     }
     // A new kind opens the new-cat window, which holds the visitors back until it closes.
-    EXPECT_EQ(game_->newNekoWinOpen, known[static_cast<size_t>(k)] == 0);
-    if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
-    EXPECT_FALSE(game_->newNekoWinOpen);
+    EXPECT_EQ(game_->flags.newNekoWinOpen, known[static_cast<size_t>(k)] == 0);
+    if (game_->flags.newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+    EXPECT_FALSE(game_->flags.newNekoWinOpen);
     v->removeFromParent();
   }
 }
@@ -131,13 +131,13 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
 TEST_F(Cats, AKindOutsideTheCatalogueSpawnsNothing) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
-  if (game_->newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+  if (game_->flags.newNekoWinOpen) game_->tapNewNekoClose(nullptr);
   const auto known = game_->cats.nekoOn;
   const int slot = game_->cats.nekoSlotNo;
   for (const int k : {-1, neko::kNekoKinds, 1 << 30}) {
     game_->spawnNeko(k);
     EXPECT_TRUE(visitors().empty()) << k;
-    EXPECT_FALSE(game_->newNekoWinOpen) << k;
+    EXPECT_FALSE(game_->flags.newNekoWinOpen) << k;
   }
   EXPECT_EQ(game_->cats.nekoOn, known);
   EXPECT_EQ(game_->cats.nekoSlotNo, slot);
@@ -181,17 +181,17 @@ TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
   clearVisitors();
   game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
   frames(60);
-  bool neko::GameScene::*guards[] = {&neko::GameScene::tutorialFlg,
-                                     &neko::GameScene::newNekoWinOpen, &neko::GameScene::busyFlg,
-                                     &neko::GameScene::dougaPlaying};
-  for (bool neko::GameScene::*guard : guards) {
+  bool neko::SceneFlags::*guards[] = {&neko::SceneFlags::tutorialFlg,
+                                      &neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::busyFlg,
+                                      &neko::SceneFlags::dougaPlaying};
+  for (bool neko::SceneFlags::*guard : guards) {
     const int counted = game_->cats.raikyakuCnt;
-    game_->*guard = true;
+    game_->flags.*guard = true;
     frames(120);
     EXPECT_EQ(game_->cats.raikyakuCnt, counted);
     game_->makeNekoUser(true);
     EXPECT_TRUE(visitors().empty());
-    game_->*guard = false;
+    game_->flags.*guard = false;
     frames(60);
     // Counting resumes from the same value: ten ticks a second.
     EXPECT_NEAR(game_->cats.raikyakuCnt, counted + 10, 1);

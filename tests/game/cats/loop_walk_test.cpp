@@ -59,11 +59,11 @@ class Walk : public LoopRun {
     std::string last = v->getCurrentMovementID();
     visit.movements.push_back(last);
     for (int f = 0; f < 6000; ++f) {
-      visit.expBefore = game_->expPoint;
+      visit.expBefore = game_->moneyExp.expPoint;
       frame();
       v = visitor(id);
       if (v == nullptr) {
-        visit.expAfter = game_->expPoint;
+        visit.expAfter = game_->moneyExp.expPoint;
         visit.lifetime = gameTime() - start;
         break;
       }
@@ -86,7 +86,7 @@ TEST_F(Walk, AVisitorMeetingNoFedGimmickIsOnTheBoardFor68_7Seconds) {
   EXPECT_NEAR(visit.lifetime, 48 * 1.4 + 1.5, 1e-6);
   // It starts outside the entrance walking right in the "Normal" pose, and after the
   // reception stop walks on scared, facing up first.
-  EXPECT_EQ(visit.startPos, game_->getPos(-1, 12));
+  EXPECT_EQ(visit.startPos, game_->geometry.getPos(-1, 12));
   const std::string k = std::to_string(visit.kind);
   ASSERT_GE(visit.movements.size(), 2u);
   EXPECT_EQ(visit.movements[0], "Normal_Right_" + k);
@@ -100,8 +100,8 @@ TEST_F(Walk, WithAllSixGimmicksFedItIsStartledSixTimesDashesAndBringsTheirExp) {
   save["HYOBAN"] = 20;  // a level whose EXP step is far above one visit
   ASSERT_NE(play(save), nullptr);
   clearVisitors();
-  const int level = game_->hyobanLevel;
-  ASSERT_GT(game_->expNeeded(level), game_->expPoint + 6000);
+  const int level = game_->moneyExp.hyobanLevel;
+  ASSERT_GT(game_->moneyExp.expNeeded(level), game_->moneyExp.expPoint + 6000);
 
   const Visit visit = follow();
   EXPECT_EQ(visit.startledAt, (std::vector<int>{10, 22, 27, 31, 36, 39}));
@@ -110,9 +110,10 @@ TEST_F(Walk, WithAllSixGimmicksFedItIsStartledSixTimesDashesAndBringsTheirExp) {
   EXPECT_NEAR(visit.lifetime, 72.8, 1e-6);
   EXPECT_FLOAT_EQ(game_->cats.nekoSikakeExp[static_cast<size_t>(visit.slot)], 140);
   // The EXP of a visit: the house bonus, the scares and the kind's own.
-  EXPECT_EQ(game_->hyobanLevel, level);
-  EXPECT_FLOAT_EQ(visit.expAfter - visit.expBefore,
-                  game_->plusExpPoint + 140 + game_->cats.nekoExp[static_cast<size_t>(visit.kind)]);
+  EXPECT_EQ(game_->moneyExp.hyobanLevel, level);
+  EXPECT_FLOAT_EQ(
+      visit.expAfter - visit.expBefore,
+      game_->moneyExp.plusExpPoint + 140 + game_->cats.nekoExp[static_cast<size_t>(visit.kind)]);
 }
 
 TEST_F(Walk, AHungryOrUnownedGimmickIsPassedLikeAPlainCell) {
@@ -151,19 +152,19 @@ TEST_F(Walk, TheFeeIsPaidHalfASecondAfterTheReceptionStopAndSaved) {
     clearVisitors();
     frames(200);  // the first visitor's fee is in by now
     events("sound");
-    game_->money = c.money;
-    const int before = game_->money;
-    const int fee = game_->entryPrice;
-    EXPECT_EQ(fee, game_->getPrice(c.level));
+    game_->moneyExp.money = c.money;
+    const int before = game_->moneyExp.money;
+    const int fee = game_->moneyExp.entryPrice;
+    EXPECT_EQ(fee, game_->moneyExp.getPrice(c.level));
 
     engine::Armature* v = spawn();
     ASSERT_NE(v, nullptr);
     const double start = gameTime();
     frames(113);
-    EXPECT_EQ(game_->money, before);
+    EXPECT_EQ(game_->moneyExp.money, before);
     frame();
     const int after = c.expected < 0 ? before + fee : c.expected;
-    EXPECT_EQ(game_->money, after);
+    EXPECT_EQ(game_->moneyExp.money, after);
     EXPECT_EQ(store().getIntegerForKey("MONEY", -1), after);
     bool paidSound = false;
     for (const nlohmann::json& e : events("sound")) {
@@ -179,10 +180,10 @@ TEST_F(Walk, AtLevel99VisitorsPayButBringNoExp) {
   ASSERT_NE(play({{"HYOBAN", 99}, {"EXP", 0}}), nullptr);
   clearVisitors();
   frames(200);
-  const int money = game_->money;
+  const int money = game_->moneyExp.money;
   const Visit visit = follow();
   EXPECT_NEAR(visit.lifetime, 68.7, 1e-6);
-  EXPECT_EQ(game_->money, money + game_->getPrice(99));
+  EXPECT_EQ(game_->moneyExp.money, money + game_->moneyExp.getPrice(99));
   EXPECT_FLOAT_EQ(visit.expAfter, visit.expBefore);
 }
 
@@ -228,7 +229,7 @@ TEST_F(Walk, AScareSoundsTheGimmickAndTheCatAndDuringAVideoStaysSilent) {
     ASSERT_NE(play({{"S0SIKAKE0", 1}}), nullptr);
     clearVisitors();
     ASSERT_NE(spawn(), nullptr);
-    game_->dougaPlaying = video;
+    game_->flags.dougaPlaying = video;
     events("sound");
     for (int f = 0; f < 6000 && game_->items.sikakeFull[0] >= 100; ++f) frame();
     frames(20);  // the startle comes 0.15 s after the arrival

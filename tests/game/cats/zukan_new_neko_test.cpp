@@ -47,7 +47,7 @@ bool musicPlaying() { return engine::Director::getInstance().audio().isBackgroun
 
 // Shows kind k as a spawn would.
 void announce(GameScene& g, int k) {
-  g.newNekoWinOpen = true;
+  g.flags.newNekoWinOpen = true;
   g.openNewNekoWin(k);
 }
 
@@ -55,13 +55,13 @@ TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(windowHidden(*g));
-  EXPECT_FALSE(g->newNekoWinOpen);
+  EXPECT_FALSE(g->flags.newNekoWinOpen);
 
-  const float w = g->visibleSize.width;
+  const float w = g->geometry.visibleSize.width;
   const engine::Vec2 at = g->cats.newNekoWin->getPosition();
   const engine::Size size = g->cats.newNekoWin->getContentSize();
   ASSERT_GT(size.width, 0);
-  EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
+  EXPECT_EQ(at, engine::Vec2(w / 2, g->geometry.winCenterY));
   EXPECT_EQ(g->cats.newNekoBack->getArmatureName(), "ZBack");
   EXPECT_EQ(g->cats.newNekoBack->getCurrentMovementID(), "ZBack");
   EXPECT_EQ(g->cats.newNekoBack->getPosition(), at);
@@ -92,7 +92,7 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
   GameScene* g = play(nothingDiscovered());
   ASSERT_NE(g, nullptr);
   // The first visitor (sent when the date request failed) was a kind never seen.
-  ASSERT_TRUE(g->newNekoWinOpen);
+  ASSERT_TRUE(g->flags.newNekoWinOpen);
   std::vector<engine::Armature*> v = visitors();
   ASSERT_EQ(v.size(), 1u);
   const int k = std::stoi(v[0]->getArmatureName().substr(7));
@@ -126,7 +126,7 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
   allEvents();
   g->tapNewNekoClose(nullptr);
   EXPECT_TRUE(windowHidden(*g));
-  EXPECT_FALSE(g->newNekoWinOpen);
+  EXPECT_FALSE(g->flags.newNekoWinOpen);
   EXPECT_TRUE(musicPlaying());
   const std::vector<Json> closed = allEvents();
   EXPECT_EQ(soundPaths(closed), std::vector<std::string>{"sound/Button.ogg"});
@@ -151,7 +151,7 @@ TEST_F(Windows, QueuedKindsAreShownInIncreasingOrder) {
   for (int k : {2, 7, 14}) {
     allEvents();
     g->tapNewNekoClose(nullptr);
-    EXPECT_TRUE(g->newNekoWinOpen);
+    EXPECT_TRUE(g->flags.newNekoWinOpen);
     EXPECT_FALSE(g->cats.newNekoQueue[static_cast<size_t>(k)]);
     EXPECT_TRUE(g->cats.newNekoWin->isVisible());
     EXPECT_EQ(g->cats.newNekoPict->getImageFile(),
@@ -163,7 +163,7 @@ TEST_F(Windows, QueuedKindsAreShownInIncreasingOrder) {
     EXPECT_TRUE(windowShown(*g));
   }
   g->tapNewNekoClose(nullptr);
-  EXPECT_FALSE(g->newNekoWinOpen);
+  EXPECT_FALSE(g->flags.newNekoWinOpen);
   EXPECT_TRUE(windowHidden(*g));
 }
 
@@ -174,15 +174,15 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   ASSERT_NE(g, nullptr);
   announce(*g, 3);
   run(kPopIn);
-  g->addExpPoint(g->expNeeded(1));
-  ASSERT_TRUE(g->levelUpPending);
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
+  ASSERT_TRUE(g->flags.levelUpPending);
   ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
   g->tapNewNekoClose(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   std::vector<Json> e = allEvents();
   EXPECT_EQ(soundPaths(e), (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
   for (const Json& m : ofType(e, "music")) EXPECT_NE(m.value("action", ""), "play") << m;
@@ -194,15 +194,15 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   // Over the open menu: the level-up waits for the menu's close; the music comes back.
   openMenuNow();
   announce(*g, 4);
-  g->addExpPoint(g->expNeeded(g->hyobanLevel));
-  ASSERT_TRUE(g->levelUpPending);
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
+  ASSERT_TRUE(g->flags.levelUpPending);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
-  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(musicPlaying());
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
 }
 
@@ -223,7 +223,7 @@ TEST_F(Windows, TheWindowLeavesTheSoundAloneWhenOffOrDuringAVideo) {
   g = playQuiet();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(musicPlaying());
-  g->dougaPlaying = true;
+  g->flags.dougaPlaying = true;
   announce(*g, 5);
   e = allEvents();
   EXPECT_TRUE(soundPaths(e).empty());
@@ -238,15 +238,15 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
   g->cats.newNekoQueue[8] = true;
   run(kPopIn);
   allEvents();
-  for (bool GameScene::*flag :
-       {&GameScene::tapLock, &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg, &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     g->tapNewNekoClose(nullptr);
     EXPECT_TRUE(g->cats.newNekoQueue[8]);
     EXPECT_EQ(g->cats.newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_16.png");
-    EXPECT_TRUE(g->newNekoWinOpen);
+    EXPECT_TRUE(g->flags.newNekoWinOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
 }
 
@@ -254,12 +254,12 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
 TEST_F(Windows, DuringTheTourTheCloseOpensTheNextPageTwoSecondsLater) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 3;
   announce(*g, 0);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
-  EXPECT_FALSE(g->newNekoWinOpen);
+  EXPECT_FALSE(g->flags.newNekoWinOpen);
   run(1.9);
   EXPECT_EQ(g->tour.tutorialStep, 3);
   run(0.2);

@@ -60,11 +60,11 @@ TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
   EXPECT_EQ(g->cats.zukanPageText, " / 4");
   EXPECT_EQ(g->cats.zukanPageLabel->getString(), "0 / 4");
 
-  const float w = g->visibleSize.width;
+  const float w = g->geometry.visibleSize.width;
   const engine::Vec2 at = g->cats.zukanWin->getPosition();
   const engine::Size size = g->cats.zukanWin->getContentSize();
   ASSERT_GT(size.width, 0);
-  EXPECT_EQ(at, engine::Vec2(w / 2, g->winCenterY));
+  EXPECT_EQ(at, engine::Vec2(w / 2, g->geometry.winCenterY));
   EXPECT_EQ(g->cats.zukanWin->getLocalZOrder(), neko::z::kZukanWin);
 
   const float row0 = at.y + size.height / 2 - 80 - 55;
@@ -106,7 +106,7 @@ TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
 TEST_F(Windows, PagesShowDiscoveredAndUndiscoveredKinds) {
   GameScene* g = playQuiet(discovered({0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
   ASSERT_NE(g, nullptr);
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->openZukanWin();
   run(kPopIn);
 
@@ -164,7 +164,7 @@ TEST_F(Windows, AnyNonZeroSavedFlagShowsTheDiscoveredPicture) {
 TEST_F(Windows, PrevOnTheFirstPageAndNextOnTheLastAreSilent) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->openZukanWin();
   run(kPopIn);
   allEvents();
@@ -172,7 +172,7 @@ TEST_F(Windows, PrevOnTheFirstPageAndNextOnTheLastAreSilent) {
   g->tapZukanPrev(nullptr);
   EXPECT_EQ(g->cats.zukanPage, 1);
   EXPECT_TRUE(soundPaths(allEvents()).empty());
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
 
   for (int i = 0; i < 3; ++i) g->tapZukanNext(nullptr);
   EXPECT_EQ(g->cats.zukanPage, 4);
@@ -182,7 +182,7 @@ TEST_F(Windows, PrevOnTheFirstPageAndNextOnTheLastAreSilent) {
   EXPECT_EQ(g->cats.zukanPage, 4);
   EXPECT_EQ(g->cats.zukanPageLabel->getString(), "4 / 4");
   EXPECT_TRUE(soundPaths(allEvents()).empty());
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
 }
 
 // From the menu to the encyclopedia and back: the mask stays, the menu pops in again and the
@@ -196,7 +196,7 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   g->tapZukan(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
   EXPECT_FALSE(g->menuWindow.menuZukanMenu->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->cats.zukanWin->isVisible());
   EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 0);
   EXPECT_FALSE(g->cats.zukanCloseMenu->isVisible()) << "the buttons wait for the pop-in";
@@ -216,8 +216,8 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   g->tapZukanClose(nullptr);
   EXPECT_TRUE(bookHidden(*g));
   EXPECT_EQ(g->cats.zukanPage, 1);
-  EXPECT_TRUE(g->windowOpen) << "the menu is open again";
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->flags.windowOpen) << "the menu is open again";
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
@@ -234,7 +234,7 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
 TEST_F(Windows, ClosingDuringThePopInLeavesTheBookHidden) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->openZukanWin();
   g->closeZukanWin();
   run(kPopIn);
@@ -248,25 +248,26 @@ TEST_F(Windows, EncyclopediaButtonsWaitForBlockingFlags) {
   openMenuNow();
   allEvents();
 
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     g->tapZukan(nullptr);
     EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
     EXPECT_FALSE(g->cats.zukanWin->isVisible());
-    g->*flag = false;
+    g->flags.*flag = false;
 
     g->openZukanWin();
     run(kPopIn);
     g->cats.zukanPage = 2;
-    g->*flag = true;
+    g->flags.*flag = true;
     g->tapZukanNext(nullptr);
     g->tapZukanPrev(nullptr);
     EXPECT_EQ(g->cats.zukanPage, 2);
     g->tapZukanClose(nullptr);
     EXPECT_TRUE(g->cats.zukanWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
-    g->*flag = false;
+    g->flags.*flag = false;
     g->closeZukanWin();
   }
 }

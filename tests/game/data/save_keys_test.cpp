@@ -59,7 +59,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   ASSERT_TRUE(store().flush());
   GameScene* g = runToGame();
   ASSERT_NE(g, nullptr);
-  ASSERT_FALSE(g->tutorialFlg);
+  ASSERT_FALSE(g->flags.tutorialFlg);
 
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
     g->setSikakeInfo(i);
@@ -69,7 +69,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   for (int i = 0; i < neko::kKanbanKinds; ++i) g->setKanbanInfo(i);
   for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
   g->switchSound();
-  g->addExpPoint(100000);
+  g->moneyExp.addExpPoint(100000);
   g->online.serverDT = "20240501";
   g->online.serverTM = "120000";
   for (int kind = 0; kind < 3; ++kind) {
@@ -78,7 +78,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   }
   g->online.sonotaKind = 3;
   g->tweetEsaReward("share/tweet.png");
-  g->busyFlg = false;  // the start's date request may still be out
+  g->flags.busyFlg = false;  // the start's date request may still be out
   g->tapSonotaItem(5);
   engine::HttpResponse apps;
   apps.succeeded = true;

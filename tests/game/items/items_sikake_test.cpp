@@ -17,7 +17,7 @@ using neko::GameScene;
 TEST_F(GameWith, GimmickAndMeterPositionsOfHouseZero) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  ASSERT_FLOAT_EQ(g->gridTop, 844.5f);
+  ASSERT_FLOAT_EQ(g->geometry.gridTop, 844.5f);
   const engine::Vec2 pos[6] = {{47, 761.5f},  {435, 757.5f}, {160, 664.5f},
                                {452, 560.5f}, {112, 544.5f}, {132, 474.5f}};
   const engine::Vec2 meter[6] = {{37, 769.5f},  {448, 739.5f}, {155, 669.5f},

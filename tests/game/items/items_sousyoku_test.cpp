@@ -28,7 +28,7 @@ TEST_F(Shop, WithoutASignboardThePlainBoardStandsOnItsCell) {
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban00.png");
   EXPECT_EQ(board->getAnchorPoint(), engine::Vec2(0, 0));
-  EXPECT_EQ(board->getPosition(), g->getPosLeftBottom(3, 11));
+  EXPECT_EQ(board->getPosition(), g->geometry.getPosLeftBottom(3, 11));
   EXPECT_EQ(board->getLocalZOrder(), neko::z::kSousyoku);
   EXPECT_EQ(signboards(*g), 1);
   for (int i = 0; i < 6; ++i) {
@@ -44,11 +44,11 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
   ASSERT_NE(signboard(*g), nullptr);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban03.png");
   EXPECT_EQ(signboards(*g), 1);
-  EXPECT_FLOAT_EQ(g->plusExpPoint, 250 + 10);
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, 250 + 10);
 
   // Buying the lower signboard 1 leaves signboard 2 on show and the bonus as it was.
-  g->money = 300000;
-  g->windowOpen = true;
+  g->moneyExp.money = 300000;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   g->tapKanban(nullptr);
   g->tapShopCard(2, 1);
@@ -57,7 +57,7 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
   EXPECT_EQ(g->items.kanbanFlg[1], 1);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban03.png");
   EXPECT_EQ(signboards(*g), 1);
-  EXPECT_FLOAT_EQ(g->plusExpPoint, 250 + 10);
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, 250 + 10);
 }
 
 // An owned decoration stands once on each cell it covers, all with the same picture.
@@ -70,7 +70,7 @@ TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
     const auto& cells = g->items.sousyokuCell[static_cast<size_t>(i)];
     ASSERT_EQ(pieces.size(), cells.size()) << i;
     for (size_t n = 0; n < cells.size(); ++n) {
-      EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cells[n][0], cells[n][1]));
+      EXPECT_EQ(pieces[n]->getPosition(), g->geometry.getPosLeftBottom(cells[n][0], cells[n][1]));
       EXPECT_EQ(pieces[n]->getAnchorPoint(), engine::Vec2(0, 0));
       EXPECT_EQ(pieces[n]->getLocalZOrder(), neko::z::kSousyoku);
     }
@@ -79,14 +79,14 @@ TEST_F(Shop, OwnedDecorationsStandOnEveryCellTheyCover) {
   EXPECT_EQ(g->items.sousyokuCell[5].size(), 2u);
   // A saved 2 is not "owned".
   EXPECT_TRUE(sprites(*g, "Sousyoku/Sousyoku03.png").empty());
-  EXPECT_FLOAT_EQ(g->plusExpPoint, 5 + 30 + 10);
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, 5 + 30 + 10);
 }
 
 // Bought items are saved and placed again at the next start; nothing else changes.
 TEST_F(Shop, PurchasesSurviveARestart) {
   GameScene* g = play({{"MONEY", 10'000'000}});
   ASSERT_NE(g, nullptr);
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   const struct {
     void (GameScene::*tab)(engine::Node*);
@@ -100,12 +100,12 @@ TEST_F(Shop, PurchasesSurviveARestart) {
     run(kPopIn);
     g->tapBuy(nullptr);
   }
-  const int money = g->money;
+  const int money = g->moneyExp.money;
   ASSERT_EQ(money, 10'000'000 - 20000 - 1000000 - 55000);
 
   g = relaunch();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->money, money);
+  EXPECT_EQ(g->moneyExp.money, money);
   EXPECT_EQ(g->items.sikakeFlg, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
   EXPECT_EQ(g->items.sousyokuFlg, (std::array<int, 6>{0, 0, 0, 0, 1, 0}));
   EXPECT_EQ(g->items.kanbanFlg, (std::array<int, 3>{1, 0, 0}));
@@ -113,9 +113,9 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   EXPECT_EQ(sprites(*g, "Sousyoku/Sousyoku04.png").size(), g->items.sousyokuCell[4].size());
   ASSERT_NE(signboard(*g), nullptr);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban01.png");
-  EXPECT_FLOAT_EQ(g->plusExpPoint, 25 + 50);
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, 25 + 50);
   // Their stamps show in the shop.
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   EXPECT_TRUE(g->shop.sikakeSumi[2]->isVisible());
   g->tapKazari(nullptr);
@@ -127,16 +127,16 @@ TEST_F(Shop, PurchasesSurviveARestart) {
 TEST_F(Shop, DecorationsChangeNeitherFeeNorIntervalNorOdds) {
   GameScene* plain = play({{"HYOBAN", 7}});
   ASSERT_NE(plain, nullptr);
-  const int fee = plain->entryPrice;
+  const int fee = plain->moneyExp.entryPrice;
   const int interval = plain->cats.raikyakuSpd;
   const auto rates = plain->cats.nekoRate;
   restart();
   GameScene* g = play({{"HYOBAN", 7}, {"S0SOUSYOKU0", 1}, {"S0SOUSYOKU4", 1}, {"S0KANBAN2", 1}});
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->entryPrice, fee);
+  EXPECT_EQ(g->moneyExp.entryPrice, fee);
   EXPECT_EQ(g->cats.raikyakuSpd, interval);
   EXPECT_EQ(g->cats.nekoRate, rates);
-  EXPECT_FLOAT_EQ(g->plusExpPoint, 5 + 25 + 250);
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, 5 + 25 + 250);
 }
 
 TEST_F(Shop, FlagsOutsideTheKindsReadNothingAndWriteNothing) {

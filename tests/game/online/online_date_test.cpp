@@ -22,7 +22,7 @@ TEST_F(Online, ThePresentIsPaidOnceEvenWithTheServerDown) {
   GameScene* g = play({{"PRESENT", 1}, {"MONEY", 1000}});
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(g->online.noDateFlg) << "no server";
-  EXPECT_EQ(g->money, 11000);
+  EXPECT_EQ(g->moneyExp.money, 11000);
   EXPECT_EQ(saved("MONEY"), 11000);
   EXPECT_EQ(saved("PRESENT"), 0);
   const auto s = sounds();
@@ -30,20 +30,20 @@ TEST_F(Online, ThePresentIsPaidOnceEvenWithTheServerDown) {
 
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frames(2);
-  EXPECT_EQ(g->money, 11000);
+  EXPECT_EQ(g->moneyExp.money, 11000);
 }
 
 TEST_F(Online, ThePresentStopsAtTheMoneyCap) {
   GameScene* g = play({{"PRESENT", 1}, {"MONEY", 999994999}});
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->money, 999999999);
+  EXPECT_EQ(g->moneyExp.money, 999999999);
 }
 
 TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const float w = g->visibleSize.width;
-  const float c = g->winCenterY;
+  const float w = g->geometry.visibleSize.width;
+  const float c = g->geometry.winCenterY;
   EXPECT_EQ(g->online.foreMWin->getImageFile(), "back/NWindow.png");
   EXPECT_EQ(g->online.foreMWin->getPosition(), engine::Vec2(w / 2, c));
   EXPECT_EQ(g->online.foreMWin->getLocalZOrder(), neko::z::kForeMWin);
@@ -74,7 +74,7 @@ TEST_F(Online, TheAwayBonusWindowIsBuiltHiddenWhereItBelongs) {
 TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
   GameScene* g = playQuiet({{"HYOBAN", 10}, {"MONEY", 0}});
   ASSERT_NE(g, nullptr);
-  ASSERT_EQ(g->entryPrice, 1000);
+  ASSERT_EQ(g->moneyExp.entryPrice, 1000);
   struct Case {
     double away;
     int periods;  // 0: no bonus
@@ -82,24 +82,24 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
   const Case cases[] = {{599, 0}, {600, 1}, {1199, 1}, {3000, 5}, {5 * 3600, 30}, {36000, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE("away " + std::to_string(c.away) + " s");
-    const int before = g->money;
+    const int before = g->moneyExp.money;
     dateAnswerAfter(c.away);
     const auto evs = allEvents();
     if (c.periods == 0) {
-      EXPECT_EQ(g->money, before);
+      EXPECT_EQ(g->moneyExp.money, before);
       EXPECT_FALSE(g->online.foreMWin->isVisible());
       EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
       continue;
     }
     const int amount = 1000 * c.periods;
-    EXPECT_EQ(g->money, before + amount);
+    EXPECT_EQ(g->moneyExp.money, before + amount);
     EXPECT_EQ(saved("MONEY"), before + amount);
     EXPECT_EQ(store().getDoubleForKey("BEFOREFOREGROUND", -1), 0);
     EXPECT_EQ(g->online.foreMCntLabel->getString(), std::to_string(c.periods));
     EXPECT_EQ(g->online.foreMMoneyLabel->getString(), std::to_string(amount));
     EXPECT_EQ(soundPaths(evs), std::vector<std::string>{"sound/Money.ogg"});
-    EXPECT_TRUE(g->windowOpen);
-    EXPECT_TRUE(g->winMask->isVisible());
+    EXPECT_TRUE(g->flags.windowOpen);
+    EXPECT_TRUE(g->hud.winMask->isVisible());
     EXPECT_TRUE(g->online.foreMWin->isVisible());
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible()) << "until the pop-in ends";
     // The gain floats over the reception.
@@ -118,14 +118,14 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
     // One absence pays once.
     const engine::HttpResponse again = answer("20240501|120000");
     g->responceGetDate(http(), &again);
-    EXPECT_EQ(g->money, before + amount);
+    EXPECT_EQ(g->moneyExp.money, before + amount);
 
     g->tapForeMGetClose(nullptr);
     EXPECT_FALSE(g->online.foreMWin->isVisible());
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
     EXPECT_FALSE(g->online.foreMCntLabel->isVisible());
-    EXPECT_FALSE(g->winMask->isVisible());
-    EXPECT_FALSE(g->windowOpen);
+    EXPECT_FALSE(g->hud.winMask->isVisible());
+    EXPECT_FALSE(g->flags.windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty()) << "the close plays no sound";
   }
 }
@@ -137,15 +137,15 @@ TEST_F(Online, NoAwayBonusOnAFirstStartOrDuringTheTour) {
   store().setDoubleForKey("BEFOREFOREGROUND", 0);
   const engine::HttpResponse r = answer("20240501|120000");
   g->responceGetDate(http(), &r);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
 
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   dateAnswerAfter(3600);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_GT(store().getDoubleForKey("BEFOREFOREGROUND", 0), 1.0) << "kept for later";
-  g->tutorialFlg = false;
+  g->flags.tutorialFlg = false;
 }
 
 // The close gives the board back, opening a level-up that waited (which then keeps the
@@ -155,22 +155,23 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   ASSERT_NE(g, nullptr);
   dateAnswerAfter(600);
   run(kPopIn);
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     g->tapForeMGetClose(nullptr);
     EXPECT_TRUE(g->online.foreMWin->isVisible());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
-  g->addExpPoint(g->expNeeded(1));
-  ASSERT_TRUE(g->levelUpPending);
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
+  ASSERT_TRUE(g->flags.levelUpPending);
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->windowOpen) << "the level-up window stands";
+  EXPECT_TRUE(g->flags.windowOpen) << "the level-up window stands";
   g->tapLevelUpClose(nullptr);
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
 
   // Over the open menu: the menu keeps its mask and windowOpen.
   openMenuNow();
@@ -179,10 +180,10 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->hud.winMask->isVisible());
+  EXPECT_TRUE(g->flags.windowOpen);
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
 }
 
 // The away bonus opens over a level-up window, the level-up is closed first and a second
@@ -191,7 +192,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
 TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(g->expNeeded(1));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
   run(kPopIn);
   ASSERT_TRUE(g->levelUp.levelUpAnime->isVisible());
   dateAnswerAfter(600);
@@ -203,8 +204,8 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   ASSERT_TRUE(g->online.foreMWin->isVisible());
   g->tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->hud.winMask->isVisible());
+  EXPECT_FALSE(g->flags.windowOpen);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "the menu button works again";
 }
@@ -287,7 +288,7 @@ TEST_F(Online, ACooldownFoundOverLeavesNoCoverOnTheOpenTab) {
   ASSERT_NE(g, nullptr);
   g->online.noDateFlg = false;
   g->online.insentD1Sec = 500;
-  g->windowOpen = true;
+  g->flags.windowOpen = true;
   g->tapShop(nullptr);
   g->tapSonota(nullptr);
   frame();
@@ -329,13 +330,13 @@ TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
     g->online.noDateFlg = !c.date;
-    g->busyFlg = true;
+    g->flags.busyFlg = true;
     g->online.speedUpSec = 10;
     const size_t before = visitors().size();
     const engine::HttpResponse r = answer(c.body, c.ok);
     g->responceGetDate(http(), &r);
     EXPECT_EQ(g->online.noDateFlg, !c.date);
-    EXPECT_FALSE(g->busyFlg);
+    EXPECT_FALSE(g->flags.busyFlg);
     EXPECT_EQ(g->online.speedUpSec, 0);
     // The no-date path brings a visitor at once; a date only on the first answer.
     EXPECT_EQ(visitors().size(), before + (c.date ? 0u : 1u));

@@ -23,7 +23,7 @@ TEST_F(Online, ADateAnswerForAReplacedSceneIsDroppedUnrun) {
   http().setHold(true);
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frame();  // the request is in flight
-  ASSERT_TRUE(g->busyFlg);
+  ASSERT_TRUE(g->flags.busyFlg);
   engine::Director::getInstance().replaceScene(engine::Scene::create());
   frame();  // the game scene goes
   game_ = nullptr;
@@ -43,9 +43,9 @@ TEST_F(Online, ADateAnswerForAReplacedSceneIsDroppedUnrun) {
 TEST_F(Online, ACaptureForAReplacedSceneIsDroppedUnrun) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->newNekoWinOpen = true;  // the tweet button stands on the new-cat window
+  g->flags.newNekoWinOpen = true;  // the tweet button stands on the new-cat window
   g->tapNewNekoTwitter(nullptr);
-  ASSERT_TRUE(g->busyFlg);
+  ASSERT_TRUE(g->flags.busyFlg);
   engine::Director::getInstance().replaceScene(engine::Scene::create());
   game_ = nullptr;
   frame();  // the scene goes before the frame is drawn and captured

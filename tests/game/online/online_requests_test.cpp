@@ -231,8 +231,8 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   EXPECT_FALSE(banner->isVisible());
   EXPECT_GT(banner->getContentSize().width, 0);
   EXPECT_EQ(banner->getPosition(),
-            engine::Vec2(g->visibleSize.width / 2,
-                         g->visibleSize.height - banner->getContentSize().height / 2));
+            engine::Vec2(g->geometry.visibleSize.width / 2,
+                         g->geometry.visibleSize.height - banner->getContentSize().height / 2));
   EXPECT_EQ(g->online.bannerLinkUrl, "http://maker.example/app");
 
   // Shown only while the menu is open; the menu's close asks for a new banner, which

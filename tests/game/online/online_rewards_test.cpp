@@ -30,8 +30,8 @@ class Rewards : public Online {
     GameScene* g = playQuiet(save);
     if (g == nullptr) return nullptr;
     EXPECT_FALSE(g->online.noDateFlg);
-    g->windowOpen = true;
-    g->winMask->setVisible(true);
+    g->flags.windowOpen = true;
+    g->hud.winMask->setVisible(true);
     g->tapShop(nullptr);
     g->tapSonota(nullptr);
     allEvents();
@@ -76,8 +76,8 @@ class Rewards : public Online {
 TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   GameScene* g = playWithTab();
   ASSERT_NE(g, nullptr);
-  const float w = g->visibleSize.width;
-  const float c = g->winCenterY;
+  const float w = g->geometry.visibleSize.width;
+  const float c = g->geometry.winCenterY;
   EXPECT_EQ(g->online.dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
   EXPECT_EQ(g->online.dougaWin->getPosition(), engine::Vec2(w / 2, c));
   EXPECT_EQ(g->online.dougaWin->getLocalZOrder(), neko::z::kDougaWin);
@@ -132,8 +132,8 @@ TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
     EXPECT_EQ(g->online.sonotaKind, item - 1);
     EXPECT_FALSE(g->shop.shopWin->isVisible());
     EXPECT_FALSE(g->online.sonotaItem[static_cast<size_t>(item)]->isVisible());
-    EXPECT_TRUE(g->winMask->isVisible());
-    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(g->hud.winMask->isVisible());
+    EXPECT_TRUE(g->flags.windowOpen);
     EXPECT_TRUE(g->online.dougaWin->isVisible());
     EXPECT_FALSE(g->online.dougaYesBtn->isVisible()) << "until the pop-in ends";
     for (size_t i = 0; i < 3; ++i)
@@ -169,11 +169,12 @@ TEST_F(Rewards, AnItemIsRefusedWhileCoolingDownWithoutADateOrWhileBlocked) {
   g->online.noDateFlg = true;
   refused("no date");
   g->online.noDateFlg = false;
-  for (bool GameScene::*flag : {&GameScene::tapLock, &GameScene::newNekoWinOpen,
-                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::tapLock, &neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     refused("a blocking flag");
-    g->*flag = false;
+    g->flags.*flag = false;
   }
   // After the countdown hides the cover, the same tap opens the window.
   g->online.insentD2Sec = 0.05;
@@ -191,7 +192,7 @@ TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
   allEvents();
   http().setHold(true);
   g->tapDougaYes(nullptr);
-  EXPECT_TRUE(g->dougaPlaying);
+  EXPECT_TRUE(g->flags.dougaPlaying);
   g->tapDougaYes(nullptr);
   g->tapDougaYes(nullptr);
   g->tapDougaNo(nullptr);  // and No waits too
@@ -203,7 +204,7 @@ TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
   http().waitIdle();
   http().setHold(false);
   frame();
-  EXPECT_FALSE(g->dougaPlaying);
+  EXPECT_FALSE(g->flags.dougaPlaying);
   EXPECT_NEAR(g->online.speedUpSec, 300, kFrameSlack);
   EXPECT_EQ(server_.count("/getDate.php"), 2) << "the start's and the reward's";
 }
@@ -229,7 +230,7 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   EXPECT_EQ(g->cats.raikyakuSpdUp, 50);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - 50 - 10);
   EXPECT_TRUE(g->online.speedUpIcon->isVisible());
-  EXPECT_FALSE(g->dougaPlaying);
+  EXPECT_FALSE(g->flags.dougaPlaying);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->online.sonotaCover[1]->isVisible());
@@ -275,16 +276,16 @@ TEST_F(Rewards, TheExperienceFlyerGivesHalfTheNextLevelsNeedUpToLevel98) {
     if (&c != cases) restart();
     GameScene* g = playWithTab({{"HYOBAN", c.level}, {"EXP", 0}});
     ASSERT_NE(g, nullptr);
-    const float want = c.level == 98 ? g->expTable[97] / 2 : c.exp;
+    const float want = c.level == 98 ? g->moneyExp.expTable[97] / 2 : c.exp;
     reward(g, 3);
-    EXPECT_EQ(g->hyobanLevel, c.level);
-    EXPECT_FLOAT_EQ(g->expPoint, want);
+    EXPECT_EQ(g->moneyExp.hyobanLevel, c.level);
+    EXPECT_FLOAT_EQ(g->moneyExp.expPoint, want);
     EXPECT_EQ(stamp("INSENTD3DT"), "20240501");
     EXPECT_EQ(stamp("INSENTD3TM"), "120000");
     EXPECT_NEAR(g->online.insentD3Sec, 86400, kFrameSlack);
     EXPECT_TRUE(g->online.sonotaCover[3]->isVisible());
     EXPECT_EQ(stamp("SPEEDUPSTARTDT"), "absent") << "no boost with this flyer";
-    EXPECT_FALSE(g->dougaPlaying);
+    EXPECT_FALSE(g->flags.dougaPlaying);
   }
 }
 
@@ -292,8 +293,8 @@ TEST_F(Rewards, AnExperienceFlyerThatRaisesTheLevelShowsItWhenTheShopCloses) {
   GameScene* g = playWithTab({{"HYOBAN", 1}, {"EXP", 100}});
   ASSERT_NE(g, nullptr);
   reward(g, 3);
-  EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_TRUE(g->levelUpPending) << "the shop stands";
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
+  EXPECT_TRUE(g->flags.levelUpPending) << "the shop stands";
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
@@ -305,7 +306,7 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
       engine::Director::getInstance().files().getWritablePath() + "zumiro3.png";
   reward(g, 4);
   EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_TRUE(g->dougaPlaying) << "the tweet comes a second later";
+  EXPECT_TRUE(g->flags.dougaPlaying) << "the tweet comes a second later";
   EXPECT_TRUE(ofType(allEvents(), "native").empty());
   run(1.0);
   const auto native = ofType(allEvents(), "native");
@@ -314,14 +315,14 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   EXPECT_EQ(native[0]["args"], Json({g->menuTweetText(), path}));
   EXPECT_EQ(g->feeding.esaCnt, 99);
   EXPECT_EQ(saved("ESA"), 99);
-  EXPECT_EQ(g->esaLabel->getString(), "99");
+  EXPECT_EQ(g->hud.esaLabel->getString(), "99");
   EXPECT_EQ(stamp("INSENTT1DT"), "20240501");
   EXPECT_EQ(stamp("INSENTT1TM"), "120000");
   EXPECT_GT(g->online.insentT1Sec, 86400 - 1);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(g->online.sonotaCover[4]->isVisible());
-  EXPECT_FALSE(g->dougaPlaying);
+  EXPECT_FALSE(g->flags.dougaPlaying);
 }
 
 TEST_F(Rewards, AnUnsavedTweetPictureEndsTheFlowWithTheWindowStillOpen) {
@@ -331,7 +332,7 @@ TEST_F(Rewards, AnUnsavedTweetPictureEndsTheFlowWithTheWindowStillOpen) {
                                       "zumiro3.png");
   reward(g, 4);
   run(1.5);
-  EXPECT_FALSE(g->dougaPlaying);
+  EXPECT_FALSE(g->flags.dougaPlaying);
   EXPECT_TRUE(g->online.dougaWin->isVisible());
   EXPECT_TRUE(g->online.dougaYesBtn->isVisible());
   EXPECT_TRUE(ofType(allEvents(), "native").empty());
@@ -363,9 +364,9 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
     reward(g, 3);
     EXPECT_TRUE(g->online.noDataWin->isVisible());
     EXPECT_TRUE(g->online.noDateFlg);
-    EXPECT_TRUE(g->dougaPlaying) << "until the picture is closed";
+    EXPECT_TRUE(g->flags.dougaPlaying) << "until the picture is closed";
     EXPECT_EQ(g->online.insentD3Sec, 0);
-    EXPECT_EQ(g->expPoint, 0);
+    EXPECT_EQ(g->moneyExp.expPoint, 0);
     EXPECT_EQ(stamp("INSENTD3DT"), "absent");
     EXPECT_TRUE(ofType(allEvents(), "native").empty());
     run(kPopIn);
@@ -375,7 +376,7 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
     EXPECT_FALSE(g->online.noDataWin->isVisible());
     EXPECT_FALSE(g->online.noDataCloseBtn->isVisible());
     EXPECT_TRUE(dougaHidden(*g));
-    EXPECT_FALSE(g->dougaPlaying);
+    EXPECT_FALSE(g->flags.dougaPlaying);
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     for (size_t i = 1; i <= 4; ++i) EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
     server_.answer("/getDate.php", kNow);
@@ -406,12 +407,12 @@ TEST_F(Rewards, TheBackKeyClosesTheFailurePictureTheConfirmationAndTheAwayBonus)
   run(kPopIn);
   EXPECT_TRUE(d.keyBack());  // the failure picture is on top
   EXPECT_FALSE(g->online.noDataWin->isVisible());
-  EXPECT_FALSE(g->dougaPlaying);
+  EXPECT_FALSE(g->flags.dougaPlaying);
   EXPECT_TRUE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(d.keyBack());  // then the away bonus, leaving the shop beneath as it was
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->shop.shopWin->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
 }
 
 }  // namespace

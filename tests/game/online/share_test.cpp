@@ -49,7 +49,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   ASSERT_FALSE(std::filesystem::exists(path));
 
   g->tapTwitter(nullptr);
-  EXPECT_TRUE(g->tapLock);
+  EXPECT_TRUE(g->flags.tapLock);
   EXPECT_EQ(pngColourType(path), 2) << "saved without alpha";
   std::vector<Json> e = allEvents();
   EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
@@ -63,7 +63,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   e = allEvents();
   ASSERT_EQ(tweets(e).size(), 1u);
   EXPECT_EQ(tweets(e)[0]["args"], Json::array({" #ズミロ #トヴァヌ\n\nHP→" + homeUrl(), path}));
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
 
   // The store links from the server come on their own lines.
   g->online.tweetUrlText = "\nios：https://a.example\nAndroid：https://b.example";
@@ -86,7 +86,7 @@ TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
   allEvents();
 
   g->tapTwitter(nullptr);
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
   run(1.5);
   EXPECT_TRUE(tweets(allEvents()).empty());
   files.setWritablePath(before);
@@ -99,21 +99,21 @@ TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
 TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->newNekoWinOpen = true;
+  g->flags.newNekoWinOpen = true;
   g->openNewNekoWin(4);
   run(kPopIn);
   allEvents();
 
   g->tapNewNekoTwitter(nullptr);
-  EXPECT_TRUE(g->busyFlg);
+  EXPECT_TRUE(g->flags.busyFlg);
   EXPECT_EQ(g->online.newNekoTweetText,
             "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ\nHP→" + homeUrl());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   g->tapNewNekoClose(nullptr);
-  EXPECT_TRUE(g->newNekoWinOpen) << "taps wait for the capture";
+  EXPECT_TRUE(g->flags.newNekoWinOpen) << "taps wait for the capture";
 
   frame();
-  EXPECT_FALSE(g->busyFlg);
+  EXPECT_FALSE(g->flags.busyFlg);
   const std::vector<Json> e = allEvents();
   const std::vector<Json> captures = ofType(e, "capture");
   ASSERT_EQ(captures.size(), 1u);
@@ -131,9 +131,9 @@ TEST_F(Windows, AfterCapturedTweetsOnlyASavedScreenshot) {
   ASSERT_NE(g, nullptr);
   g->online.newNekoTweetText = "text";
   for (const bool ok : {false, true}) {
-    g->busyFlg = true;
+    g->flags.busyFlg = true;
     g->afterCaptured(ok, "/data/zumiro2.png");
-    EXPECT_FALSE(g->busyFlg);
+    EXPECT_FALSE(g->flags.busyFlg);
     const std::vector<Json> t = tweets(allEvents());
     ASSERT_EQ(t.size(), ok ? 1u : 0u);
     if (ok) {
@@ -190,17 +190,18 @@ TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
   allEvents();
   struct Case {
     const char* name;
-    bool GameScene::*flag;
+    bool neko::SceneFlags::*flag;
   };
   for (const Case& c :
-       {Case{"newNekoWinOpen", &GameScene::newNekoWinOpen}, Case{"tapLock", &GameScene::tapLock},
-        Case{"busyFlg", &GameScene::busyFlg}, Case{"dougaPlaying", &GameScene::dougaPlaying},
-        Case{"tutorialFlg", &GameScene::tutorialFlg}}) {
+       {Case{"newNekoWinOpen", &neko::SceneFlags::newNekoWinOpen},
+        Case{"tapLock", &neko::SceneFlags::tapLock}, Case{"busyFlg", &neko::SceneFlags::busyFlg},
+        Case{"dougaPlaying", &neko::SceneFlags::dougaPlaying},
+        Case{"tutorialFlg", &neko::SceneFlags::tutorialFlg}}) {
     SCOPED_TRACE(c.name);
-    g->*c.flag = true;
+    g->flags.*c.flag = true;
     g->tapTwitter(nullptr);
     g->tapOtherApp(nullptr);
-    if (c.flag != &GameScene::newNekoWinOpen && c.flag != &GameScene::tutorialFlg) {
+    if (c.flag != &neko::SceneFlags::newNekoWinOpen && c.flag != &neko::SceneFlags::tutorialFlg) {
       g->tapNewNekoTwitter(nullptr);
     }
     run(1.5);
@@ -210,9 +211,9 @@ TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
     EXPECT_TRUE(soundPaths(e).empty());
     EXPECT_TRUE(g->online.newReleaseFlg);
     EXPECT_EQ(saved("APPCNT"), -12345);
-    g->*c.flag = false;
+    g->flags.*c.flag = false;
   }
-  EXPECT_FALSE(g->busyFlg);
+  EXPECT_FALSE(g->flags.busyFlg);
 }
 
 }  // namespace

@@ -29,18 +29,18 @@ TEST_F(GameRun, ExtremeSavedNumbersStayInRange) {
       {"EXP at INT_MIN: none, and the next gain levels up",
        {{"EXP", INT_MIN}},
        [](neko::GameScene& g) {
-         EXPECT_EQ(g.expPoint, 0);
-         EXPECT_EQ(g.expBar->getScaleX(), 0);
-         g.addExpPoint(150);
-         EXPECT_EQ(g.hyobanLevel, 2);
+         EXPECT_EQ(g.moneyExp.expPoint, 0);
+         EXPECT_EQ(g.hud.expBar->getScaleX(), 0);
+         g.moneyExp.addExpPoint(150);
+         EXPECT_EQ(g.moneyExp.hyobanLevel, 2);
        }},
       {"EXP at INT_MAX: a full bar, levels still rise",
        {{"EXP", INT_MAX}},
        [](neko::GameScene& g) {
-         EXPECT_EQ(g.expPoint, static_cast<float>(neko::kMaxLoadedExp));
-         EXPECT_EQ(g.expBar->getScaleX(), 1);
-         g.addExpPoint(1);
-         EXPECT_EQ(g.hyobanLevel, neko::kMaxLevel);
+         EXPECT_EQ(g.moneyExp.expPoint, static_cast<float>(neko::kMaxLoadedExp));
+         EXPECT_EQ(g.hud.expBar->getScaleX(), 1);
+         g.moneyExp.addExpPoint(1);
+         EXPECT_EQ(g.moneyExp.hyobanLevel, neko::kMaxLevel);
        }},
       {"food at INT_MIN counts as none",
        {{"ESA", INT_MIN}},
@@ -54,14 +54,14 @@ TEST_F(GameRun, ExtremeSavedNumbersStayInRange) {
       {"money at INT_MAX: a gain keeps it",
        {{"MONEY", INT_MAX}},
        [](neko::GameScene& g) {
-         g.addMoney(9900);
-         EXPECT_EQ(g.money, INT_MAX);
+         g.moneyExp.addMoney(9900);
+         EXPECT_EQ(g.moneyExp.money, INT_MAX);
        }},
       {"money at INT_MIN: a gain adds",
        {{"MONEY", INT_MIN}},
        [](neko::GameScene& g) {
-         g.addMoney(100);
-         EXPECT_EQ(g.money, INT_MIN + 100);
+         g.moneyExp.addMoney(100);
+         EXPECT_EQ(g.moneyExp.money, INT_MIN + 100);
        }},
   };
   for (const Row& row : rows) {
@@ -99,9 +99,9 @@ TEST_F(GameRun, AbsurdScalesDrawWithoutOverflow) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const float sx : {-1e12f, 1e12f, -2147483648.0f, nan, 1e38f}) {
     SCOPED_TRACE(sx);
-    game->expBar->setScale(sx, 1);
+    game->hud.expBar->setScale(sx, 1);
     renderer->draw(*engine::Director::getInstance().getRunningScene());
-    game->expBar->setScale(sx, sx);
+    game->hud.expBar->setScale(sx, sx);
     renderer->draw(*engine::Director::getInstance().getRunningScene());
     engine::Image frame;
     EXPECT_TRUE(renderer->readPixels(frame));

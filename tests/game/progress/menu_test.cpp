@@ -47,10 +47,11 @@ TEST_F(Windows, MenuIsBuiltHiddenAtItsPlaces) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(menuHidden(*g));
-  const float w = g->visibleSize.width;
-  const float h = g->visibleSize.height;
-  EXPECT_EQ(g->menuWindow.menuWin->getPosition(),
-            engine::Vec2(w / 2, g->bottomMargin + (h - g->bottomMargin - 110) / 2));
+  const float w = g->geometry.visibleSize.width;
+  const float h = g->geometry.visibleSize.height;
+  EXPECT_EQ(
+      g->menuWindow.menuWin->getPosition(),
+      engine::Vec2(w / 2, g->geometry.bottomMargin + (h - g->geometry.bottomMargin - 110) / 2));
   EXPECT_EQ(g->menuWindow.menuWin->getLocalZOrder(), neko::z::kMenuWin);
 
   const engine::Node* shop = button(g->menuWindow.menuShopMenu);
@@ -89,10 +90,10 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->online.bannerDone) << "the banner chain has ended at creation";
-  tap(centre(button(g->menuBtnMenu)));
-  EXPECT_TRUE(g->windowOpen);
-  EXPECT_FALSE(g->tapLock);
-  EXPECT_TRUE(g->winMask->isVisible());
+  tap(centre(button(g->hud.menuBtnMenu)));
+  EXPECT_TRUE(g->flags.windowOpen);
+  EXPECT_FALSE(g->flags.tapLock);
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_FLOAT_EQ(g->menuWindow.menuWin->getScale(), 0);
   EXPECT_FALSE(g->menuWindow.menuCloseMenu->isVisible());
@@ -103,8 +104,8 @@ TEST_F(Windows, TheMenuButtonOpensTheMenuAndItsCloseButtonClosesIt) {
 
   tap(centre(button(g->menuWindow.menuCloseMenu)));
   EXPECT_TRUE(menuHidden(*g));
-  EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->hud.winMask->isVisible());
+  EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   // A fresh banner is asked for; without a server its chain ends with the next frame.
   EXPECT_FALSE(g->online.bannerDone);
@@ -121,11 +122,11 @@ TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
     bool value;
   };
   for (const Case& c :
-       {Case{"windowOpen", [](GameScene& s) -> bool& { return s.windowOpen; }, true},
-        Case{"newNekoWinOpen", [](GameScene& s) -> bool& { return s.newNekoWinOpen; }, true},
-        Case{"tapLock", [](GameScene& s) -> bool& { return s.tapLock; }, true},
-        Case{"busyFlg", [](GameScene& s) -> bool& { return s.busyFlg; }, true},
-        Case{"dougaPlaying", [](GameScene& s) -> bool& { return s.dougaPlaying; }, true},
+       {Case{"windowOpen", [](GameScene& s) -> bool& { return s.flags.windowOpen; }, true},
+        Case{"newNekoWinOpen", [](GameScene& s) -> bool& { return s.flags.newNekoWinOpen; }, true},
+        Case{"tapLock", [](GameScene& s) -> bool& { return s.flags.tapLock; }, true},
+        Case{"busyFlg", [](GameScene& s) -> bool& { return s.flags.busyFlg; }, true},
+        Case{"dougaPlaying", [](GameScene& s) -> bool& { return s.flags.dougaPlaying; }, true},
         Case{"banner chain running", [](GameScene& s) -> bool& { return s.online.bannerDone; },
              false}}) {
     SCOPED_TRACE(c.name);
@@ -144,14 +145,15 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
   ASSERT_NE(g, nullptr);
   openMenuNow();
   allEvents();
-  for (bool GameScene::*flag : {&GameScene::newNekoWinOpen, &GameScene::tapLock,
-                                &GameScene::busyFlg, &GameScene::dougaPlaying}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag :
+       {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
+        &neko::SceneFlags::dougaPlaying}) {
+    g->flags.*flag = true;
     g->tapMenuClose(nullptr);
     EXPECT_TRUE(menuShown(*g));
-    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(g->flags.windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
 }
 
@@ -160,16 +162,16 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   openMenuNow();
-  g->addExpPoint(g->expNeeded(1));
-  EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_TRUE(g->levelUpPending);
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
   g->tapMenuClose(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->online.bannerDone) << "the close still asks for a fresh banner";
   EXPECT_EQ(soundPaths(allEvents()),
             (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
@@ -190,7 +192,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
        [](GameScene& g) { g.tapMenuClose(nullptr); }},
       {"new-cat window", 2,
        [](GameScene& g) {
-         g.newNekoWinOpen = true;
+         g.flags.newNekoWinOpen = true;
          g.openNewNekoWin(3);
          run(kPopIn);
        },
@@ -200,21 +202,21 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapEsaYES(nullptr); }},
+       [](GameScene& g) { g.feeding.tapEsaYES(nullptr); }},
       {"food window, not fed", 2,
        [this](GameScene& g) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapEsaNO(nullptr); }},
+       [](GameScene& g) { g.feeding.tapEsaNO(nullptr); }},
       {"no-food window", 0,
        [this](GameScene& g) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
          run(kPopIn);
-         g.tapEsaYES(nullptr);
+         g.feeding.tapEsaYES(nullptr);
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapNoEsaClose(nullptr); }},
+       [](GameScene& g) { g.feeding.tapNoEsaClose(nullptr); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,26 +226,26 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     const engine::Node* gimmick = g->getChildByTag(neko::kTagSikake);
     ASSERT_NE(gimmick, nullptr);
     c.open(*g);
-    g->addExpPoint(g->expNeeded(g->hyobanLevel));
-    ASSERT_TRUE(g->levelUpPending);
+    g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
+    ASSERT_TRUE(g->flags.levelUpPending);
     c.close(*g);
     run(kPopIn);
     ASSERT_TRUE(g->levelUp.levelUpAnime->isVisible());
-    EXPECT_TRUE(g->windowOpen);
+    EXPECT_TRUE(g->flags.windowOpen);
     allEvents();
 
     tap(centre(gimmick));
-    tap(centre(g->manpukuBtn));
-    tap(centre(button(g->menuBtnMenu)));
+    tap(centre(g->hud.manpukuBtn));
+    tap(centre(button(g->hud.menuBtnMenu)));
     EXPECT_FALSE(g->feeding.esaWin->isVisible()) << "no food window under the level-up";
-    EXPECT_FALSE(g->manpukuPush);
+    EXPECT_FALSE(g->feeding.manpukuPush);
     EXPECT_EQ(g->getChildByTag(2000), nullptr) << "no fullness meter";
     EXPECT_FALSE(g->menuWindow.menuWin->isVisible()) << "no menu under the level-up";
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
 
     g->tapLevelUpClose(nullptr);
-    EXPECT_FALSE(g->windowOpen);
+    EXPECT_FALSE(g->flags.windowOpen);
     tap(centre(gimmick));
     EXPECT_TRUE(g->feeding.esaWin->isVisible()) << "the board answers again";
   }
@@ -270,14 +272,14 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
 
   // Every effect and the music stay off: the menu, the new-cat window, a level-up.
   g->tapMenuClose(nullptr);
-  g->newNekoWinOpen = true;
+  g->flags.newNekoWinOpen = true;
   g->openNewNekoWin(2);
   run(kPopIn);
   g->tapNewNekoClose(nullptr);
-  g->addExpPoint(g->expNeeded(g->hyobanLevel));
+  g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   run(kPopIn);
   g->tapLevelUpClose(nullptr);
-  g->soundPlay("sound/Money.ogg");
+  g->sound.soundPlay("sound/Money.ogg");
   e = allEvents();
   EXPECT_TRUE(soundPaths(e).empty());
   for (const Json& m : ofType(e, "music")) EXPECT_NE(m.value("action", ""), "play") << m;
@@ -318,7 +320,7 @@ TEST_F(Windows, TheSoundSwitchIgnoresTapsWhileHiddenOrUnderTheNewCatWindow) {
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
 
   openMenuNow();
-  g->newNekoWinOpen = true;
+  g->flags.newNekoWinOpen = true;
   tap(at);
   EXPECT_EQ(neko::CommonItem::sharedCommonItem().soundFlg, 0);
   EXPECT_EQ(saved("SOUNDFLG"), -12345) << "nothing saved";
@@ -352,20 +354,20 @@ TEST_F(Windows, TheSavedSwitchIsReadAtCreation) {
 TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->tutorialFlg = true;
+  g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 5;
   g->tapMenu(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
   EXPECT_EQ(g->tour.tutorialStep, 5);
 
   g->tour.tutorialStep = 6;
-  g->menuBtnMenu->setLocalZOrder(53);
+  g->hud.menuBtnMenu->setLocalZOrder(53);
   g->tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->tour.tutorialStep, 7);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
-  EXPECT_EQ(g->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(g->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 
   run(kPopIn);
   g->tapMenuClose(nullptr);

@@ -30,8 +30,8 @@ TEST_P(Money, GainIsCappedAndSaved) {
   const MoneyGain& c = GetParam();
   GameScene* g = play({{"MONEY", c.money}});
   ASSERT_NE(g, nullptr);
-  g->addMoney(c.gain);
-  EXPECT_EQ(g->money, c.want);
+  g->moneyExp.addMoney(c.gain);
+  EXPECT_EQ(g->moneyExp.money, c.want);
   EXPECT_EQ(saved("MONEY"), c.want);
 }
 
@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Gains, Money,
 TEST_F(GameWith, SetMoneySavesWithoutTouchingTheLabel) {
   GameScene* g = play({{"MONEY", 100}});
   ASSERT_NE(g, nullptr);
-  g->money = 12345;
-  g->setMoney();
+  g->moneyExp.money = 12345;
+  g->moneyExp.setMoney();
   EXPECT_EQ(saved("MONEY"), 12345);
-  EXPECT_EQ(g->moneyLabel->getString(), "100");
+  EXPECT_EQ(g->hud.moneyLabel->getString(), "100");
 }
 
 struct NumText {
@@ -100,7 +100,7 @@ const std::set<std::string> kConfettiNames = {"Blue", "Green",  "Orenge",
 TEST_F(GameWith, LevelUpReleasesAHundredConfettiThatRemoveThemselves) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
 
   std::vector<engine::Node*> pieces = childrenAtZ(*g, 5000);
   ASSERT_EQ(pieces.size(), 100u);
@@ -112,7 +112,7 @@ TEST_F(GameWith, LevelUpReleasesAHundredConfettiThatRemoveThemselves) {
     EXPECT_EQ(kConfettiNames.count(a->getArmatureName()), 1u) << a->getArmatureName();
     EXPECT_GE(a->getPositionX(), 150);
     EXPECT_LT(a->getPositionX(), 360);
-    EXPECT_FLOAT_EQ(a->getPositionY(), g->visibleSize.height + 50);
+    EXPECT_FLOAT_EQ(a->getPositionY(), g->geometry.visibleSize.height + 50);
     if (a->getArmatureName() == "Orenge") {
       EXPECT_EQ(a->getCurrentMovementID(), "Orange");
     } else {

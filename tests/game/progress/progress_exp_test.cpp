@@ -36,23 +36,23 @@ TEST_P(LevelArithmetic, GainGivesLevelExpSaveAndBar) {
   const Gain& c = GetParam();
   GameScene* g = play({{"HYOBAN", c.level}, {"EXP", c.exp}});
   ASSERT_NE(g, nullptr);
-  ASSERT_FALSE(g->windowOpen);
+  ASSERT_FALSE(g->flags.windowOpen);
 
-  g->addExpPoint(c.amount);
+  g->moneyExp.addExpPoint(c.amount);
 
-  EXPECT_EQ(g->hyobanLevel, c.wantLevel);
-  EXPECT_FLOAT_EQ(g->expPoint, c.wantExp);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, c.wantLevel);
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, c.wantExp);
   EXPECT_EQ(saved("EXP"), c.wantSavedExp);
   EXPECT_EQ(saved("HYOBAN", 1), c.wantLevel);
-  EXPECT_NEAR(g->expBar->getScaleX(), c.wantRatio, 1e-6);
-  EXPECT_FLOAT_EQ(g->expBar->getScaleY(), 1);
-  EXPECT_EQ(g->levelLabel->getString(), std::to_string(c.wantLevel));
-  EXPECT_EQ(g->entryPrice, c.wantLevel * 100);
+  EXPECT_NEAR(g->hud.expBar->getScaleX(), c.wantRatio, 1e-6);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleY(), 1);
+  EXPECT_EQ(g->hud.levelLabel->getString(), std::to_string(c.wantLevel));
+  EXPECT_EQ(g->moneyExp.entryPrice, c.wantLevel * 100);
   EXPECT_EQ(g->cats.raikyakuSpd, 250 - g->cats.raikyakuSpdUp - c.wantLevel);
   EXPECT_EQ(g->levelUp.levelUpAnime->isVisible(), c.levelUp);
-  EXPECT_EQ(g->windowOpen, c.levelUp);
+  EXPECT_EQ(g->flags.windowOpen, c.levelUp);
   if (c.levelUp) {
-    EXPECT_EQ(g->oldHyobanLevel, c.level);
+    EXPECT_EQ(g->moneyExp.oldHyobanLevel, c.level);
   }
 }
 
@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameWith, LevelUpWindowShowsLevelsAndFeesBeforeAndAfter) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
-  g->addExpPoint(1000);
-  EXPECT_EQ(g->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  g->hud.manpukuBtn->setTexture("back/ButtonManpuku_Push.png");  // the button was being held
+  g->moneyExp.addExpPoint(1000);
+  EXPECT_EQ(g->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 0);  // the pop-in starts from nothing
   for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
 
   run(0.1 + 1.0 / 60);
   EXPECT_FLOAT_EQ(g->levelUp.levelUpAnime->getScale(), 1);
@@ -97,12 +97,12 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
   EXPECT_EQ(anime->getArmatureName(), "LevelUP");
   EXPECT_EQ(anime->getCurrentMovementID(), "LevelUP");
   EXPECT_EQ(anime->getLocalZOrder(), neko::z::kLevelUp);
-  const float w = g->visibleSize.width;
-  EXPECT_EQ(anime->getPosition(), engine::Vec2(w / 2, g->winCenterY));
+  const float w = g->geometry.visibleSize.width;
+  EXPECT_EQ(anime->getPosition(), engine::Vec2(w / 2, g->geometry.winCenterY));
 
   const float h = anime->getContentSize().height;
   ASSERT_GT(h, 0);
-  const float top = g->winCenterY + h / 2;
+  const float top = g->geometry.winCenterY + h / 2;
   const float rows[3] = {top - 210, top - 285, top - 360};
   for (size_t i = 0; i < 6; ++i) {
     const engine::Label* l = g->levelUp.levelUpLabel[i];
@@ -118,7 +118,7 @@ TEST_F(GameWith, LevelUpWindowIsBuiltHiddenAroundItsAnimation) {
       dynamic_cast<engine::MenuItemImage*>(g->levelUp.levelUpCloseMenu->getChildren().at(0));
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->getHandlerName(), "tapLevelUpClose");
-  EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->winCenterY - h / 2 + 75));
+  EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, g->geometry.winCenterY - h / 2 + 75));
 }
 
 TEST_F(GameWith, TopLevelTakesNoMoreExp) {
@@ -128,127 +128,127 @@ TEST_F(GameWith, TopLevelTakesNoMoreExp) {
   store().setIntegerForKey("EXP", 7);  // a save here would overwrite it
   EXPECT_TRUE(store().flush());
 
-  g->addExpPoint(500);
+  g->moneyExp.addExpPoint(500);
 
-  EXPECT_EQ(g->hyobanLevel, 99);
-  EXPECT_FLOAT_EQ(g->expPoint, 146000);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 99);
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, 146000);
   EXPECT_EQ(saved("EXP"), 7);
   EXPECT_EQ(g->getChildren().size(), before);  // no floating number either
-  EXPECT_FLOAT_EQ(g->expBar->getScaleX(), 1);
+  EXPECT_FLOAT_EQ(g->hud.expBar->getScaleX(), 1);
 }
 
 TEST_F(GameWith, ExpNumberFloatsOverTheBar) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(42.9f);
+  g->moneyExp.addExpPoint(42.9f);
   engine::Label* number = nullptr;
   for (engine::Node* n : childrenAtZ(*g, 12)) {
     if (auto* l = dynamic_cast<engine::Label*>(n); l && l->getString() == "+42") number = l;
   }
   ASSERT_NE(number, nullptr);
-  const engine::Size bar = g->expBar->getContentSize();
-  EXPECT_FLOAT_EQ(number->getPositionX(), g->expBar->getPositionX() + bar.width / 2);
-  EXPECT_FLOAT_EQ(number->getPositionY(), g->expBar->getPositionY() + bar.height / 2);
+  const engine::Size bar = g->hud.expBar->getContentSize();
+  EXPECT_FLOAT_EQ(number->getPositionX(), g->hud.expBar->getPositionX() + bar.width / 2);
+  EXPECT_FLOAT_EQ(number->getPositionY(), g->hud.expBar->getPositionY() + bar.height / 2);
 }
 
 // A level the table does not cover must never be read past its ends.
 TEST_F(GameWith, ExpTableIsNeverReadOutsideItsEntries) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  EXPECT_FLOAT_EQ(g->expNeeded(1), 150);
-  EXPECT_FLOAT_EQ(g->expNeeded(98), 146000);
-  EXPECT_FLOAT_EQ(g->expNeeded(0), 150);
-  EXPECT_FLOAT_EQ(g->expNeeded(-7), 150);
-  EXPECT_FLOAT_EQ(g->expNeeded(99), 146000);
-  EXPECT_FLOAT_EQ(g->expNeeded(100000), 146000);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(1), 150);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(98), 146000);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(0), 150);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(-7), 150);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(99), 146000);
+  EXPECT_FLOAT_EQ(g->moneyExp.expNeeded(100000), 146000);
 
-  g->hyobanLevel = 250;  // beyond the top: nothing happens
-  g->addExpPoint(10);
-  EXPECT_EQ(g->hyobanLevel, 250);
+  g->moneyExp.hyobanLevel = 250;  // beyond the top: nothing happens
+  g->moneyExp.addExpPoint(10);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 250);
 
-  g->hyobanLevel = 0;  // below the bottom: counts from level 1
-  g->expPoint = 0;
-  g->addExpPoint(150);
-  EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_FLOAT_EQ(g->expPoint, 0);
+  g->moneyExp.hyobanLevel = 0;  // below the bottom: counts from level 1
+  g->moneyExp.expPoint = 0;
+  g->moneyExp.addExpPoint(150);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, 0);
 }
 
 TEST_F(GameWith, NotANumberGainChangesNothing) {
   GameScene* g = play({{"EXP", 20}});
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(std::nanf(""));
-  EXPECT_FLOAT_EQ(g->expPoint, 20);
+  g->moneyExp.addExpPoint(std::nanf(""));
+  EXPECT_FLOAT_EQ(g->moneyExp.expPoint, 20);
   EXPECT_EQ(saved("EXP"), 20);
 }
 
 TEST_F(GameWith, LevelUpWaitsWhileAWindowIsOpen) {
   GameScene* g = play({{"S0SIKAKE0", 1}, {"ESA", 3}});
   ASSERT_NE(g, nullptr);
-  g->openEsaWin(0);
+  g->feeding.openEsaWin(0);
   run(0.2);
 
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   // Level, fee and speed change at once; the window waits.
-  EXPECT_EQ(g->hyobanLevel, 2);
-  EXPECT_EQ(g->levelLabel->getString(), "2");
-  EXPECT_EQ(g->entryPrice, 200);
-  EXPECT_TRUE(g->levelUpPending);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 2);
+  EXPECT_EQ(g->hud.levelLabel->getString(), "2");
+  EXPECT_EQ(g->moneyExp.entryPrice, 200);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 
-  g->tapEsaNO(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
+  g->feeding.tapEsaNO(nullptr);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);  // the level-up window that opened is modal in its turn
+  EXPECT_TRUE(g->hud.winMask->isVisible());
+  EXPECT_TRUE(g->flags.windowOpen);  // the level-up window that opened is modal in its turn
 }
 
 TEST_F(GameWith, LevelUpWaitsWhileTheNewCatWindowShows) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->newNekoWinOpen = true;
-  g->addExpPoint(150);
-  EXPECT_TRUE(g->levelUpPending);
+  g->flags.newNekoWinOpen = true;
+  g->moneyExp.addExpPoint(150);
+  EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
 TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
-  ASSERT_TRUE(g->windowOpen);
-  g->addExpPoint(250);
-  EXPECT_EQ(g->hyobanLevel, 3);
-  EXPECT_TRUE(g->levelUpPending);
+  g->moneyExp.addExpPoint(150);
+  ASSERT_TRUE(g->flags.windowOpen);
+  g->moneyExp.addExpPoint(250);
+  EXPECT_EQ(g->moneyExp.hyobanLevel, 3);
+  EXPECT_TRUE(g->flags.levelUpPending);
   run(0.2);
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "2");  // still the first level-up
 
   // Closing the first shows the second at once, not at some later window's close.
   g->tapLevelUpClose(nullptr);
-  EXPECT_FALSE(g->levelUpPending);
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_FALSE(g->flags.levelUpPending);
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   run(0.2);
   EXPECT_EQ(g->levelUp.levelUpLabel[0]->getString(), "2");
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "3");
   g->tapLevelUpClose(nullptr);
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
 
 TEST_F(GameWith, ClosingTheLevelUpWindow) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   run(0.2);
   allEvents();
 
   g->tapLevelUpClose(nullptr);
 
-  EXPECT_FALSE(g->windowOpen);
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.windowOpen);
+  EXPECT_FALSE(g->flags.tapLock);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_FALSE(g->levelUp.levelUpCloseMenu->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
+  EXPECT_FALSE(g->hud.winMask->isVisible());
   for (engine::Label* l : g->levelUp.levelUpLabel) EXPECT_FALSE(l->isVisible());
   bool music = false;
   bool interstitial = false;
@@ -268,7 +268,7 @@ TEST_F(GameWith, LevelUpStopsTheMusicAndPlaysItsSound) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   allEvents();
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   bool stopped = false;
   std::vector<std::string> effects;
   for (const nlohmann::json& e : allEvents()) {
@@ -282,14 +282,14 @@ TEST_F(GameWith, LevelUpStopsTheMusicAndPlaysItsSound) {
 TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->addExpPoint(150);
+  g->moneyExp.addExpPoint(150);
   run(0.2);
-  for (bool GameScene::*flag :
-       {&GameScene::newNekoWinOpen, &GameScene::tapLock, &GameScene::busyFlg}) {
-    g->*flag = true;
+  for (bool neko::SceneFlags::*flag : {&neko::SceneFlags::newNekoWinOpen,
+                                       &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg}) {
+    g->flags.*flag = true;
     g->tapLevelUpClose(nullptr);
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-    g->*flag = false;
+    g->flags.*flag = false;
   }
 }
 
@@ -308,8 +308,8 @@ TEST_P(PlusExp, BonusOfOwnedItems) {
   ASSERT_NE(g, nullptr);
   g->items.sousyokuFlg = GetParam().sousyoku;
   g->items.kanbanFlg = GetParam().kanban;
-  g->setPlusExpPoint();
-  EXPECT_FLOAT_EQ(g->plusExpPoint, GetParam().want);
+  g->moneyExp.setPlusExpPoint();
+  EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, GetParam().want);
 }
 
 INSTANTIATE_TEST_SUITE_P(

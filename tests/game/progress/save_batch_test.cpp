@@ -48,12 +48,12 @@ TEST_F(SaveBatch, ALevelUpInACallbackIsOneCommitOfLevelAndExp) {
   const uint64_t before = d.store().commits();
   {
     const engine::CallbackScope callbacks;
-    g->addExpPoint(1000);
+    g->moneyExp.addExpPoint(1000);
   }
-  ASSERT_GE(g->hyobanLevel, 2);
+  ASSERT_GE(g->moneyExp.hyobanLevel, 2);
   EXPECT_EQ(d.store().commits(), before + 1);
-  EXPECT_EQ(onDisk("HYOBAN"), g->hyobanLevel);
-  EXPECT_EQ(onDisk("EXP"), static_cast<int>(g->expPoint));
+  EXPECT_EQ(onDisk("HYOBAN"), g->moneyExp.hyobanLevel);
+  EXPECT_EQ(onDisk("EXP"), static_cast<int>(g->moneyExp.expPoint));
 }
 
 }  // namespace

@@ -201,10 +201,10 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   // Back on the board, ready for the menu again.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
-  EXPECT_FALSE(g->winMask->isVisible());
-  EXPECT_FALSE(g->windowOpen);
+  EXPECT_FALSE(g->hud.winMask->isVisible());
+  EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->online.bannerDone) << "a fresh banner is asked for";
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
   int buttonSounds = 0;
   for (const auto& e : evs) {
     if (e.value("type", "") == "sound") buttonSounds += e["path"] == "sound/Button.ogg" ? 1 : 0;
@@ -228,14 +228,14 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->addExpPoint(150);
-  ASSERT_TRUE(g->levelUpPending);
+  g->moneyExp.addExpPoint(150);
+  ASSERT_TRUE(g->flags.levelUpPending);
   g->tapSonota(nullptr);
   g->tapSonotaItem(5);
-  EXPECT_FALSE(g->levelUpPending);
+  EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->hud.winMask->isVisible());
+  EXPECT_TRUE(g->flags.windowOpen);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 TEST_F(Shop, WindowsAreBuiltHiddenWhereTheyBelong) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  const float w = g->visibleSize.width;
-  const float c = g->winCenterY;
+  const float w = g->geometry.visibleSize.width;
+  const float c = g->geometry.winCenterY;
 
   // The shop window, 25 below the centre point.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
@@ -123,7 +123,7 @@ TEST_F(Shop, TheMenuAlwaysOpensItOnTheGimmickTab) {
   EXPECT_TRUE(g->shop.sikakeSumi[1]->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/page.ogg"});
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_FALSE(g->flags.tapLock);
 }
 
 TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
@@ -177,7 +177,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   GameScene* g = play({{"MONEY", p.price}});
   ASSERT_NE(g, nullptr);
   clearVisitors();
-  const float bonusBefore = g->plusExpPoint;
+  const float bonusBefore = g->moneyExp.plusExpPoint;
   openShop(g);
   (g->*p.tab)(nullptr);
   allEvents();
@@ -196,7 +196,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 
   g->tapBuy(nullptr);
-  EXPECT_EQ(g->money, 0);
+  EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_EQ(saved("MONEY"), 0);
   EXPECT_EQ(saved(p.key), 1);
   EXPECT_TRUE(buyWindowHidden(*g));
@@ -204,7 +204,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   // The price rises from the money label.
   const auto minus = labels(*g, "-" + std::to_string(p.price) + "円");
   ASSERT_EQ(minus.size(), 1u);
-  const engine::Label* m = g->moneyLabel;
+  const engine::Label* m = g->hud.moneyLabel;
   EXPECT_EQ(minus[0]->getPosition(),
             engine::Vec2(m->getPositionX(), m->getPositionY() + m->getContentSize().height / 2));
 
@@ -217,8 +217,8 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
                                               : g->shop.kanbanSumi[i];
   EXPECT_TRUE(stamp->isVisible());
   EXPECT_EQ(visibleStamps(*g), 1);
-  EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_FALSE(g->tapLock);
+  EXPECT_TRUE(g->hud.winMask->isVisible());
+  EXPECT_FALSE(g->flags.tapLock);
 
   // On the board at once, and in every later visitor's bonus.
   switch (p.kind) {
@@ -229,7 +229,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
       const engine::Node* figure = g->getChildByTag(neko::kTagSikake + p.index);
       ASSERT_NE(figure, nullptr);
       EXPECT_EQ(figure->getPosition(), g->items.sikakePos[0][i]);
-      EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore);
+      EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, bonusBefore);
       break;
     }
     case 1: {
@@ -238,9 +238,9 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
       ASSERT_EQ(pieces.size(), g->items.sousyokuCell[i].size());
       for (size_t n = 0; n < pieces.size(); ++n) {
         const neko::Cell cell = g->items.sousyokuCell[i][n];
-        EXPECT_EQ(pieces[n]->getPosition(), g->getPosLeftBottom(cell[0], cell[1]));
+        EXPECT_EQ(pieces[n]->getPosition(), g->geometry.getPosLeftBottom(cell[0], cell[1]));
       }
-      EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore + g->sousyokuExp[i]);
+      EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, bonusBefore + g->moneyExp.sousyokuExp[i]);
       break;
     }
     default: {
@@ -250,7 +250,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
       EXPECT_EQ(board->getImageFile(), "Sousyoku/Kanban0" + std::to_string(p.index + 1) + ".png");
       EXPECT_EQ(sprites(*g, "Sousyoku/Kanban00.png").size(), 0u);
       // The bonus of the plain board (10) gives way to the signboard's.
-      EXPECT_FLOAT_EQ(g->plusExpPoint, bonusBefore - 10 + g->kanbanExp[i]);
+      EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, bonusBefore - 10 + g->moneyExp.kanbanExp[i]);
       break;
     }
   }
@@ -276,7 +276,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   allEvents();
 
   g->tapBuy(nullptr);
-  EXPECT_EQ(g->money, 299);
+  EXPECT_EQ(g->moneyExp.money, 299);
   EXPECT_EQ(saved("MONEY"), 299);
   EXPECT_EQ(g->items.sousyokuFlg[0], 0);
   EXPECT_EQ(saved("S0SOUSYOKU0"), -12345);
@@ -285,7 +285,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
   EXPECT_FLOAT_EQ(g->shop.noMoneyWin->getScale(), 0);
   EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   // The shop lies open beneath it, on the decorations.
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_EQ(visibleCards(*g, 1), 6);
@@ -299,8 +299,8 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
   EXPECT_EQ(g->shop.shopTab, 1);
   EXPECT_EQ(visibleCards(*g, 1), 6);
-  EXPECT_TRUE(g->winMask->isVisible());
-  EXPECT_TRUE(g->windowOpen);
+  EXPECT_TRUE(g->hud.winMask->isVisible());
+  EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
 
@@ -367,7 +367,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
     g->shop.buyIndex = 0;
     g->tapBuy(nullptr);
     EXPECT_EQ(g->feeding.esaCnt, c.after);
-    EXPECT_EQ(g->money, 800);
+    EXPECT_EQ(g->moneyExp.money, 800);
     EXPECT_EQ(saved("MONEY"), 800);
     return;
   }
@@ -379,8 +379,8 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
 
   EXPECT_EQ(g->feeding.esaCnt, c.after);
   EXPECT_EQ(saved("ESA"), c.after);
-  EXPECT_EQ(g->esaLabel->getString(), std::to_string(c.after));
-  EXPECT_EQ(g->money, 300);
+  EXPECT_EQ(g->hud.esaLabel->getString(), std::to_string(c.after));
+  EXPECT_EQ(g->moneyExp.money, 300);
   EXPECT_EQ(saved("MONEY"), 300);
   EXPECT_EQ(g->shop.shopTab, 3);
   EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
@@ -413,9 +413,9 @@ TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_FALSE(g->shop.buyWin->isVisible());
     EXPECT_TRUE(sounds().empty());
-    EXPECT_FALSE(g->tapLock);
+    EXPECT_FALSE(g->flags.tapLock);
   }
-  EXPECT_EQ(g->money, 10'000'000);
+  EXPECT_EQ(g->moneyExp.money, 10'000'000);
 }
 
 TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
@@ -430,9 +430,9 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   EXPECT_TRUE(buyWindowHidden(*g));
   EXPECT_EQ(g->shop.shopTab, 2);
   EXPECT_EQ(visibleCards(*g, 2), 3);
-  EXPECT_EQ(g->money, 60000);
+  EXPECT_EQ(g->moneyExp.money, 60000);
   EXPECT_EQ(g->items.kanbanFlg[0], 0);
-  EXPECT_TRUE(g->winMask->isVisible());
+  EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 }
 
@@ -456,10 +456,10 @@ void PrintTo(Flag f, std::ostream* os) {
 }
 bool& flag(GameScene& g, Flag f) {
   switch (f) {
-    case Flag::TapLock: return g.tapLock;
-    case Flag::Busy: return g.busyFlg;
-    case Flag::NewNeko: return g.newNekoWinOpen;
-    default: return g.dougaPlaying;
+    case Flag::TapLock: return g.flags.tapLock;
+    case Flag::Busy: return g.flags.busyFlg;
+    case Flag::NewNeko: return g.flags.newNekoWinOpen;
+    default: return g.flags.dougaPlaying;
   }
 }
 
@@ -502,7 +502,7 @@ TEST_P(Guards, BuyWindowButtonsDoNothing) {
     EXPECT_EQ(g->items.sikakeFlg[0], 1);
   } else {
     EXPECT_EQ(g->items.sikakeFlg[0], 0);
-    EXPECT_EQ(g->money, 10'000'000);
+    EXPECT_EQ(g->moneyExp.money, 10'000'000);
     EXPECT_TRUE(buyWindowShown(*g));
     EXPECT_TRUE(sounds().empty());
   }
@@ -516,8 +516,8 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   GameScene* g = play({{"MONEY", 1000}});
   ASSERT_NE(g, nullptr);
   clearVisitors();
-  g->tutorialFlg = true;
-  g->windowOpen = true;
+  g->flags.tutorialFlg = true;
+  g->flags.windowOpen = true;
 
   // The shop button acts at step 10 only.
   g->tour.tutorialStep = 9;
@@ -555,7 +555,7 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
   EXPECT_TRUE(buyWindowShown(*g));
   g->tapBuy(nullptr);
   EXPECT_EQ(g->items.sikakeFlg[0], 1);
-  EXPECT_EQ(g->money, 850);
+  EXPECT_EQ(g->moneyExp.money, 850);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_TRUE(buyWindowHidden(*g));
 }

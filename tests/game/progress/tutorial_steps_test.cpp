@@ -17,7 +17,7 @@ using Steps = TourRun;
 
 TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnceOpen) {
   ASSERT_NE(playFresh(), nullptr);
-  ASSERT_TRUE(game_->tutorialFlg);
+  ASSERT_TRUE(game_->flags.tutorialFlg);
   // Built hidden, in their layers: mask, page, triangle, arrow.
   ASSERT_NE(game_->tour.tutorialWin, nullptr);
   EXPECT_EQ(game_->tour.tutorialMask->getLocalZOrder(), neko::z::kTutorialMask);
@@ -77,7 +77,7 @@ TEST_F(Steps, TheFirstPageOpensTwoSecondsAfterTheSceneStartsAndTakesATapOnlyOnce
 
 TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
   ASSERT_NE(play(), nullptr);
-  EXPECT_FALSE(game_->tutorialFlg);
+  EXPECT_FALSE(game_->flags.tutorialFlg);
   EXPECT_EQ(game_->tour.tutorialWin, nullptr);
   EXPECT_EQ(game_->tour.tutorialYajirusi, nullptr);
   runFor(3);
@@ -146,25 +146,26 @@ TEST_F(Steps, TheBSteps5And6LiftTheExpBarAndThenTheMenuButtonAboveTheMaskWithThe
   ASSERT_EQ(game_->tour.tutorialStep, 5);
   const engine::Armature* arrow = game_->tour.tutorialYajirusi;
   const float half = arrow->getContentSize().height / 2;
-  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), neko::z::kTourLifted);
-  EXPECT_EQ(game_->expBar->getLocalZOrder(), neko::z::kTourLiftedExpBar);
+  EXPECT_EQ(game_->hud.expBarFrame->getLocalZOrder(), neko::z::kTourLifted);
+  EXPECT_EQ(game_->hud.expBar->getLocalZOrder(), neko::z::kTourLiftedExpBar);
   EXPECT_TRUE(arrow->isVisible());
   EXPECT_EQ(arrow->getCurrentMovementID(), "Yajirusi_Down");
-  EXPECT_FLOAT_EQ(arrow->getPositionX(), game_->expBar->getPositionX() + 113);
-  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->expBar->getPositionY() + half);
+  EXPECT_FLOAT_EQ(arrow->getPositionX(), game_->hud.expBar->getPositionX() + 113);
+  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->hud.expBar->getPositionY() + half);
 
   runFor(kOpening);
   tapPage();
   EXPECT_FALSE(arrow->isVisible()) << "closing the page takes the arrow away";
   runFor(0.5 + kFrame);
   ASSERT_EQ(game_->tour.tutorialStep, 6);
-  EXPECT_EQ(game_->expBarFrame->getLocalZOrder(), neko::z::kHud);
-  EXPECT_EQ(game_->expBar->getLocalZOrder(), neko::z::kHud);
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kTourLifted);
+  EXPECT_EQ(game_->hud.expBarFrame->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.expBar->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.menuBtnMenu->getLocalZOrder(), neko::z::kTourLifted);
   EXPECT_TRUE(arrow->isVisible());
   EXPECT_FLOAT_EQ(arrow->getPositionX(), 91);
-  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->menuBack->getPositionY() +
-                                             game_->menuBack->getContentSize().height / 2 + half);
+  EXPECT_FLOAT_EQ(arrow->getPositionY(), game_->hud.menuBack->getPositionY() +
+                                             game_->hud.menuBack->getContentSize().height / 2 +
+                                             half);
   // The arrow points at the menu button.
   EXPECT_TRUE(button("tapMenu")->getBoundingBoxInScene().containsPoint(arrowTarget()));
 }
@@ -177,12 +178,12 @@ TEST_F(Steps, OnePressAtTheFullStomachStepMovesOnOnceWithSeveralGimmicksOwned) {
   game_->items.sikakeFlg[0] = 1;
   game_->items.sikakeFlg[3] = 1;
   showAt(21, 14);
-  touch(TouchPhase::Began, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Began, {centre(game_->hud.manpukuBtn)});
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 0), nullptr);
   EXPECT_NE(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_EQ(game_->tour.tutorialPage, 15);
-  touch(TouchPhase::Ended, {centre(game_->manpukuBtn)});
+  touch(TouchPhase::Ended, {centre(game_->hud.manpukuBtn)});
   EXPECT_EQ(game_->getChildByTag(neko::kTagMeterFrame + 3), nullptr);
   EXPECT_EQ(game_->tour.tutorialStep, 23);
   runFor(0.5 + kFrame);
@@ -208,7 +209,7 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
   // Kind 0 is new on a first run: it is recorded and announced.
   EXPECT_EQ(game_->cats.nekoOn[0], 1);
   EXPECT_EQ(store().getIntegerForKey("NEKOON0", 0), 1);
-  EXPECT_TRUE(game_->newNekoWinOpen);
+  EXPECT_TRUE(game_->flags.newNekoWinOpen);
 
   // Taps wait for the window's own button.
   runFor(0.5);
@@ -226,11 +227,11 @@ TEST_F(Steps, Step2SendsInTheFirstScriptedVisitorAndItsNewCatWindowLeadsToPage3)
 TEST_F(Steps, Step12GivesTwoHundredMoneyAndPage10OpensASecondLater) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->money = 100;
+  game_->moneyExp.money = 100;
   showAt(12, 9);
   sounds();
   tapPage();
-  EXPECT_EQ(game_->money, 300);
+  EXPECT_EQ(game_->moneyExp.money, 300);
   EXPECT_EQ(store().getIntegerForKey("MONEY", 0), 300);
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Money.ogg"}));
   EXPECT_FALSE(pageShown());
@@ -240,7 +241,7 @@ TEST_F(Steps, Step12GivesTwoHundredMoneyAndPage10OpensASecondLater) {
   EXPECT_EQ(game_->tour.tutorialStep, 13);
   EXPECT_EQ(pageImage(), page(10));
   // A second tap in between gave nothing more.
-  EXPECT_EQ(game_->money, 300);
+  EXPECT_EQ(game_->moneyExp.money, 300);
 }
 
 TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {
@@ -251,7 +252,7 @@ TEST_F(Steps, Step24GivesFiveFoodAndPage17OpensHalfASecondLater) {
   tapPage();
   EXPECT_EQ(game_->feeding.esaCnt, 5);
   EXPECT_EQ(store().getIntegerForKey("ESA", 0), 5);
-  EXPECT_EQ(game_->esaLabel->getString(), "5");
+  EXPECT_EQ(game_->hud.esaLabel->getString(), "5");
   EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/Button.ogg", "sound/Powerup.ogg"}));
   runFor(0.5 + kFrame);
   EXPECT_EQ(game_->tour.tutorialStep, 25);
@@ -265,7 +266,7 @@ TEST_F(Steps, Step29EndsTheTourStoresItAndTheFirstRegularVisitorComesFiveSeconds
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
   tapPage();
   const double ended = gameTime();
-  EXPECT_FALSE(game_->tutorialFlg);
+  EXPECT_FALSE(game_->flags.tutorialFlg);
   EXPECT_FALSE(pageShown());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_EQ(game_->cats.raikyakuCnt, 200);
@@ -321,7 +322,7 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   ASSERT_TRUE(tapButton("tapMenu"));
   ASSERT_EQ(game_->tour.tutorialStep, 7);
   EXPECT_FALSE(pageShown());
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
   // Page 6 opens 0.3 s later and takes a tap only 0.6 s after that; a player tapping every
   // frame meanwhile changes nothing.
   const double closed = gameTime();
@@ -345,17 +346,17 @@ TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
   runFor(1);
   showAt(6, 5);
   // The page, the full-stomach button, the EXP bar and an empty corner of the board.
-  for (engine::Vec2 p : {pagePoint(), centre(game_->manpukuBtn), centre(game_->expBar),
-                         engine::Vec2{10, game_->visibleSize.height - 10}}) {
+  for (engine::Vec2 p : {pagePoint(), centre(game_->hud.manpukuBtn), centre(game_->hud.expBar),
+                         engine::Vec2{10, game_->geometry.visibleSize.height - 10}}) {
     tap(p);
     runFor(0.7);
     EXPECT_EQ(game_->tour.tutorialStep, 6);
     EXPECT_TRUE(pageShown());
   }
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   ASSERT_TRUE(tapButton("tapMenu"));
   EXPECT_EQ(game_->tour.tutorialStep, 7);
-  EXPECT_TRUE(game_->windowOpen) << "the menu opened";
+  EXPECT_TRUE(game_->flags.windowOpen) << "the menu opened";
 }
 
 }  // namespace

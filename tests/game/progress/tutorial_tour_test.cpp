@@ -62,7 +62,7 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_TRUE(game_->shop.buyWin->isVisible());
   EXPECT_EQ(game_->items.sikakeFlg[0], 0);
 
-  ASSERT_TRUE(playUntil([&] { return !game_->tutorialFlg; }, 120, watch))
+  ASSERT_TRUE(playUntil([&] { return !game_->flags.tutorialFlg; }, 120, watch))
       << "stuck at step " << game_->tour.tutorialStep;
   watch();
 
@@ -80,13 +80,13 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(cats.size(), 2u) << "the two scripted visitors and no other";
 
   // Two fees of 100, the gift of 200, minus 150 for gimmick 0; one of the five food fed.
-  EXPECT_EQ(game_->hyobanLevel, 1);
-  EXPECT_EQ(game_->money, 250);
+  EXPECT_EQ(game_->moneyExp.hyobanLevel, 1);
+  EXPECT_EQ(game_->moneyExp.money, 250);
   EXPECT_EQ(game_->items.sikakeFlg[0], 1);
   EXPECT_FLOAT_EQ(game_->items.sikakeFull[0], 100);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
   EXPECT_EQ(game_->cats.raikyakuCnt, 200);
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
   EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
   engine::KeyValueStore& s = store();
@@ -97,8 +97,8 @@ TEST_F(Tour, AFastPlayerPlaysTheWholeTourStepByStepAndEndsWithTheFirstRunFigures
   EXPECT_EQ(s.getIntegerForKey("NEKOON0", 0), 1);
   // The lifted controls are back in their layers.
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake)->getLocalZOrder(), neko::z::kSikake);
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kHud);
-  EXPECT_EQ(game_->menuBtnMenu->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.manpukuBtn->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 }
 
 TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
@@ -106,13 +106,13 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 21; }));
   ASSERT_TRUE(pageShown());
   ASSERT_FALSE(game_->tour.tutorialWaitFlg) << "page 14 is still opening";
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kTourLifted);
-  const engine::Vec2 button = centre(game_->manpukuBtn);
+  EXPECT_EQ(game_->hud.manpukuBtn->getLocalZOrder(), neko::z::kTourLifted);
+  const engine::Vec2 button = centre(game_->hud.manpukuBtn);
   auto meters = [&] { return game_->getChildByTag(neko::kTagMeterFrame) != nullptr; };
 
   // While the page opens the button does nothing; nor does a tap elsewhere once it is open.
   touch(TouchPhase::Began, {button});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   touch(TouchPhase::Ended, {button});
   runFor(kOpening);
   ASSERT_TRUE(game_->tour.tutorialWaitFlg);
@@ -121,18 +121,18 @@ TEST_F(Tour, TheFullStomachStepTakesOnlyATouchOnTheButtonOnceItsPageIsOpen) {
 
   events("log");
   touch(TouchPhase::Began, {button});
-  EXPECT_TRUE(game_->manpukuPush);
+  EXPECT_TRUE(game_->feeding.manpukuPush);
   EXPECT_TRUE(meters());
   EXPECT_EQ(game_->tour.tutorialStep, 22);
   EXPECT_FALSE(pageShown());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
-  EXPECT_EQ(game_->manpukuBtn->getLocalZOrder(), neko::z::kHud);
+  EXPECT_EQ(game_->hud.manpukuBtn->getLocalZOrder(), neko::z::kHud);
 
   // Letting go takes the meters away; page 15 opens 0.5 s later.
   touch(TouchPhase::Ended, {button});
-  EXPECT_FALSE(game_->manpukuPush);
+  EXPECT_FALSE(game_->feeding.manpukuPush);
   EXPECT_FALSE(meters());
-  EXPECT_EQ(game_->manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
+  EXPECT_EQ(game_->hud.manpukuBtn->getImageFile(), "back/ButtonManpuku.png");
   EXPECT_EQ(game_->tour.tutorialStep, 23);
   // Only gimmick 0 has a meter; the slots without one are no fault worth a log line.
   for (const nlohmann::json& e : events("log")) ADD_FAILURE() << e.dump();
@@ -156,14 +156,14 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   EXPECT_TRUE(gimmick->getBoundingBoxInScene().containsPoint(arrowTarget()));
 
   tapPage();
-  tap(centre(game_->manpukuBtn));
+  tap(centre(game_->hud.manpukuBtn));
   EXPECT_EQ(game_->tour.tutorialStep, 26);
   EXPECT_FALSE(game_->feeding.esaWin->isVisible());
 
   tap(centre(gimmick));
   EXPECT_EQ(game_->tour.tutorialStep, 27);
   EXPECT_TRUE(game_->feeding.esaWin->isVisible());
-  EXPECT_TRUE(game_->windowOpen);
+  EXPECT_TRUE(game_->flags.windowOpen);
   EXPECT_EQ(gimmick->getLocalZOrder(), neko::z::kSikake);
   EXPECT_FALSE(game_->tour.tutorialYajirusi->isVisible());
   EXPECT_FALSE(game_->tour.tutorialMask->isVisible());
@@ -175,7 +175,7 @@ TEST_F(Tour, TheGimmickStepOpensTheFoodWindowOnlyForATouchOnTheGimmickAndTheFeed
   ASSERT_TRUE(tapButton("tapEsaYES"));
   EXPECT_EQ(game_->tour.tutorialStep, 28);
   EXPECT_EQ(game_->feeding.esaCnt, 4);
-  EXPECT_FALSE(game_->windowOpen);
+  EXPECT_FALSE(game_->flags.windowOpen);
   runFor(2 - kFrame);
   EXPECT_FALSE(pageShown());
   runFor(2 * kFrame);
@@ -186,15 +186,15 @@ TEST_F(Tour, QuittingAtStep20AndStartingAgainRepeatsTheTourFromItsFirstPageAndFi
   ASSERT_NE(playFresh(), nullptr);
   ASSERT_TRUE(playUntil([&] { return game_->tour.tutorialStep == 20; }));
   ASSERT_EQ(game_->items.sikakeFlg[0], 1);
-  ASSERT_GT(game_->money, 0);
+  ASSERT_GT(game_->moneyExp.money, 0);
   ASSERT_EQ(store().getIntegerForKey("TUTORIAL", 0), 0);
 
   ASSERT_NE(restartSameData(), nullptr);
-  EXPECT_TRUE(game_->tutorialFlg);
+  EXPECT_TRUE(game_->flags.tutorialFlg);
   EXPECT_EQ(game_->tour.tutorialStep, 0);
-  EXPECT_EQ(game_->money, 0);
+  EXPECT_EQ(game_->moneyExp.money, 0);
   EXPECT_EQ(game_->feeding.esaCnt, 0);
-  EXPECT_FLOAT_EQ(game_->expPoint, 0);
+  EXPECT_FLOAT_EQ(game_->moneyExp.expPoint, 0);
   EXPECT_EQ(game_->items.sikakeFlg[0], 0);
   EXPECT_EQ(game_->getChildByTag(neko::kTagSikake), nullptr);
   EXPECT_EQ(store().getIntegerForKey("S0SIKAKE0", 1), 0);

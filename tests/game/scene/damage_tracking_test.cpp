@@ -49,13 +49,13 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
       case 60: g->openShopMenu(); break;
       case 120:
         g->closeShopMenu();
-        g->windowOpen = false;
+        g->flags.windowOpen = false;
         break;
       case 150: g->openLevelUp(); break;
       case 240: g->tapLevelUpClose(nullptr); break;
       case 270: g->openZukanWin(); break;
       case 330: g->closeZukanWin(); break;
-      case 360: g->addMoney(25000); break;
+      case 360: g->moneyExp.addMoney(25000); break;
       case 400: mark->setColor({255, 80, 80}); break;
       case 430: mark->setOpacity(120); break;
       case 460: mark->setVisible(false); break;

@@ -85,11 +85,13 @@ class BackKey : public Windows {
   }
 
   // A level reached now (the window opens, or waits for the one on show).
-  void levelUp() { game_->addExpPoint(game_->expNeeded(game_->hyobanLevel)); }
+  void levelUp() {
+    game_->moneyExp.addExpPoint(game_->moneyExp.expNeeded(game_->moneyExp.hyobanLevel));
+  }
 
   // The new-cat window for `kind`, popped in.
   void newCat(int kind) {
-    game_->newNekoWinOpen = true;
+    game_->flags.newNekoWinOpen = true;
     game_->openNewNekoWin(kind);
     run(kPopIn);
   }
@@ -107,13 +109,13 @@ class BackKey : public Windows {
     for (const auto& [name, node] : windows) {
       if (node != nullptr && node->isShown()) o.windows.push_back(name);
     }
-    o.windowOpen = g.windowOpen;
-    o.newNekoWinOpen = g.newNekoWinOpen;
-    o.mask = g.winMask->isVisible();
-    o.levelUpPending = g.levelUpPending;
+    o.windowOpen = g.flags.windowOpen;
+    o.newNekoWinOpen = g.flags.newNekoWinOpen;
+    o.mask = g.hud.winMask->isVisible();
+    o.levelUpPending = g.flags.levelUpPending;
     o.shopTab = g.shop.shopTab;
     o.zukanPage = g.cats.zukanPage;
-    o.money = g.money;
+    o.money = g.moneyExp.money;
     o.sounds = soundPaths(allEvents());
     return o;
   }
@@ -295,7 +297,7 @@ class BackKeyTour : public tutorial_test::TourRun {};
 TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   GameScene* g = playFresh();
   ASSERT_NE(g, nullptr);
-  ASSERT_TRUE(g->tutorialFlg);
+  ASSERT_TRUE(g->flags.tutorialFlg);
   int pressedAt = -1;  // the step whose page had the key last
   int pages = 0;
   int overTheMenu = 0;
@@ -308,9 +310,9 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
     return v;
   };
   const bool played = playUntil(
-      [g] { return !g->tutorialFlg; }, 300,
+      [g] { return !g->flags.tutorialFlg; }, 300,
       [&] {
-        if (!g->tutorialFlg || !g->tour.tutorialWin->isShown() || !g->tour.tutorialWaitFlg ||
+        if (!g->flags.tutorialFlg || !g->tour.tutorialWin->isShown() || !g->tour.tutorialWaitFlg ||
             g->tour.tutorialStep == pressedAt) {
           return;
         }

@@ -97,7 +97,7 @@ TEST_F(LabelFit, AwayBonusCountAndAmountStayInTheirWindow) {
   const Rect window = box(g->online.foreMWin);
   // At most 30 ten-minute periods, at the highest fee.
   g->online.foreMCntLabel->setString("30");
-  g->online.foreMMoneyLabel->setString(std::to_string(30 * g->getPrice(99)));
+  g->online.foreMMoneyLabel->setString(std::to_string(30 * g->moneyExp.getPrice(99)));
   const Rect count = box(g->online.foreMCntLabel), amount = box(g->online.foreMMoneyLabel);
   EXPECT_TRUE(inside(count, window, 20)) << describe(count);
   EXPECT_TRUE(inside(amount, window, 20)) << describe(amount);
@@ -147,7 +147,7 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
   for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
   // The reward confirmations' lines, as their items write them.
   for (int item = 1; item <= 4; ++item) {
-    g->tapLock = false;
+    g->flags.tapLock = false;
     g->tapSonotaItem(item);
     for (engine::Label* l : g->online.dougaText) texts.push_back(l->getString());
   }
@@ -232,10 +232,10 @@ TEST_F(LabelFit, EveryCatNameFitsTheNewCatWindowAboveItsButtons) {
 TEST_F(LabelFit, HudShowsTheLargestMoneyLevelAndFoodBetweenItsCaptions) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->moneyLabel->setString(neko::CommonItem::formatNumber(999999999));
-  g->levelLabel->setString("99");
-  g->esaLabel->setString("99");  // food is capped at 99
-  const Rect bar = box(g->menuBack);
+  g->hud.moneyLabel->setString(neko::CommonItem::formatNumber(999999999));
+  g->hud.levelLabel->setString("99");
+  g->hud.esaLabel->setString("99");  // food is capped at 99
+  const Rect bar = box(g->hud.menuBack);
   engine::Label* money = labelWithText(*g, "所持金");
   engine::Label* yen = labelWithText(*g, "円");
   engine::Label* level = labelWithText(*g, "評判レベル");
@@ -243,15 +243,15 @@ TEST_F(LabelFit, HudShowsTheLargestMoneyLevelAndFoodBetweenItsCaptions) {
   engine::Sprite* food = spriteOf(*g, "back/Esa1.png");
   ASSERT_TRUE(money && yen && level && times && food);
 
-  for (engine::Node* n : std::vector<engine::Node*>{g->moneyLabel, g->levelLabel, g->esaLabel,
-                                                    money, yen, level, times})
+  for (engine::Node* n : std::vector<engine::Node*>{g->hud.moneyLabel, g->hud.levelLabel,
+                                                    g->hud.esaLabel, money, yen, level, times})
     EXPECT_TRUE(inside(box(n), bar, 4)) << describe(box(n)) << " leaves the bottom bar";
-  EXPECT_LE(box(money).maxX() + 6, box(g->moneyLabel).minX()) << "999,999,999 runs into 所持金";
-  EXPECT_LE(box(g->moneyLabel).maxX() + kGap, box(yen).minX());
-  EXPECT_LE(box(level).maxX() + kGap, box(g->levelLabel).minX()) << "99 runs into 評判レベル";
-  EXPECT_LE(box(g->levelLabel).maxX() + 6, box(food).minX()) << "99 runs into the food icon";
+  EXPECT_LE(box(money).maxX() + 6, box(g->hud.moneyLabel).minX()) << "999,999,999 runs into 所持金";
+  EXPECT_LE(box(g->hud.moneyLabel).maxX() + kGap, box(yen).minX());
+  EXPECT_LE(box(level).maxX() + kGap, box(g->hud.levelLabel).minX()) << "99 runs into 評判レベル";
+  EXPECT_LE(box(g->hud.levelLabel).maxX() + 6, box(food).minX()) << "99 runs into the food icon";
   EXPECT_LE(box(food).maxX() + kGap, box(times).minX());
-  EXPECT_LE(box(times).maxX() + kGap, box(g->esaLabel).minX()) << "99 runs into ×";
+  EXPECT_LE(box(times).maxX() + kGap, box(g->hud.esaLabel).minX()) << "99 runs into ×";
 }
 
 TEST_F(LabelFit, LevelUpValuesStayInTheirColumns) {
@@ -259,8 +259,12 @@ TEST_F(LabelFit, LevelUpValuesStayInTheirColumns) {
   ASSERT_NE(g, nullptr);
   const Rect window = box(g->levelUp.levelUpAnime);
   // The widest values: level 99 and its fee.
-  const std::string texts[6] = {
-      "98", "99", std::to_string(g->getPrice(98)), std::to_string(g->getPrice(99)), "98", "99"};
+  const std::string texts[6] = {"98",
+                                "99",
+                                std::to_string(g->moneyExp.getPrice(98)),
+                                std::to_string(g->moneyExp.getPrice(99)),
+                                "98",
+                                "99"};
   for (size_t i = 0; i < g->levelUp.levelUpLabel.size(); ++i)
     g->levelUp.levelUpLabel[i]->setString(texts[i]);
   for (size_t row = 0; row < 3; ++row) {

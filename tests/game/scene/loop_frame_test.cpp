@@ -29,7 +29,7 @@ TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDat
   game_ = runToGame();
   ASSERT_NE(game_, nullptr);
   // Entered, not yet updated: input is blocked and the catalogue is filled.
-  EXPECT_TRUE(game_->busyFlg);
+  EXPECT_TRUE(game_->flags.busyFlg);
   EXPECT_EQ(game_->cats.nekoName[0], "しろねこ");
   EXPECT_EQ(game_->cats.raikyakuCnt, 0);
   EXPECT_TRUE(visitors().empty());
@@ -48,11 +48,11 @@ TEST_F(Frame, EntryBlocksInputUntilTheDateAnswerWhichWithoutAServerTakesTheNoDat
   engine::Director::getInstance().mainLoop(kFrame);
   EXPECT_EQ(dateRequests(), 1);
   EXPECT_FALSE(neko::CommonItem::sharedCommonItem().foregroundFlg);
-  EXPECT_TRUE(game_->busyFlg);
+  EXPECT_TRUE(game_->flags.busyFlg);
   EXPECT_NE(game_->online.dataAnime, nullptr);
   // The failed answer arrives at the start of the next frame.
   engine::Director::getInstance().mainLoop(kFrame);
-  EXPECT_FALSE(game_->busyFlg);
+  EXPECT_FALSE(game_->flags.busyFlg);
   EXPECT_TRUE(game_->online.noDateFlg);
   EXPECT_EQ(game_->online.dataAnime, nullptr);
   EXPECT_EQ(visitors().size(), 1u);  // a visitor at once
@@ -67,7 +67,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   game_->cats.raikyakuSpdUp = 50;
   game_->online.speedUpIcon->setVisible(true);
   game_->online.rareUpIcon->setVisible(true);
-  game_->hyobanLevel = 10;
+  game_->moneyExp.hyobanLevel = 10;
   game_->setNekoRareHosei2();
   const size_t before = visitors().size();
   events("http");
@@ -76,12 +76,13 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frame();
   ASSERT_NE(game_->online.dataAnime, nullptr);
-  EXPECT_TRUE(game_->busyFlg);
+  EXPECT_TRUE(game_->flags.busyFlg);
   EXPECT_EQ(game_->online.dataAnime->getArmatureName(), "Data");
   EXPECT_EQ(game_->online.dataAnime->getCurrentMovementID(), "Data");
   EXPECT_EQ(game_->online.dataAnime->getLocalZOrder(), neko::z::kDataAnime);
   EXPECT_EQ(game_->online.dataAnime->getPosition(),
-            (engine::Vec2{game_->visibleSize.width / 2, game_->visibleSize.height / 2}));
+            (engine::Vec2{game_->geometry.visibleSize.width / 2,
+                          game_->geometry.visibleSize.height / 2}));
   // A second return before the answer: a second request, still one animation.
   neko::CommonItem::sharedCommonItem().foregroundFlg = 1;
   frame();
@@ -98,7 +99,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
 
   engine::Director::getInstance().http().setHold(false);
   frame();
-  EXPECT_FALSE(game_->busyFlg);
+  EXPECT_FALSE(game_->flags.busyFlg);
   EXPECT_TRUE(game_->online.noDateFlg);
   EXPECT_EQ(game_->online.dataAnime, nullptr);
   for (engine::Node* child : game_->getChildren()) {
@@ -162,7 +163,7 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
     neko::CommonItem::sharedCommonItem().settings.serverUrl = server.url();
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(server.hits(), 1);
-    EXPECT_FALSE(game_->busyFlg);
+    EXPECT_FALSE(game_->flags.busyFlg);
     EXPECT_EQ(game_->online.dataAnime, nullptr);
     EXPECT_EQ(game_->online.noDateFlg, !c.date);
     // The first answer since launch brings a visitor at once, whatever it is.
@@ -174,7 +175,7 @@ TEST_F(Frame, TheServersAnswerDecidesBetweenTheDateAndTheNoDatePath) {
     frame();
     frame();
     EXPECT_EQ(server.hits(), 2);
-    EXPECT_FALSE(game_->busyFlg);
+    EXPECT_FALSE(game_->flags.busyFlg);
     EXPECT_EQ(visitors().size(), c.date ? 1u : 2u);
     neko::CommonItem::sharedCommonItem().settings.serverUrl = "";
   }
@@ -261,32 +262,32 @@ TEST_F(Frame, TheMoneyLabelRollsTowardTheMoneyAndLandsExactlyOnIt) {
   };
   for (const Case c : {Case{0, 25'000}, Case{25'000, 24'500}, Case{3, 100'007}, Case{100'007, 0}}) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-    game_->moneyLabel->setString(neko::CommonItem::formatNumber(c.from));
-    game_->money = c.to;
+    game_->hud.moneyLabel->setString(neko::CommonItem::formatNumber(c.from));
+    game_->moneyExp.money = c.to;
     int shown = c.from;
     int framesRun = 0;
     while (shown != c.to && framesRun < 1000) {
       frame();
       ++framesRun;
-      const int now = neko::CommonItem::formatNumber2(game_->moneyLabel->getString());
-      EXPECT_EQ(game_->moneyDisp, now);
+      const int now = neko::CommonItem::formatNumber2(game_->hud.moneyLabel->getString());
+      EXPECT_EQ(game_->hud.moneyDisp, now);
       const int distance = std::abs(c.to - shown);
       const int step = distance < 1000 ? 10 : distance < 10000 ? 100 : 1000;
       const int expected = distance <= step ? c.to : shown + (c.to > shown ? step : -step);
       ASSERT_EQ(now, expected) << "after " << framesRun << " frames";
       shown = now;
     }
-    EXPECT_EQ(game_->moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
+    EXPECT_EQ(game_->hud.moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
     frame();
-    EXPECT_EQ(game_->moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
+    EXPECT_EQ(game_->hud.moneyLabel->getString(), neko::CommonItem::formatNumber(c.to));
   }
   // 500 down by 10 a frame: fifty frames.
-  game_->moneyLabel->setString("1,000");
-  game_->money = 500;
+  game_->hud.moneyLabel->setString("1,000");
+  game_->moneyExp.money = 500;
   frames(49);
-  EXPECT_EQ(game_->moneyLabel->getString(), "510");
+  EXPECT_EQ(game_->hud.moneyLabel->getString(), "510");
   frame();
-  EXPECT_EQ(game_->moneyLabel->getString(), "500");
+  EXPECT_EQ(game_->hud.moneyLabel->getString(), "500");
 }
 
 TEST_F(Frame, TheBoostIconsStandHiddenAboveTheBarsRightEnd) {
@@ -305,7 +306,7 @@ TEST_F(Frame, TheBoostIconsStandHiddenAboveTheBarsRightEnd) {
   const engine::Size s = speed->getContentSize();
   ASSERT_GT(r.width, 0);
   ASSERT_GT(s.width, 0);
-  const engine::Sprite* bar = game_->menuBack;
+  const engine::Sprite* bar = game_->hud.menuBack;
   const float y = bar->getPositionY() + bar->getContentSize().height / 2 + 8 + r.height / 2;
   EXPECT_FLOAT_EQ(rare->getPositionX(), 480 - 15 - r.width / 2);
   EXPECT_FLOAT_EQ(rare->getPositionY(), y);

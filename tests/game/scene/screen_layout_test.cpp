@@ -158,7 +158,7 @@ class ScreenLayout : public Screens {
 TEST_F(ScreenLayout, NoLabelRunsIntoAnotherLabelOrAPictureItDoesNotStandOn) {
   GameScene* g = playFurnished();
   ASSERT_NE(g, nullptr);
-  g->moneyLabel->setString(neko::CommonItem::formatNumber(999999999));
+  g->hud.moneyLabel->setString(neko::CommonItem::formatNumber(999999999));
   visitScreens(g, [&](const std::string& screen) { check(screen); });
   EXPECT_GT(checkedLabels_, 100u);
 }

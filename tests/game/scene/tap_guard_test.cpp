@@ -13,7 +13,7 @@ namespace {
 
 struct Wait {
   const char* flag;
-  bool GameScene::*member;
+  bool neko::SceneFlags::*member;
   bool blocks;
 };
 
@@ -25,17 +25,17 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
   run(kPopIn);
   ASSERT_TRUE(buyWindowShown(*g));
 
-  const Wait waits[] = {{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
-                        {"tapLock", &GameScene::tapLock, true},
-                        {"busyFlg", &GameScene::busyFlg, true},
-                        {"dougaPlaying", &GameScene::dougaPlaying, false}};
+  const Wait waits[] = {{"newNekoWinOpen", &neko::SceneFlags::newNekoWinOpen, true},
+                        {"tapLock", &neko::SceneFlags::tapLock, true},
+                        {"busyFlg", &neko::SceneFlags::busyFlg, true},
+                        {"dougaPlaying", &neko::SceneFlags::dougaPlaying, false}};
   for (const Wait& w : waits) {
     SCOPED_TRACE(w.flag);
-    g->*w.member = true;
+    g->flags.*w.member = true;
     g->tapBuy(nullptr);
-    g->*w.member = false;
+    g->flags.*w.member = false;
     EXPECT_EQ(g->items.sikakeFlg[0] == 1, !w.blocks);
-    EXPECT_EQ(g->money, w.blocks ? 150 : 0);
+    EXPECT_EQ(g->moneyExp.money, w.blocks ? 150 : 0);
   }
 }
 
@@ -43,19 +43,19 @@ TEST_F(Shop, TheRewardsYesButtonWaitsForEveryFlagButTapLock) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   g->online.sonotaKind = 0;
-  const Wait waits[] = {{"newNekoWinOpen", &GameScene::newNekoWinOpen, true},
-                        {"busyFlg", &GameScene::busyFlg, true},
-                        {"dougaPlaying", &GameScene::dougaPlaying, true},
-                        {"tapLock", &GameScene::tapLock, false}};
+  const Wait waits[] = {{"newNekoWinOpen", &neko::SceneFlags::newNekoWinOpen, true},
+                        {"busyFlg", &neko::SceneFlags::busyFlg, true},
+                        {"dougaPlaying", &neko::SceneFlags::dougaPlaying, true},
+                        {"tapLock", &neko::SceneFlags::tapLock, false}};
   for (const Wait& w : waits) {
     SCOPED_TRACE(w.flag);
     allEvents();
-    g->*w.member = true;
+    g->flags.*w.member = true;
     g->tapDougaYes(nullptr);
     // The yes button's sound says the flow started.
     EXPECT_EQ(sounds().empty(), w.blocks);
-    g->*w.member = false;
-    g->dougaPlaying = false;
+    g->flags.*w.member = false;
+    g->flags.dougaPlaying = false;
   }
 }
 

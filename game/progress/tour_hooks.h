@@ -1,0 +1,21 @@
+#pragma once
+// What a subsystem's handlers may ask of the first-run tour. The scene hands a subsystem
+// this and, where it reads the tour's step, a const Tour&.
+namespace neko {
+
+class TourHooks {
+ public:
+  // The tour's reaction to a plain tap: a board touch or a button handed over by its handler.
+  virtual void mainTutorial() = 0;
+  // The step that waited for a control is done: the tour moves to the next step and its page
+  // opens `seconds` from now; until that page has opened the tour takes no tap.
+  virtual void tutorialNextPageIn(double seconds) = 0;
+  // The full-stomach button is held and its meters show: when the tour waits for this touch
+  // it moves on, once, and the touch's end is its next tap.
+  virtual void tutorialFullStomachHeld() = 0;
+
+ protected:
+  ~TourHooks() = default;
+};
+
+}  // namespace neko
