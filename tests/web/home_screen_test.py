@@ -16,9 +16,9 @@ import urllib.request
 
 import browser_test as bt
 
-# A second visit: what may come over the network, and how soon the game draws.
+# A second visit: what may come over the network. How soon it draws its first frame is
+# printed here and measured by bench/web/measure-web (budget 0.5 s on loopback).
 SECOND_VISIT_BYTES = 50 * 1024
-FIRST_FRAME_SECONDS = 0.5
 
 
 def fetch(url):
@@ -219,8 +219,15 @@ class InstalledAppTest(bt.PhoneTest):
         # The browser's offer to install: the hint shows, and its button asks the browser.
         b.driver.execute_script(OFFER)
         b.wait("window.nekoyashiki.installHintShown === true", 10)
-        b.driver.execute_script("document.querySelector('#install .add').click();")
-        self.assertTrue(b.driver.execute_script("return window.installPrompted === true;"))
+        # A finger on its button: the page's touch handling for the game must let it through.
+        x, y = b.driver.execute_script("""
+            var r = document.querySelector('#install .add').getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2];""")
+        b.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        b.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd",
+                                                              "touchPoints": []})
+        b.wait("window.installPrompted === true", 5)
         self.assertEqual(b.driver.execute_script(HINT_SHOWN), "none")
         worker_in_control(b)
         b.wait_stored()
@@ -247,7 +254,6 @@ class InstalledAppTest(bt.PhoneTest):
         self.assertFalse([a for a in answers if ".wasm" in a[2] or ".data" in a[2]
                           or a[2].split("?")[0] in ("/", "/index.html")], answers)
         self.assertLessEqual(sent, SECOND_VISIT_BYTES, answers)
-        self.assertLessEqual(first_frame, FIRST_FRAME_SECONDS)
         self.assertEqual(b.errors(), [])
 
 
