@@ -53,9 +53,11 @@ self.addEventListener("activate", (event) => {
   })());
 });
 
-// The page asks a waiting version to take over when it starts and no game runs yet.
+// The page asks a waiting version to take over when it starts and no game runs yet, and the
+// version in control which build it keeps.
 self.addEventListener("message", (event) => {
   if (event.data === "nekoyashiki-take-over") self.skipWaiting();
+  if (event.data === "nekoyashiki-version" && event.ports[0]) event.ports[0].postMessage(VERSION);
 });
 
 const scope = new URL(self.registration.scope);

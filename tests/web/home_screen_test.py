@@ -294,7 +294,14 @@ class UpdateTest(unittest.TestCase):
             self.base = m.group(1) if m else None
             time.sleep(0.05)
         self.assertIsNotNone(self.base, "the server did not start")
-        self.browser = bt.Browser()
+        self.profile = os.path.join(self.work, "profile")
+        self.browser = bt.Browser(self.profile)
+
+    def relaunch(self):
+        """The player leaves the browser and starts it again (as a phone ends an app)."""
+        self.browser.close()
+        self.browser = bt.Browser(self.profile)
+        return self.browser
 
     def tearDown(self):
         self.browser.close()
@@ -379,32 +386,36 @@ class UpdateTest(unittest.TestCase):
         self.assertNotEqual(new, old)
         self.deploy(folder)
 
-        # The visit after the deployment still plays the build it started with; the new one
-        # installs beside it (at the latest when the game goes to the background) and waits.
-        self.assertEqual(self.start(), old)
-        game = b.driver.current_window_handle
-        b.driver.switch_to.new_window("tab")  # the player looks at something else a while
-        b.driver.get("about:blank")
-        self.served(re.escape(new_data))
-        time.sleep(1)
-        b.driver.close()
-        b.driver.switch_to.window(game)
-        b.driver.set_script_timeout(30)
-        b.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.getRegistration().then(function check(reg) {
-              if (reg.waiting) return done(true);
-              setTimeout(() => check(reg), 100);
-            });""")
-        self.assertEqual(sorted(cache_names(b)), sorted(["nekoyashiki-" + old,
-                                                          "nekoyashiki-" + new]))
-        time.sleep(1)
-        self.assertEqual(b.driver.execute_script("return window.nekoyashiki.build;"), old,
-                         "never a new build in the middle of play")
-        self.assertEqual(b.state()["scene"], "game")
+        # The visit after the deployment plays the build it started with (unless the browser
+        # had found the new one before the page started); the new one installs beside it, at
+        # the latest while the game is in the background, and waits.
+        if self.start() == old:
+            game = b.driver.current_window_handle
+            b.driver.switch_to.new_window("tab")  # the player looks at something else a while
+            b.driver.get("about:blank")
+            self.served(re.escape(new_data))
+            time.sleep(1)
+            b.driver.close()
+            b.driver.switch_to.window(game)
+            b.driver.set_script_timeout(30)
+            b.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.getRegistration().then(function check(reg) {
+                  if (reg.waiting) return done(true);
+                  setTimeout(() => check(reg), 100);
+                });""")
+            self.assertEqual(sorted(cache_names(b)), sorted(["nekoyashiki-" + old,
+                                                              "nekoyashiki-" + new]))
+            time.sleep(1)
+            self.assertEqual(b.driver.execute_script("return window.nekoyashiki.build;"), old,
+                             "never a new build in the middle of play")
+            self.assertEqual(b.state()["scene"], "game")
+            # The next start (the browser started again) takes it over.
+            b = self.relaunch()
+            self.assertEqual(self.start(), new)
 
-        # The next start runs the new build, the old cache is gone, the save is there.
-        self.assertEqual(self.start(), new)
+        # The new build runs, the old cache is gone, the save is there.
+        self.assertEqual(b.driver.execute_script("return window.nekoyashiki.build;"), new)
         self.assertEqual(cache_names(b), ["nekoyashiki-" + new])
         saved = b.command({"cmd": "store"})["store"]
         self.assertEqual(saved.get("TUTORIAL"), 1)
