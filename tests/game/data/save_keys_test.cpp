@@ -62,29 +62,29 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   ASSERT_FALSE(g->flags.tutorialFlg);
 
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
-    g->setSikakeInfo(i);
-    g->setKuhukuInfo(i, 50);
+    g->items.setSikakeInfo(i);
+    g->items.setKuhukuInfo(i, 50);
   }
-  for (int i = 0; i < neko::kSousyokuKinds; ++i) g->setSousyokuInfo(i);
-  for (int i = 0; i < neko::kKanbanKinds; ++i) g->setKanbanInfo(i);
+  for (int i = 0; i < neko::kSousyokuKinds; ++i) g->items.setSousyokuInfo(i);
+  for (int i = 0; i < neko::kKanbanKinds; ++i) g->items.setKanbanInfo(i);
   for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
   g->switchSound();
   g->moneyExp.addExpPoint(100000);
-  g->online.serverDT = "20240501";
-  g->online.serverTM = "120000";
+  g->rewards.serverDT = "20240501";
+  g->rewards.serverTM = "120000";
   for (int kind = 0; kind < 3; ++kind) {
-    g->online.sonotaKind = kind;
-    g->closeEndCardAfter();
+    g->rewards.sonotaKind = kind;
+    g->rewards.closeEndCardAfter();
   }
-  g->online.sonotaKind = 3;
-  g->tweetEsaReward("share/tweet.png");
+  g->rewards.sonotaKind = 3;
+  g->rewards.tweetEsaReward("share/tweet.png");
   g->flags.busyFlg = false;  // the start's date request may still be out
-  g->tapSonotaItem(5);
+  g->rewards.tapSonotaItem(5);
   engine::HttpResponse apps;
   apps.succeeded = true;
   apps.status = 200;
   apps.body = {'3'};
-  g->responceGetNewRelease(engine::Director::getInstance().http(), &apps);
+  g->online.responceGetNewRelease(engine::Director::getInstance().http(), &apps);
   app_->applicationDidEnterBackground();
 
   std::set<std::string> held;
