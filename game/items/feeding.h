@@ -13,13 +13,13 @@
 namespace neko {
 
 class LevelUpHooks;
+class Tour;
 class TourHooks;
 struct Hud;
 struct Items;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
-struct Tour;
 
 class Feeding {
  public:

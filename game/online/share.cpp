@@ -46,7 +46,7 @@ std::string GameScene::menuTweetText() const {
 
 void GameScene::tapTwitter(engine::Node* /*sender*/) {
   if (flags.tutorialFlg) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   if (flags.tapBlocked()) return;
@@ -89,7 +89,7 @@ void GameScene::afterCaptured(bool succeed, const std::string& outputFile) {
 
 void GameScene::tapOtherApp(engine::Node* /*sender*/) {
   if (flags.tutorialFlg) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   if (flags.tapBlocked()) return;

@@ -15,7 +15,7 @@ nlohmann::json GameScene::describeProgressState() const {
   s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
   NEKO_DESCRIBE_IN(s, online, newNekoTweetText);
   NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
-  NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
+  tour.describe(s);
   return s;
 }
 

@@ -49,7 +49,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   // A "TUTORIAL" that does not read as a number (damaged, or written by something else)
   // over a save with real progress: the tour's start below writes over it, so a copy of
   // the save is kept first.
-  if (g.saveBeyondTutorial()) {
+  if (g.tour.saveBeyondTutorial()) {
     const std::string copy = store.keepCopy("before-tour");
     if (copy.empty()) {
       // Never reset without the copy (a full disk, a read-only folder): the save is played
@@ -156,7 +156,8 @@ GameScene::GameScene()
                   cats.raikyakuSpd = getRaikyakuSpd();
                   setNekoRareHosei();
                 }}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, *this,
+      tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this,
                [this](int i, float full) { setKuhukuInfo(i, full); }}) {}
 GameScene::~GameScene() = default;
 
@@ -222,12 +223,7 @@ void finishHouse(GameScene& g) {
   g.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
-  if (g.flags.tutorialFlg) {
-    g.tour.tutorialStep = 0;
-    g.tour.tutorialPage = 0;
-    g.tour.tutorialWaitFlg = false;
-    g.makeTutorial();
-  }
+  if (g.flags.tutorialFlg) g.tour.makeTutorial();
   g.moneyExp.setPlusExpPoint();
 }
 

@@ -81,8 +81,8 @@ TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
   EXPECT_EQ(game_->tour.tutorialWin, nullptr);
   EXPECT_EQ(game_->tour.tutorialYajirusi, nullptr);
   runFor(3);
-  game_->mainTutorial();
-  game_->openTutorialWin();
+  game_->tour.mainTutorial();
+  game_->tour.openTutorialWin();
   EXPECT_EQ(game_->tour.tutorialPage, 0);
 }
 
@@ -91,7 +91,7 @@ TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
 TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);  // page 0 is open; the cases below set their own step and page
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   runFor(1);
 
   enum Answer { kNextPage, kPointerOnly, kNone };
@@ -132,7 +132,7 @@ TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
         break;
     }
     // Let every delayed reaction run out before the next case.
-    game_->closeTutorialWin();
+    game_->tour.closeTutorialWin();
     runFor(1.5);
   }
 }
@@ -303,12 +303,12 @@ TEST_F(Steps, NoRegularVisitorComesDuringTheTour) {
 TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   runFor(1);
   // A page closed 0.1 s into its opening stays closed and never takes a tap.
   openAt(3, 2);
   runFor(0.1);
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   for (int f = 0; f < 60; ++f) {
     frame();
     ASSERT_FALSE(game_->tour.tutorialWaitFlg) << f << " frames after the close";
@@ -342,7 +342,7 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
 TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   runFor(1);
   showAt(6, 5);
   // The page, the full-stomach button, the EXP bar and an empty corner of the board.
