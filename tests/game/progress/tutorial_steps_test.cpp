@@ -86,6 +86,22 @@ TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
   EXPECT_EQ(game_->tour.tutorialPage, 0);
 }
 
+// The driver reads the tour's step, page and wait as flat keys of the state.
+TEST_F(Steps, TheDriversStateShowsTheStepThePageAndTheWait) {
+  ASSERT_NE(playFresh(), nullptr);
+  showAt(1, 1);
+  nlohmann::json s = game_->describeState();
+  EXPECT_EQ(s.value("tutorialStep", -1), 1);
+  EXPECT_EQ(s.value("tutorialPage", -1), 1);
+  EXPECT_EQ(s.value("tutorialWaitFlg", false), true);
+  tapPage();
+  runFor(0.5 + kOpening);
+  s = game_->describeState();
+  EXPECT_EQ(s.value("tutorialStep", -1), 2);
+  EXPECT_EQ(s.value("tutorialPage", -1), 2);
+  EXPECT_EQ(s.value("tutorialFlg", false), true);
+}
+
 // Every step's answer to a plain tap on its page: A (next page), B (next page and a
 // pointer), C (a pointer only), or nothing at the steps that wait for a control of their own.
 TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
