@@ -93,9 +93,10 @@ class Tour final : public TourHooks {
   static const StepRow kSteps[];
   static const StepRow* stepRow(int step);
 
-  // The reactions to a tap.
+  // The reactions to a tap: the next step with its page, or without (both with the next
+  // step's pointer, if it has one), and the steps that do more.
+  void moveOn(bool withPage);
   void nextPage();
-  void nextPageWithPointer();
   void pointerOnly();
   void firstVisitor();
   void moneyGift();

@@ -40,8 +40,8 @@ constexpr Tour::StepRow Tour::kSteps[] = {
     {tour::kHousePage,           &Tour::nextPage,             nullptr},
     {tour::kFirstVisitorPage,    &Tour::firstVisitor,         nullptr},
     {tour::kFirstVisitor,        nullptr,                     nullptr},
-    {tour::kExpPage,             &Tour::nextPageWithPointer,  nullptr},
-    {tour::kExpBar,              &Tour::nextPageWithPointer,  &Tour::pointAtExpBar},
+    {tour::kExpPage,             &Tour::nextPage,             nullptr},
+    {tour::kExpBar,              &Tour::nextPage,             &Tour::pointAtExpBar},
     {tour::kMenuButton,          nullptr,                     &Tour::pointAtMenuButton},
     {tour::kMenuPage,            &Tour::pointerOnly,          nullptr},
     {tour::kZukanButton,         nullptr,                     &Tour::pointAtZukanButton},
@@ -56,7 +56,7 @@ constexpr Tour::StepRow Tour::kSteps[] = {
     {tour::kSecondVisitor,       nullptr,                     nullptr},
     {tour::kScare,               nullptr,                     nullptr},
     {tour::kScarePage,           &Tour::nextPage,             nullptr},
-    {tour::kManpukuPage,         &Tour::nextPageWithPointer,  nullptr},
+    {tour::kManpukuPage,         &Tour::nextPage,             nullptr},
     {tour::kManpukuButton,       nullptr,                     &Tour::pointAtManpukuButton},
     {tour::kMeters,              &Tour::metersSeen,           nullptr},
     {tour::kMetersPage,          &Tour::nextPage,             nullptr},
@@ -73,7 +73,7 @@ namespace {
 
 namespace act = engine::act;
 
-constexpr double kNextPage = 0.5;  // reactions A, B and C wait this long
+constexpr double kNextPage = 0.5;  // a step moves on this long after its tap
 constexpr double kGiftPage = 1.0;  // after the money gift
 constexpr double kAfterPurchase = 2.0;
 
@@ -124,33 +124,18 @@ void Tour::tutorialNextPageIn(double seconds) {
 
 // ----- the reactions to a tap -----
 
-// A: the next page.
-void Tour::nextPage() {
+// The next step, with its page or without, and its pointer if it has one.
+void Tour::moveOn(bool withPage) {
   closeTutorialWin();
-  later(kNextPage, [this] {
+  later(kNextPage, [this, withPage] {
     tutorialStep += 1;
-    openTutorialWin();
-  });
-}
-
-// B: the next page with a pointer.
-void Tour::nextPageWithPointer() {
-  closeTutorialWin();
-  later(kNextPage, [this] {
-    openTutorialWin();
-    tutorialStep += 1;
+    if (withPage) openTutorialWin();
     showPointer();
   });
 }
 
-// C: no page, only the next step's pointer.
-void Tour::pointerOnly() {
-  closeTutorialWin();
-  later(kNextPage, [this] {
-    tutorialStep += 1;
-    showPointer();
-  });
-}
+void Tour::nextPage() { moveOn(true); }
+void Tour::pointerOnly() { moveOn(false); }
 
 // The first scripted visitor.
 void Tour::firstVisitor() {
