@@ -40,7 +40,7 @@ void GameScene::makeShopWin() {
     if (tab.owned == nullptr) continue;
     const std::span<int> owned = tab.owned(*this);
     for (size_t i = 0; i < owned.size(); ++i) {
-      owned[i] = (this->*tab.getInfo)(static_cast<int>(i));
+      owned[i] = (items.*tab.getInfo)(static_cast<int>(i));
     }
   }
 

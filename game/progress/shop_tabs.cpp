@@ -20,27 +20,27 @@ void buySikake(GameScene& g, int item) {
   const auto i = static_cast<size_t>(item);
   const auto stage = static_cast<size_t>(g.stageNo);
   g.items.sikakeFlg[i] = 1;
-  g.setSikakeInfo(item);
+  g.items.setSikakeInfo(item);
   g.items.sikakeFull[i] = 100;
-  g.setKuhukuInfo(item, 100);
+  g.items.setKuhukuInfo(item, 100);
   if (stage < g.items.sikakePos.size()) {
-    g.makeSikake(item, g.items.sikakePos[stage][i].x, g.items.sikakePos[stage][i].y);
+    g.items.makeSikake(item, g.items.sikakePos[stage][i].x, g.items.sikakePos[stage][i].y);
   }
 }
 
 void buySousyoku(GameScene& g, int item) {
   const auto i = static_cast<size_t>(item);
   g.items.sousyokuFlg[i] = 1;
-  g.setSousyokuInfo(item);
-  for (const Cell& cell : g.items.sousyokuCell[i]) g.makeSousyoku(item, cell[0], cell[1]);
+  g.items.setSousyokuInfo(item);
+  for (const Cell& cell : g.items.sousyokuCell[i]) g.items.makeSousyoku(item, cell[0], cell[1]);
 }
 
 void buyKanban(GameScene& g, int item) {
   const auto stage = static_cast<size_t>(g.stageNo);
   g.items.kanbanFlg[static_cast<size_t>(item)] = 1;
-  g.setKanbanInfo(item);
+  g.items.setKanbanInfo(item);
   if (stage < g.items.kanbanCell.size())
-    g.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
+    g.items.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
 }
 
 // The food pack: ten more food, at most 99; a count already above that (an old save) is kept.
@@ -64,8 +64,8 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.shop.sikakeItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.shop.sikakeSumi); },
      .owned = [](GameScene& g) { return std::span<int>(g.items.sikakeFlg); },
-     .getInfo = &GameScene::getSikakeInfo,
-     .setInfo = &GameScene::setSikakeInfo,
+     .getInfo = &Items::getSikakeInfo,
+     .setInfo = &Items::setSikakeInfo,
      .onSale = kSikakeSlots,
      .price = [](const GameScene& g, size_t i) { return g.items.sikakePrice[i]; },
      .bought = buySikake},
@@ -81,8 +81,8 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.shop.sousyokuItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.shop.sousyokuSumi); },
      .owned = [](GameScene& g) { return std::span<int>(g.items.sousyokuFlg); },
-     .getInfo = &GameScene::getSousyokuInfo,
-     .setInfo = &GameScene::setSousyokuInfo,
+     .getInfo = &Items::getSousyokuInfo,
+     .setInfo = &Items::setSousyokuInfo,
      .onSale = kSousyokuKinds,
      .price = [](const GameScene& g, size_t i) { return g.items.sousyokuPrice[i]; },
      .bought = buySousyoku},
@@ -98,8 +98,8 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
      .cards = [](GameScene& g) { return std::span<engine::Menu*>(g.shop.kanbanItem); },
      .sumi = [](GameScene& g) { return std::span<engine::Sprite*>(g.shop.kanbanSumi); },
      .owned = [](GameScene& g) { return std::span<int>(g.items.kanbanFlg); },
-     .getInfo = &GameScene::getKanbanInfo,
-     .setInfo = &GameScene::setKanbanInfo,
+     .getInfo = &Items::getKanbanInfo,
+     .setInfo = &Items::setKanbanInfo,
      .onSale = kKanbanKinds,
      .price = [](const GameScene& g, size_t i) { return g.items.kanbanPrice[i]; },
      .bought = buyKanban},

@@ -34,8 +34,8 @@ struct ShopTab {
 
   // The owned flags and their saved keys (none for the other items).
   std::span<int> (*owned)(GameScene&) = nullptr;
-  int (GameScene::*getInfo)(int) = nullptr;
-  void (GameScene::*setInfo)(int) = nullptr;
+  int (Items::*getInfo)(int) const = nullptr;
+  void (Items::*setInfo)(int) = nullptr;
 
   int onSale = 0;  // items 0..onSale-1 are sold through the buy window
   int (*price)(const GameScene&, size_t item) = nullptr;

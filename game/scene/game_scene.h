@@ -2,9 +2,9 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
-// The subsystems already made classes (MoneyExp, Tour, Feeding) stand at the end, each built
-// in the constructor with references to only what it uses; the scene implements the hooks
-// they call into subsystems that are not classes yet (LevelUpHooks).
+// The subsystems already made classes (Items, MoneyExp, Tour, Feeding) stand at the end, each
+// built in the constructor with references to only what it uses; the scene implements the
+// hooks they call into subsystems that are not classes yet (LevelUpHooks).
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
@@ -81,10 +81,9 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   void onTouchesEnded(const std::vector<engine::Touch*>& touches);
   bool onKeyBack() override;  // Escape / back: the top window's close button (scene/keys.cpp)
 
-  // Construction (scene/hud.cpp): backgrounds, gates, bottom bar and HUD; the reception.
+  // Construction (scene/hud.cpp): backgrounds, gates, bottom bar and HUD.
   void makeBackground();
   void makeHud();
-  void makeUketuke();
 
   // The driver's view of the scene: every member by name, gathered per subsystem.
   nlohmann::json describeState() const;
@@ -183,28 +182,6 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   void openNewNekoWin(int kind);
   void closeNewNekoWin();
   void tapNewNekoClose(engine::Node* sender);
-
-  // ===== items: gimmicks, reception, feeding (items/) =====
-
-  void setSikakePos();
-  int getSikakeInfo(int i);
-  void setSikakeInfo(int i);
-  float getKuhukuInfo(int i);
-  void setKuhukuInfo(int i, float full);
-  void makeSikake(int i, float x, float y);
-  void setUketukePos();
-
-  // Decorations and signboards (items/sousyoku.cpp): saved owned flags of this house (an
-  // index outside the kinds reads 0 and writes nothing), their pictures on the board (the
-  // signboard is the best owned one, tag 5000) and the signboard's cell per house.
-  int getSousyokuInfo(int i);
-  void setSousyokuInfo(int i);
-  int getKanbanInfo(int j);
-  void setKanbanInfo(int j);
-  void makeSousyoku(int i, int column, int row);
-  void makeKanban(int column, int row);
-  void setKanbanPos();
-  Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
@@ -369,6 +346,7 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls;
   // a class handed to another as its hooks (the tour to feeding) is built before it.
+  Items items;        // gimmicks, decorations, signboards, the reception (items/items.h)
   MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
   Tour tour;          // the first-run tour: its step, pages and arrow (progress/tour.h)
   Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
