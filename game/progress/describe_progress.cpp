@@ -11,9 +11,8 @@ nlohmann::json GameScene::describeProgressState() const {
   NEKO_DESCRIBE_IN(s, flags, windowOpen, levelUpPending, tapLock);
   // The shop.
   NEKO_DESCRIBE_IN(s, shop, shopTab, buyKind, buyIndex);
-  // The sound switch (held in CommonItem) and the new-cat tweet.
+  // The sound switch (held in CommonItem).
   s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
-  NEKO_DESCRIBE_IN(s, online, newNekoTweetText);
   NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
   tour.describe(s);
   return s;

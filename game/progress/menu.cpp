@@ -74,15 +74,17 @@ void GameScene::makeMenuWin() {
   menuWindow.soundSwitch = addChild(std::move(soundButton), z::kMenuButton);
   const engine::Vec2 soundAt = menuWindow.soundSwitch->getPosition();
 
-  auto tweet = engine::MenuItemImage::create(
-      "back/Menu/ButtonTwitter.png", "back/Menu/ButtonTwitter_Push.png", NEKO_TAP(tapTwitter));
+  auto tweet = engine::MenuItemImage::create("back/Menu/ButtonTwitter.png",
+                                             "back/Menu/ButtonTwitter_Push.png",
+                                             NEKO_TAP_ON(sharing, tapTwitter));
   tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
                      soundAt.y);
   menuWindow.menuTwitterMenu =
       addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
 
-  auto other = engine::MenuItemImage::create(
-      "back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png", NEKO_TAP(tapOtherApp));
+  auto other =
+      engine::MenuItemImage::create("back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
+                                    NEKO_TAP_ON(sharing, tapOtherApp));
   const engine::Size otherSize = other->getContentSize();
   other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
   const engine::Vec2 otherAt = other->getPosition();
@@ -172,7 +174,7 @@ void GameScene::backToBoardFromMenu() {
   openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
   online.bannerDone = false;
-  execGetHttpRequestGetBannerURL();
+  online.execGetHttpRequestGetBannerURL();
 }
 
 void GameScene::switchSound() {

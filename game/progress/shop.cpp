@@ -99,7 +99,7 @@ void GameScene::makeShopWin() {
                              {w / 2, bottom + 120}, "shopCloseMenu"),
                z::kShopClose);
 
-  makeSonotaItems();
+  rewards.makeSonotaItems();
 }
 
 void GameScene::openShopMenu() {
@@ -126,8 +126,8 @@ void GameScene::shopItemVisible(bool visible) {
   const ShopTab* tab = findShopTab(shop.shopTab);
   if (tab == nullptr) return;
   if (tab->cards == nullptr) {
-    for (int i = 0; i < static_cast<int>(online.sonotaItem.size()); ++i) {
-      shopItemSonotaVisible(visible, i);
+    for (int i = 0; i < static_cast<int>(rewards.sonotaItem.size()); ++i) {
+      rewards.shopItemSonotaVisible(visible, i);
     }
     return;
   }

@@ -158,7 +158,12 @@ GameScene::GameScene()
                   setNekoRareHosei();
                 }}),
       tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}) {}
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}),
+      online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, *this, rewards,
+              levelUp, menuWindow, shop, feeding, *this}),
+      rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
+               shop, sharing, *this}),
+      sharing({*this, flags, sound, online, menuWindow, tour}) {}
 GameScene::~GameScene() = default;
 
 namespace {
@@ -201,7 +206,7 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
 void buildWindows(GameScene& g) {
   g.makeBackground();
   g.makeHud();
-  g.makeBoostIcons();
+  g.online.makeBoostIcons();
   g.feeding.makeEsaWin();
   g.makeMenuWin();  // loads the sound switch first
   g.makeZukanWin();
@@ -212,9 +217,9 @@ void buildWindows(GameScene& g) {
   g.makeLevelUpWin();
   g.makeNoMoneyWin();
   g.feeding.makeNoEsaWin();
-  g.makeDougaWin();
-  g.makeForeMWin();
-  g.makeNoDataWin();
+  g.rewards.makeDougaWin();
+  g.online.makeForeMWin();
+  g.rewards.makeNoDataWin();
   g.makeNewNekoWin();
 }
 
@@ -289,11 +294,11 @@ bool GameScene::init() {
   // 15. The first server requests, none waiting for another: the maker's app count, the
   // banner chain (the menu waits for it), the tweets' store links, and whether the shop
   // offers the review item while it is unused. online.bannerDone is still false from construction.
-  execGetHttpRequestGetNewRelease();
-  execGetHttpRequestGetBannerURL();
-  execGetHttpRequestGetTweetURL();
+  online.execGetHttpRequestGetNewRelease();
+  online.execGetHttpRequestGetBannerURL();
+  online.execGetHttpRequestGetTweetURL();
   online.reviewDone = store.getIntegerForKey(key::kReview, 0);
-  if (online.reviewDone == 0) execGetHttpRequestGetRevFlg();
+  if (online.reviewDone == 0) online.execGetHttpRequestGetRevFlg();
   return true;
 }
 
