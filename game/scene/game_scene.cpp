@@ -49,7 +49,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   // A "TUTORIAL" that does not read as a number (damaged, or written by something else)
   // over a save with real progress: the tour's start below writes over it, so a copy of
   // the save is kept first.
-  if (g.saveBeyondTutorial()) {
+  if (g.tour.saveBeyondTutorial()) {
     const std::string copy = store.keepCopy("before-tour");
     if (copy.empty()) {
       // Never reset without the copy (a full disk, a read-only folder): the save is played
@@ -157,12 +157,13 @@ GameScene::GameScene()
                   cats.raikyakuSpd = getRaikyakuSpd();
                   setNekoRareHosei();
                 }}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, *this}),
+      tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}),
       online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, *this, rewards,
               levelUp, menuWindow, shop, feeding, *this}),
       rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
                shop, sharing, *this}),
-      sharing({*this, flags, sound, online, menuWindow, *this}) {}
+      sharing({*this, flags, sound, online, menuWindow, tour}) {}
 GameScene::~GameScene() = default;
 
 namespace {
@@ -227,12 +228,7 @@ void finishHouse(GameScene& g) {
   g.items.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
-  if (g.flags.tutorialFlg) {
-    g.tour.tutorialStep = 0;
-    g.tour.tutorialPage = 0;
-    g.tour.tutorialWaitFlg = false;
-    g.makeTutorial();
-  }
+  if (g.flags.tutorialFlg) g.tour.makeTutorial();
   g.moneyExp.setPlusExpPoint();
 }
 
