@@ -20,11 +20,10 @@ class Cats;
 class GameScene;
 class LevelUpHooks;
 class Sharing;
-class TourHooks;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
-struct Tour;
+class Tour;
 
 class CatWindows {
  public:
@@ -35,13 +34,10 @@ class CatWindows {
     const SceneGeometry& geometry;
     const Sound& sound;
     const Cats& cats;  // the catalogue: names, stars, the kinds met
-    Tour& tour;        // the tour's step (moved on after its first find) and its arrow
-    TourHooks& tourHooks;
+    Tour& tour;        // the tour: its step, its arrow, its reaction to a tap and its next page
     LevelUpHooks& levelUp;
     Sharing& sharing;  // the new-cat window's tweet button (built after the cat windows)
-    // Until the menu and the tour are their own classes: closeMenu, openMenu,
-    // openTutorialWin.
-    GameScene& game;
+    GameScene& game;   // until the menu is its own class: closeMenu, openMenu
   };
 
   explicit CatWindows(Context context) : c_(std::move(context)) {}

@@ -18,7 +18,6 @@
 namespace neko {
 
 class CatWindows;
-class GameScene;
 struct HouseLayout;
 struct Items;
 struct Ledger;
@@ -26,7 +25,7 @@ class MoneyExp;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
-struct Tour;
+class Tour;
 
 class Cats {
  public:
@@ -38,12 +37,11 @@ class Cats {
     const HouseLayout& house;  // the route, its turns and dash cells, the reception stop
     const int& stageNo;        // the house on show, for the gimmicks' movements
     const Sound& sound;
-    Items& items;         // the gimmicks' cells and facings; a scare lowers their fullness (saved)
-    MoneyExp& moneyExp;   // the level, the scares' EXP, the fee; the fee paid, the EXP gained
-    Ledger& ledger;       // the fees and the visits' EXP, counted for balance tools
-    Tour& tour;           // the tour's step, moved on by its second visitor's scare
+    Items& items;        // the gimmicks' cells and facings; a scare lowers their fullness (saved)
+    MoneyExp& moneyExp;  // the level, the scares' EXP, the fee; the fee paid, the EXP gained
+    Ledger& ledger;      // the fees and the visits' EXP, counted for balance tools
+    Tour& tour;  // the tour's step, moved on by its second visitor's scare, and its next page
     CatWindows& windows;  // announces a kind met (built after the cats)
-    GameScene& game;      // until the tour is its own class: openTutorialWin
   };
 
   explicit Cats(Context context) : c_(std::move(context)) {}

@@ -16,11 +16,11 @@
 #include "engine/services/log.h"
 #include "game/cats/cats.h"
 #include "game/data/assets.h"
+#include "game/online/sharing.h"
 #include "game/progress/level_up_hooks.h"
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/geometry.h"
 #include "game/scene/label_edges.h"
 #include "game/scene/scene_flags.h"
@@ -148,7 +148,7 @@ void CatWindows::tapNewNekoClose(engine::Node* /*sender*/) {
   if (c_.flags.tutorialFlg) {
     // The tour's first visitor has been announced: its next page opens 2 s later.
     c_.scene.runAction(engine::act::sequence(engine::act::delay(2), engine::act::call([this] {
-                                               c_.game.openTutorialWin();
+                                               c_.tour.openTutorialWin();
                                                c_.tour.tutorialStep += 1;
                                              })));
   }

@@ -18,7 +18,6 @@
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
 #include "game/progress/tutorial_steps.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/geometry.h"
 #include "game/scene/house_layout.h"
 #include "game/scene/scene_flags.h"
@@ -221,7 +220,7 @@ void Cats::walkScared(engine::Armature* neko, int kind, const WalkStep& step, si
   if (c_.flags.tutorialFlg && c_.tour.tutorialStep == tour::kSecondVisitor) {
     c_.tour.tutorialStep += 1;
     c_.scene.runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([this] {
-                                       c_.game.openTutorialWin();
+                                       c_.tour.openTutorialWin();
                                        c_.tour.tutorialStep += 1;
                                      })));
   }

@@ -14,7 +14,6 @@
 #include "game/data/assets.h"
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
-#include "game/progress/tour_hooks.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
@@ -188,7 +187,7 @@ void CatWindows::closeZukanWin() {
 void CatWindows::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
   if (c_.flags.tutorialFlg && c_.tour.tutorialStep != tour::kZukanButton) {
-    c_.tourHooks.mainTutorial();
+    c_.tour.mainTutorial();
     return;
   }
   if (c_.flags.tapBlocked()) return;
@@ -223,7 +222,7 @@ void CatWindows::tapZukanClose(engine::Node* /*sender*/) {
   zukanPage = 1;
   if (c_.flags.tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
-    c_.tourHooks.tutorialNextPageIn(0.3);
+    c_.tour.tutorialNextPageIn(0.3);
   }
   c_.sound.soundPlay(asset::kSoundButton);
   c_.flags.tapLock = false;

@@ -14,7 +14,7 @@ nlohmann::json GameScene::describeProgressState() const {
   // The sound switch (held in CommonItem).
   s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
   NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
-  NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
+  tour.describe(s);
   return s;
 }
 

@@ -135,7 +135,7 @@ void GameScene::closeMenu() {
 void GameScene::tapMenu(engine::Node* /*sender*/) {
   // The tour takes the menu button only at its menu step.
   if (flags.tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   // The menu waits for the banner request chain to end.
@@ -146,9 +146,9 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
   if (flags.tutorialFlg) {
     // The tour's menu step: its page closes, the menu button goes back under the tour's
     // mask, and the next page opens over the menu 0.3 s later.
-    closeTutorialWin();
+    tour.closeTutorialWin();
     hud.menuBtnMenu->setLocalZOrder(z::kHud);
-    tutorialNextPageIn(0.3);
+    tour.tutorialNextPageIn(0.3);
   }
   sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;
@@ -156,7 +156,7 @@ void GameScene::tapMenu(engine::Node* /*sender*/) {
 
 void GameScene::tapMenuClose(engine::Node* /*sender*/) {
   if (flags.tutorialFlg) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   if (flags.tapBlocked()) return;

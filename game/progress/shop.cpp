@@ -147,7 +147,7 @@ bool GameScene::shopButtonsBlocked() const {
 void GameScene::tapShop(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
   if (flags.tutorialFlg && tour.tutorialStep != tour::kShopButton) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   flags.tapLock = true;
@@ -156,8 +156,8 @@ void GameScene::tapShop(engine::Node* /*sender*/) {
   openShopMenu();
   if (flags.tutorialFlg) {
     // The tour's step 10 ends here.
-    hideTutoYajirusi();
-    tutorialNextPageIn(0.3);
+    tour.hideTutoYajirusi();
+    tour.tutorialNextPageIn(0.3);
   }
   sound.soundPlay(asset::kSoundPage);
   flags.tapLock = false;
@@ -169,7 +169,7 @@ namespace {
 void selectTab(GameScene& g, ShopKind kind) {
   if (g.shopButtonsBlocked()) return;
   if (g.flags.tutorialFlg) {
-    g.mainTutorial();
+    g.tour.mainTutorial();
     return;
   }
   g.flags.tapLock = true;
@@ -190,7 +190,7 @@ void GameScene::tapSonota(engine::Node* /*sender*/) { selectTab(*this, ShopKind:
 void GameScene::tapShopClose(engine::Node* /*sender*/) {
   if (shopButtonsBlocked()) return;
   if (flags.tutorialFlg) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   flags.tapLock = true;
@@ -226,7 +226,7 @@ void GameScene::tapShopCard(int kind, int item) {
     return;
   }
   if (flags.tutorialFlg && (item != 0 || tour.tutorialStep != tour::kGimmickCard)) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   if (item != 0) {
@@ -239,7 +239,7 @@ void GameScene::tapShopCard(int kind, int item) {
   openBuyWin(kind, 0);
   if (flags.tutorialFlg) {
     // The tour moves on to the purchase.
-    hideTutoYajirusi();
+    tour.hideTutoYajirusi();
     tour.tutorialStep += 1;
   }
   sound.soundPlay(asset::kSoundButton);

@@ -107,7 +107,7 @@ void GameScene::tapBuy(engine::Node* /*sender*/) {
   }
 
   if (flags.tutorialFlg) {
-    tutorialBuyStep();
+    tour.tutorialBuyStep();
   } else {
     openShopMenu();  // after a refusal the shop lies open beneath the no-money window
   }

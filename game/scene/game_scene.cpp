@@ -49,7 +49,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   // A "TUTORIAL" that does not read as a number (damaged, or written by something else)
   // over a save with real progress: the tour's start below writes over it, so a copy of
   // the save is kept first.
-  if (g.saveBeyondTutorial()) {
+  if (g.tour.saveBeyondTutorial()) {
     const std::string copy = store.keepCopy("before-tour");
     if (copy.empty()) {
       // Never reset without the copy (a full disk, a read-only folder): the save is played
@@ -153,15 +153,16 @@ std::unique_ptr<GameScene> GameScene::create() {
 GameScene::GameScene()
     : items({*this, geometry, stageNo}),
       moneyExp({*this, hud, flags, items, *this, cats}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, *this}),
+      tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}),
       cats({*this, flags, geometry, houseLayout, stageNo, sound, items, moneyExp, ledger, tour,
-            catWindows, *this}),
-      catWindows({*this, flags, geometry, sound, cats, tour, *this, *this, sharing, *this}),
+            catWindows}),
+      catWindows({*this, flags, geometry, sound, cats, tour, *this, sharing, *this}),
       online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, *this, rewards,
               levelUp, menuWindow, shop, feeding, catWindows}),
       rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
                shop, sharing, *this}),
-      sharing({*this, flags, sound, online, menuWindow, *this}) {}
+      sharing({*this, flags, sound, online, menuWindow, tour}) {}
 GameScene::~GameScene() = default;
 
 namespace {
@@ -226,12 +227,7 @@ void finishHouse(GameScene& g) {
   g.items.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
-  if (g.flags.tutorialFlg) {
-    g.tour.tutorialStep = 0;
-    g.tour.tutorialPage = 0;
-    g.tour.tutorialWaitFlg = false;
-    g.makeTutorial();
-  }
+  if (g.flags.tutorialFlg) g.tour.makeTutorial();
   g.moneyExp.setPlusExpPoint();
 }
 
