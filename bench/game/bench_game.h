@@ -114,7 +114,7 @@ class BenchGame {
   bool fillVisitors(int count, double gap) {
     for (int tries = 0; visitors() < count; ++tries) {
       if (tries == 10 * count) return false;
-      game_->makeNekoUser(true);
+      game_->cats.makeNekoUser(true);
       for (double t = 0; t < gap; t += kFrame) frame();
     }
     return true;
@@ -124,7 +124,7 @@ class BenchGame {
   bool topUpVisitors(int count) {
     for (int tries = 0; visitors() < count; ++tries) {
       if (tries == 10 * count) return false;
-      game_->makeNekoUser(true);
+      game_->cats.makeNekoUser(true);
     }
     return true;
   }

@@ -1,5 +1,7 @@
 // The twenty cat kinds: names, star classes, appearance divisors and EXP; the discovered
 // flags; the divisors by reputation level; the weighted choice of a visitor's kind.
+#include "game/cats/cats.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,7 +11,7 @@
 #include "engine/services/store.h"
 #include "game/data/balance.h"
 #include "game/data/save_keys.h"
-#include "game/scene/game_scene.h"
+#include "game/progress/money_exp.h"
 
 namespace neko {
 
@@ -46,47 +48,48 @@ void applyRareRow(int level, int divide, const std::array<int, kNekoKinds>& rare
 
 }  // namespace
 
-void GameScene::setNekoInfo() {
+void Cats::setNekoInfo() {
   for (int k = 0; k < kNekoKinds; ++k) {
     const auto i = static_cast<size_t>(k);
-    cats.nekoName[i] = kCatalogue[i].name;
-    cats.nekoRare[i] = kCatalogue[i].rare;
-    cats.nekoRate[i] = balanceTables().nekoRate[i];
-    cats.nekoExp[i] = balanceTables().nekoExp[i];
-    cats.nekoOn[i] = getNekoOn(k);
+    nekoName[i] = kCatalogue[i].name;
+    nekoRare[i] = kCatalogue[i].rare;
+    nekoRate[i] = balanceTables().nekoRate[i];
+    nekoExp[i] = balanceTables().nekoExp[i];
+    nekoOn[i] = getNekoOn(k);
   }
 }
 
-int GameScene::getNekoOn(int k) {
+int Cats::getNekoOn(int k) {
   return engine::Director::getInstance().store().getIntegerForKey(key::nekoOn(k), 0);
 }
 
-void GameScene::setNekoOn(int k) {
+void Cats::setNekoOn(int k) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::nekoOn(k), 1);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
-void GameScene::setNekoRareHosei() {
-  applyRareRow(moneyExp.hyobanLevel, 1, cats.nekoRare, cats.nekoRate);
-}
+void Cats::setNekoRareHosei() { applyRareRow(c_.moneyExp.hyobanLevel, 1, nekoRare, nekoRate); }
 
-void GameScene::setNekoRareHosei2() {
-  applyRareRow(moneyExp.hyobanLevel, 2, cats.nekoRare, cats.nekoRate);
-}
+void Cats::setNekoRareHosei2() { applyRareRow(c_.moneyExp.hyobanLevel, 2, nekoRare, nekoRate); }
 
-int GameScene::getNekoKind() {
+int Cats::getNekoKind() {
   engine::Random& random = engine::Director::getInstance().random();
   for (int k = kNekoKinds - 1; k >= 0; --k) {
     const uint32_t r = random.next();
     // A divisor below 1 would divide by zero; such a kind is never chosen.
-    const int rate = cats.nekoRate[static_cast<size_t>(k)];
+    const int rate = nekoRate[static_cast<size_t>(k)];
     if (rate >= 1 && r % static_cast<uint32_t>(rate) == 0) return k;
   }
   return 0;
 }
 
-std::string GameScene::getRareStr(int rare) const {
+void Cats::followLevel() {
+  raikyakuSpd = getRaikyakuSpd();
+  setNekoRareHosei();
+}
+
+std::string Cats::getRareStr(int rare) const {
   switch (rare) {
     case 1: return "★☆☆☆☆";
     case 2: return "★★☆☆☆";

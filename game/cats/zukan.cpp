@@ -1,6 +1,8 @@
 // The cat encyclopedia: all twenty kinds on four pages of six entries, opened from the menu
 // window. A discovered kind shows its picture, star backdrop, name and star string; an
 // undiscovered one its undiscovered picture on the one-star backdrop, without texts.
+#include "game/cats/cat_windows.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -8,10 +10,15 @@
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
+#include "game/cats/cats.h"
 #include "game/data/assets.h"
+#include "game/progress/sound.h"
+#include "game/progress/tour.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
+#include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -20,29 +27,40 @@ namespace {
 
 constexpr int kZukanEntries = 6;
 
-// The five nodes of encyclopedia entry e: frame, backdrop, picture, name and star string.
-void setEntryVisible(GameScene& g, size_t e, bool visible) {
-  for (engine::Node* n : std::initializer_list<engine::Node*>{
-           g.cats.zukanWaku[e], g.cats.zukanRarePict[e], g.cats.zukanNekoPict[e],
-           g.cats.zukanNameLabel[e], g.cats.zukanRareLabel[e]}) {
-    n->setVisible(visible);
-  }
-}
-
 std::string indexed(const char* member, int i) {
   return std::string(member) + "[" + std::to_string(i) + "]";
 }
 
 }  // namespace
 
-void GameScene::makeZukanWin() {
-  const float w = geometry.visibleSize.width;
+// The five nodes of each of the first `count` entries: frame, backdrop, picture, name and
+// star string.
+void CatWindows::setEntriesVisible(int count, bool visible) {
+  for (size_t e = 0; e < static_cast<size_t>(count) && e < zukanWaku.size(); ++e) {
+    for (engine::Node* n :
+         std::initializer_list<engine::Node*>{zukanWaku[e], zukanRarePict[e], zukanNekoPict[e],
+                                              zukanNameLabel[e], zukanRareLabel[e]}) {
+      n->setVisible(visible);
+    }
+  }
+}
+
+// The page label and the three buttons.
+void CatWindows::setControlsVisible(bool visible) {
+  for (engine::Node* n : std::initializer_list<engine::Node*>{zukanPageLabel, zukanPrevMenu,
+                                                              zukanNextMenu, zukanCloseMenu}) {
+    n->setVisible(visible);
+  }
+}
+
+void CatWindows::makeZukanWin() {
+  const float w = c_.geometry.visibleSize.width;
 
   auto win = hiddenSprite(engine::Sprite::create("back/Zukan/ZBack.png"),
-                          {w / 2, geometry.winCenterY}, "zukanWin");
-  cats.zukanWin = addChild(std::move(win), z::kZukanWin);
-  const engine::Vec2 at = cats.zukanWin->getPosition();
-  const engine::Size size = cats.zukanWin->getContentSize();
+                          {w / 2, c_.geometry.winCenterY}, "zukanWin");
+  zukanWin = c_.scene.addChild(std::move(win), z::kZukanWin);
+  const engine::Vec2 at = zukanWin->getPosition();
+  const engine::Size size = zukanWin->getContentSize();
 
   const std::array<float, 2> columnX = sideBySideX(at.x, size.width);
   const float row0 = at.y + size.height / 2 - 80 - 55;
@@ -50,49 +68,51 @@ void GameScene::makeZukanWin() {
   for (int i = 0; i < kZukanEntries; ++i) {
     auto frame = hiddenSprite(engine::Sprite::create("back/Zukan/Waku.png"),
                               {columnX[i % 2], rowY[i / 2]}, indexed("zukanWaku", i));
-    cats.zukanWaku[static_cast<size_t>(i)] = addChild(std::move(frame), z::kZukanFrame);
+    zukanWaku[static_cast<size_t>(i)] = c_.scene.addChild(std::move(frame), z::kZukanFrame);
     makeZukanItem(i);
   }
-  cats.zukanMaxPage = 4;
-  cats.zukanPageText = " / " + std::to_string(cats.zukanMaxPage);
-  cats.zukanPage = 1;
+  zukanMaxPage = 4;
+  zukanPageText = " / " + std::to_string(zukanMaxPage);
+  zukanPage = 1;
 
   auto close = engine::MenuItemImage::create(asset::kButtonClose, asset::kButtonClosePush,
                                              NEKO_TAP(tapZukanClose));
   close->setPosition(w / 2, at.y - size.height / 2 + 150 - 8);
   const engine::Vec2 closeAt = close->getPosition();
   const engine::Size closeSize = close->getContentSize();
-  cats.zukanCloseMenu =
-      addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
+  zukanCloseMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(close), "zukanCloseMenu"), z::kZukanButton);
 
-  auto page = engine::Label::createWithTTF("0" + cats.zukanPageText, asset::kFont, 25);
+  auto page = engine::Label::createWithTTF("0" + zukanPageText, asset::kFont, 25);
   page->setTextColor(engine::Color3B::black());
   page->setPosition(w / 2,
                     closeAt.y + closeSize.height / 2 + 15 + page->getContentSize().height / 2);
   page->setVisible(false);
   page->setName("zukanPageLabel");
-  cats.zukanPageLabel = addChild(std::move(page), z::kZukanPart);
+  zukanPageLabel = c_.scene.addChild(std::move(page), z::kZukanPart);
 
   auto prev = engine::MenuItemImage::create(
       "back/Zukan/ButtonBack.png", "back/Zukan/ButtonBack_Push.png", NEKO_TAP(tapZukanPrev));
   prev->setPosition(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeAt.y);
-  cats.zukanPrevMenu = addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
+  zukanPrevMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(prev), "zukanPrevMenu"), z::kZukanButton);
 
   auto next = engine::MenuItemImage::create(
       "back/Zukan/ButtonNext.png", "back/Zukan/ButtonNext_Push.png", NEKO_TAP(tapZukanNext));
   next->setPosition(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeAt.y);
-  cats.zukanNextMenu = addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
+  zukanNextMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(next), "zukanNextMenu"), z::kZukanButton);
 }
 
-void GameScene::makeZukanItem(int i) {
+void CatWindows::makeZukanItem(int i) {
   const auto e = static_cast<size_t>(i);
-  const engine::Vec2 f = cats.zukanWaku[e]->getPosition();
+  const engine::Vec2 f = zukanWaku[e]->getPosition();
 
   auto rare = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanRarePict", i));
-  cats.zukanRarePict[e] = addChild(std::move(rare), z::kZukanPart);
+  zukanRarePict[e] = c_.scene.addChild(std::move(rare), z::kZukanPart);
 
   auto neko = hiddenSprite(engine::Sprite::create(), {f.x - 43, f.y}, indexed("zukanNekoPict", i));
-  cats.zukanNekoPict[e] = addChild(std::move(neko), z::kZukanNekoPict);
+  zukanNekoPict[e] = c_.scene.addChild(std::move(neko), z::kZukanNekoPict);
 
   auto name = engine::Label::createWithTTF("", asset::kFont, 13);
   name->setTextColor(engine::Color3B::black());
@@ -100,7 +120,7 @@ void GameScene::makeZukanItem(int i) {
   name->setPosition(f.x - 5, f.y + 20);
   name->setVisible(false);
   name->setName(indexed("zukanNameLabel", i));
-  cats.zukanNameLabel[e] = addChild(std::move(name), z::kZukanPart);
+  zukanNameLabel[e] = c_.scene.addChild(std::move(name), z::kZukanPart);
 
   auto stars = engine::Label::createWithTTF("", asset::kFont, 13);
   stars->setTextColor(engine::Color3B::black());
@@ -108,128 +128,104 @@ void GameScene::makeZukanItem(int i) {
   stars->setPosition(f.x - 5, f.y - 20);
   stars->setVisible(false);
   stars->setName(indexed("zukanRareLabel", i));
-  cats.zukanRareLabel[e] = addChild(std::move(stars), z::kZukanPart);
+  zukanRareLabel[e] = c_.scene.addChild(std::move(stars), z::kZukanPart);
 }
 
-void GameScene::chgZukanPage(int page) {
-  cats.zukanItemCnt = 0;
+void CatWindows::chgZukanPage(int page) {
+  zukanItemCnt = 0;
   for (int i = 0; i < kZukanEntries; ++i) {
     const int k = kZukanEntries * (page - 1) + i;
     if (k < 0 || k >= kNekoKinds) break;
     const auto e = static_cast<size_t>(i);
     const auto kind = static_cast<size_t>(k);
-    cats.zukanNameLabel[e]->setString("");
-    cats.zukanRareLabel[e]->setString("");
+    zukanNameLabel[e]->setString("");
+    zukanRareLabel[e]->setString("");
     // The picture's name carries the discovered flag as its first digit; any saved value
     // other than 0 counts as discovered, so the name is always one of the two forms.
-    const int on = cats.nekoOn[kind] != 0 ? 1 : 0;
-    cats.zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) +
-                                      std::to_string(k) + ".png");
+    const int on = c_.cats.nekoOn[kind] != 0 ? 1 : 0;
+    zukanNekoPict[e]->setTexture("back/Zukan/Neko/Zukan_" + std::to_string(on) + std::to_string(k) +
+                                 ".png");
     if (on != 0) {
-      cats.zukanNameLabel[e]->setString(cats.nekoName[kind]);
-      cats.zukanRareLabel[e]->setString(getRareStr(cats.nekoRare[kind]));
-      cats.zukanRarePict[e]->setTexture(asset::kZukanRarePrefix +
-                                        std::to_string(cats.nekoRare[kind]) + ".png");
+      zukanNameLabel[e]->setString(c_.cats.nekoName[kind]);
+      zukanRareLabel[e]->setString(c_.cats.getRareStr(c_.cats.nekoRare[kind]));
+      zukanRarePict[e]->setTexture(asset::kZukanRarePrefix +
+                                   std::to_string(c_.cats.nekoRare[kind]) + ".png");
     } else {
-      cats.zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
+      zukanRarePict[e]->setTexture("back/Zukan/rare1.png");
     }
-    cats.zukanItemCnt = i + 1;
+    zukanItemCnt = i + 1;
   }
-  cats.zukanPageLabel->setString(std::to_string(page) + cats.zukanPageText);
+  zukanPageLabel->setString(std::to_string(page) + zukanPageText);
 }
 
-void GameScene::chgZukanDisp(int page) {
-  for (int i = 0; i < kZukanEntries; ++i) {
-    const auto e = static_cast<size_t>(i);
-    setEntryVisible(*this, e, false);
-  }
+void CatWindows::chgZukanDisp(int page) {
+  setEntriesVisible(kZukanEntries, false);
   chgZukanPage(page);
-  for (int i = 0; i < cats.zukanItemCnt; ++i) {
-    const auto e = static_cast<size_t>(i);
-    setEntryVisible(*this, e, true);
-  }
+  setEntriesVisible(zukanItemCnt, true);
 }
 
-void GameScene::openZukanWin() {
-  cats.zukanPage = 1;
-  chgZukanPage(cats.zukanPage);
-  popInWindow(cats.zukanWin, nullptr, [this] {
-    for (int i = 0; i < cats.zukanItemCnt; ++i) {
-      const auto e = static_cast<size_t>(i);
-      setEntryVisible(*this, e, true);
-    }
-    cats.zukanPageLabel->setVisible(true);
-    cats.zukanPrevMenu->setVisible(true);
-    cats.zukanNextMenu->setVisible(true);
-    cats.zukanCloseMenu->setVisible(true);
+void CatWindows::openZukanWin() {
+  zukanPage = 1;
+  chgZukanPage(zukanPage);
+  popInWindow(zukanWin, nullptr, [this] {
+    setEntriesVisible(zukanItemCnt, true);
+    setControlsVisible(true);
     // The tour pointed at the encyclopedia button; its arrow goes once the book is open.
-    if (flags.tutorialFlg && tour.tutorialYajirusi != nullptr)
-      tour.tutorialYajirusi->setVisible(false);
+    if (c_.flags.tutorialFlg && c_.tour.tutorialYajirusi != nullptr)
+      c_.tour.tutorialYajirusi->setVisible(false);
   });
 }
 
-void GameScene::closeZukanWin() {
+void CatWindows::closeZukanWin() {
   // A close during the pop-in must not show the entries afterwards.
-  cats.zukanWin->stopAllActions();
-  cats.zukanWin->setVisible(false);
-  for (int i = 0; i < kZukanEntries; ++i) {
-    const auto e = static_cast<size_t>(i);
-    setEntryVisible(*this, e, false);
-  }
-  cats.zukanPageLabel->setVisible(false);
-  cats.zukanPrevMenu->setVisible(false);
-  cats.zukanNextMenu->setVisible(false);
-  cats.zukanCloseMenu->setVisible(false);
+  zukanWin->stopAllActions();
+  zukanWin->setVisible(false);
+  setEntriesVisible(kZukanEntries, false);
+  setControlsVisible(false);
 }
 
-void GameScene::tapZukan(engine::Node* /*sender*/) {
+void CatWindows::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
-  if (flags.tutorialFlg && tour.tutorialStep != tour::kZukanButton) {
-    tour.mainTutorial();
+  if (c_.flags.tutorialFlg && c_.tour.tutorialStep != tour::kZukanButton) {
+    c_.tour.mainTutorial();
     return;
   }
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
-  closeMenu();
+  if (c_.flags.tapBlocked()) return;
+  c_.flags.tapLock = true;
+  c_.game.closeMenu();
   openZukanWin();
-  sound.soundPlay(asset::kSoundPage);
-  flags.tapLock = false;
+  c_.sound.soundPlay(asset::kSoundPage);
+  c_.flags.tapLock = false;
 }
 
-void GameScene::tapZukanPrev(engine::Node* /*sender*/) {
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
-  if (cats.zukanPage > 1) {
-    cats.zukanPage -= 1;
-    chgZukanDisp(cats.zukanPage);
-    sound.soundPlay(asset::kSoundPage);
+void CatWindows::turnZukanPage(int step) {
+  if (c_.flags.tapBlocked()) return;
+  c_.flags.tapLock = true;
+  // Before the first page and past the last there is nothing: no page, no sound.
+  if (step < 0 ? zukanPage > 1 : zukanPage < zukanMaxPage) {
+    zukanPage += step;
+    chgZukanDisp(zukanPage);
+    c_.sound.soundPlay(asset::kSoundPage);
   }
-  flags.tapLock = false;
+  c_.flags.tapLock = false;
 }
 
-void GameScene::tapZukanNext(engine::Node* /*sender*/) {
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
-  if (cats.zukanPage < cats.zukanMaxPage) {
-    cats.zukanPage += 1;
-    chgZukanDisp(cats.zukanPage);
-    sound.soundPlay(asset::kSoundPage);
-  }
-  flags.tapLock = false;
-}
+void CatWindows::tapZukanPrev(engine::Node* /*sender*/) { turnZukanPage(-1); }
 
-void GameScene::tapZukanClose(engine::Node* /*sender*/) {
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
+void CatWindows::tapZukanNext(engine::Node* /*sender*/) { turnZukanPage(1); }
+
+void CatWindows::tapZukanClose(engine::Node* /*sender*/) {
+  if (c_.flags.tapBlocked()) return;
+  c_.flags.tapLock = true;
   closeZukanWin();
-  openMenu();  // back to the menu window, over the same mask
-  cats.zukanPage = 1;
-  if (flags.tutorialFlg) {
+  c_.game.openMenu();  // back to the menu window, over the same mask
+  zukanPage = 1;
+  if (c_.flags.tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
-    tour.tutorialNextPageIn(0.3);
+    c_.tour.tutorialNextPageIn(0.3);
   }
-  sound.soundPlay(asset::kSoundButton);
-  flags.tapLock = false;
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
 }
 
 }  // namespace neko

@@ -10,6 +10,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/cats/cat_windows.h"
 #include "game/cats/cats.h"
 #include "game/data/assets.h"
 #include "game/data/balance.h"
@@ -117,7 +118,7 @@ bool Online::windowUnderForeM() const {
                                    c_.feeding.noEsaWin,
                                    c_.rewards.dougaWin,
                                    c_.rewards.noDataWin,
-                                   c_.cats.zukanWin};
+                                   c_.catWindows.zukanWin};
   for (const engine::Node* w : windows) {
     if (w != nullptr && w->isVisible()) return true;
   }

@@ -12,6 +12,7 @@
 #include "engine/services/http.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/cats/cats.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
 #include "game/data/save_keys.h"
@@ -23,7 +24,6 @@
 #include "game/progress/ledger.h"
 #include "game/progress/money_exp.h"
 #include "game/progress/sound.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
 
@@ -68,7 +68,7 @@ void Online::responceGetDate(engine::HttpClient& /*client*/, const engine::HttpR
   CommonItem& common = CommonItem::sharedCommonItem();
   if (common.firstDateFlg != 0) {
     common.firstDateFlg = 0;
-    c_.game.makeNekoUser(true);
+    c_.cats.makeNekoUser(true);
   }
 }
 
@@ -105,12 +105,12 @@ void Online::restoreDateTimers(const std::string& serverDate, const std::string&
 void Online::applyBoosts() {
   show(speedUpIcon, speedUpSec > 0);
   c_.cats.raikyakuSpdUp = speedUpSec > 0 ? kSpeedUpBonus : 0;
-  c_.cats.raikyakuSpd = c_.game.getRaikyakuSpd();
+  c_.cats.raikyakuSpd = c_.cats.getRaikyakuSpd();
   show(rareUpIcon, rareUpSec > 0);
   if (rareUpSec > 0) {
-    c_.game.setNekoRareHosei2();
+    c_.cats.setNekoRareHosei2();
   } else {
-    c_.game.setNekoRareHosei();
+    c_.cats.setNekoRareHosei();
   }
 }
 
@@ -128,7 +128,7 @@ void Online::setNoDate() {
   dataAnime.remove();
   c_.flags.busyFlg = false;
   // A visitor arrives at once, whether or not this is the first start.
-  c_.game.makeNekoUser(true);
+  c_.cats.makeNekoUser(true);
 }
 
 }  // namespace neko

@@ -218,10 +218,10 @@ void Rewards::closeEndCardAfter() {
 
   if (sonotaKind == 0) {
     c_.cats.raikyakuSpdUp = Online::kSpeedUpBonus;
-    c_.cats.raikyakuSpd = c_.game.getRaikyakuSpd();
+    c_.cats.raikyakuSpd = c_.cats.getRaikyakuSpd();
     show(c_.online.speedUpIcon, true);
   } else if (sonotaKind == 1) {
-    c_.game.setNekoRareHosei2();
+    c_.cats.setNekoRareHosei2();
     show(c_.online.rareUpIcon, true);
   } else if (sonotaKind == 2 && c_.moneyExp.hyobanLevel <= kMaxLevel - 1) {
     // Half the EXP that leaves the level above; level 98 has no entry above its own, so it

@@ -19,12 +19,12 @@
 namespace neko {
 
 class Feeding;
-class GameScene;
 class Items;
 class LevelUpHooks;
 class MoneyExp;
 class Rewards;
-struct Cats;
+class CatWindows;
+class Cats;
 struct Hud;
 struct Ledger;
 struct LevelUp;
@@ -40,13 +40,13 @@ class Online {
   struct Context {
     engine::Node& scene;  // the node tree (the banner, the icons, the window); requests' owner
     const SceneGeometry& geometry;
-    const Hud& hud;         // the bottom bar (the icons stand on it) and the windows' mask
-    SceneFlags& flags;      // busyFlg ended by the date answer; windowOpen, tapLock; the waits
-    const Sound& sound;     // the money sound of the present and the away bonus
-    MoneyExp& moneyExp;     // the present and the away bonus are paid; the entry fee
-    Ledger& ledger;         // where that money came from
-    const Items& items;     // the reception, where the away bonus floats up
-    Cats& cats;             // the visitors' speed-up, set from the speed-up boost
+    const Hud& hud;      // the bottom bar (the icons stand on it) and the windows' mask
+    SceneFlags& flags;   // busyFlg ended by the date answer; windowOpen, tapLock; the waits
+    const Sound& sound;  // the money sound of the present and the away bonus
+    MoneyExp& moneyExp;  // the present and the away bonus are paid; the entry fee
+    Ledger& ledger;      // where that money came from
+    const Items& items;  // the reception, where the away bonus floats up
+    Cats& cats;  // the visitors' speed-up and rarity, set from the boosts; the first visitor
     LevelUpHooks& levelUp;  // a level-up that waited for the away-bonus window opens
     Rewards& rewards;       // the shop's other items follow the date; its two windows
     // The windows the away-bonus window may stand over (read only).
@@ -54,7 +54,7 @@ class Online {
     const MenuWindow& menuWindow;
     const Shop& shop;
     const Feeding& feeding;
-    GameScene& game;  // until Cats is its own class: the visitors' speed, rarity, the first visitor
+    const CatWindows& catWindows;
   };
 
   explicit Online(Context context) : c_(context) {}

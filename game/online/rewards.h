@@ -22,7 +22,7 @@ class GameScene;
 class MoneyExp;
 class Online;
 class Sharing;
-struct Cats;
+class Cats;
 struct DateTimer;
 struct Hud;
 struct Ledger;
@@ -48,8 +48,8 @@ class Rewards {
     Cats& cats;              // the visitors' speed-up of the speed-up flyer
     const Shop& shop;        // the shop window the items stand in
     const Sharing& sharing;  // the food tweet's text
-    // Until Cats, the shop and the menu are classes of their own: the visitors' speed and
-    // rarity, the shop's opening and closing, its buttons' wait, the buy window, the board.
+    // Until the shop and the menu are classes of their own: the shop's opening and closing,
+    // its buttons' wait, the buy window, the board.
     GameScene& game;
   };
 

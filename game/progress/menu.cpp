@@ -58,8 +58,9 @@ void GameScene::makeMenuWin() {
   menuWindow.menuShopMenu =
       addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
 
-  auto zukan = engine::MenuItemImage::create("back/Menu/ButtonZukan.png",
-                                             "back/Menu/ButtonZukan_Push.png", NEKO_TAP(tapZukan));
+  auto zukan =
+      engine::MenuItemImage::create("back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
+                                    NEKO_TAP_ON(catWindows, tapZukan));
   const float zukanH = zukan->getContentSize().height;
   zukan->setPosition(w / 2, shopBottom - zukanH / 2);
   const float zukanBottom = zukan->getPositionY() - zukanH / 2;

@@ -12,6 +12,7 @@
 #include "engine/core/sprite.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
+#include "game/cats/cats.h"
 #include "game/data/assets.h"
 #include "game/data/balance.h"
 #include "game/data/describe.h"
@@ -109,7 +110,7 @@ void MoneyExp::addExpPoint(float amount) {
     (void)store.flush();  // a failure is logged; the store keeps the values
 
     entryPrice = getPrice(hyobanLevel);
-    if (c_.levelReached) c_.levelReached();
+    c_.cats.followLevel();
 
     if (c_.flags.windowOpen || c_.flags.newNekoWinOpen) {
       c_.flags.levelUpPending = true;

@@ -3,7 +3,7 @@
 // owned decorations and signboards, and the one EXP-gain procedure. Built by the scene with
 // what it touches; a level reached tells the others through its Context.
 #include <array>
-#include <functional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +12,7 @@
 
 namespace neko {
 
+class Cats;
 struct Hud;
 class Items;
 struct SceneFlags;
@@ -25,7 +26,7 @@ class MoneyExp {
     SceneFlags& flags;    // a window on show makes a new level wait (levelUpPending)
     const Items& items;   // the owned decorations and signboards, for the EXP bonus
     LevelUpHooks& levelUp;
-    std::function<void()> levelReached;  // the visitors follow the new level
+    Cats& cats;  // the visitors follow the new level (built after MoneyExp)
   };
 
   explicit MoneyExp(Context context) : c_(std::move(context)) {}

@@ -123,7 +123,7 @@ void Tour::dispTutoYajirusiUnder(const engine::Node* n) {
 
 void Tour::hideTutoYajirusi() { show(tutorialYajirusi, false); }
 
-void Tour::tutorial3() { c_.game.spawnNeko(0); }
+void Tour::tutorial3() { c_.game.cats.spawnNeko(0); }
 
 void Tour::tutorialFullStomachHeld() {
   // Its step 21: it moves on, once, however many gimmicks are owned.

@@ -19,8 +19,9 @@ nlohmann::json GameScene::describeSceneState() const {
   NEKO_DESCRIBE_IN(s, geometry, bottomMargin, gridLeft, gridTop, winCenterY);
   NEKO_DESCRIBE_IN(s, sound, soundExt);
   NEKO_DESCRIBE_IN(s, hud, moneyDisp);
-  NEKO_DESCRIBE(s, stageNo, rootCnt, rootCell, turnCnt, turnCell, turnDir, dushCnt, dushCell,
-                animeChgIdx, animeChgDir);
+  NEKO_DESCRIBE(s, stageNo);
+  NEKO_DESCRIBE_IN(s, houseLayout, rootCnt, rootCell, turnCnt, turnCell, turnDir, dushCnt, dushCell,
+                   animeChgIdx, animeChgDir);
   return s;
 }
 

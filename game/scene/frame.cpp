@@ -84,12 +84,12 @@ void GameScene::onEnter() {
   scheduleUpdate();
   cats.nekoSlotNo = 0;
   cats.raikyakuCnt = 0;
-  setNekoInfo();
-  cats.newNekoQueue.fill(false);
-  setNekoRareHosei();
+  cats.setNekoInfo();
+  catWindows.newNekoQueue.fill(false);
+  cats.setNekoRareHosei();
   runAction(act::every(
-      kSpawnTick, [this] { makeNekoUser(false); }, [this] { return quietSpawnTicks(); },
-      [this](uint64_t n) { skipQuietSpawnTicks(n); }));
+      kSpawnTick, [this] { cats.makeNekoUser(false); }, [this] { return cats.quietSpawnTicks(); },
+      [this](uint64_t n) { cats.skipQuietSpawnTicks(n); }));
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
   if (flags.tutorialFlg) {
@@ -153,14 +153,14 @@ void countDownTimers(GameScene& g, float dt) {
     if (g.online.speedUpSec < kTimerEnd) {
       hide(g.online.speedUpIcon);
       g.cats.raikyakuSpdUp = 0;
-      g.cats.raikyakuSpd = g.getRaikyakuSpd();
+      g.cats.raikyakuSpd = g.cats.getRaikyakuSpd();
     }
   }
   if (g.online.rareUpSec > 0) {
     countDown(g.online.rareUpSec, g.frameTexts.timers[5], elapsed, now);
     if (g.online.rareUpSec < kTimerEnd) {
       hide(g.online.rareUpIcon);
-      g.setNekoRareHosei();
+      g.cats.setNekoRareHosei();
     }
   }
 }

@@ -94,11 +94,11 @@ void placeHouse(GameScene& g, const CommonItem& common) {
   const auto stage = static_cast<size_t>(g.stageNo);
   const bool haveLayout = stage < common.rootList.size();
   if (haveLayout) {
-    g.rootCell = common.rootList[stage];
-    g.rootCnt = static_cast<int>(g.rootCell.size());
-    g.turnCell = common.turnList[stage];
-    g.turnCnt = static_cast<int>(g.turnCell.size());
-    g.turnDir = common.turnDirList[stage];
+    g.houseLayout.rootCell = common.rootList[stage];
+    g.houseLayout.rootCnt = static_cast<int>(g.houseLayout.rootCell.size());
+    g.houseLayout.turnCell = common.turnList[stage];
+    g.houseLayout.turnCnt = static_cast<int>(g.houseLayout.turnCell.size());
+    g.houseLayout.turnDir = common.turnDirList[stage];
   }
   g.items.setSikakePos();
   for (int i = 0; i < kSikakeSlots; ++i) {
@@ -118,8 +118,8 @@ void placeHouse(GameScene& g, const CommonItem& common) {
   if (stage < g.items.kanbanCell.size())
     g.items.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
   if (haveLayout) {
-    g.dushCell = common.dushList[stage];
-    g.dushCnt = static_cast<int>(g.dushCell.size());
+    g.houseLayout.dushCell = common.dushList[stage];
+    g.houseLayout.dushCnt = static_cast<int>(g.houseLayout.dushCell.size());
     for (size_t i = 0; i < g.items.sousyokuCell.size() && i < common.sousyokuList[stage].size();
          ++i) {
       g.items.sousyokuCell[i] = common.sousyokuList[stage][i];
@@ -152,15 +152,14 @@ std::unique_ptr<GameScene> GameScene::create() {
 // the header), each with only what it uses.
 GameScene::GameScene()
     : items({*this, geometry, stageNo}),
-      moneyExp({*this, hud, flags, items, *this,
-                [this] {
-                  cats.raikyakuSpd = getRaikyakuSpd();
-                  setNekoRareHosei();
-                }}),
+      moneyExp({*this, hud, flags, items, *this, cats}),
       tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
       feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}),
+      cats({*this, flags, geometry, houseLayout, stageNo, sound, items, moneyExp, ledger, tour,
+            catWindows}),
+      catWindows({*this, flags, geometry, sound, cats, tour, *this, sharing, *this}),
       online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, *this, rewards,
-              levelUp, menuWindow, shop, feeding, *this}),
+              levelUp, menuWindow, shop, feeding, catWindows}),
       rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
                shop, sharing, *this}),
       sharing({*this, flags, sound, online, menuWindow, tour}) {}
@@ -190,7 +189,7 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
   }
   g.moneyExp.entryPrice = g.moneyExp.getPrice(g.moneyExp.hyobanLevel);
   g.cats.raikyakuSpdUp = 0;
-  g.cats.raikyakuSpd = g.getRaikyakuSpd();
+  g.cats.raikyakuSpd = g.cats.getRaikyakuSpd();
   g.feeding.manpukuPush = false;
   g.sound.soundExt = ".ogg";
 
@@ -209,7 +208,7 @@ void buildWindows(GameScene& g) {
   g.online.makeBoostIcons();
   g.feeding.makeEsaWin();
   g.makeMenuWin();  // loads the sound switch first
-  g.makeZukanWin();
+  g.catWindows.makeZukanWin();
   // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
   // builds the other-items tab) and the buy window.
   g.makeShopWin();
@@ -220,7 +219,7 @@ void buildWindows(GameScene& g) {
   g.rewards.makeDougaWin();
   g.online.makeForeMWin();
   g.rewards.makeNoDataWin();
-  g.makeNewNekoWin();
+  g.catWindows.makeNewNekoWin();
 }
 
 // Step 12: the reception; the tutorial hook; the EXP bonus of the owned items.
@@ -281,9 +280,9 @@ bool GameScene::init() {
   startMusic(common);
 
   // 14. Reception stop and the facing after it, per house; the window flags start clear.
-  for (size_t s = 0; s < animeChgIdx.size(); ++s) {
-    animeChgIdx[s] = 1;
-    animeChgDir[s] = kDirUp;
+  for (size_t s = 0; s < houseLayout.animeChgIdx.size(); ++s) {
+    houseLayout.animeChgIdx[s] = 1;
+    houseLayout.animeChgDir[s] = kDirUp;
   }
   flags.windowOpen = false;
   flags.levelUpPending = false;

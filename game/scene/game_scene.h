@@ -2,10 +2,10 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
-// The subsystems already made classes (Items, MoneyExp, Tour, Feeding, Online, Rewards,
-// Sharing) stand at the end, each built in the constructor with references to only what it
-// uses; the scene implements the hooks they call into subsystems that are not classes yet
-// (LevelUpHooks).
+// The subsystems already made classes (Items, MoneyExp, Tour, Feeding, Cats, CatWindows,
+// Online, Rewards, Sharing) stand at the end, each built in the constructor with references
+// to only what it uses; the scene implements the hooks they call into subsystems that are
+// not classes yet (LevelUpHooks).
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
@@ -23,8 +23,8 @@
 
 #include "engine/core/node.h"
 #include "engine/core/types.h"
+#include "game/cats/cat_windows.h"
 #include "game/cats/cats.h"
-#include "game/data/cell.h"
 #include "game/data/limits.h"
 #include "game/items/feeding.h"
 #include "game/items/items.h"
@@ -40,6 +40,7 @@
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
 #include "game/scene/geometry.h"
+#include "game/scene/house_layout.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
 
@@ -100,16 +101,7 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   Sound sound;             // the sound effects
 
   // The house layout of stageNo, copied from CommonItem at creation, never changed after.
-  int rootCnt = 0;
-  std::vector<Cell> rootCell;
-  int turnCnt = 0;
-  std::vector<Cell> turnCell;
-  std::vector<int> turnDir;
-  int dushCnt = 0;
-  std::vector<Cell> dushCell;
-  // Route index of the reception stop and the facing after it, per house.
-  std::array<int, kStages> animeChgIdx{};
-  std::array<int, kStages> animeChgDir{};
+  HouseLayout houseLayout;
 
   Hud hud;  // the HUD's nodes and the windows' mask
   // What the per-frame callback last read or wrote (scene/frame.cpp): the money label's
@@ -134,57 +126,7 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   };
   FrameTexts frameTexts;
 
-  // ===== cats: catalogue, spawning, walk (cats/) =====
-
-  void setNekoInfo();
-  int getNekoOn(int k);
-  void setNekoOn(int k);
-  void setNekoRareHosei();
-  void setNekoRareHosei2();
-  int getNekoKind();
-  std::string getRareStr(int rare) const;
-  void makeNekoUser(bool force);
-  // How many of the coming spawn ticks would only count (or do nothing, while a guard holds:
-  // all of them).
-  uint64_t quietSpawnTicks() const;
-  // Does what n quiet spawn ticks do.
-  void skipQuietSpawnTicks(uint64_t n);
-  // A visitor of kind k (0..19) comes in: a kind not met yet is discovered first (the new-cat
-  // window, or its queue while the window shows), then the cat walks in from the entrance
-  // in the next visitor slot. Another k is logged and spawns nothing.
-  void spawnNeko(int k);
-  int getRaikyakuSpd() const;
-  void moveNeko(engine::Armature* neko, int kind);
-  // The walk's movement names, pose + direction text + kind ("Bibiri_Up_3"), each built once
-  // and kept (cats/walk.cpp): a walked cell builds no text. Poses kPoseNormal, kPoseBibiri,
-  // kPoseBikkuri; a direction code outside 0..3 has no text.
-  static constexpr int kPoseNormal = 0;
-  static constexpr int kPoseBibiri = 1;
-  static constexpr int kPoseBikkuri = 2;
-  const std::string& walkMovementName(int pose, int dir, int kind);
-
-  Cats cats;      // the catalogue, spawning, the walk's names, the cat windows (cats/cats.h)
   Ledger ledger;  // where EXP and money came from and went, for balance tools
-
-  // ----- encyclopedia and new-cat window (cats/zukan.cpp, cats/new_neko.cpp) -----
-  // Both built hidden at creation. The encyclopedia shows the twenty kinds six to a page;
-  // the new-cat window announces a kind found by a visitor, and kinds found while it shows
-  // wait in newNekoQueue.
-  void makeZukanWin();
-  void makeZukanItem(int i);
-  void chgZukanPage(int page);  // fills the entries of a page
-  void chgZukanDisp(int page);  // shows a page: the filled entries only
-  void openZukanWin();
-  void closeZukanWin();
-  void tapZukan(engine::Node* sender);
-  void tapZukanPrev(engine::Node* sender);
-  void tapZukanNext(engine::Node* sender);
-  void tapZukanClose(engine::Node* sender);
-  void makeNewNekoWin();
-  // The caller sets newNekoWinOpen first.
-  void openNewNekoWin(int kind);
-  void closeNewNekoWin();
-  void tapNewNekoClose(engine::Node* sender);
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
@@ -258,13 +200,15 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls;
   // a class handed to another as its hooks (the tour to feeding) is built before it.
-  Items items;        // gimmicks, decorations, signboards, the reception (items/items.h)
-  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
-  Tour tour;          // the first-run tour: its step, pages and arrow (progress/tour.h)
-  Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
-  Online online;      // the server's answers and date, the timers, the away bonus (online/online.h)
-  Rewards rewards;    // the shop's other items and their rewards (online/rewards.h)
-  Sharing sharing;    // the tweets and the maker's page (online/sharing.h)
+  Items items;            // gimmicks, decorations, signboards, the reception (items/items.h)
+  MoneyExp moneyExp;      // money, EXP and the level (progress/money_exp.h)
+  Tour tour;              // the first-run tour: its step, pages and arrow (progress/tour.h)
+  Feeding feeding;        // the food held and the feeding windows (items/feeding.h)
+  Cats cats;              // the catalogue, spawning and the walk (cats/cats.h)
+  CatWindows catWindows;  // the encyclopedia and the new-cat window (cats/cat_windows.h)
+  Online online;    // the server's answers and date, the timers, the away bonus (online/online.h)
+  Rewards rewards;  // the shop's other items and their rewards (online/rewards.h)
+  Sharing sharing;  // the tweets and the maker's page (online/sharing.h)
 };
 
 }  // namespace neko

@@ -13,18 +13,18 @@ bool GameScene::onKeyBack() {
   if (tour.tutorialWin != nullptr && tour.tutorialWin->isShown()) return false;
   // Close buttons, topmost window first (by their drawing order).
   const std::array<engine::Menu*, 12> closeButtons = {
-      cats.newNekoCloseMenu,     // the new-cat window
-      rewards.noDataCloseBtn,    // a reward's communication failed
-      online.foreMCloseBtn,      // the away bonus
-      rewards.dougaNoBtn,        // a reward's confirmation: "No"
-      shop.noMoneyCloseMenu,     // not enough money, over the shop
-      feeding.noEsaCloseMenu,    // no food
-      levelUp.levelUpCloseMenu,  // level up
-      shop.buyNoMenu,            // buy: "not buying"
-      feeding.esaNoMenu,         // feeding: "NO"
-      shop.shopCloseMenu,        // the shop
-      cats.zukanCloseMenu,       // the encyclopedia
-      menuWindow.menuCloseMenu,  // the menu
+      catWindows.newNekoCloseMenu,  // the new-cat window
+      rewards.noDataCloseBtn,       // a reward's communication failed
+      online.foreMCloseBtn,         // the away bonus
+      rewards.dougaNoBtn,           // a reward's confirmation: "No"
+      shop.noMoneyCloseMenu,        // not enough money, over the shop
+      feeding.noEsaCloseMenu,       // no food
+      levelUp.levelUpCloseMenu,     // level up
+      shop.buyNoMenu,               // buy: "not buying"
+      feeding.esaNoMenu,            // feeding: "NO"
+      shop.shopCloseMenu,           // the shop
+      catWindows.zukanCloseMenu,    // the encyclopedia
+      menuWindow.menuCloseMenu,     // the menu
   };
   for (engine::Menu* menu : closeButtons) {
     if (menu == nullptr || !menu->isShown()) continue;

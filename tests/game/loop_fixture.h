@@ -98,7 +98,7 @@ class LoopRun : public startup_test::GameRun {
   engine::Armature* spawn() {
     std::set<uint64_t> before;
     for (engine::Armature* v : visitors()) before.insert(v->id());
-    game_->makeNekoUser(true);
+    game_->cats.makeNekoUser(true);
     for (engine::Armature* v : visitors()) {
       if (before.count(v->id()) == 0) return v;
     }
@@ -114,8 +114,8 @@ class LoopRun : public startup_test::GameRun {
   int routeIndex(const engine::Node* n) const {
     const neko::Cell cell{game_->geometry.getPosX(n->getPositionX()),
                           game_->geometry.getPosY(n->getPositionY())};
-    for (size_t j = 0; j < game_->rootCell.size(); ++j) {
-      if (game_->rootCell[j] == cell) return static_cast<int>(j);
+    for (size_t j = 0; j < game_->houseLayout.rootCell.size(); ++j) {
+      if (game_->houseLayout.rootCell[j] == cell) return static_cast<int>(j);
     }
     return -1;
   }

@@ -34,20 +34,20 @@ class Screens : public Windows {
     visit("menu");
     g->closeMenu();
 
-    g->openZukanWin();
+    g->catWindows.openZukanWin();
     run(kPopIn);
-    for (int page = 1; page <= g->cats.zukanMaxPage; ++page) {
-      g->chgZukanDisp(page);
+    for (int page = 1; page <= g->catWindows.zukanMaxPage; ++page) {
+      g->catWindows.chgZukanDisp(page);
       visit("encyclopedia page " + std::to_string(page));
     }
-    g->closeZukanWin();
+    g->catWindows.closeZukanWin();
 
     for (int k : {0, 7, 13, 19}) {
-      g->openNewNekoWin(k);
+      g->catWindows.openNewNekoWin(k);
       run(kPopIn);
       visit("new cat " + std::to_string(k));
     }
-    g->closeNewNekoWin();
+    g->catWindows.closeNewNekoWin();
 
     for (int tab = 0; tab < 4; ++tab) {
       g->shopItemVisible(false);

@@ -248,17 +248,17 @@ TEST_F(GameRun, StageParametersAndLayoutCopy) {
   EXPECT_EQ(g->moneyExp.kanbanExp, (std::array<float, 3>{50, 150, 250}));
   EXPECT_EQ(g->items.kanbanPrice, (std::array<int, 3>{55000, 300000, 3000000}));
   EXPECT_EQ(g->items.sonotaPrice[0], 500);
-  EXPECT_EQ(g->animeChgIdx, (std::array<int, 3>{1, 1, 1}));
-  EXPECT_EQ(g->animeChgDir, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(g->houseLayout.animeChgIdx, (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(g->houseLayout.animeChgDir, (std::array<int, 3>{0, 0, 0}));
 
   const CommonItem& c = CommonItem::sharedCommonItem();
-  EXPECT_EQ(g->rootCnt, 49);
-  EXPECT_EQ(g->rootCell, c.rootList[0]);
-  EXPECT_EQ(g->turnCnt, 14);
-  EXPECT_EQ(g->turnCell, c.turnList[0]);
-  EXPECT_EQ(g->turnDir, c.turnDirList[0]);
-  EXPECT_EQ(g->dushCnt, 1);
-  EXPECT_EQ(g->dushCell, c.dushList[0]);
+  EXPECT_EQ(g->houseLayout.rootCnt, 49);
+  EXPECT_EQ(g->houseLayout.rootCell, c.rootList[0]);
+  EXPECT_EQ(g->houseLayout.turnCnt, 14);
+  EXPECT_EQ(g->houseLayout.turnCell, c.turnList[0]);
+  EXPECT_EQ(g->houseLayout.turnDir, c.turnDirList[0]);
+  EXPECT_EQ(g->houseLayout.dushCnt, 1);
+  EXPECT_EQ(g->houseLayout.dushCell, c.dushList[0]);
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(g->items.sikakeCell[i], c.sikakeList[0][i]);
     EXPECT_EQ(g->items.sikakeDir[i], c.sikakeDirList[0][i]);

@@ -21,7 +21,7 @@ TEST_F(Cats, KindZeroIsAbout70PercentOfTheVisitorsAtLevelOne) {
   engine::Director::getInstance().random().seed(12345);
   constexpr int kDraws = 200'000;
   std::array<int, neko::kNekoKinds> seen{};
-  for (int n = 0; n < kDraws; ++n) seen[static_cast<size_t>(game_->getNekoKind())] += 1;
+  for (int n = 0; n < kDraws; ++n) seen[static_cast<size_t>(game_->cats.getNekoKind())] += 1;
   // (9/10)^3 (99/100)^3 (999/1000)^6 (9999/10000)^3 (99999/100000)^4 = 0.7029...
   EXPECT_NEAR(seen[0] / double(kDraws), 0.7029, 0.005);
   int classOne = 0;
@@ -36,7 +36,7 @@ TEST_F(Cats, EachKindTriedDrawsOneNumberOfItsOwn) {
     random.seed(seed);
     engine::Random mirror;
     mirror.seed(seed);
-    const int k = game_->getNekoKind();
+    const int k = game_->cats.getNekoKind();
     // Kinds 19 down to k were tried: 20 - k numbers.
     int expectedKind = 0;
     for (int tried = neko::kNekoKinds - 1; tried >= 0; --tried) {
@@ -73,10 +73,10 @@ TEST_F(Cats, DivisorsFollowTheLevelRowAndTheBoostHalvesThem) {
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.level));
     game_->moneyExp.hyobanLevel = row.level;
-    game_->setNekoInfo();
-    game_->setNekoRareHosei();
+    game_->cats.setNekoInfo();
+    game_->cats.setNekoRareHosei();
     for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->cats.nekoRate[of[c]], row.normal[c]);
-    game_->setNekoRareHosei2();
+    game_->cats.setNekoRareHosei2();
     for (size_t c = 0; c < 4; ++c) EXPECT_EQ(game_->cats.nekoRate[of[c]], row.boosted[c]);
     EXPECT_EQ(game_->cats.nekoRate[0], 1);
     EXPECT_EQ(game_->cats.nekoRate[1], 10);
@@ -85,11 +85,11 @@ TEST_F(Cats, DivisorsFollowTheLevelRowAndTheBoostHalvesThem) {
 
 TEST_F(Cats, StarStrings) {
   ASSERT_NE(play(), nullptr);
-  EXPECT_EQ(game_->getRareStr(0), "");
-  EXPECT_EQ(game_->getRareStr(1), "★☆☆☆☆");
-  EXPECT_EQ(game_->getRareStr(4), "★★★★☆");
-  EXPECT_EQ(game_->getRareStr(5), "★★★★★");
-  EXPECT_EQ(game_->getRareStr(6), "");
+  EXPECT_EQ(game_->cats.getRareStr(0), "");
+  EXPECT_EQ(game_->cats.getRareStr(1), "★☆☆☆☆");
+  EXPECT_EQ(game_->cats.getRareStr(4), "★★★★☆");
+  EXPECT_EQ(game_->cats.getRareStr(5), "★★★★★");
+  EXPECT_EQ(game_->cats.getRareStr(6), "");
 }
 
 TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
@@ -98,11 +98,11 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
   ASSERT_NE(play(save), nullptr);
   clearVisitors();
   // The first visitor may have been a new kind already.
-  if (game_->flags.newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+  if (game_->flags.newNekoWinOpen) game_->catWindows.tapNewNekoClose(nullptr);
   // Scene entry read the saved flags.
   EXPECT_EQ(game_->cats.nekoOn[3], 1);
   EXPECT_EQ(game_->cats.nekoOn[5], 0);
-  EXPECT_EQ(game_->getNekoOn(3), 1);
+  EXPECT_EQ(game_->cats.getNekoOn(3), 1);
 
   for (int n = 0; n < 30; ++n) {
     const auto before = store().all();
@@ -122,7 +122,7 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
     }
     // A new kind opens the new-cat window, which holds the visitors back until it closes.
     EXPECT_EQ(game_->flags.newNekoWinOpen, known[static_cast<size_t>(k)] == 0);
-    if (game_->flags.newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+    if (game_->flags.newNekoWinOpen) game_->catWindows.tapNewNekoClose(nullptr);
     EXPECT_FALSE(game_->flags.newNekoWinOpen);
     v->removeFromParent();
   }
@@ -131,11 +131,11 @@ TEST_F(Cats, ANewKindIsSavedAsDiscoveredAndAnnounced) {
 TEST_F(Cats, AKindOutsideTheCatalogueSpawnsNothing) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
-  if (game_->flags.newNekoWinOpen) game_->tapNewNekoClose(nullptr);
+  if (game_->flags.newNekoWinOpen) game_->catWindows.tapNewNekoClose(nullptr);
   const auto known = game_->cats.nekoOn;
   const int slot = game_->cats.nekoSlotNo;
   for (const int k : {-1, neko::kNekoKinds, 1 << 30}) {
-    game_->spawnNeko(k);
+    game_->cats.spawnNeko(k);
     EXPECT_TRUE(visitors().empty()) << k;
     EXPECT_FALSE(game_->flags.newNekoWinOpen) << k;
   }
@@ -157,7 +157,7 @@ TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
     if (c.speedUp) {
       game_->online.speedUpSec = 1000;
       game_->cats.raikyakuSpdUp = 50;
-      game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
+      game_->cats.raikyakuSpd = game_->cats.getRaikyakuSpd();
     }
     EXPECT_EQ(game_->cats.raikyakuSpd, 250 - game_->cats.raikyakuSpdUp - c.level);
     // Spawn moments, from the first regular one on (the no-date visitor came at start).
@@ -179,7 +179,7 @@ TEST_F(Cats, AVisitorComesEveryRaikyakuSpdPlusOneTicks) {
 TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
-  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpd = game_->cats.getRaikyakuSpd();
   frames(60);
   bool neko::SceneFlags::*guards[] = {&neko::SceneFlags::tutorialFlg,
                                       &neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::busyFlg,
@@ -189,7 +189,7 @@ TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
     game_->flags.*guard = true;
     frames(120);
     EXPECT_EQ(game_->cats.raikyakuCnt, counted);
-    game_->makeNekoUser(true);
+    game_->cats.makeNekoUser(true);
     EXPECT_TRUE(visitors().empty());
     game_->flags.*guard = false;
     frames(60);
@@ -201,7 +201,7 @@ TEST_F(Cats, WhileAGuardHoldsTheCounterStandsStillAndNoVisitorComes) {
 TEST_F(Cats, AForcedSpawnResetsTheCounter) {
   ASSERT_NE(play(), nullptr);
   clearVisitors();
-  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpd = game_->cats.getRaikyakuSpd();
   frames(600);
   EXPECT_GT(game_->cats.raikyakuCnt, 50);
   ASSERT_NE(spawn(), nullptr);

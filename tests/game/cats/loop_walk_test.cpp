@@ -125,8 +125,9 @@ TEST_F(Walk, AHungryOrUnownedGimmickIsPassedLikeAPlainCell) {
   clearVisitors();
   auto indexOf = [&](int slot) {
     const auto& cell = game_->items.sikakeCell[static_cast<size_t>(slot)];
-    return static_cast<int>(std::find(game_->rootCell.begin(), game_->rootCell.end(), cell) -
-                            game_->rootCell.begin());
+    return static_cast<int>(
+        std::find(game_->houseLayout.rootCell.begin(), game_->houseLayout.rootCell.end(), cell) -
+        game_->houseLayout.rootCell.begin());
   };
   std::vector<int> expected;
   for (int i : {0, 1, 3, 5}) expected.push_back(indexOf(i));

@@ -24,9 +24,10 @@ std::map<std::string, engine::StoreValue> nothingDiscovered() {
 }
 
 std::vector<engine::Node*> windowNodes(const GameScene& g) {
-  return {g.cats.newNekoBack,     g.cats.newNekoWin,       g.cats.newNekoPict,
-          g.cats.newNekoRarePict, g.cats.newNekoNameLabel, g.cats.newNekoTwitterMenu,
-          g.cats.newNekoCloseMenu};
+  return {g.catWindows.newNekoBack,      g.catWindows.newNekoWin,
+          g.catWindows.newNekoPict,      g.catWindows.newNekoRarePict,
+          g.catWindows.newNekoNameLabel, g.catWindows.newNekoTwitterMenu,
+          g.catWindows.newNekoCloseMenu};
 }
 
 bool windowHidden(const GameScene& g) {
@@ -48,7 +49,7 @@ bool musicPlaying() { return engine::Director::getInstance().audio().isBackgroun
 // Shows kind k as a spawn would.
 void announce(GameScene& g, int k) {
   g.flags.newNekoWinOpen = true;
-  g.openNewNekoWin(k);
+  g.catWindows.openNewNekoWin(k);
 }
 
 TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
@@ -58,31 +59,31 @@ TEST_F(Windows, NewCatWindowIsBuiltHiddenAtItsPlaces) {
   EXPECT_FALSE(g->flags.newNekoWinOpen);
 
   const float w = g->geometry.visibleSize.width;
-  const engine::Vec2 at = g->cats.newNekoWin->getPosition();
-  const engine::Size size = g->cats.newNekoWin->getContentSize();
+  const engine::Vec2 at = g->catWindows.newNekoWin->getPosition();
+  const engine::Size size = g->catWindows.newNekoWin->getContentSize();
   ASSERT_GT(size.width, 0);
   EXPECT_EQ(at, engine::Vec2(w / 2, g->geometry.winCenterY));
-  EXPECT_EQ(g->cats.newNekoBack->getArmatureName(), "ZBack");
-  EXPECT_EQ(g->cats.newNekoBack->getCurrentMovementID(), "ZBack");
-  EXPECT_EQ(g->cats.newNekoBack->getPosition(), at);
-  EXPECT_FLOAT_EQ(g->cats.newNekoBack->getScale(), 2);
-  EXPECT_EQ(g->cats.newNekoPict->getPosition(), engine::Vec2(w / 2, at.y + 20));
-  EXPECT_EQ(g->cats.newNekoRarePict->getPosition(), engine::Vec2(w / 2, at.y + 20));
+  EXPECT_EQ(g->catWindows.newNekoBack->getArmatureName(), "ZBack");
+  EXPECT_EQ(g->catWindows.newNekoBack->getCurrentMovementID(), "ZBack");
+  EXPECT_EQ(g->catWindows.newNekoBack->getPosition(), at);
+  EXPECT_FLOAT_EQ(g->catWindows.newNekoBack->getScale(), 2);
+  EXPECT_EQ(g->catWindows.newNekoPict->getPosition(), engine::Vec2(w / 2, at.y + 20));
+  EXPECT_EQ(g->catWindows.newNekoRarePict->getPosition(), engine::Vec2(w / 2, at.y + 20));
 
-  const engine::Node* close = button(g->cats.newNekoCloseMenu);
+  const engine::Node* close = button(g->catWindows.newNekoCloseMenu);
   const float closeY = at.y - size.height / 2 + 75;
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2 - size.width / 4 + 20, closeY));
-  EXPECT_EQ(button(g->cats.newNekoTwitterMenu)->getPosition(),
+  EXPECT_EQ(button(g->catWindows.newNekoTwitterMenu)->getPosition(),
             engine::Vec2(w / 2 + size.width / 4 - 20, closeY));
-  EXPECT_EQ(g->cats.newNekoNameLabel->getAnchorPoint(), engine::Vec2(0.5f, 0));
-  EXPECT_EQ(g->cats.newNekoNameLabel->getPosition(),
+  EXPECT_EQ(g->catWindows.newNekoNameLabel->getAnchorPoint(), engine::Vec2(0.5f, 0));
+  EXPECT_EQ(g->catWindows.newNekoNameLabel->getPosition(),
             engine::Vec2(w / 2, closeY + close->getContentSize().height / 2 + 15));
 
   const std::vector<std::pair<engine::Node*, int>> z = {
-      {g->cats.newNekoBack, 45},       {g->cats.newNekoWin, 46},
-      {g->cats.newNekoRarePict, 47},   {g->cats.newNekoPict, 48},
-      {g->cats.newNekoNameLabel, 47},  {g->cats.newNekoCloseMenu, 47},
-      {g->cats.newNekoTwitterMenu, 48}};
+      {g->catWindows.newNekoBack, 45},       {g->catWindows.newNekoWin, 46},
+      {g->catWindows.newNekoRarePict, 47},   {g->catWindows.newNekoPict, 48},
+      {g->catWindows.newNekoNameLabel, 47},  {g->catWindows.newNekoCloseMenu, 47},
+      {g->catWindows.newNekoTwitterMenu, 48}};
   for (const auto& [node, order] : z) EXPECT_EQ(node->getLocalZOrder(), order) << node->getName();
 }
 
@@ -98,8 +99,8 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
   const int k = std::stoi(v[0]->getArmatureName().substr(7));
   const auto kind = static_cast<size_t>(k);
   EXPECT_EQ(saved("NEKOON" + std::to_string(k)), 1);
-  EXPECT_TRUE(g->cats.newNekoWin->isVisible());
-  EXPECT_TRUE(g->cats.newNekoBack->isVisible());
+  EXPECT_TRUE(g->catWindows.newNekoWin->isVisible());
+  EXPECT_TRUE(g->catWindows.newNekoBack->isVisible());
   EXPECT_FALSE(musicPlaying());
   const std::vector<Json> opened = allEvents();
   EXPECT_EQ(soundPaths(opened), std::vector<std::string>{"sound/New.ogg"});
@@ -108,23 +109,23 @@ TEST_F(Windows, ANewKindOpensTheWindowAndHoldsTheVisitorsBack) {
 
   run(kPopIn);
   EXPECT_TRUE(windowShown(*g));
-  EXPECT_EQ(g->cats.newNekoPict->getImageFile(),
+  EXPECT_EQ(g->catWindows.newNekoPict->getImageFile(),
             "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
-  EXPECT_EQ(g->cats.newNekoRarePict->getImageFile(),
+  EXPECT_EQ(g->catWindows.newNekoRarePict->getImageFile(),
             "back/Zukan/rare" + std::to_string(g->cats.nekoRare[kind]) + ".png");
-  EXPECT_FLOAT_EQ(g->cats.newNekoPict->getScale(), 2);
-  EXPECT_FLOAT_EQ(g->cats.newNekoRarePict->getScale(), 2);
-  EXPECT_EQ(g->cats.newNekoNameLabel->getString(), g->cats.nekoName[kind]);
+  EXPECT_FLOAT_EQ(g->catWindows.newNekoPict->getScale(), 2);
+  EXPECT_FLOAT_EQ(g->catWindows.newNekoRarePict->getScale(), 2);
+  EXPECT_EQ(g->catWindows.newNekoNameLabel->getString(), g->cats.nekoName[kind]);
 
   // Spawning waits: neither the tick nor a forced spawn brings anyone.
   clearVisitors();
   g->cats.raikyakuSpd = 0;
-  g->makeNekoUser(true);
+  g->cats.makeNekoUser(true);
   run(1);
   EXPECT_TRUE(visitors().empty());
 
   allEvents();
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   EXPECT_TRUE(windowHidden(*g));
   EXPECT_FALSE(g->flags.newNekoWinOpen);
   EXPECT_TRUE(musicPlaying());
@@ -145,24 +146,25 @@ TEST_F(Windows, QueuedKindsAreShownInIncreasingOrder) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   announce(*g, 9);
-  for (int k : {14, 2, 7}) g->cats.newNekoQueue[static_cast<size_t>(k)] = true;
+  for (int k : {14, 2, 7}) g->catWindows.newNekoQueue[static_cast<size_t>(k)] = true;
   run(kPopIn);
 
   for (int k : {2, 7, 14}) {
     allEvents();
-    g->tapNewNekoClose(nullptr);
+    g->catWindows.tapNewNekoClose(nullptr);
     EXPECT_TRUE(g->flags.newNekoWinOpen);
-    EXPECT_FALSE(g->cats.newNekoQueue[static_cast<size_t>(k)]);
-    EXPECT_TRUE(g->cats.newNekoWin->isVisible());
-    EXPECT_EQ(g->cats.newNekoPict->getImageFile(),
+    EXPECT_FALSE(g->catWindows.newNekoQueue[static_cast<size_t>(k)]);
+    EXPECT_TRUE(g->catWindows.newNekoWin->isVisible());
+    EXPECT_EQ(g->catWindows.newNekoPict->getImageFile(),
               "back/Zukan/Neko/Zukan_1" + std::to_string(k) + ".png");
-    EXPECT_EQ(g->cats.newNekoNameLabel->getString(), g->cats.nekoName[static_cast<size_t>(k)]);
+    EXPECT_EQ(g->catWindows.newNekoNameLabel->getString(),
+              g->cats.nekoName[static_cast<size_t>(k)]);
     EXPECT_EQ(soundPaths(allEvents()),
               (std::vector<std::string>{"sound/New.ogg", "sound/Button.ogg"}));
     run(kPopIn);
     EXPECT_TRUE(windowShown(*g));
   }
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   EXPECT_FALSE(g->flags.newNekoWinOpen);
   EXPECT_TRUE(windowHidden(*g));
 }
@@ -179,7 +181,7 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   ASSERT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
@@ -197,7 +199,7 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   ASSERT_TRUE(g->flags.levelUpPending);
   run(kPopIn);
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(musicPlaying());
@@ -213,7 +215,7 @@ TEST_F(Windows, TheWindowLeavesTheSoundAloneWhenOffOrDuringAVideo) {
   ASSERT_NE(g, nullptr);
   announce(*g, 5);
   run(kPopIn);
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   std::vector<Json> e = allEvents();
   EXPECT_TRUE(soundPaths(e).empty());
   EXPECT_TRUE(ofType(e, "music").empty());
@@ -235,15 +237,15 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   announce(*g, 6);
-  g->cats.newNekoQueue[8] = true;
+  g->catWindows.newNekoQueue[8] = true;
   run(kPopIn);
   allEvents();
   for (bool neko::SceneFlags::*flag :
        {&neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg, &neko::SceneFlags::dougaPlaying}) {
     g->flags.*flag = true;
-    g->tapNewNekoClose(nullptr);
-    EXPECT_TRUE(g->cats.newNekoQueue[8]);
-    EXPECT_EQ(g->cats.newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_16.png");
+    g->catWindows.tapNewNekoClose(nullptr);
+    EXPECT_TRUE(g->catWindows.newNekoQueue[8]);
+    EXPECT_EQ(g->catWindows.newNekoPict->getImageFile(), "back/Zukan/Neko/Zukan_16.png");
     EXPECT_TRUE(g->flags.newNekoWinOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty());
     g->flags.*flag = false;
@@ -258,7 +260,7 @@ TEST_F(Windows, DuringTheTourTheCloseOpensTheNextPageTwoSecondsLater) {
   g->tour.tutorialStep = 3;
   announce(*g, 0);
   run(kPopIn);
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   EXPECT_FALSE(g->flags.newNekoWinOpen);
   run(1.9);
   EXPECT_EQ(g->tour.tutorialStep, 3);

@@ -24,8 +24,8 @@ std::map<std::string, engine::StoreValue> discovered(const std::vector<int>& kin
 }
 
 std::vector<engine::Node*> entryNodes(const GameScene& g, size_t i) {
-  return {g.cats.zukanWaku[i], g.cats.zukanRarePict[i], g.cats.zukanNekoPict[i],
-          g.cats.zukanNameLabel[i], g.cats.zukanRareLabel[i]};
+  return {g.catWindows.zukanWaku[i], g.catWindows.zukanRarePict[i], g.catWindows.zukanNekoPict[i],
+          g.catWindows.zukanNameLabel[i], g.catWindows.zukanRareLabel[i]};
 }
 
 bool entryShown(const GameScene& g, size_t i) {
@@ -46,59 +46,59 @@ bool bookHidden(const GameScene& g) {
   for (size_t i = 0; i < 6; ++i) {
     if (!entryHidden(g, i)) return false;
   }
-  return !g.cats.zukanWin->isVisible() && !g.cats.zukanPageLabel->isVisible() &&
-         !g.cats.zukanPrevMenu->isVisible() && !g.cats.zukanNextMenu->isVisible() &&
-         !g.cats.zukanCloseMenu->isVisible();
+  return !g.catWindows.zukanWin->isVisible() && !g.catWindows.zukanPageLabel->isVisible() &&
+         !g.catWindows.zukanPrevMenu->isVisible() && !g.catWindows.zukanNextMenu->isVisible() &&
+         !g.catWindows.zukanCloseMenu->isVisible();
 }
 
 TEST_F(Windows, EncyclopediaIsBuiltHiddenAtItsPlaces) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(bookHidden(*g));
-  EXPECT_EQ(g->cats.zukanPage, 1);
-  EXPECT_EQ(g->cats.zukanMaxPage, 4);
-  EXPECT_EQ(g->cats.zukanPageText, " / 4");
-  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "0 / 4");
+  EXPECT_EQ(g->catWindows.zukanPage, 1);
+  EXPECT_EQ(g->catWindows.zukanMaxPage, 4);
+  EXPECT_EQ(g->catWindows.zukanPageText, " / 4");
+  EXPECT_EQ(g->catWindows.zukanPageLabel->getString(), "0 / 4");
 
   const float w = g->geometry.visibleSize.width;
-  const engine::Vec2 at = g->cats.zukanWin->getPosition();
-  const engine::Size size = g->cats.zukanWin->getContentSize();
+  const engine::Vec2 at = g->catWindows.zukanWin->getPosition();
+  const engine::Size size = g->catWindows.zukanWin->getContentSize();
   ASSERT_GT(size.width, 0);
   EXPECT_EQ(at, engine::Vec2(w / 2, g->geometry.winCenterY));
-  EXPECT_EQ(g->cats.zukanWin->getLocalZOrder(), neko::z::kZukanWin);
+  EXPECT_EQ(g->catWindows.zukanWin->getLocalZOrder(), neko::z::kZukanWin);
 
   const float row0 = at.y + size.height / 2 - 80 - 55;
   for (size_t i = 0; i < 6; ++i) {
     const float x = i % 2 == 0 ? at.x - size.width / 4 + 20 : at.x + size.width / 4 - 20;
     const float y = row0 - 115.5f * static_cast<float>(i / 2);
     SCOPED_TRACE("entry " + std::to_string(i));
-    EXPECT_EQ(g->cats.zukanWaku[i]->getPosition(), engine::Vec2(x, y));
-    EXPECT_EQ(g->cats.zukanRarePict[i]->getPosition(), engine::Vec2(x - 43, y));
-    EXPECT_EQ(g->cats.zukanNekoPict[i]->getPosition(), engine::Vec2(x - 43, y));
-    EXPECT_EQ(g->cats.zukanNameLabel[i]->getPosition(), engine::Vec2(x - 5, y + 20));
-    EXPECT_EQ(g->cats.zukanRareLabel[i]->getPosition(), engine::Vec2(x - 5, y - 20));
-    EXPECT_EQ(g->cats.zukanNameLabel[i]->getAnchorPoint(), engine::Vec2(0, 0.5f));
-    EXPECT_EQ(g->cats.zukanWaku[i]->getLocalZOrder(), neko::z::kZukanFrame);
-    EXPECT_EQ(g->cats.zukanRarePict[i]->getLocalZOrder(), neko::z::kZukanPart);
-    EXPECT_EQ(g->cats.zukanNekoPict[i]->getLocalZOrder(), neko::z::kZukanNekoPict);
-    EXPECT_EQ(g->cats.zukanNameLabel[i]->getLocalZOrder(), neko::z::kZukanPart);
+    EXPECT_EQ(g->catWindows.zukanWaku[i]->getPosition(), engine::Vec2(x, y));
+    EXPECT_EQ(g->catWindows.zukanRarePict[i]->getPosition(), engine::Vec2(x - 43, y));
+    EXPECT_EQ(g->catWindows.zukanNekoPict[i]->getPosition(), engine::Vec2(x - 43, y));
+    EXPECT_EQ(g->catWindows.zukanNameLabel[i]->getPosition(), engine::Vec2(x - 5, y + 20));
+    EXPECT_EQ(g->catWindows.zukanRareLabel[i]->getPosition(), engine::Vec2(x - 5, y - 20));
+    EXPECT_EQ(g->catWindows.zukanNameLabel[i]->getAnchorPoint(), engine::Vec2(0, 0.5f));
+    EXPECT_EQ(g->catWindows.zukanWaku[i]->getLocalZOrder(), neko::z::kZukanFrame);
+    EXPECT_EQ(g->catWindows.zukanRarePict[i]->getLocalZOrder(), neko::z::kZukanPart);
+    EXPECT_EQ(g->catWindows.zukanNekoPict[i]->getLocalZOrder(), neko::z::kZukanNekoPict);
+    EXPECT_EQ(g->catWindows.zukanNameLabel[i]->getLocalZOrder(), neko::z::kZukanPart);
   }
 
-  const engine::Node* close = button(g->cats.zukanCloseMenu);
+  const engine::Node* close = button(g->catWindows.zukanCloseMenu);
   const engine::Size closeSize = close->getContentSize();
   const float closeY = at.y - size.height / 2 + 150 - 8;
   EXPECT_EQ(close->getPosition(), engine::Vec2(w / 2, closeY));
-  const engine::Node* prev = button(g->cats.zukanPrevMenu);
-  const engine::Node* next = button(g->cats.zukanNextMenu);
+  const engine::Node* prev = button(g->catWindows.zukanPrevMenu);
+  const engine::Node* next = button(g->catWindows.zukanNextMenu);
   EXPECT_EQ(
       prev->getPosition(),
       engine::Vec2(w / 2 - closeSize.width / 2 - 30 - prev->getContentSize().width / 2, closeY));
   EXPECT_EQ(
       next->getPosition(),
       engine::Vec2(w / 2 + closeSize.width / 2 + 30 + next->getContentSize().width / 2, closeY));
-  EXPECT_EQ(g->cats.zukanPageLabel->getPosition(),
+  EXPECT_EQ(g->catWindows.zukanPageLabel->getPosition(),
             engine::Vec2(w / 2, closeY + closeSize.height / 2 + 15 +
-                                    g->cats.zukanPageLabel->getContentSize().height / 2));
+                                    g->catWindows.zukanPageLabel->getContentSize().height / 2));
 }
 
 // Every page through the arrows: kinds 6(p-1) .. 6(p-1)+5, page 4 with kinds 18 and 19 only;
@@ -107,16 +107,16 @@ TEST_F(Windows, PagesShowDiscoveredAndUndiscoveredKinds) {
   GameScene* g = playQuiet(discovered({0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
   ASSERT_NE(g, nullptr);
   g->flags.windowOpen = true;
-  g->openZukanWin();
+  g->catWindows.openZukanWin();
   run(kPopIn);
 
   for (int page = 1; page <= 4; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
-    if (page > 1) g->tapZukanNext(nullptr);
-    ASSERT_EQ(g->cats.zukanPage, page);
-    EXPECT_EQ(g->cats.zukanPageLabel->getString(), std::to_string(page) + " / 4");
+    if (page > 1) g->catWindows.tapZukanNext(nullptr);
+    ASSERT_EQ(g->catWindows.zukanPage, page);
+    EXPECT_EQ(g->catWindows.zukanPageLabel->getString(), std::to_string(page) + " / 4");
     const int filled = page == 4 ? 2 : 6;
-    EXPECT_EQ(g->cats.zukanItemCnt, filled);
+    EXPECT_EQ(g->catWindows.zukanItemCnt, filled);
     for (int i = 0; i < 6; ++i) {
       const auto e = static_cast<size_t>(i);
       if (i >= filled) {
@@ -128,26 +128,29 @@ TEST_F(Windows, PagesShowDiscoveredAndUndiscoveredKinds) {
       const auto kind = static_cast<size_t>(k);
       const std::string n = std::to_string(k);
       if (k % 2 == 0) {
-        EXPECT_EQ(g->cats.zukanNekoPict[e]->getImageFile(), "back/Zukan/Neko/Zukan_1" + n + ".png");
-        EXPECT_EQ(g->cats.zukanRarePict[e]->getImageFile(),
+        EXPECT_EQ(g->catWindows.zukanNekoPict[e]->getImageFile(),
+                  "back/Zukan/Neko/Zukan_1" + n + ".png");
+        EXPECT_EQ(g->catWindows.zukanRarePict[e]->getImageFile(),
                   "back/Zukan/rare" + std::to_string(g->cats.nekoRare[kind]) + ".png");
-        EXPECT_EQ(g->cats.zukanNameLabel[e]->getString(), g->cats.nekoName[kind]);
-        EXPECT_EQ(g->cats.zukanRareLabel[e]->getString(), g->getRareStr(g->cats.nekoRare[kind]));
-        EXPECT_FALSE(g->cats.zukanNameLabel[e]->getString().empty());
+        EXPECT_EQ(g->catWindows.zukanNameLabel[e]->getString(), g->cats.nekoName[kind]);
+        EXPECT_EQ(g->catWindows.zukanRareLabel[e]->getString(),
+                  g->cats.getRareStr(g->cats.nekoRare[kind]));
+        EXPECT_FALSE(g->catWindows.zukanNameLabel[e]->getString().empty());
       } else {
-        EXPECT_EQ(g->cats.zukanNekoPict[e]->getImageFile(), "back/Zukan/Neko/Zukan_0" + n + ".png");
-        EXPECT_EQ(g->cats.zukanRarePict[e]->getImageFile(), "back/Zukan/rare1.png");
-        EXPECT_EQ(g->cats.zukanNameLabel[e]->getString(), "");
-        EXPECT_EQ(g->cats.zukanRareLabel[e]->getString(), "");
+        EXPECT_EQ(g->catWindows.zukanNekoPict[e]->getImageFile(),
+                  "back/Zukan/Neko/Zukan_0" + n + ".png");
+        EXPECT_EQ(g->catWindows.zukanRarePict[e]->getImageFile(), "back/Zukan/rare1.png");
+        EXPECT_EQ(g->catWindows.zukanNameLabel[e]->getString(), "");
+        EXPECT_EQ(g->catWindows.zukanRareLabel[e]->getString(), "");
       }
     }
   }
   // Back from page 4: all six entries again, with the texts of page 3.
-  g->tapZukanPrev(nullptr);
-  EXPECT_EQ(g->cats.zukanItemCnt, 6);
+  g->catWindows.tapZukanPrev(nullptr);
+  EXPECT_EQ(g->catWindows.zukanItemCnt, 6);
   EXPECT_TRUE(entryShown(*g, 5));
-  EXPECT_EQ(g->cats.zukanNameLabel[0]->getString(), g->cats.nekoName[12]);
-  EXPECT_EQ(g->cats.zukanNameLabel[1]->getString(), "");
+  EXPECT_EQ(g->catWindows.zukanNameLabel[0]->getString(), g->cats.nekoName[12]);
+  EXPECT_EQ(g->catWindows.zukanNameLabel[1]->getString(), "");
 }
 
 // A saved discovered flag other than 1 still names a picture that exists.
@@ -156,31 +159,31 @@ TEST_F(Windows, AnyNonZeroSavedFlagShowsTheDiscoveredPicture) {
   save["NEKOON1"] = 2;
   GameScene* g = playQuiet(save);
   ASSERT_NE(g, nullptr);
-  g->chgZukanDisp(1);
-  EXPECT_EQ(g->cats.zukanNekoPict[1]->getImageFile(), "back/Zukan/Neko/Zukan_11.png");
-  EXPECT_EQ(g->cats.zukanNameLabel[1]->getString(), g->cats.nekoName[1]);
+  g->catWindows.chgZukanDisp(1);
+  EXPECT_EQ(g->catWindows.zukanNekoPict[1]->getImageFile(), "back/Zukan/Neko/Zukan_11.png");
+  EXPECT_EQ(g->catWindows.zukanNameLabel[1]->getString(), g->cats.nekoName[1]);
 }
 
 TEST_F(Windows, PrevOnTheFirstPageAndNextOnTheLastAreSilent) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->flags.windowOpen = true;
-  g->openZukanWin();
+  g->catWindows.openZukanWin();
   run(kPopIn);
   allEvents();
 
-  g->tapZukanPrev(nullptr);
-  EXPECT_EQ(g->cats.zukanPage, 1);
+  g->catWindows.tapZukanPrev(nullptr);
+  EXPECT_EQ(g->catWindows.zukanPage, 1);
   EXPECT_TRUE(soundPaths(allEvents()).empty());
   EXPECT_FALSE(g->flags.tapLock);
 
-  for (int i = 0; i < 3; ++i) g->tapZukanNext(nullptr);
-  EXPECT_EQ(g->cats.zukanPage, 4);
+  for (int i = 0; i < 3; ++i) g->catWindows.tapZukanNext(nullptr);
+  EXPECT_EQ(g->catWindows.zukanPage, 4);
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>(3, "sound/page.ogg"));
 
-  g->tapZukanNext(nullptr);
-  EXPECT_EQ(g->cats.zukanPage, 4);
-  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "4 / 4");
+  g->catWindows.tapZukanNext(nullptr);
+  EXPECT_EQ(g->catWindows.zukanPage, 4);
+  EXPECT_EQ(g->catWindows.zukanPageLabel->getString(), "4 / 4");
   EXPECT_TRUE(soundPaths(allEvents()).empty());
   EXPECT_FALSE(g->flags.tapLock);
 }
@@ -193,29 +196,29 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   openMenuNow();
   allEvents();
 
-  g->tapZukan(nullptr);
+  g->catWindows.tapZukan(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
   EXPECT_FALSE(g->menuWindow.menuZukanMenu->isVisible());
   EXPECT_TRUE(g->hud.winMask->isVisible());
-  EXPECT_TRUE(g->cats.zukanWin->isVisible());
-  EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 0);
-  EXPECT_FALSE(g->cats.zukanCloseMenu->isVisible()) << "the buttons wait for the pop-in";
-  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "1 / 4");
+  EXPECT_TRUE(g->catWindows.zukanWin->isVisible());
+  EXPECT_FLOAT_EQ(g->catWindows.zukanWin->getScale(), 0);
+  EXPECT_FALSE(g->catWindows.zukanCloseMenu->isVisible()) << "the buttons wait for the pop-in";
+  EXPECT_EQ(g->catWindows.zukanPageLabel->getString(), "1 / 4");
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/page.ogg"});
   run(kPopIn);
-  EXPECT_FLOAT_EQ(g->cats.zukanWin->getScale(), 1);
+  EXPECT_FLOAT_EQ(g->catWindows.zukanWin->getScale(), 1);
   for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(entryShown(*g, i)) << i;
-  EXPECT_TRUE(g->cats.zukanPageLabel->isVisible());
-  EXPECT_TRUE(g->cats.zukanPrevMenu->isVisible());
-  EXPECT_TRUE(g->cats.zukanNextMenu->isVisible());
-  EXPECT_TRUE(g->cats.zukanCloseMenu->isVisible());
+  EXPECT_TRUE(g->catWindows.zukanPageLabel->isVisible());
+  EXPECT_TRUE(g->catWindows.zukanPrevMenu->isVisible());
+  EXPECT_TRUE(g->catWindows.zukanNextMenu->isVisible());
+  EXPECT_TRUE(g->catWindows.zukanCloseMenu->isVisible());
 
-  g->tapZukanNext(nullptr);
-  g->tapZukanNext(nullptr);
+  g->catWindows.tapZukanNext(nullptr);
+  g->catWindows.tapZukanNext(nullptr);
   allEvents();
-  g->tapZukanClose(nullptr);
+  g->catWindows.tapZukanClose(nullptr);
   EXPECT_TRUE(bookHidden(*g));
-  EXPECT_EQ(g->cats.zukanPage, 1);
+  EXPECT_EQ(g->catWindows.zukanPage, 1);
   EXPECT_TRUE(g->flags.windowOpen) << "the menu is open again";
   EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
@@ -223,11 +226,11 @@ TEST_F(Windows, TheMenuOpensTheEncyclopediaAndItsCloseReturnsToTheMenu) {
   run(kPopIn);
   EXPECT_TRUE(g->menuWindow.menuZukanMenu->isVisible());
 
-  g->tapZukan(nullptr);
+  g->catWindows.tapZukan(nullptr);
   run(kPopIn);
-  EXPECT_EQ(g->cats.zukanPage, 1);
-  EXPECT_EQ(g->cats.zukanPageLabel->getString(), "1 / 4");
-  EXPECT_EQ(g->cats.zukanNekoPict[0]->getImageFile(), "back/Zukan/Neko/Zukan_10.png");
+  EXPECT_EQ(g->catWindows.zukanPage, 1);
+  EXPECT_EQ(g->catWindows.zukanPageLabel->getString(), "1 / 4");
+  EXPECT_EQ(g->catWindows.zukanNekoPict[0]->getImageFile(), "back/Zukan/Neko/Zukan_10.png");
 }
 
 // A close during the pop-in leaves nothing of the book on screen afterwards.
@@ -235,8 +238,8 @@ TEST_F(Windows, ClosingDuringThePopInLeavesTheBookHidden) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->flags.windowOpen = true;
-  g->openZukanWin();
-  g->closeZukanWin();
+  g->catWindows.openZukanWin();
+  g->catWindows.closeZukanWin();
   run(kPopIn);
   EXPECT_TRUE(bookHidden(*g));
 }
@@ -252,23 +255,23 @@ TEST_F(Windows, EncyclopediaButtonsWaitForBlockingFlags) {
        {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
         &neko::SceneFlags::dougaPlaying}) {
     g->flags.*flag = true;
-    g->tapZukan(nullptr);
+    g->catWindows.tapZukan(nullptr);
     EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
-    EXPECT_FALSE(g->cats.zukanWin->isVisible());
+    EXPECT_FALSE(g->catWindows.zukanWin->isVisible());
     g->flags.*flag = false;
 
-    g->openZukanWin();
+    g->catWindows.openZukanWin();
     run(kPopIn);
-    g->cats.zukanPage = 2;
+    g->catWindows.zukanPage = 2;
     g->flags.*flag = true;
-    g->tapZukanNext(nullptr);
-    g->tapZukanPrev(nullptr);
-    EXPECT_EQ(g->cats.zukanPage, 2);
-    g->tapZukanClose(nullptr);
-    EXPECT_TRUE(g->cats.zukanWin->isVisible());
+    g->catWindows.tapZukanNext(nullptr);
+    g->catWindows.tapZukanPrev(nullptr);
+    EXPECT_EQ(g->catWindows.zukanPage, 2);
+    g->catWindows.tapZukanClose(nullptr);
+    EXPECT_TRUE(g->catWindows.zukanWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
     g->flags.*flag = false;
-    g->closeZukanWin();
+    g->catWindows.closeZukanWin();
   }
 }
 

@@ -67,7 +67,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   }
   for (int i = 0; i < neko::kSousyokuKinds; ++i) g->items.setSousyokuInfo(i);
   for (int i = 0; i < neko::kKanbanKinds; ++i) g->items.setKanbanInfo(i);
-  for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
+  for (int k = 0; k < neko::kNekoKinds; ++k) g->cats.setNekoOn(k);
   g->switchSound();
   g->moneyExp.addExpPoint(100000);
   g->rewards.serverDT = "20240501";

@@ -273,9 +273,9 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
     EXPECT_EQ(g->online.rareUpIcon->isVisible(), rare);
     const auto rates = g->cats.nekoRate;
     if (rare) {
-      g->setNekoRareHosei2();
+      g->cats.setNekoRareHosei2();
     } else {
-      g->setNekoRareHosei();
+      g->cats.setNekoRareHosei();
     }
     EXPECT_EQ(rates, g->cats.nekoRate) << (rare ? "boosted" : "normal") << " rare-cat weights";
   }

@@ -253,7 +253,7 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   EXPECT_TRUE(g->online.rareUpIcon->isVisible());
   EXPECT_NE(g->cats.nekoRate, baseRates);
   const auto boosted = g->cats.nekoRate;
-  g->setNekoRareHosei2();
+  g->cats.setNekoRareHosei2();
   EXPECT_EQ(g->cats.nekoRate, boosted);
   EXPECT_TRUE(g->rewards.sonotaCover[2]->isVisible());
 

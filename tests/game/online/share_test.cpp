@@ -100,7 +100,7 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->flags.newNekoWinOpen = true;
-  g->openNewNekoWin(4);
+  g->catWindows.openNewNekoWin(4);
   run(kPopIn);
   allEvents();
 
@@ -109,7 +109,7 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   EXPECT_EQ(g->sharing.newNekoTweetText,
             "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ\nHP→" + homeUrl());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   EXPECT_TRUE(g->flags.newNekoWinOpen) << "taps wait for the capture";
 
   frame();

@@ -193,10 +193,10 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
       {"new-cat window", 2,
        [](GameScene& g) {
          g.flags.newNekoWinOpen = true;
-         g.openNewNekoWin(3);
+         g.catWindows.openNewNekoWin(3);
          run(kPopIn);
        },
-       [](GameScene& g) { g.tapNewNekoClose(nullptr); }},
+       [](GameScene& g) { g.catWindows.tapNewNekoClose(nullptr); }},
       {"food window, fed", 2,
        [this](GameScene& g) {
          tap(centre(g.getChildByTag(neko::kTagSikake)));
@@ -273,9 +273,9 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   // Every effect and the music stay off: the menu, the new-cat window, a level-up.
   g->tapMenuClose(nullptr);
   g->flags.newNekoWinOpen = true;
-  g->openNewNekoWin(2);
+  g->catWindows.openNewNekoWin(2);
   run(kPopIn);
-  g->tapNewNekoClose(nullptr);
+  g->catWindows.tapNewNekoClose(nullptr);
   g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   run(kPopIn);
   g->tapLevelUpClose(nullptr);

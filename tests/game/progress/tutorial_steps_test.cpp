@@ -310,7 +310,7 @@ TEST_F(Steps, NoRegularVisitorComesDuringTheTour) {
   runFor(60);
   EXPECT_TRUE(visitors().empty());
   EXPECT_EQ(game_->cats.raikyakuCnt, 0) << "the counter stands still during the tour";
-  game_->makeNekoUser(true);
+  game_->cats.makeNekoUser(true);
   EXPECT_TRUE(visitors().empty());
 }
 

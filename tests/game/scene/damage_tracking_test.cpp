@@ -53,8 +53,8 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
         break;
       case 150: g->openLevelUp(); break;
       case 240: g->tapLevelUpClose(nullptr); break;
-      case 270: g->openZukanWin(); break;
-      case 330: g->closeZukanWin(); break;
+      case 270: g->catWindows.openZukanWin(); break;
+      case 330: g->catWindows.closeZukanWin(); break;
       case 360: g->moneyExp.addMoney(25000); break;
       case 400: mark->setColor({255, 80, 80}); break;
       case 430: mark->setOpacity(120); break;

@@ -92,7 +92,7 @@ class BackKey : public Windows {
   // The new-cat window for `kind`, popped in.
   void newCat(int kind) {
     game_->flags.newNekoWinOpen = true;
-    game_->openNewNekoWin(kind);
+    game_->catWindows.openNewNekoWin(kind);
     run(kPopIn);
   }
 
@@ -100,11 +100,15 @@ class BackKey : public Windows {
     const GameScene& g = *game_;
     Outcome o;
     const std::vector<std::pair<const char*, const engine::Node*>> windows = {
-        {"menu", g.menuWindow.menuWin},  {"encyclopedia", g.cats.zukanWin},
-        {"shop", g.shop.shopWin},        {"buy", g.shop.buyWin},
-        {"no-money", g.shop.noMoneyWin}, {"food", g.feeding.esaWin},
-        {"no-food", g.feeding.noEsaWin}, {"level-up", g.levelUp.levelUpAnime},
-        {"new-cat", g.cats.newNekoWin},
+        {"menu", g.menuWindow.menuWin},
+        {"encyclopedia", g.catWindows.zukanWin},
+        {"shop", g.shop.shopWin},
+        {"buy", g.shop.buyWin},
+        {"no-money", g.shop.noMoneyWin},
+        {"food", g.feeding.esaWin},
+        {"no-food", g.feeding.noEsaWin},
+        {"level-up", g.levelUp.levelUpAnime},
+        {"new-cat", g.catWindows.newNekoWin},
     };
     for (const auto& [name, node] : windows) {
       if (node != nullptr && node->isShown()) o.windows.push_back(name);
@@ -114,7 +118,7 @@ class BackKey : public Windows {
     o.mask = g.hud.winMask->isVisible();
     o.levelUpPending = g.flags.levelUpPending;
     o.shopTab = g.shop.shopTab;
-    o.zukanPage = g.cats.zukanPage;
+    o.zukanPage = g.catWindows.zukanPage;
     o.money = g.moneyExp.money;
     o.sounds = soundPaths(allEvents());
     return o;
@@ -239,7 +243,7 @@ TEST_F(BackKey, ClosesOnlyTheTopWindowAsItsCloseButtonDoes) {
        rich,
        [](BackKey& t) {
          t.newCat(5);
-         t.game()->cats.newNekoQueue[7] = true;
+         t.game()->catWindows.newNekoQueue[7] = true;
        },
        {"new-cat"},
        "tapNewNekoClose",
@@ -303,8 +307,8 @@ TEST_F(BackKeyTour, TheToursPagesAreTurnedOnlyByTheirOwnTaps) {
   int overTheMenu = 0;
   const auto shown = [g] {
     std::vector<bool> v;
-    for (const engine::Sprite* n : {g->menuWindow.menuWin, g->cats.zukanWin, g->shop.shopWin,
-                                    g->shop.buyWin, g->feeding.esaWin, g->cats.newNekoWin}) {
+    for (const engine::Sprite* n : {g->menuWindow.menuWin, g->catWindows.zukanWin, g->shop.shopWin,
+                                    g->shop.buyWin, g->feeding.esaWin, g->catWindows.newNekoWin}) {
       v.push_back(n->isShown());
     }
     return v;

@@ -144,7 +144,7 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
       " / ",        CommonItem::digitString(12, 2, 0) + CommonItem::digitString(34, 2, 2)};
   for (int k = 0; k < neko::kNekoKinds; ++k)
     texts.push_back(g->cats.nekoName[static_cast<size_t>(k)]);
-  for (int r = 1; r <= 5; ++r) texts.push_back(g->getRareStr(r));
+  for (int r = 1; r <= 5; ++r) texts.push_back(g->cats.getRareStr(r));
   // The reward confirmations' lines, as their items write them.
   for (int item = 1; item <= 4; ++item) {
     g->flags.tapLock = false;
@@ -171,12 +171,12 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
 TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  for (int page = 1; page <= g->cats.zukanMaxPage; ++page) {
-    g->chgZukanPage(page);
-    for (int i = 0; i < g->cats.zukanItemCnt; ++i) {
-      const Rect frame = box(g->cats.zukanWaku[static_cast<size_t>(i)]);
-      for (engine::Label* l : {g->cats.zukanNameLabel[static_cast<size_t>(i)],
-                               g->cats.zukanRareLabel[static_cast<size_t>(i)]}) {
+  for (int page = 1; page <= g->catWindows.zukanMaxPage; ++page) {
+    g->catWindows.chgZukanPage(page);
+    for (int i = 0; i < g->catWindows.zukanItemCnt; ++i) {
+      const Rect frame = box(g->catWindows.zukanWaku[static_cast<size_t>(i)]);
+      for (engine::Label* l : {g->catWindows.zukanNameLabel[static_cast<size_t>(i)],
+                               g->catWindows.zukanRareLabel[static_cast<size_t>(i)]}) {
         const std::string what = "page " + std::to_string(page) + " entry " + std::to_string(i) +
                                  " \"" + l->getString() + "\"";
         ASSERT_FALSE(l->getString().empty()) << what;
@@ -184,10 +184,10 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
         // The frame's rim is about 3 points wide.
         EXPECT_TRUE(inside(text, frame, 3))
             << what << " " << describe(text) << " leaves the frame " << describe(frame);
-        for (engine::Sprite* portrait : {g->cats.zukanRarePict[static_cast<size_t>(i)],
-                                         g->cats.zukanNekoPict[static_cast<size_t>(i)]}) {
+        for (engine::Sprite* portrait : {g->catWindows.zukanRarePict[static_cast<size_t>(i)],
+                                         g->catWindows.zukanNekoPict[static_cast<size_t>(i)]}) {
           const float right = opaqueRightIn(portrait, text.minY(), text.maxY());
-          if (portrait == g->cats.zukanRarePict[static_cast<size_t>(i)]) {
+          if (portrait == g->catWindows.zukanRarePict[static_cast<size_t>(i)]) {
             EXPECT_GT(right, frame.minX()) << what << ": the backdrop has nothing beside the text";
           }
           EXPECT_LE(right + kPortraitGap, text.minX())
@@ -201,27 +201,29 @@ TEST_F(LabelFit, EncyclopediaNamesAndStarsStayInTheirFramesClearOfThePortraits) 
 TEST_F(LabelFit, EncyclopediaPageLabelSitsBetweenTheEntriesAndTheButtons) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->chgZukanPage(g->cats.zukanMaxPage);
-  const Rect text = box(g->cats.zukanPageLabel);
-  EXPECT_TRUE(inside(text, box(g->cats.zukanWin), 10)) << describe(text);
-  for (engine::Menu* m : {g->cats.zukanCloseMenu, g->cats.zukanPrevMenu, g->cats.zukanNextMenu}) {
+  g->catWindows.chgZukanPage(g->catWindows.zukanMaxPage);
+  const Rect text = box(g->catWindows.zukanPageLabel);
+  EXPECT_TRUE(inside(text, box(g->catWindows.zukanWin), 10)) << describe(text);
+  for (engine::Menu* m :
+       {g->catWindows.zukanCloseMenu, g->catWindows.zukanPrevMenu, g->catWindows.zukanNextMenu}) {
     EXPECT_TRUE(apart(text, box(m->getChildren().at(0)))) << describe(text);
   }
-  for (engine::Sprite* frame : g->cats.zukanWaku)
+  for (engine::Sprite* frame : g->catWindows.zukanWaku)
     EXPECT_TRUE(apart(text, box(frame))) << describe(text);
 }
 
 TEST_F(LabelFit, EveryCatNameFitsTheNewCatWindowAboveItsButtons) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const Rect window = box(g->cats.newNekoWin);
-  const Rect close = box(g->cats.newNekoCloseMenu->getChildren().at(0));
-  const Rect tweet = box(g->cats.newNekoTwitterMenu->getChildren().at(0));
+  const Rect window = box(g->catWindows.newNekoWin);
+  const Rect close = box(g->catWindows.newNekoCloseMenu->getChildren().at(0));
+  const Rect tweet = box(g->catWindows.newNekoTwitterMenu->getChildren().at(0));
   for (int k = 0; k < neko::kNekoKinds; ++k) {
-    g->openNewNekoWin(k);
-    const Rect text = box(g->cats.newNekoNameLabel);
-    const Rect picture = box(g->cats.newNekoRarePict);
-    const std::string what = "\"" + g->cats.newNekoNameLabel->getString() + "\" " + describe(text);
+    g->catWindows.openNewNekoWin(k);
+    const Rect text = box(g->catWindows.newNekoNameLabel);
+    const Rect picture = box(g->catWindows.newNekoRarePict);
+    const std::string what =
+        "\"" + g->catWindows.newNekoNameLabel->getString() + "\" " + describe(text);
     EXPECT_TRUE(inside(text, window, 20)) << what;
     EXPECT_TRUE(apart(text, close) && apart(text, tweet)) << what << " touches a button";
     EXPECT_LE(text.maxY() + kGap, picture.minY() + 6)

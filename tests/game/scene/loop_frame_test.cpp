@@ -68,7 +68,7 @@ TEST_F(Frame, AReturnToTheForegroundShowsTheDataAnimationAndTheFailedAnswerEndsT
   game_->online.speedUpIcon->setVisible(true);
   game_->online.rareUpIcon->setVisible(true);
   game_->moneyExp.hyobanLevel = 10;
-  game_->setNekoRareHosei2();
+  game_->cats.setNekoRareHosei2();
   const size_t before = visitors().size();
   events("http");
 
@@ -230,10 +230,10 @@ TEST_F(Frame, TheEndOfTheBoostsRestoresTheIntervalAndTheDivisors) {
   ASSERT_NE(play({{"HYOBAN", 10}}), nullptr);
   game_->online.speedUpSec = 0.05;
   game_->cats.raikyakuSpdUp = 50;
-  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpd = game_->cats.getRaikyakuSpd();
   game_->online.speedUpIcon->setVisible(true);
   game_->online.rareUpSec = 0.05;
-  game_->setNekoRareHosei2();
+  game_->cats.setNekoRareHosei2();
   game_->online.rareUpIcon->setVisible(true);
   frame();
   EXPECT_FALSE(game_->online.speedUpIcon->isVisible());
@@ -246,7 +246,7 @@ TEST_F(Frame, TheEndOfTheBoostsRestoresTheIntervalAndTheDivisors) {
   // A boost that still runs changes nothing but its time.
   game_->online.speedUpSec = 100;
   game_->cats.raikyakuSpdUp = 50;
-  game_->cats.raikyakuSpd = game_->getRaikyakuSpd();
+  game_->cats.raikyakuSpd = game_->cats.getRaikyakuSpd();
   frame();
   EXPECT_EQ(game_->cats.raikyakuSpd, 190);
   EXPECT_NEAR(game_->online.speedUpSec, 100 - kFrame, 1e-9);
