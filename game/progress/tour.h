@@ -18,8 +18,8 @@
 
 namespace neko {
 
+class Cats;
 class Feeding;
-class GameScene;
 class MoneyExp;
 struct Hud;
 struct Ledger;
@@ -40,7 +40,7 @@ class Tour final : public TourHooks {
     MoneyExp& moneyExp;  // the money gift, the fee of a visit at level 1
     Ledger& ledger;      // counts the gift
     Feeding& feeding;    // the food gift, the fullness meters
-    GameScene& game;     // until the cats are their own class: spawnNeko, cats.raikyakuCnt
+    Cats& cats;          // the scripted visitor; the visitor count the tour hands over
   };
 
   explicit Tour(Context context) : c_(context) {}

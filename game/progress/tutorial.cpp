@@ -11,12 +11,12 @@
 #include "engine/core/action.h"
 #include "engine/core/armature.h"
 #include "engine/core/sprite.h"
+#include "game/cats/cats.h"
 #include "game/data/assets.h"
 #include "game/data/describe.h"
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/geometry.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
@@ -123,7 +123,7 @@ void Tour::dispTutoYajirusiUnder(const engine::Node* n) {
 
 void Tour::hideTutoYajirusi() { show(tutorialYajirusi, false); }
 
-void Tour::tutorial3() { c_.game.cats.spawnNeko(0); }
+void Tour::tutorial3() { c_.cats.spawnNeko(0); }
 
 void Tour::tutorialFullStomachHeld() {
   // Its step 21: it moves on, once, however many gimmicks are owned.

@@ -13,6 +13,7 @@
 #include "engine/core/label.h"
 #include "engine/core/sprite.h"
 #include "engine/services/store.h"
+#include "game/cats/cats.h"
 #include "game/data/assets.h"
 #include "game/data/limits.h"
 #include "game/data/save_keys.h"
@@ -23,7 +24,6 @@
 #include "game/progress/tour.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
@@ -194,7 +194,7 @@ void Tour::tourEnd() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kTutorial, 1);
   (void)store.flush();  // a failure is logged; the store keeps the values
-  c_.game.cats.raikyakuCnt = kRaikyakuCntAfterTour;
+  c_.cats.raikyakuCnt = kRaikyakuCntAfterTour;
 }
 
 // ----- the pointers -----

@@ -153,7 +153,7 @@ std::unique_ptr<GameScene> GameScene::create() {
 GameScene::GameScene()
     : items({*this, geometry, stageNo}),
       moneyExp({*this, hud, flags, items, *this, cats}),
-      tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
+      tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, cats}),
       feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}),
       cats({*this, flags, geometry, houseLayout, stageNo, sound, items, moneyExp, ledger, tour,
             catWindows}),
