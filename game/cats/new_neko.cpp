@@ -133,7 +133,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
     // A level-up that waited opens now unless another window (the menu, a food window)
     // still stands beneath; it keeps windowOpen set while it shows.
     if (!flags.windowOpen && flags.levelUpPending) {
-      openPendingLevelUp();
+      levelUp.openPendingLevelUp();
     } else if (soundOn()) {
       engine::Director::getInstance().audio().playBackgroundMusic(asset::kMusic, true);
     }

@@ -118,7 +118,7 @@ void GameScene::tapForeMGetClose(engine::Node* /*sender*/) {
     // windowOpen clears before a waiting level-up opens, so the level-up window keeps the
     // board blocked until its own close.
     flags.windowOpen = false;
-    openPendingLevelUp();
+    levelUp.openPendingLevelUp();
   }
   online.foreMOverWindow = false;
   flags.tapLock = false;

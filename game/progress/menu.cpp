@@ -169,7 +169,7 @@ void GameScene::backToBoardFromMenu() {
   // windowOpen clears before a level-up that waited opens, so the level-up window keeps it
   // set while it stands and the board and the menu button wait.
   flags.windowOpen = false;
-  openPendingLevelUp();
+  levelUp.openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
   online.bannerDone = false;
   execGetHttpRequestGetBannerURL();

@@ -15,6 +15,7 @@
 #include "game/data/balance.h"
 #include "game/data/common_item.h"
 #include "game/data/save_keys.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -151,14 +152,19 @@ std::unique_ptr<GameScene> GameScene::create() {
 // The subsystems are built here, after the state they are handed (the members above them in
 // the header), each with only what it uses.
 GameScene::GameScene()
-    : moneyExp({*this, hud, flags, items, *this,
+    : levelUp({*this, geometry, hud, flags, moneyExp, sound}),
+      moneyExp({*this, hud, flags, items, levelUp,
                 [this] {
                   cats.raikyakuSpd = getRaikyakuSpd();
                   setNekoRareHosei();
                 }}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, *this,
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, levelUp,
                [this](int i, float full) { setKuhukuInfo(i, full); }}) {}
 GameScene::~GameScene() = default;
+
+void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
+  neko::makeNumAnimation(*this, value, minus, x, y, noYen);
+}
 
 namespace {
 
@@ -208,7 +214,7 @@ void buildWindows(GameScene& g) {
   // builds the other-items tab) and the buy window.
   g.makeShopWin();
   g.makeBuyWin();
-  g.makeLevelUpWin();
+  g.levelUp.makeLevelUpWin();
   g.makeNoMoneyWin();
   g.feeding.makeNoEsaWin();
   g.makeDougaWin();

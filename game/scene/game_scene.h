@@ -30,7 +30,6 @@
 #include "game/online/online.h"
 #include "game/progress/ledger.h"
 #include "game/progress/level_up.h"
-#include "game/progress/level_up_hooks.h"
 #include "game/progress/menu_window.h"
 #include "game/progress/money_exp.h"
 #include "game/progress/shop.h"
@@ -54,7 +53,7 @@ struct Touch;
 
 namespace neko {
 
-class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
+class GameScene : public engine::Layer, public TourHooks {
  public:
   // ===== scene core: creation, state, geometry, HUD, frame, touch (scene/) =====
 
@@ -209,16 +208,8 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
-  // The level-up window, built hidden at creation.
-  void makeLevelUpWin();
-  void openLevelUp() override;
-  // A window closed: opens the level-up that waited for it, if one did.
-  void openPendingLevelUp() override;
-  void tapLevelUpClose(engine::Node* sender);
-  void createKamihubuki();
+  // A gain or a cost floating up from (x, y) over the scene (scene/window_parts.h).
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
-
-  LevelUp levelUp;  // the level-up window's nodes (progress/level_up.h)
 
   // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
   // Built hidden at creation; building it loads the saved sound switch into CommonItem.
@@ -399,6 +390,8 @@ class GameScene : public engine::Layer, public LevelUpHooks, public TourHooks {
   // ===== the subsystems as classes =====
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls.
+  // The level-up stands first: the others are handed it as their LevelUpHooks.
+  LevelUp levelUp;    // the level-up window and the level-up that waits (progress/level_up.h)
   MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
   Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
 };

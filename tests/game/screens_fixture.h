@@ -90,11 +90,11 @@ class Screens : public Windows {
 
     g->moneyExp.oldHyobanLevel = 98;
     g->moneyExp.hyobanLevel = 99;
-    g->openLevelUp();
+    g->levelUp.openLevelUp();
     run(kPopIn);
     visit("level-up");
     g->flags.tapLock = false;
-    g->tapLevelUpClose(nullptr);
+    g->levelUp.tapLevelUpClose(nullptr);
   }
 };
 

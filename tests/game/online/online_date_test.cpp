@@ -170,7 +170,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->flags.windowOpen) << "the level-up window stands";
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->flags.windowOpen);
 
   // Over the open menu: the menu keeps its mask and windowOpen.
@@ -198,7 +198,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   dateAnswerAfter(600);
   run(kPopIn);
   ASSERT_TRUE(g->online.foreMWin->isVisible());
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   dateAnswerAfter(1200);
   run(kPopIn);
   ASSERT_TRUE(g->online.foreMWin->isVisible());

@@ -244,7 +244,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
 
-    g->tapLevelUpClose(nullptr);
+    g->levelUp.tapLevelUpClose(nullptr);
     EXPECT_FALSE(g->flags.windowOpen);
     tap(centre(gimmick));
     EXPECT_TRUE(g->feeding.esaWin->isVisible()) << "the board answers again";
@@ -278,7 +278,7 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   g->tapNewNekoClose(nullptr);
   g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   run(kPopIn);
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   g->sound.soundPlay("sound/Money.ogg");
   e = allEvents();
   EXPECT_TRUE(soundPaths(e).empty());

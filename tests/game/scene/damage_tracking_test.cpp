@@ -51,8 +51,8 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
         g->closeShopMenu();
         g->flags.windowOpen = false;
         break;
-      case 150: g->openLevelUp(); break;
-      case 240: g->tapLevelUpClose(nullptr); break;
+      case 150: g->levelUp.openLevelUp(); break;
+      case 240: g->levelUp.tapLevelUpClose(nullptr); break;
       case 270: g->openZukanWin(); break;
       case 330: g->closeZukanWin(); break;
       case 360: g->moneyExp.addMoney(25000); break;
