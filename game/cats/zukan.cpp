@@ -190,7 +190,7 @@ void GameScene::tapZukan(engine::Node* /*sender*/) {
   }
   if (flags.tapBlocked()) return;
   flags.tapLock = true;
-  closeMenu();
+  menuWindow.closeMenu();
   openZukanWin();
   sound.soundPlay(asset::kSoundPage);
   flags.tapLock = false;
@@ -222,7 +222,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
   if (flags.tapBlocked()) return;
   flags.tapLock = true;
   closeZukanWin();
-  openMenu();  // back to the menu window, over the same mask
+  menuWindow.openMenu();  // back to the menu window, over the same mask
   cats.zukanPage = 1;
   if (flags.tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.

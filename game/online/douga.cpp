@@ -46,7 +46,7 @@ void startDateTimer(GameScene& g, const DateTimer& t) {
 void rewardTaken(GameScene& g) {
   (void)engine::Director::getInstance().store().flush();  // a failure is logged; values kept
   g.closeDougaWin();
-  g.openShopMenu();
+  g.shop.openShopMenu();
   g.chgNoDateBtnImg();
 }
 
@@ -122,7 +122,7 @@ void GameScene::tapDougaNo(engine::Node* /*sender*/) {
   flags.tapLock = true;
   sound.soundPlay(asset::kSoundButton);
   closeDougaWin();
-  openShopMenu();
+  shop.openShopMenu();
   flags.tapLock = false;
 }
 
@@ -235,7 +235,7 @@ void GameScene::closeNoData() {
 void GameScene::tapNoDataWin(engine::Node* /*sender*/) {
   closeNoData();
   closeDougaWin();
-  openShopMenu();
+  shop.openShopMenu();
   flags.dougaPlaying = false;
 }
 

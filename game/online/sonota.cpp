@@ -129,10 +129,10 @@ namespace {
 // With food at the cap the pack would charge and give nothing: the tap does nothing, as on a
 // sold item.
 void tapFoodPack(GameScene& g) {
-  if (g.shopButtonsBlocked() || g.feeding.esaCnt >= kMaxFood) return;
+  if (g.shop.shopButtonsBlocked() || g.feeding.esaCnt >= kMaxFood) return;
   g.flags.tapLock = true;
-  g.closeShopMenu();
-  g.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
+  g.shop.closeShopMenu();
+  g.shop.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
   g.sound.soundPlay(asset::kSoundButton);
   g.flags.tapLock = false;
 }
@@ -152,7 +152,7 @@ constexpr Reward kRewards[4] = {
 };
 
 bool rewardRefused(const GameScene& g, size_t item) {
-  return g.shopButtonsBlocked() || g.online.noDateFlg ||
+  return g.shop.shopButtonsBlocked() || g.online.noDateFlg ||
          (g.online.sonotaCover[item] != nullptr && g.online.sonotaCover[item]->isVisible());
 }
 
@@ -162,7 +162,7 @@ void askReward(GameScene& g, size_t item) {
   if (rewardRefused(g, item)) return;
   g.flags.tapLock = true;
   g.online.sonotaKind = static_cast<int>(item) - 1;
-  g.closeShopMenu();  // the mask and windowOpen stay as the shop left them
+  g.shop.closeShopMenu();  // the mask and windowOpen stay as the shop left them
   const Reward& reward = kRewards[item - 1];
   for (size_t i = 0; i < g.online.dougaText.size(); ++i)
     g.online.dougaText[i]->setString(reward.lines[i]);
@@ -174,7 +174,7 @@ void askReward(GameScene& g, size_t item) {
 // The review offer: the store page opens, a present is owed (paid by the next date answer)
 // and the item is gone for good.
 void tapReview(GameScene& g) {
-  if (g.shopButtonsBlocked()) return;
+  if (g.shop.shopButtonsBlocked()) return;
   g.flags.tapLock = true;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kReview, 1);
@@ -184,8 +184,8 @@ void tapReview(GameScene& g) {
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
 
-  g.closeShopMenu();
-  g.backToBoardFromMenu();
+  g.shop.closeShopMenu();
+  g.menuWindow.backToBoardFromMenu();
   g.sound.soundPlay(asset::kSoundButton);
   g.flags.tapLock = false;
 }

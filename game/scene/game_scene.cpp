@@ -159,7 +159,11 @@ GameScene::GameScene()
                   setNekoRareHosei();
                 }}),
       feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, levelUp,
-               [this](int i, float full) { setKuhukuInfo(i, full); }}) {}
+               [this](int i, float full) { setKuhukuInfo(i, full); }}),
+      menuWindow({*this, geometry, hud, flags, sound, online, shop, tour, *this, levelUp, *this}),
+      shop({*this, geometry, stageNo, hud, flags, sound, items, feeding, moneyExp, ledger,
+            menuWindow, tour, *this, [this] { makeSonotaItems(); },
+            [this](bool visible, int index) { shopItemSonotaVisible(visible, index); }, *this}) {}
 GameScene::~GameScene() = default;
 
 void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
@@ -208,14 +212,14 @@ void buildWindows(GameScene& g) {
   g.makeHud();
   g.makeBoostIcons();
   g.feeding.makeEsaWin();
-  g.makeMenuWin();  // loads the sound switch first
+  g.menuWindow.makeMenuWin();  // loads the sound switch first
   g.makeZukanWin();
   // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
   // builds the other-items tab) and the buy window.
-  g.makeShopWin();
-  g.makeBuyWin();
+  g.shop.makeShopWin();
+  g.shop.makeBuyWin();
   g.levelUp.makeLevelUpWin();
-  g.makeNoMoneyWin();
+  g.shop.makeNoMoneyWin();
   g.feeding.makeNoEsaWin();
   g.makeDougaWin();
   g.makeForeMWin();

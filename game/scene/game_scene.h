@@ -2,9 +2,9 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
-// The subsystems already made classes (MoneyExp, Feeding) stand at the end, each built in
-// the constructor with references to only what it uses; the scene implements the hooks
-// they call into subsystems that are not classes yet (LevelUpHooks, TourHooks).
+// The subsystems already made classes stand at the end, each built in the constructor with
+// references to only what it uses; the scene implements the hooks they call into
+// subsystems that are not classes yet (TourHooks).
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
@@ -211,57 +211,6 @@ class GameScene : public engine::Layer, public TourHooks {
   // A gain or a cost floating up from (x, y) over the scene (scene/window_parts.h).
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
 
-  // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
-  // Built hidden at creation; building it loads the saved sound switch into CommonItem.
-  void makeMenuWin();
-  void tapMenu(engine::Node* sender);
-  void openMenu();
-  // Hides the menu and its contents; the mask and windowOpen stay as they are.
-  void closeMenu();
-  void tapMenuClose(engine::Node* sender);
-  // The menu's windows have closed and the board is back: the mask goes, windowOpen clears,
-  // a level-up that waited opens and a fresh banner is asked for.
-  void backToBoardFromMenu();
-  // The sound switch was tapped: sound off shuts the audio down, on restarts the music and
-  // plays the button sound; the switch is saved as "SOUNDFLG".
-  void switchSound();
-
-  MenuWindow menuWindow;  // the menu window's nodes (progress/menu_window.h)
-
-  // ----- shop: the shop window and its tabs, the buy and no-money windows -----
-  // (progress/shop.cpp, progress/shop_buy.cpp). Built hidden at creation; building the shop
-  // loads the owned flags of gimmicks, decorations and signboards.
-  void makeShopWin();
-  void makeBuyWin();
-  void makeNoMoneyWin();
-  void tapShop(engine::Node* sender);
-  void openShopMenu();
-  void closeShopMenu();
-  void shopItemVisible(bool show);
-  // True while a shop button must not act: a handler runs, the new-cat window shows, a
-  // request or capture is pending, a reward flow runs, or the no-money window stands over
-  // the shop (the shop's buttons around it stay on screen).
-  bool shopButtonsBlocked() const;
-  void tapSikake(engine::Node* sender);
-  void tapKazari(engine::Node* sender);
-  void tapKanban(engine::Node* sender);
-  void tapSonota(engine::Node* sender);
-  void tapShopClose(engine::Node* sender);
-  // The item cards of the first three tabs (kind 0 gimmick, 1 decoration, 2 signboard),
-  // `item` counted from 0; the driver knows them by their handler names, "tapSikake1" to
-  // "tapSikake6", "tapKazari1" to "tapKazari6" and "tapKanban1" to "tapKanban3".
-  void tapShopCard(int kind, int item);
-  // The item buttons' shared body: kind 0 gimmick, 1 decoration, 2 signboard.
-  void tapShopItem(int kind, int index);
-  void openBuyWin(int kind, int index);
-  void closeBuyWin();
-  void tapBuy(engine::Node* sender);
-  void tapNotBuy(engine::Node* sender);
-  void closeNoMoneyWin();
-  void tapNoMoneyClose(engine::Node* sender);
-
-  Shop shop;  // the shop, buy and no-money windows (progress/shop.h)
-
   // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
   // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
   // node that is not there.
@@ -391,9 +340,11 @@ class GameScene : public engine::Layer, public TourHooks {
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls.
   // The level-up stands first: the others are handed it as their LevelUpHooks.
-  LevelUp levelUp;    // the level-up window and the level-up that waits (progress/level_up.h)
-  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
-  Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
+  LevelUp levelUp;        // the level-up window and the level-up that waits (progress/level_up.h)
+  MoneyExp moneyExp;      // money, EXP and the level (progress/money_exp.h)
+  Feeding feeding;        // the food held and the feeding windows (items/feeding.h)
+  MenuWindow menuWindow;  // the menu window and the sound switch (progress/menu_window.h)
+  Shop shop;              // the shop, its tabs, the buy and no-money windows (progress/shop.h)
 };
 
 }  // namespace neko

@@ -16,6 +16,8 @@
 // a button takes, `NEKO_TAP(tapShop)` standing for tapShop of the object whose member makes
 // the button (the scene, or a subsystem such as Feeding) and "tapShop".
 #define NEKO_TAP(handler) [this](::engine::Node* s) { (handler)(s); }, #handler
+// The same for the handler of another object (a subsystem the maker is handed).
+#define NEKO_TAP_ON(object, handler) [&o = (object)](::engine::Node* s) { o.handler(s); }, #handler
 
 namespace neko {
 

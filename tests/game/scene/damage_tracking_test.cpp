@@ -46,9 +46,9 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
     // The script: something else every second or so.
     switch (f % 600) {
       case 30: spawn(); break;
-      case 60: g->openShopMenu(); break;
+      case 60: g->shop.openShopMenu(); break;
       case 120:
-        g->closeShopMenu();
+        g->shop.closeShopMenu();
         g->flags.windowOpen = false;
         break;
       case 150: g->levelUp.openLevelUp(); break;
