@@ -92,10 +92,9 @@ int64_t integerField(const json& v, const std::string& where, int64_t lo, int64_
 
 std::string fileBytes(const std::filesystem::path& path, size_t maxBytes,
                       const std::string& where) {
-  std::string bytes;
-  std::string error;
-  if (!readRegularFile(path.string(), maxBytes, bytes, error)) fail(where + ": " + error);
-  return bytes;
+  Result<std::string> bytes = readRegularFile(path.string(), maxBytes);
+  if (!bytes) fail(where + ": " + bytes.error());
+  return std::move(bytes).value();
 }
 
 uint32_t bigEndian32(const std::string& s, size_t at) {
@@ -193,7 +192,7 @@ std::optional<int> parseUtcOffset(const std::string& text) {
   return text[0] == '-' ? -seconds : seconds;
 }
 
-std::shared_ptr<const Config> loadConfig(const std::string& path, std::string& error) {
+Result<std::shared_ptr<const Config>> loadConfig(const std::string& path) {
   try {
     const std::filesystem::path file = path;
     const std::string text = fileBytes(file, kMaxConfigBytes, "config");
@@ -234,14 +233,12 @@ std::shared_ptr<const Config> loadConfig(const std::string& path, std::string& e
       if (config->apps.count(aid) != 0) fail(where + ": the app is listed twice");
       config->apps.emplace(aid, readApp(item.value(), where, base, *config));
     }
-    error.clear();
-    return config;
+    return std::shared_ptr<const Config>(std::move(config));
   } catch (const ConfigError& e) {
-    error = e.what;
+    return Failure{e.what};
   } catch (const std::exception& e) {
-    error = std::string("config: ") + e.what();
+    return Failure{std::string("config: ") + e.what()};
   }
-  return nullptr;
 }
 
 }  // namespace nekoserver

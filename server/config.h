@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "server/result.h"
+
 namespace nekoserver {
 
 class StaticSite;
@@ -52,8 +54,8 @@ constexpr size_t kMaxConfigBytes = 1024 * 1024;
 constexpr size_t kMaxBannerBytes = 2 * 1024 * 1024;
 constexpr uint32_t kMaxBannerSide = 4096;
 
-// Reads and checks the config file; on failure returns nullptr and says why in `error`.
-std::shared_ptr<const Config> loadConfig(const std::string& path, std::string& error);
+// Reads and checks the config file; the reason instead when it is refused.
+[[nodiscard]] Result<std::shared_ptr<const Config>> loadConfig(const std::string& path);
 
 // "+09:00", "-03:30", "Z", "+00:00" -> seconds east of UTC; nullopt for anything else.
 std::optional<int> parseUtcOffset(const std::string& text);

@@ -17,6 +17,7 @@
 
 #include "server/metrics.h"
 #include "server/request_framing.h"
+#include "server/response_head.h"
 
 namespace nekoserver {
 
@@ -25,6 +26,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+// Each connection lives on one event loop: its socket and stream name that loop's executor
+// type itself, not a type-erased one copied and destroyed around every operation.
+using Executor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, Executor>;
+using Stream = beast::basic_stream<tcp, Executor, beast::unlimited_rate_policy>;
 
 // 32 KB/s: the write deadline grows by a second for every 32 KB of an answer's body.
 constexpr size_t kSlowestBytesPerMs = 32;
@@ -113,9 +119,9 @@ struct HttpServer::Impl {
   }
 
   void accept(size_t loop);
-  void onAccept(size_t loop, beast::error_code ec, tcp::socket socket);
-  void admit(size_t loop, tcp::socket socket);
-  void refuseConnection(tcp::socket socket, bool perClient);
+  void onAccept(size_t loop, beast::error_code ec, Socket socket);
+  void admit(size_t loop, Socket socket);
+  void refuseConnection(Socket socket, bool perClient);
   void logRefusal(const std::string& why);
   void forget(std::list<std::weak_ptr<Session>>::iterator it) {
     std::lock_guard<std::mutex> lock(sessionsMutex);
@@ -160,7 +166,7 @@ struct HttpServer::Impl {
 // A connection refused at the cap: told 503 and closed, with its late bytes read away.
 class Refusal : public std::enable_shared_from_this<Refusal> {
  public:
-  Refusal(tcp::socket socket, std::atomic<int>& inFlight)
+  Refusal(Socket socket, std::atomic<int>& inFlight)
       : stream_(std::move(socket)), inFlight_(inFlight) {
     inFlight_.fetch_add(1, std::memory_order_relaxed);
   }
@@ -171,7 +177,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
                       [me = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec) return;
                         beast::error_code ignored;
-                        me->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                        me->stream_.socket().shutdown(Socket::shutdown_send, ignored);
                         me->drain();
                       });
   }
@@ -183,7 +189,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
                               if (!ec) me->drain();
                             });
   }
-  beast::tcp_stream stream_;
+  Stream stream_;
   std::atomic<int>& inFlight_;
   std::array<char, 1024> scratch_{};
 };
@@ -191,7 +197,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
 // One connection, served by the one thread of its event loop.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, HttpServer::Impl& server, size_t shard,
+  Session(Socket socket, HttpServer::Impl& server, size_t shard,
           std::optional<ClientTable::Key> client)
       : stream_(std::move(socket)), server_(server), shard_(shard), client_(client) {
     server_.active.fetch_add(1, std::memory_order_relaxed);
@@ -343,30 +349,38 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void respond(unsigned version, bool keepAlive, bool head, Clock::time_point started) {
     started_ = started;
-    res_ = {};
-    res_.version(version);
-    res_.result(static_cast<http::status>(answer_.status));
-    if (answer_.status != 304) res_.set(http::field::content_type, answer_.contentType);
-    if (!answer_.cacheControl.empty()) res_.set(http::field::cache_control, answer_.cacheControl);
-    if (!answer_.etag.empty()) res_.set(http::field::etag, answer_.etag);
-    if (answer_.allowHeader) res_.set(http::field::allow, "GET, HEAD");
-    if (answer_.status == 503) res_.set(http::field::retry_after, "1");
-    for (const auto& [name, value] : answer_.headers) res_.set(name, value);
     const std::string_view body = answer_.body();
-    if (answer_.status != 304) res_.content_length(body.size());
-    sentBytes_ = head ? 0 : body.size();
-    res_.body() = http::span_body<const char>::value_type(body.data(), sentBytes_);
-    res_.keep_alive(keepAlive);
+    writeResponseHead(head_, version, answer_, body.size(), keepAlive);
+    sentBytes_ = head || answer_.status == 304 ? 0 : body.size();
     keepAlive_ = keepAlive;
-    // A big answer (a web file) gets more time, at the slowest rate a phone could still take.
+    writing_ = true;
+    // Most answers fit the socket's buffer: written here at once, the connection closes (or
+    // starts its next read) in this same turn, with no write handler queued behind every
+    // other connection's. A client that closes after the answer then finds our close already
+    // sent, instead of closing first and holding the port for the TIME_WAIT.
+    std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
+                                            asio::buffer(body.data(), sentBytes_)};
+    beast::error_code ec;
+    const size_t done = stream_.socket().write_some(parts, ec);
+    if (ec && ec != asio::error::would_block) return onWrite(ec);
+    const size_t total = head_.size() + sentBytes_;
+    if (!ec && done == total) return onWrite(ec);
+    // The rest in the background. A big answer (a web file) gets more time, at the slowest
+    // rate a phone could still take.
+    const size_t written = ec ? 0 : done;
+    if (written < head_.size()) {
+      parts[0] = asio::buffer(head_.data() + written, head_.size() - written);
+    } else {
+      parts[0] = asio::const_buffer();
+      parts[1] = asio::buffer(body.data() + (written - head_.size()), total - written);
+    }
     stream_.expires_after(server_.limits.writeTimeout +
                           std::chrono::milliseconds(sentBytes_ / kSlowestBytesPerMs));
-    writing_ = true;
-    http::async_write(stream_, res_,
-                      [me = shared_from_this()](beast::error_code ec, size_t) { me->onWrite(ec); });
-    // A small answer leaves at once, so its connection's next read can start beside it; a
-    // big one may take a slow client long, and a read started now would time out (and close
-    // the connection) under the write: its read starts when the write ends.
+    asio::async_write(stream_, parts,
+                      [me = shared_from_this()](beast::error_code e, size_t) { me->onWrite(e); });
+    // A small answer leaves soon, so its connection's next read can start beside it; a big
+    // one may take a slow client long, and a read started now would time out (and close the
+    // connection) under the write: its read starts when the write ends.
     if (keepAlive && sentBytes_ <= kReadBesideWriteBytes) read();
   }
 
@@ -395,10 +409,11 @@ class Session : public std::enable_shared_from_this<Session> {
     writing_ = false;
     if (ec || closed_) return close();
     if (!keepAlive_) {
+      if (!lingerAfter_) return close();
       // A client that wanted to keep the connection may have sent its next request already.
       beast::error_code e;
       const bool more = buffer_.size() > 0 || stream_.socket().available(e) > 0;
-      return lingerAfter_ && (more || refused_) ? linger() : close();
+      return more || refused_ ? linger() : close();
     }
     if (readWaiting_) {
       readWaiting_ = false;
@@ -412,7 +427,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // the close does not reset the connection before the client has read our answer.
   void linger() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.socket().shutdown(Socket::shutdown_send, ignored);
     stream_.expires_after(kLingerFor);
     lingerRead();
   }
@@ -436,20 +451,21 @@ class Session : public std::enable_shared_from_this<Session> {
     if (closed_) return;
     closed_ = true;
     leaveClients();
+    // The close alone sends our FIN (or a reset, if unread bytes are left); the descriptor is
+    // not shared, so a shutdown first would add a system call and nothing else.
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.cancel();
     stream_.socket().close(ignored);
   }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   HttpServer::Impl& server_;
   const size_t shard_;
   const std::optional<ClientTable::Key> client_;
   std::list<std::weak_ptr<Session>>::iterator self_;
   beast::flat_buffer buffer_{16 * 1024};
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::span_body<const char>> res_;
+  std::string head_;  // the answer's status line and header fields
   std::shared_ptr<const Config> config_;
   unsigned long long generation_ = 0;
   Answer answer_;
@@ -471,7 +487,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void HttpServer::Impl::accept(size_t loop) {
   if (stopping.load()) return;
-  acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, tcp::socket s) {
+  acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, Socket s) {
     onAccept(loop, ec, std::move(s));
   });
 }
@@ -485,7 +501,7 @@ void HttpServer::Impl::logRefusal(const std::string& why) {
   if (lastRefusalLog.compare_exchange_strong(last, now)) log.message(why);
 }
 
-void HttpServer::Impl::refuseConnection(tcp::socket socket, bool perClient) {
+void HttpServer::Impl::refuseConnection(Socket socket, bool perClient) {
   metrics.refused(perClient);
   if (refusing.load(std::memory_order_relaxed) >= kMaxRefusalsInFlight) {
     beast::error_code ignored;
@@ -495,7 +511,7 @@ void HttpServer::Impl::refuseConnection(tcp::socket socket, bool perClient) {
   std::make_shared<Refusal>(std::move(socket), refusing)->start();
 }
 
-void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket socket) {
+void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, Socket socket) {
   if (stopping.load() || ec == asio::error::operation_aborted) return;
   if (ec) {
     // Out of descriptors or a like trouble: say so and try again shortly, without spinning.
@@ -513,7 +529,7 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
   for (int i = 0; i < kAcceptBurst; ++i) {
     const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) break;  // none waiting (EAGAIN), or a trouble the next async accept reports
-    tcp::socket next(*loops[loop]);
+    Socket next(*loops[loop]);
     next.assign(protocol, fd, ec);
     if (ec) {
       ::close(fd);
@@ -524,7 +540,7 @@ void HttpServer::Impl::onAccept(size_t loop, beast::error_code ec, tcp::socket s
   accept(loop);
 }
 
-void HttpServer::Impl::admit(size_t loop, tcp::socket socket) {
+void HttpServer::Impl::admit(size_t loop, Socket socket) {
   if (active.load(std::memory_order_relaxed) >= limits.maxConnections) {
     refuseConnection(std::move(socket), false);
     logRefusal("connection refused: " + std::to_string(limits.maxConnections) +
@@ -548,6 +564,8 @@ void HttpServer::Impl::admit(size_t loop, tcp::socket socket) {
   }
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  // Answers are first written without waiting (see Session::respond).
+  socket.non_blocking(true, ignored);
   auto session = std::make_shared<Session>(std::move(socket), *this, loop, client);
   std::list<std::weak_ptr<Session>>::iterator it;
   {
@@ -565,16 +583,12 @@ HttpServer::~HttpServer() {
   wait();
 }
 
-bool HttpServer::listen(const std::string& host, unsigned short port, std::string& error) {
+Result<void> HttpServer::listen(const std::string& host, unsigned short port) {
   beast::error_code ec;
   const asio::ip::address address = asio::ip::make_address(host, ec);
-  if (ec) {
-    error = "not an IP address: " + host;
-    return false;
-  }
+  if (ec) return Failure{"not an IP address: " + host};
   auto failed = [&](const std::string& what) {
-    error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + what;
-    return false;
+    return Failure{"cannot listen on " + host + ":" + std::to_string(port) + ": " + what};
   };
   // The port must be ours alone: a socket without SO_REUSEPORT binds it first, so a port
   // another program (or another copy of this server) holds is refused as before. Port 0 takes
@@ -607,7 +621,7 @@ bool HttpServer::listen(const std::string& host, unsigned short port, std::strin
   const std::string shown = endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]"
                                                        : endpoint.address().to_string();
   impl_->url = "http://" + shown + ":" + std::to_string(endpoint.port()) + "/";
-  return true;
+  return {};
 }
 
 std::string HttpServer::listenUrl() const { return impl_->url; }

@@ -15,6 +15,7 @@
 #include "server/access_log.h"
 #include "server/answers.h"
 #include "server/config.h"
+#include "server/result.h"
 
 namespace nekoserver {
 
@@ -65,8 +66,8 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds and listens; false with the reason in `error`. Port 0 takes a free port.
-  [[nodiscard]] bool listen(const std::string& host, unsigned short port, std::string& error);
+  // Binds and listens; the reason when it cannot. Port 0 takes a free port.
+  [[nodiscard]] Result<void> listen(const std::string& host, unsigned short port);
   // "http://HOST:PORT/" of the bound socket (IPv6 hosts in brackets).
   std::string listenUrl() const;
 

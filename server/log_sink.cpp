@@ -19,19 +19,15 @@ constexpr auto kFlushEvery = std::chrono::milliseconds(100);
 constexpr size_t kFlushAt = 64 * 1024;
 constexpr int kPollTurnMs = 50;
 
-int openForAppend(const std::string& path, std::string& error) {
+Result<int> openForAppend(const std::string& path) {
   // O_NONBLOCK: a FIFO without a reader is refused at once instead of blocking the opener.
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0640);
-  if (fd < 0) {
-    error = "cannot open " + path + " for writing: " + std::strerror(errno);
-    return -1;
-  }
+  if (fd < 0) return Failure{"cannot open " + path + " for writing: " + std::strerror(errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    error = path + " is not a file";
     ::close(fd);
-    return -1;
+    return Failure{path + " is not a file"};
   }
   return fd;
 }
@@ -51,10 +47,10 @@ LogSink::LogSink(int fd, bool owned, std::string path, size_t maxPending)
   writer_ = std::thread([this] { run(); });
 }
 
-std::unique_ptr<LogSink> LogSink::openFile(const std::string& path, std::string& error) {
-  const int fd = openForAppend(path, error);
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<LogSink>(new LogSink(fd, true, path, kMaxPending));
+Result<std::unique_ptr<LogSink>> LogSink::openFile(const std::string& path) {
+  const Result<int> fd = openForAppend(path);
+  if (!fd) return Failure{fd.error()};
+  return std::unique_ptr<LogSink>(new LogSink(fd.value(), true, path, kMaxPending));
 }
 
 LogSink::~LogSink() {
@@ -100,17 +96,17 @@ bool LogSink::waitWritten(std::chrono::milliseconds within) {
   return written_.wait_for(lock, within, [&] { return writtenLines_ >= target; });
 }
 
-bool LogSink::reopen(std::string& error) {
-  if (!owned_ || path_.empty()) return true;  // stdout and stderr are the caller's
-  const int fd = openForAppend(path_, error);
-  if (fd < 0) return false;
+Result<void> LogSink::reopen() {
+  if (!owned_ || path_.empty()) return {};  // stdout and stderr are the caller's
+  const Result<int> fd = openForAppend(path_);
+  if (!fd) return Failure{fd.error()};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (nextFd_ >= 0) ::close(nextFd_);
-    nextFd_ = fd;
+    nextFd_ = fd.value();
   }
   wake_.notify_one();
-  return true;
+  return {};
 }
 
 bool LogSink::write(const std::string& chunk) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "server/result.h"
+
 namespace nekoserver {
 
 class LogSink {
@@ -24,8 +26,8 @@ class LogSink {
 
   // A descriptor the sink does not own (STDOUT_FILENO, STDERR_FILENO).
   explicit LogSink(int fd, size_t maxPending = kMaxPending);
-  // A file, opened for appending (created with mode 0640); nullptr with the reason in `error`.
-  static std::unique_ptr<LogSink> openFile(const std::string& path, std::string& error);
+  // A file, opened for appending (created with mode 0640); the reason when it cannot be.
+  [[nodiscard]] static Result<std::unique_ptr<LogSink>> openFile(const std::string& path);
   ~LogSink();
   LogSink(const LogSink&) = delete;
   LogSink& operator=(const LogSink&) = delete;
@@ -36,9 +38,9 @@ class LogSink {
   void flushSoon();
   // Waits until everything queued so far is written, at most `within`; whether it was.
   bool waitWritten(std::chrono::milliseconds within);
-  // A file sink opens its path again (after logrotate moved the file); false with the reason,
-  // the old file is then kept.
-  bool reopen(std::string& error);
+  // A file sink opens its path again (after logrotate moved the file); on a failure (with its
+  // reason) the old file is kept.
+  [[nodiscard]] Result<void> reopen();
   // Lines dropped since the start.
   uint64_t dropped() const { return droppedTotal_.load(std::memory_order_relaxed); }
 

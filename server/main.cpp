@@ -256,21 +256,20 @@ class Reloader {
   }
   void reload() {
     sd_notifyf(0, "RELOADING=1\nSTATUS=reading %s", path_.c_str());
-    std::string error;
     std::vector<std::string> notes;
-    std::shared_ptr<const nekoserver::Config> next =
-        nekoserver::loadConfigAndWeb(path_, web_, error, notes);
+    nekoserver::Result<std::shared_ptr<const nekoserver::Config>> next =
+        nekoserver::loadConfigAndWeb(path_, web_, notes);
     if (next) {
-      const std::string summary = nekoserver::webSummary(*next);
-      configs_.set(std::move(next));
+      const std::string summary = nekoserver::webSummary(*next.value());
+      configs_.set(std::move(next).value());
       log_.message("config reloaded from " + path_ + summary);
       for (const std::string& note : notes) log_.message(note);
       sd_notify(0, "READY=1\nSTATUS=serving; config reloaded");
     } else {
       configs_.refused();
-      log_.message("config reload refused, the old config stays: " + error);
+      log_.message("config reload refused, the old config stays: " + next.error());
       sd_notifyf(0, "READY=1\nSTATUS=config reload refused, the old config stays: %s",
-                 error.c_str());
+                 next.error().c_str());
     }
   }
 
@@ -311,15 +310,15 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  std::string error;
   std::vector<std::string> notes;
-  std::shared_ptr<const nekoserver::Config> config =
-      nekoserver::loadConfigAndWeb(options->config, options->web, error, notes);
-  if (!config) {
-    std::fprintf(stderr, "nekoyashiki-server: %s\n", error.c_str());
-    sd_notifyf(0, "STATUS=bad config: %s", error.c_str());
+  nekoserver::Result<std::shared_ptr<const nekoserver::Config>> loaded =
+      nekoserver::loadConfigAndWeb(options->config, options->web, notes);
+  if (!loaded) {
+    std::fprintf(stderr, "nekoyashiki-server: %s\n", loaded.error().c_str());
+    sd_notifyf(0, "STATUS=bad config: %s", loaded.error().c_str());
     return 2;
   }
+  const std::shared_ptr<const nekoserver::Config> config = std::move(loaded).value();
 
   // Signals are taken by this thread with sigwait, never in a handler: block them before any
   // other thread starts, so every thread inherits the mask.
@@ -356,11 +355,13 @@ int main(int argc, char** argv) {
   if (options->accessLog == "off") {
     requests = nullptr;
   } else if (options->accessLog != "-") {
-    accessFile = nekoserver::LogSink::openFile(options->accessLog, error);
-    if (!accessFile) {
-      std::fprintf(stderr, "nekoyashiki-server: --access-log: %s\n", error.c_str());
+    nekoserver::Result<std::unique_ptr<nekoserver::LogSink>> opened =
+        nekoserver::LogSink::openFile(options->accessLog);
+    if (!opened) {
+      std::fprintf(stderr, "nekoyashiki-server: --access-log: %s\n", opened.error().c_str());
       return 2;
     }
+    accessFile = std::move(opened).value();
     requests = accessFile.get();
   }
   nekoserver::AccessLog log(requests, messages, options->sampleEvery);
@@ -369,9 +370,10 @@ int main(int argc, char** argv) {
   nekoserver::DateClock clock =
       options->clock ? nekoserver::DateClock(*options->clock) : nekoserver::DateClock();
   nekoserver::HttpServer server(configs, log, clock, limits);
-  if (!server.listen(options->host, options->port, error)) {
-    std::fprintf(stderr, "nekoyashiki-server: %s\n", error.c_str());
-    sd_notifyf(0, "STATUS=%s", error.c_str());
+  if (const nekoserver::Result<void> listening = server.listen(options->host, options->port);
+      !listening) {
+    std::fprintf(stderr, "nekoyashiki-server: %s\n", listening.error().c_str());
+    sd_notifyf(0, "STATUS=%s", listening.error().c_str());
     return 1;
   }
   out.push("listening on " + server.listenUrl() + "\n");
@@ -397,17 +399,22 @@ int main(int argc, char** argv) {
              server.listenUrl().c_str());
 
   Reloader reloader(options->config, options->web, configs, log);
+  // SIGUSR1: the access log's file again (logrotate moved it); on a failure the old one stays.
+  auto reopenAccessLog = [&] {
+    if (!accessFile) return;
+    if (const nekoserver::Result<void> reopened = accessFile->reopen(); !reopened) {
+      log.message("access log not reopened, still writing the old file: " + reopened.error());
+    } else {
+      log.message("access log reopened: " + options->accessLog);
+    }
+  };
   int sig = 0;
   for (;;) {
     sig = nextSignal(signals, std::nullopt);
     if (sig == SIGHUP) {
       reloader.ask();
     } else if (sig == SIGUSR1) {
-      if (accessFile && !accessFile->reopen(error)) {
-        log.message("access log not reopened, still writing the old file: " + error);
-      } else if (accessFile) {
-        log.message("access log reopened: " + options->accessLog);
-      }
+      reopenAccessLog();
     } else {
       break;
     }
@@ -428,7 +435,7 @@ int main(int argc, char** argv) {
       const int next = nextSignal(signals, left);
       if (next == 0 || next == SIGTERM || next == SIGINT) break;
       if (next == SIGHUP) reloader.ask();
-      if (next == SIGUSR1 && accessFile) accessFile->reopen(error);
+      if (next == SIGUSR1) reopenAccessLog();
     }
   }
   log.message(std::string("stopping on ") + name +

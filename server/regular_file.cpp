@@ -28,32 +28,24 @@ const char* kindOf(mode_t mode) {
 
 }  // namespace
 
-bool readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
-                     std::string& error) {
+Result<std::string> readRegularFile(const std::string& path, size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (file.fd < 0) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (file.fd < 0) return Failure{"cannot read " + path + ": " + std::strerror(errno)};
   struct stat st {};
   if (::fstat(file.fd, &st) != 0) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
+    return Failure{"cannot read " + path + ": " + std::strerror(errno)};
   }
   if (!S_ISREG(st.st_mode)) {
-    error = path + " is " + kindOf(st.st_mode) + ", not a regular file";
-    return false;
+    return Failure{path + " is " + kindOf(st.st_mode) + ", not a regular file"};
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    error = path + " is " + std::to_string(st.st_size) + " bytes, more than the " +
-            std::to_string(maxBytes) + " allowed";
-    return false;
+    return Failure{path + " is " + std::to_string(st.st_size) + " bytes, more than the " +
+                   std::to_string(maxBytes) + " allowed"};
   }
   // The size may change while we read (a file being written): read at most one byte more
   // than allowed, so a file that grew is caught too.
-  bytes.clear();
-  bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {
@@ -62,19 +54,16 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& byte
     }
     const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read " + path + ": " + std::strerror(errno);
-      return false;
-    }
+    if (n < 0) return Failure{"cannot read " + path + ": " + std::strerror(errno)};
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
   if (got > maxBytes) {
-    error = path + " grew past the " + std::to_string(maxBytes) + " bytes allowed while read";
-    return false;
+    return Failure{path + " grew past the " + std::to_string(maxBytes) +
+                   " bytes allowed while read"};
   }
   bytes.resize(got);
-  return true;
+  return bytes;
 }
 
 }  // namespace nekoserver

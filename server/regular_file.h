@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <string>
 
+#include "server/result.h"
+
 namespace nekoserver {
 
-// The whole file into `bytes`; false with the reason in `error` when the path is not a
-// regular file (after symlinks), cannot be read, or holds more than `maxBytes`.
-bool readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
-                     std::string& error);
+// The whole file; the reason instead when the path is not a regular file (after symlinks),
+// cannot be read, or holds more than `maxBytes`.
+[[nodiscard]] Result<std::string> readRegularFile(const std::string& path, size_t maxBytes);
 
 }  // namespace nekoserver

@@ -25,8 +25,8 @@ constexpr size_t kMaxNotes = 50;
 
 struct Loader {
   const StaticLimits& limits;
-  std::string& error;
   std::vector<std::string>& notes;
+  std::string error;  // why the load failed
   size_t total = 0;
   size_t skipped = 0;
 
@@ -269,28 +269,19 @@ bool StaticSite::acceptsGzip(std::string_view header) {
   return gzip == 1 || (gzip == -1 && star == 1);
 }
 
-std::shared_ptr<const StaticSite> StaticSite::load(const std::string& dir, std::string& error,
-                                                   std::vector<std::string>& notes,
-                                                   const StaticLimits& limits) {
+Result<std::shared_ptr<const StaticSite>> StaticSite::load(const std::string& dir,
+                                                           std::vector<std::string>& notes,
+                                                           const StaticLimits& limits) {
   std::error_code ec;
   const fs::path root = fs::canonical(dir, ec);
-  if (ec) {
-    error = "web folder " + dir + ": " + ec.message();
-    return nullptr;
-  }
-  if (!fs::is_directory(root, ec)) {
-    error = "web folder " + dir + ": not a folder";
-    return nullptr;
-  }
+  if (ec) return Failure{"web folder " + dir + ": " + ec.message()};
+  if (!fs::is_directory(root, ec)) return Failure{"web folder " + dir + ": not a folder"};
   fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
-  if (ec) {
-    error = "web folder " + dir + ": cannot read it: " + ec.message();
-    return nullptr;
-  }
+  if (ec) return Failure{"web folder " + dir + ": cannot read it: " + ec.message()};
 
   auto site = std::make_shared<StaticSite>();
   site->root_ = root.string();
-  Loader loader{limits, error, notes};
+  Loader loader{limits, notes, {}};
   std::map<std::string, std::string, std::less<>> bytes;  // by file name in the site
   for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
@@ -304,7 +295,7 @@ std::shared_ptr<const StaticSite> StaticSite::load(const std::string& dir, std::
     const fs::file_status own = entry.symlink_status(ec);
     if (ec) {
       loader.fail("cannot read " + AccessLog::escaped(name) + ": " + ec.message());
-      return nullptr;
+      return Failure{loader.error};
     }
     fs::path source = entry.path();
     if (fs::is_symlink(own)) {
@@ -338,16 +329,13 @@ std::shared_ptr<const StaticSite> StaticSite::load(const std::string& dir, std::
     }
     if (bytes.size() >= limits.files) {
       loader.fail("more than " + std::to_string(limits.files) + " files");
-      return nullptr;
+      return Failure{loader.error};
     }
     std::string content;
-    if (!loader.read(source, name, content)) return nullptr;
+    if (!loader.read(source, name, content)) return Failure{loader.error};
     bytes.emplace(name, std::move(content));
   }
-  if (ec) {
-    error = "web folder " + dir + ": cannot read it: " + ec.message();
-    return nullptr;
-  }
+  if (ec) return Failure{"web folder " + dir + ": cannot read it: " + ec.message()};
 
   for (auto& [name, content] : bytes) {
     StaticFile file;
@@ -379,7 +367,7 @@ std::shared_ptr<const StaticSite> StaticSite::load(const std::string& dir, std::
   if (site->files_.count("index.html") == 0) {
     notes.push_back("web folder: no index.html, so / is not found");
   }
-  return site;
+  return std::shared_ptr<const StaticSite>(std::move(site));
 }
 
 std::optional<Answer> StaticSite::answer(const RequestLine& request) const {
@@ -413,17 +401,16 @@ std::optional<Answer> StaticSite::answer(const RequestLine& request) const {
   return a;
 }
 
-std::shared_ptr<const Config> loadConfigAndWeb(const std::string& configPath,
-                                               const std::optional<std::string>& webDir,
-                                               std::string& error,
-                                               std::vector<std::string>& notes) {
-  std::shared_ptr<const Config> config = loadConfig(configPath, error);
+Result<std::shared_ptr<const Config>> loadConfigAndWeb(const std::string& configPath,
+                                                       const std::optional<std::string>& webDir,
+                                                       std::vector<std::string>& notes) {
+  Result<std::shared_ptr<const Config>> config = loadConfig(configPath);
   if (!config || !webDir) return config;
-  std::shared_ptr<const StaticSite> site = StaticSite::load(*webDir, error, notes);
-  if (!site) return nullptr;
-  auto both = std::make_shared<Config>(*config);
-  both->web = std::move(site);
-  return both;
+  Result<std::shared_ptr<const StaticSite>> site = StaticSite::load(*webDir, notes);
+  if (!site) return Failure{site.error()};
+  auto both = std::make_shared<Config>(*config.value());
+  both->web = std::move(site).value();
+  return std::shared_ptr<const Config>(std::move(both));
 }
 
 std::string webSummary(const Config& config) {

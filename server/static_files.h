@@ -12,6 +12,7 @@
 
 #include "server/answers.h"
 #include "server/config.h"
+#include "server/result.h"
 
 namespace nekoserver {
 
@@ -38,13 +39,12 @@ struct StaticLimits {
 
 class StaticSite {
  public:
-  // Reads every file the site may serve from `dir`. Refuses (nullptr, the reason in `error`)
-  // when `dir` is not a readable folder, a file that should be served cannot be read, or the
-  // limits are passed. What is left out on purpose (dotfiles, links that lead out of the
-  // folder, FIFOs and devices, a FILE.gz that does not hold FILE) is said in `notes`.
-  static std::shared_ptr<const StaticSite> load(const std::string& dir, std::string& error,
-                                                std::vector<std::string>& notes,
-                                                const StaticLimits& limits = {});
+  // Reads every file the site may serve from `dir`. Refuses (with the reason) when `dir` is
+  // not a readable folder, a file that should be served cannot be read, or the limits are
+  // passed. What is left out on purpose (dotfiles, links that lead out of the folder, FIFOs
+  // and devices, a FILE.gz that does not hold FILE) is said in `notes`.
+  [[nodiscard]] static Result<std::shared_ptr<const StaticSite>> load(
+      const std::string& dir, std::vector<std::string>& notes, const StaticLimits& limits = {});
 
   // The answer to `request.target` (query ignored), or nullopt when the site has no such
   // file. The answer's bytes point into this site: the caller keeps the site alive.
@@ -71,10 +71,10 @@ class StaticSite {
 };
 
 // The config at `configPath` and, when `webDir` is given, that web folder, as one snapshot: a
-// reload takes both or neither. nullptr with the reason in `error` when either is refused.
-std::shared_ptr<const Config> loadConfigAndWeb(const std::string& configPath,
-                                               const std::optional<std::string>& webDir,
-                                               std::string& error, std::vector<std::string>& notes);
+// reload takes both or neither. The reason instead when either is refused.
+[[nodiscard]] Result<std::shared_ptr<const Config>> loadConfigAndWeb(
+    const std::string& configPath, const std::optional<std::string>& webDir,
+    std::vector<std::string>& notes);
 
 // "; web folder DIR: N files, B bytes" for the start and reload lines; "" without a folder.
 std::string webSummary(const Config& config);

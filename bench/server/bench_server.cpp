@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,10 +21,13 @@ std::shared_ptr<const nekoserver::Config> benchConfig() {
     const auto path = std::filesystem::temp_directory_path() / "neko_bench_server.json";
     std::ofstream(path) << R"({"apps": {"12": {"release_count": 7, "review": 1,
         "tweet": {"ios": "https://apps.apple.com/jp/app/id1", "android": "NON"}}}})";
-    std::string error;
-    auto c = nekoserver::loadConfig(path.string(), error);
+    auto c = nekoserver::loadConfig(path.string());
     std::filesystem::remove(path);
-    return c;
+    if (!c) {
+      std::fprintf(stderr, "server_bench: %s\n", c.error().c_str());
+      std::abort();
+    }
+    return std::move(c).value();
   }();
   return config;
 }

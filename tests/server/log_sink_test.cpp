@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "server/log_sink.h"
+#include "tests/server/reason_of.h"
 
 namespace fs = std::filesystem;
 using nekoserver::LogSink;
+using server_test::reasonOf;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -80,23 +82,26 @@ TEST(LogSink, AFileIsReopenedAtItsPath) {
   std::string tmpl = (fs::temp_directory_path() / "neko_sink_XXXXXX").string();
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const fs::path dir = tmpl;
-  std::string error;
-  auto sink = LogSink::openFile((dir / "a.log").string(), error);
-  ASSERT_NE(sink, nullptr) << error;
+  auto opened = LogSink::openFile((dir / "a.log").string());
+  ASSERT_TRUE(opened) << opened.error();
+  std::unique_ptr<LogSink> sink = std::move(opened).value();
   sink->push("first\n");
   ASSERT_TRUE(sink->waitWritten(std::chrono::milliseconds(5000)));
   fs::rename(dir / "a.log", dir / "a.log.1");
-  ASSERT_TRUE(sink->reopen(error)) << error;
+  const nekoserver::Result<void> reopened = sink->reopen();
+  ASSERT_TRUE(reopened) << reopened.error();
   sink->push("second\n");
   ASSERT_TRUE(sink->waitWritten(std::chrono::milliseconds(5000)));
   sink.reset();
   EXPECT_EQ(readAll(dir / "a.log.1"), "first\n");
   EXPECT_EQ(readAll(dir / "a.log"), "second\n");
   // Paths that cannot be opened for appending.
-  EXPECT_EQ(LogSink::openFile(dir.string(), error), nullptr);
-  EXPECT_EQ(LogSink::openFile((dir / "no" / "such.log").string(), error), nullptr);
+  EXPECT_NE(reasonOf(LogSink::openFile(dir.string())).find("cannot open"), std::string::npos);
+  EXPECT_NE(reasonOf(LogSink::openFile((dir / "no" / "such.log").string())).find("cannot open"),
+            std::string::npos);
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(LogSink::openFile((dir / "fifo").string(), error), nullptr);  // no reader: not blocked
+  // No reader: refused at once, not blocked.
+  EXPECT_NE(reasonOf(LogSink::openFile((dir / "fifo").string())), "");
   fs::remove_all(dir);
 }
 

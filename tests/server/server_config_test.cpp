@@ -9,10 +9,12 @@
 
 #include "server/answers.h"
 #include "server/config.h"
+#include "tests/server/reason_of.h"
 
 namespace fs = std::filesystem;
 using nekoserver::DateClock;
 using nekoserver::loadConfig;
+using server_test::reasonOf;
 
 namespace {
 
@@ -49,16 +51,15 @@ class ConfigFiles : public ::testing::Test {
   static void write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
   }
-  std::shared_ptr<const nekoserver::Config> load(const std::string& text, std::string& error) {
+  nekoserver::Result<std::shared_ptr<const nekoserver::Config>> load(const std::string& text) {
     write(root_ / "c.json", text);
-    return loadConfig((root_ / "c.json").string(), error);
+    return loadConfig((root_ / "c.json").string());
   }
   fs::path root_;
 };
 
 TEST_F(ConfigFiles, AFullConfigIsRead) {
-  std::string error;
-  auto c = load(R"({
+  auto loaded = load(R"({
     "public_url": "https://api.example/neko",
     "utc_offset": "-03:30",
     "banner_max_age": 60,
@@ -69,9 +70,9 @@ TEST_F(ConfigFiles, AFullConfigIsRead) {
              "review": 1},
       "0013": {"release_count": 0}
     }
-  })",
-                error);
-  ASSERT_NE(c, nullptr) << error;
+  })");
+  ASSERT_TRUE(loaded) << loaded.error();
+  const auto& c = loaded.value();
   EXPECT_EQ(c->publicUrl, "https://api.example/neko/");
   EXPECT_EQ(c->utcOffsetSeconds, -(3 * 3600 + 1800));
   EXPECT_EQ(c->bannerMaxAgeSeconds, 60);
@@ -137,29 +138,24 @@ TEST_F(ConfigFiles, BadConfigsAreRefusedWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    EXPECT_EQ(load(c.text, error), nullptr);
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    const auto config = load(c.text);
+    EXPECT_NE(reasonOf(config).find(c.reason), std::string::npos) << reasonOf(config);
   }
 }
 
 TEST_F(ConfigFiles, TwoPicturesMayNotShareAName) {
   fs::create_directories(root_ / "c");
   write(root_ / "c" / "ok.png", png(440, 70, "different"));
-  std::string error;
-  EXPECT_EQ(load(R"({"apps": {
+  const auto twoNames = load(R"({"apps": {
       "12": {"release_count": 1, "banner": {"image": "b/ok.png", "link": "https://x.example/"}},
-      "13": {"release_count": 1, "banner": {"image": "c/ok.png", "link": "https://x.example/"}}}})",
-                 error),
-            nullptr);
-  EXPECT_NE(error.find("both named \"ok.png\""), std::string::npos) << error;
+      "13": {"release_count": 1, "banner": {"image": "c/ok.png", "link": "https://x.example/"}}}})");
+  EXPECT_NE(reasonOf(twoNames).find("both named \"ok.png\""), std::string::npos)
+      << reasonOf(twoNames);
   // The same picture for two apps is fine.
-  EXPECT_NE(load(R"({"apps": {
+  const auto onePicture = load(R"({"apps": {
       "12": {"release_count": 1, "banner": {"image": "b/ok.png", "link": "https://x.example/"}},
-      "13": {"release_count": 1, "banner": {"image": "b/ok.png", "link": "https://y.example/"}}}})",
-                 error),
-            nullptr)
-      << error;
+      "13": {"release_count": 1, "banner": {"image": "b/ok.png", "link": "https://y.example/"}}}})");
+  EXPECT_TRUE(onePicture) << reasonOf(onePicture);
 }
 
 // Sizes the files claim, by their length or in their header, are checked before the reader
@@ -188,22 +184,19 @@ TEST_F(ConfigFiles, SizesClaimedAreCheckedFirst) {
     const fs::path file = root_ / "b" / (std::string(c.name) + ".png");
     write(file, c.content);
     if (c.fileBytes != 0) fs::resize_file(file, c.fileBytes);
-    std::string error;
-    auto config = load(bannerConfig("b/" + std::string(c.name) + ".png"), error);
+    const auto config = load(bannerConfig("b/" + std::string(c.name) + ".png"));
     if (c.reason == nullptr) {
-      EXPECT_NE(config, nullptr) << error;
+      EXPECT_TRUE(config) << reasonOf(config);
     } else {
-      EXPECT_EQ(config, nullptr);
-      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_NE(reasonOf(config).find(c.reason), std::string::npos) << reasonOf(config);
     }
     fs::remove(file);
   }
   // The config file itself.
   write(root_ / "big.json", bannerConfig("b/ok.png"));
   fs::resize_file(root_ / "big.json", nekoserver::kMaxConfigBytes + 1);
-  std::string error;
-  EXPECT_EQ(loadConfig((root_ / "big.json").string(), error), nullptr);
-  EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+  const auto big = loadConfig((root_ / "big.json").string());
+  EXPECT_NE(reasonOf(big).find("more than the"), std::string::npos) << reasonOf(big);
 }
 
 // The config and its pictures are read only from regular files: a FIFO would block the
@@ -234,13 +227,11 @@ TEST_F(ConfigFiles, OnlyRegularFilesAreRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config + " " + c.image);
     if (c.config == "c.json") write(root_ / "c.json", bannerConfig(c.image));
-    std::string error;
-    auto config = loadConfig((root_ / c.config).string(), error);
+    const auto config = loadConfig((root_ / c.config).string());
     if (c.reason == nullptr) {
-      EXPECT_NE(config, nullptr) << error;
+      EXPECT_TRUE(config) << reasonOf(config);
     } else {
-      EXPECT_EQ(config, nullptr);
-      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_NE(reasonOf(config).find(c.reason), std::string::npos) << reasonOf(config);
     }
   }
 }
@@ -278,9 +269,9 @@ TEST_F(ConfigFiles, LinksWithControlCharactersAreRefused) {
     for (std::string text : slots) {
       text.replace(text.find("LINK"), 4, c.link);
       SCOPED_TRACE(text);
-      std::string error;
-      auto config = load(text, error);
-      EXPECT_EQ(config != nullptr, c.accepted) << error;
+      const auto config = load(text);
+      const std::string error = reasonOf(config);
+      EXPECT_EQ(config.ok(), c.accepted) << error;
       if (!c.accepted) {
         EXPECT_NE(error.find("control characters"), std::string::npos) << error;
         // The reason shows the link with its control characters escaped.

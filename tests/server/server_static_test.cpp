@@ -13,6 +13,7 @@
 #include "server/etag.h"
 #include "server/http_server.h"
 #include "server/static_files.h"
+#include "tests/server/reason_of.h"
 #include "tests/server/server_process.h"
 
 namespace fs = std::filesystem;
@@ -88,14 +89,13 @@ class WebFolder : public ::testing::Test {
   }
 
   std::shared_ptr<const nekoserver::Config> configWithSite() {
-    std::string error;
     std::vector<std::string> notes;
-    auto site = StaticSite::load(web_.string(), error, notes);
-    EXPECT_TRUE(site) << error;
+    auto site = StaticSite::load(web_.string(), notes);
+    EXPECT_TRUE(site) << reasonOf(site);
     notes_ = notes;
     auto config = std::make_shared<nekoserver::Config>();
     config->apps[12].releaseCount = 7;
-    config->web = site;
+    if (site) config->web = site.value();
     return config;
   }
 
@@ -338,30 +338,30 @@ TEST(StaticNames, ContentHashesAndMediaTypes) {
 }
 
 TEST_F(WebFolder, LoadRefusesWhatItCannotServeWhole) {
-  std::string error;
   std::vector<std::string> notes;
-  EXPECT_FALSE(StaticSite::load((top_ / "nowhere").string(), error, notes));
-  EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
-  EXPECT_FALSE(StaticSite::load((top_ / "secret.txt").string(), error, notes));
-  EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+  auto refusal = [&](const fs::path& dir, const nekoserver::StaticLimits& limits = {}) {
+    return reasonOf(StaticSite::load(dir.string(), notes, limits));
+  };
+  EXPECT_NE(refusal(top_ / "nowhere").find("nowhere"), std::string::npos);
+  EXPECT_NE(refusal(top_ / "secret.txt").find("not a folder"), std::string::npos);
 
   nekoserver::StaticLimits small;
   small.fileBytes = 10000;
-  EXPECT_FALSE(StaticSite::load(web_.string(), error, notes, small));
-  EXPECT_NE(error.find("nekoyashiki.0123abcd.wasm is 20008 bytes"), std::string::npos) << error;
+  EXPECT_NE(refusal(web_, small).find("nekoyashiki.0123abcd.wasm is 20008 bytes"),
+            std::string::npos)
+      << refusal(web_, small);
   small = {};
   small.totalBytes = 20000;
-  EXPECT_FALSE(StaticSite::load(web_.string(), error, notes, small));
-  EXPECT_NE(error.find("bytes in all"), std::string::npos) << error;
+  EXPECT_NE(refusal(web_, small).find("bytes in all"), std::string::npos) << refusal(web_, small);
   small = {};
   small.files = 3;
-  EXPECT_FALSE(StaticSite::load(web_.string(), error, notes, small));
-  EXPECT_NE(error.find("more than 3 files"), std::string::npos) << error;
+  EXPECT_NE(refusal(web_, small).find("more than 3 files"), std::string::npos)
+      << refusal(web_, small);
 
   if (geteuid() != 0) {  // root reads every file
     ASSERT_EQ(chmod((web_ / "assets" / "font.ttf").c_str(), 0), 0);
-    EXPECT_FALSE(StaticSite::load(web_.string(), error, notes));
-    EXPECT_NE(error.find("cannot read assets/font.ttf"), std::string::npos) << error;
+    EXPECT_NE(refusal(web_).find("cannot read assets/font.ttf"), std::string::npos)
+        << refusal(web_);
   }
 }
 
@@ -409,6 +409,37 @@ TEST_F(WebServer, ServesTheFolderBesideTheGamesAnswers) {
   EXPECT_EQ(get(port, "/sw.js").header("service-worker-allowed"), "/");
   EXPECT_EQ(get(port, "/%2e%2e/secret.txt").status, 404);
   EXPECT_EQ(get(port, "/out.txt").status, 404);
+
+  // A file bigger than one write takes, and its gzip; then a request behind one on the
+  // same connection.
+  std::string big;
+  for (size_t i = 0; big.size() < (4u << 20); ++i) {
+    big += std::to_string(i * 2654435761u % 1000003) + (i % 7 == 0 ? "\n" : " ");
+  }
+  writeFile(web_ / "data.0123abcd.data", big);
+  writeFile(web_ / "data.0123abcd.data.gz", gzipped(big));
+  server_->signal(SIGHUP);
+  ASSERT_TRUE(server_->waitForErr("config reloaded"));
+  const Reply bigPlain = get(port, "/data.0123abcd.data");
+  EXPECT_EQ(bigPlain.status, 200);
+  EXPECT_EQ(bigPlain.header("content-length"), std::to_string(big.size()));
+  EXPECT_TRUE(bigPlain.body == big);
+  const Reply bigGz = request(port, "GET", "/data.0123abcd.data", "Accept-Encoding: gzip\r\n");
+  EXPECT_EQ(bigGz.header("content-encoding"), "gzip");
+  EXPECT_TRUE(bigGz.body == gzipped(big));
+  const Reply bigHead = request(port, "HEAD", "/data.0123abcd.data");
+  EXPECT_EQ(bigHead.header("content-length"), std::to_string(big.size()));
+  EXPECT_EQ(bigHead.body, "");
+  Connection c(port);
+  ASSERT_TRUE(c.connected());
+  c.send(
+      "GET /data.0123abcd.data HTTP/1.1\r\nHost: x\r\n\r\n"
+      "GET /getDate.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const std::optional<std::string> both = c.readToClose();
+  ASSERT_TRUE(both.has_value());
+  const Reply first = parseReply(*both);  // its body runs on into the second answer
+  EXPECT_TRUE(first.body.substr(0, big.size()) == big);
+  EXPECT_EQ(parseReply(first.body.substr(std::min(big.size(), first.body.size()))).body, kStamp);
 
   // The game's answers are where they were.
   EXPECT_EQ(get(port, "/getDate.php").body, kStamp);
@@ -474,8 +505,8 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     limits.readTimeout = Millis(200);
     limits.threads = 1;
     nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
-    std::string error;
-    ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
+    const nekoserver::Result<void> listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error();
     const std::string url = server.listenUrl();
     const int port = std::atoi(url.c_str() + url.rfind(':') + 1);
     server.start();
@@ -509,6 +540,39 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body.size(), big.size());
     EXPECT_TRUE(r.body == big);
+  }
+  std::fclose(sink);
+}
+
+// A client that stops reading in the middle of a big file holds its connection only until the
+// stop's grace ends: then it is cut and the stop completes (the file's long write deadline
+// keeps nothing alive).
+TEST_F(WebFolder, AReaderStuckInABigFileIsCutAtTheStop) {
+  writeFile(web_ / "big.0123abcd.data", std::string(32u << 20, 'q'));
+  nekoserver::ConfigStore configs(configWithSite());
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_NE(sink, nullptr);
+  {
+    nekoserver::LogSink out(fileno(sink));
+    nekoserver::AccessLog log(&out, out);
+    nekoserver::ServerLimits limits;
+    limits.stopGrace = Millis(100);
+    limits.threads = 1;
+    nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
+    const nekoserver::Result<void> listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error();
+    const std::string url = server.listenUrl();
+    server.start();
+    Connection c(std::atoi(url.c_str() + url.rfind(':') + 1));
+    ASSERT_TRUE(c.connected());
+    c.send("GET /big.0123abcd.data HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(c.readUntil("\r\n\r\n").has_value());
+    // Nothing more is read: the server's side fills and waits.
+    std::this_thread::sleep_for(Millis(100));
+    const auto stopped = std::chrono::steady_clock::now();
+    server.stop();
+    server.wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
   }
   std::fclose(sink);
 }
