@@ -163,7 +163,7 @@ void gimmickScares(GameScene& g, int slot) {
   if (!g.flags.dougaPlaying) g.sound.soundPlay(sound);
   g.items.sikakeFull[i] -= g.items.sikakeFullCost[i];
   if (g.items.sikakeFull[i] < 1) g.items.sikakeFull[i] = 0;
-  g.setKuhukuInfo(slot, g.items.sikakeFull[i]);
+  g.items.setKuhukuInfo(slot, g.items.sikakeFull[i]);
   if (g.items.sikakeFull[i] >= 1) return;
   g.runAction(act::sequence(
       act::delay(g.items.sikakeHungryDelay[i]), act::call([&g, slot, gimmickNo] {

@@ -1,5 +1,6 @@
 // The driver's state of the house items: gimmicks, decorations, reception, food.
 #include "game/data/describe.h"
+#include "game/items/items.h"
 #include "game/scene/game_scene.h"
 
 namespace neko {
@@ -18,13 +19,17 @@ nlohmann::json points(const std::array<std::array<engine::Vec2, kSikakeSlots>, k
 
 }  // namespace
 
+void Items::describe(nlohmann::json& out) const {
+  NEKO_DESCRIBE(out, sikakeFlg, sikakeFull, sikakeFullCost, sikakeHungryDelay, sikakePrice);
+  out["sikakePos"] = points(sikakePos);
+  out["sikakeMeterPos"] = points(sikakeMeterPos);
+  NEKO_DESCRIBE(out, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg, sousyokuCell,
+                sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell);
+}
+
 nlohmann::json GameScene::describeItemsState() const {
   nlohmann::json s;
-  NEKO_DESCRIBE_IN(s, items, sikakeFlg, sikakeFull, sikakeFullCost, sikakeHungryDelay, sikakePrice);
-  s["sikakePos"] = points(items.sikakePos);
-  s["sikakeMeterPos"] = points(items.sikakeMeterPos);
-  NEKO_DESCRIBE_IN(s, items, sikakeCell, sikakeDir, sikakeAfterDir, sousyokuFlg, kanbanFlg,
-                   sousyokuCell, sousyokuPrice, kanbanPrice, sonotaPrice, kanbanCell, uketukeCell);
+  items.describe(s);
   feeding.describe(s);
   return s;
 }

@@ -178,7 +178,7 @@ void Feeding::tapEsaYES(engine::Node* /*sender*/) {
   const int j = esaSikakeNo;
   NEKO_ASSERT(j >= 0 && j < kSikakeSlots, "the food window opens through openEsaWin, for a slot");
   c_.items.sikakeFull[static_cast<size_t>(j)] = 100;
-  c_.setKuhukuInfo(j, 100);
+  c_.items.setKuhukuInfo(j, 100);
   if (auto* figure = dynamic_cast<engine::Armature*>(c_.scene.getChildByTag(kTagSikake + j))) {
     figure->play("AnimeN" + std::to_string(c_.stageNo) + std::to_string(j));
   }

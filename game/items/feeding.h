@@ -4,8 +4,6 @@
 // meter, feed and do-not-feed) and the no-food window. The windows are built hidden with the
 // scene; their nodes belong to the scene's node tree, and their buttons' handlers are bound
 // to this Feeding, which the scene holds for as long as the tree.
-#include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node_fwd.h"
@@ -14,8 +12,8 @@ namespace neko {
 
 class LevelUpHooks;
 class TourHooks;
+class Items;
 struct Hud;
-struct Items;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
@@ -30,15 +28,14 @@ class Feeding {
     const int& stageNo;  // the house on show, for the gimmicks' pictures
     const Hud& hud;      // the mask, the full-stomach button, the food label
     SceneFlags& flags;   // windowOpen and tapLock written; the waits read
-    Items& items;        // the owned gimmicks and their fullness (set to 100 when fed)
+    Items& items;        // the owned gimmicks and their fullness (set to 100 and saved when fed)
     const Tour& tour;    // the tour's step
     const Sound& sound;
     TourHooks& tourHooks;
     LevelUpHooks& levelUp;
-    std::function<void(int i, float full)> setKuhukuInfo;  // saves a gimmick's fullness
   };
 
-  explicit Feeding(Context context) : c_(std::move(context)) {}
+  explicit Feeding(Context context) : c_(context) {}
   Feeding(const Feeding&) = delete;
   Feeding& operator=(const Feeding&) = delete;
 

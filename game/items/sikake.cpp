@@ -1,16 +1,19 @@
 // Scare gimmicks: their drawing positions, their saved owned flag and fullness, and their
 // figures on the board.
+#include "game/items/items.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/armature.h"
 #include "engine/core/director.h"
+#include "engine/core/node.h"
 #include "engine/services/log.h"
 #include "engine/services/store.h"
 #include "game/data/save_keys.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
 
 namespace neko {
 
@@ -24,17 +27,17 @@ bool validSlot(int i, const char* what) {
 
 }  // namespace
 
-void GameScene::setSikakePos() {
+void Items::setSikakePos() {
   // House 0; the other houses have no layout and keep (0, 0).
-  auto& pos = items.sikakePos[0];
-  pos[0] = {47, geometry.gridTop - 83};
-  pos[1] = {geometry.getX(10) - 5, geometry.getY(2) + 13};
-  pos[2] = {geometry.getX(3), geometry.getY(4)};
-  pos[3] = {geometry.getX(10) + 12, geometry.getY(6) - 24};
-  pos[4] = {geometry.getX(2) - 8, geometry.getY(8) + 40};
-  pos[5] = {geometry.getX(2) + 12, geometry.getY(9) + 10};
+  auto& pos = sikakePos[0];
+  pos[0] = {47, c_.geometry.gridTop - 83};
+  pos[1] = {c_.geometry.getX(10) - 5, c_.geometry.getY(2) + 13};
+  pos[2] = {c_.geometry.getX(3), c_.geometry.getY(4)};
+  pos[3] = {c_.geometry.getX(10) + 12, c_.geometry.getY(6) - 24};
+  pos[4] = {c_.geometry.getX(2) - 8, c_.geometry.getY(8) + 40};
+  pos[5] = {c_.geometry.getX(2) + 12, c_.geometry.getY(9) + 10};
 
-  auto& meter = items.sikakeMeterPos[0];
+  auto& meter = sikakeMeterPos[0];
   meter[0] = pos[0] + engine::Vec2(-10, 8);
   meter[1] = pos[1] + engine::Vec2(13, -18);
   meter[2] = pos[2] + engine::Vec2(-5, 5);
@@ -43,27 +46,28 @@ void GameScene::setSikakePos() {
   meter[5] = pos[5] + engine::Vec2(0, -12);
 }
 
-int GameScene::getSikakeInfo(int i) {
+int Items::getSikakeInfo(int i) const {
   if (!validSlot(i, "getSikakeInfo")) return 0;
-  return engine::Director::getInstance().store().getIntegerForKey(key::gimmickOwned(stageNo, i), 0);
+  return engine::Director::getInstance().store().getIntegerForKey(key::gimmickOwned(c_.stageNo, i),
+                                                                  0);
 }
 
-void GameScene::setSikakeInfo(int i) {
+void Items::setSikakeInfo(int i) {
   if (!validSlot(i, "setSikakeInfo")) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(key::gimmickOwned(stageNo, i), 1);
+  store.setIntegerForKey(key::gimmickOwned(c_.stageNo, i), 1);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
-float GameScene::getKuhukuInfo(int i) {
+float Items::getKuhukuInfo(int i) const {
   if (!validSlot(i, "getKuhukuInfo")) return 0;
   // Fullness lies in 0..100, as it is saved.
   return static_cast<float>(std::clamp(engine::Director::getInstance().store().getIntegerForKey(
-                                           key::gimmickFullness(stageNo, i), 100),
+                                           key::gimmickFullness(c_.stageNo, i), 100),
                                        0, 100));
 }
 
-void GameScene::setKuhukuInfo(int i, float full) {
+void Items::setKuhukuInfo(int i, float full) {
   if (!validSlot(i, "setKuhukuInfo")) return;
   // Fullness lies in 0..100; anything else (not a number included) is brought into range
   // before the fraction is dropped.
@@ -74,19 +78,19 @@ void GameScene::setKuhukuInfo(int i, float full) {
                                 "; saving " + std::to_string(whole));
   }
   engine::KeyValueStore& store = engine::Director::getInstance().store();
-  store.setIntegerForKey(key::gimmickFullness(stageNo, i), whole);
+  store.setIntegerForKey(key::gimmickFullness(c_.stageNo, i), whole);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
-void GameScene::makeSikake(int i, float x, float y) {
+void Items::makeSikake(int i, float x, float y) {
   if (!validSlot(i, "makeSikake")) return;
-  const std::string suffix = std::to_string(stageNo) + std::to_string(i);
-  const bool hungry = items.sikakeFull[static_cast<size_t>(i)] < 1;
+  const std::string suffix = std::to_string(c_.stageNo) + std::to_string(i);
+  const bool hungry = sikakeFull[static_cast<size_t>(i)] < 1;
 
   auto figure = engine::Armature::create("Shikake" + suffix);
   figure->play((hungry ? "AnimeK" : "AnimeN") + suffix);
   figure->setPosition(x, y);
-  addChild(std::move(figure), z::kSikake, kTagSikake + i);
+  c_.scene.addChild(std::move(figure), z::kSikake, kTagSikake + i);
 }
 
 }  // namespace neko

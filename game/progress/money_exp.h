@@ -13,7 +13,7 @@
 namespace neko {
 
 struct Hud;
-struct Items;
+class Items;
 struct SceneFlags;
 class LevelUpHooks;
 

@@ -51,7 +51,7 @@ void Shop::makeShopWin() {
     if (tab.getInfo == nullptr) continue;
     const std::span<int> owned = tab.parts(*this, c_.items).owned;
     for (size_t i = 0; i < owned.size(); ++i) {
-      owned[i] = (c_.game.*tab.getInfo)(static_cast<int>(i));
+      owned[i] = (c_.items.*tab.getInfo)(static_cast<int>(i));
     }
   }
 

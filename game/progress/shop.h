@@ -17,11 +17,11 @@ namespace neko {
 
 class Feeding;
 class GameScene;
+class Items;
 class MenuWindow;
 class MoneyExp;
 class TourHooks;
 struct Hud;
-struct Items;
 struct Ledger;
 struct SceneFlags;
 struct SceneGeometry;
@@ -42,7 +42,7 @@ class Shop {
     const Hud& hud;      // the mask, the money and food labels
     SceneFlags& flags;   // tapLock written; the waits read
     const Sound& sound;
-    Items& items;        // owned flags, prices and where a bought item stands
+    Items& items;        // owned flags and their saved values, prices, the bought item built
     Feeding& feeding;    // the food the food pack adds to
     MoneyExp& moneyExp;  // the price paid, then the EXP bonus of what is owned
     Ledger& ledger;      // what was spent, by tab
@@ -52,8 +52,7 @@ class Shop {
     // The other items' cards, built with the shop window and shown with their tab.
     std::function<void()> makeSonotaItems;
     std::function<void(bool visible, int index)> shopItemSonotaVisible;
-    // Until the items and the tour are their own classes: the owned flags' saved values, a
-    // bought item placed in the house, the tour's arrow and its purchase step.
+    // Until the tour is its own class: the tour's arrow and its purchase step.
     GameScene& game;
   };
 

@@ -8,7 +8,6 @@
 #include "engine/core/label.h"
 #include "game/items/feeding.h"
 #include "game/items/items.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/hud.h"
 
 namespace neko {
@@ -23,27 +22,27 @@ void buySikake(const Shop::Context& c, int item) {
   const auto i = static_cast<size_t>(item);
   const auto stage = static_cast<size_t>(c.stageNo);
   c.items.sikakeFlg[i] = 1;
-  c.game.setSikakeInfo(item);
+  c.items.setSikakeInfo(item);
   c.items.sikakeFull[i] = 100;
-  c.game.setKuhukuInfo(item, 100);
+  c.items.setKuhukuInfo(item, 100);
   if (stage < c.items.sikakePos.size()) {
-    c.game.makeSikake(item, c.items.sikakePos[stage][i].x, c.items.sikakePos[stage][i].y);
+    c.items.makeSikake(item, c.items.sikakePos[stage][i].x, c.items.sikakePos[stage][i].y);
   }
 }
 
 void buySousyoku(const Shop::Context& c, int item) {
   const auto i = static_cast<size_t>(item);
   c.items.sousyokuFlg[i] = 1;
-  c.game.setSousyokuInfo(item);
-  for (const Cell& cell : c.items.sousyokuCell[i]) c.game.makeSousyoku(item, cell[0], cell[1]);
+  c.items.setSousyokuInfo(item);
+  for (const Cell& cell : c.items.sousyokuCell[i]) c.items.makeSousyoku(item, cell[0], cell[1]);
 }
 
 void buyKanban(const Shop::Context& c, int item) {
   const auto stage = static_cast<size_t>(c.stageNo);
   c.items.kanbanFlg[static_cast<size_t>(item)] = 1;
-  c.game.setKanbanInfo(item);
+  c.items.setKanbanInfo(item);
   if (stage < c.items.kanbanCell.size())
-    c.game.makeKanban(c.items.kanbanCell[stage][0], c.items.kanbanCell[stage][1]);
+    c.items.makeKanban(c.items.kanbanCell[stage][0], c.items.kanbanCell[stage][1]);
 }
 
 // The food pack: ten more food, at most 99; a count already above that (an old save) is kept.
@@ -71,15 +70,15 @@ const std::array<ShopTab, kShopKinds> kTabs = {{
     {ShopKind::Sikake, "back/Menu/Shop/TabShikake.png", "tapSikake", &Shop::tapSikake,
      "back/Menu/Shop/Shikake/BuyS", "sikakeItem", "sikakeSumi", true,
      partsOf<&Shop::sikakeItem, &Shop::sikakeSumi, &Items::sikakeFlg, &Items::sikakePrice>,
-     &GameScene::getSikakeInfo, kSikakeSlots, buySikake},
+     &Items::getSikakeInfo, kSikakeSlots, buySikake},
     {ShopKind::Sousyoku, "back/Menu/Shop/TabKazari.png", "tapKazari", &Shop::tapKazari,
      "back/Menu/Shop/Sousyoku/Buy", "sousyokuItem", "sousyokuSumi", true,
      partsOf<&Shop::sousyokuItem, &Shop::sousyokuSumi, &Items::sousyokuFlg, &Items::sousyokuPrice>,
-     &GameScene::getSousyokuInfo, kSousyokuKinds, buySousyoku},
+     &Items::getSousyokuInfo, kSousyokuKinds, buySousyoku},
     {ShopKind::Kanban, "back/Menu/Shop/TabKanban.png", "tapKanban", &Shop::tapKanban,
      "back/Menu/Shop/Kanban/Kanban", "kanbanItem", "kanbanSumi", false,
      partsOf<&Shop::kanbanItem, &Shop::kanbanSumi, &Items::kanbanFlg, &Items::kanbanPrice>,
-     &GameScene::getKanbanInfo, kKanbanKinds, buyKanban},
+     &Items::getKanbanInfo, kKanbanKinds, buyKanban},
     {ShopKind::Sonota, "back/Menu/Shop/TabSonota.png", "tapSonota", &Shop::tapSonota, nullptr,
      nullptr, nullptr, true, sonotaParts, nullptr, 1, buyFoodPack},
 }};

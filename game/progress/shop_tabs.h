@@ -35,7 +35,7 @@ struct ShopTab {
   const char* sumiMember = nullptr;
   bool twoColumns = true;
   Parts (*parts)(Shop&, Items&) = nullptr;
-  int (GameScene::*getInfo)(int) = nullptr;  // an owned flag's saved value
+  int (Items::*getInfo)(int) const = nullptr;  // an owned flag's saved value
 
   int onSale = 0;  // items 0..onSale-1 are sold through the buy window
   // What buying `item` does once it is paid for: the saved flag and the item in the house.

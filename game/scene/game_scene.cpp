@@ -101,7 +101,7 @@ void placeHouse(GameScene& g, const CommonItem& common) {
     g.turnCnt = static_cast<int>(g.turnCell.size());
     g.turnDir = common.turnDirList[stage];
   }
-  g.setSikakePos();
+  g.items.setSikakePos();
   for (int i = 0; i < kSikakeSlots; ++i) {
     const auto slot = static_cast<size_t>(i);
     if (haveLayout && slot < common.sikakeList[stage].size()) {
@@ -109,15 +109,15 @@ void placeHouse(GameScene& g, const CommonItem& common) {
       g.items.sikakeDir[slot] = common.sikakeDirList[stage][slot];
       g.items.sikakeAfterDir[slot] = common.sikakeAfterDirList[stage][slot];
     }
-    g.items.sikakeFlg[slot] = g.getSikakeInfo(i);
-    g.items.sikakeFull[slot] = g.getKuhukuInfo(i);
+    g.items.sikakeFlg[slot] = g.items.getSikakeInfo(i);
+    g.items.sikakeFull[slot] = g.items.getKuhukuInfo(i);
     if (g.items.sikakeFlg[slot] == 1 && stage < g.items.sikakePos.size()) {
-      g.makeSikake(i, g.items.sikakePos[stage][slot].x, g.items.sikakePos[stage][slot].y);
+      g.items.makeSikake(i, g.items.sikakePos[stage][slot].x, g.items.sikakePos[stage][slot].y);
     }
   }
-  g.setKanbanPos();
+  g.items.setKanbanPos();
   if (stage < g.items.kanbanCell.size())
-    g.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
+    g.items.makeKanban(g.items.kanbanCell[stage][0], g.items.kanbanCell[stage][1]);
   if (haveLayout) {
     g.dushCell = common.dushList[stage];
     g.dushCnt = static_cast<int>(g.dushCell.size());
@@ -126,7 +126,7 @@ void placeHouse(GameScene& g, const CommonItem& common) {
       g.items.sousyokuCell[i] = common.sousyokuList[stage][i];
       if (g.items.sousyokuFlg[i] == 1) {
         for (const Cell& cell : g.items.sousyokuCell[i]) {
-          g.makeSousyoku(static_cast<int>(i), cell[0], cell[1]);
+          g.items.makeSousyoku(static_cast<int>(i), cell[0], cell[1]);
         }
       }
     }
@@ -152,14 +152,14 @@ std::unique_ptr<GameScene> GameScene::create() {
 // The subsystems are built here, after the state they are handed (the members above them in
 // the header), each with only what it uses.
 GameScene::GameScene()
-    : levelUp({*this, geometry, hud, flags, moneyExp, sound}),
+    : items({*this, geometry, stageNo}),
+      levelUp({*this, geometry, hud, flags, moneyExp, sound}),
       moneyExp({*this, hud, flags, items, levelUp,
                 [this] {
                   cats.raikyakuSpd = getRaikyakuSpd();
                   setNekoRareHosei();
                 }}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, levelUp,
-               [this](int i, float full) { setKuhukuInfo(i, full); }}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, levelUp}),
       menuWindow({*this, geometry, hud, flags, sound, online, shop, tour, *this, levelUp, *this}),
       shop({*this, geometry, stageNo, hud, flags, sound, items, feeding, moneyExp, ledger,
             menuWindow, tour, *this, [this] { makeSonotaItems(); },
@@ -229,7 +229,7 @@ void buildWindows(GameScene& g) {
 
 // Step 12: the reception; the tutorial hook; the EXP bonus of the owned items.
 void finishHouse(GameScene& g) {
-  g.makeUketuke();
+  g.items.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
   if (g.flags.tutorialFlg) {

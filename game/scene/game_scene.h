@@ -81,10 +81,9 @@ class GameScene : public engine::Layer, public TourHooks {
   void onTouchesEnded(const std::vector<engine::Touch*>& touches);
   bool onKeyBack() override;  // Escape / back: the top window's close button (scene/keys.cpp)
 
-  // Construction (scene/hud.cpp): backgrounds, gates, bottom bar and HUD; the reception.
+  // Construction (scene/hud.cpp): backgrounds, gates, bottom bar and HUD.
   void makeBackground();
   void makeHud();
-  void makeUketuke();
 
   // The driver's view of the scene: every member by name, gathered per subsystem.
   nlohmann::json describeState() const;
@@ -183,28 +182,6 @@ class GameScene : public engine::Layer, public TourHooks {
   void openNewNekoWin(int kind);
   void closeNewNekoWin();
   void tapNewNekoClose(engine::Node* sender);
-
-  // ===== items: gimmicks, reception, feeding (items/) =====
-
-  void setSikakePos();
-  int getSikakeInfo(int i);
-  void setSikakeInfo(int i);
-  float getKuhukuInfo(int i);
-  void setKuhukuInfo(int i, float full);
-  void makeSikake(int i, float x, float y);
-  void setUketukePos();
-
-  // Decorations and signboards (items/sousyoku.cpp): saved owned flags of this house (an
-  // index outside the kinds reads 0 and writes nothing), their pictures on the board (the
-  // signboard is the best owned one, tag 5000) and the signboard's cell per house.
-  int getSousyokuInfo(int i);
-  void setSousyokuInfo(int i);
-  int getKanbanInfo(int j);
-  void setKanbanInfo(int j);
-  void makeSousyoku(int i, int column, int row);
-  void makeKanban(int column, int row);
-  void setKanbanPos();
-  Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
@@ -339,7 +316,8 @@ class GameScene : public engine::Layer, public TourHooks {
   // ===== the subsystems as classes =====
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls.
-  // The level-up stands first: the others are handed it as their LevelUpHooks.
+  Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
+  // The level-up stands before the classes handed it as their LevelUpHooks.
   LevelUp levelUp;        // the level-up window and the level-up that waits (progress/level_up.h)
   MoneyExp moneyExp;      // money, EXP and the level (progress/money_exp.h)
   Feeding feeding;        // the food held and the feeding windows (items/feeding.h)

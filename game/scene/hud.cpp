@@ -1,5 +1,5 @@
-// The scene's fixed nodes: backgrounds, gates, the bottom bar with the HUD, the mask and the
-// reception. Positions that depend on pictures take the sizes from the files.
+// The scene's fixed nodes: backgrounds, gates, the bottom bar with the HUD and the mask. Positions
+// that depend on pictures take the sizes from the files.
 #include <algorithm>
 #include <string>
 
@@ -188,16 +188,6 @@ void GameScene::makeHud() {
   makeMoneyAndLevel(*this, store, column);
   makeExpBar(*this, store, column);
   makeFoodCount(*this, store, column);
-}
-
-void GameScene::makeUketuke() {
-  setUketukePos();
-  const Cell cell = items.uketukeCell[static_cast<size_t>(stageNo) % items.uketukeCell.size()];
-  auto reception = engine::Sprite::create("Neko/Uketuke.png");
-  reception->setAnchorPoint({0, 0});
-  reception->setPosition(geometry.getPosLeftBottom(cell[0], cell[1]));
-  reception->setName("uketukeSprite");
-  items.uketukeSprite = addChild(std::move(reception), z::kReception);
 }
 
 }  // namespace neko

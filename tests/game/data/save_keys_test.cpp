@@ -62,11 +62,11 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   ASSERT_FALSE(g->flags.tutorialFlg);
 
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
-    g->setSikakeInfo(i);
-    g->setKuhukuInfo(i, 50);
+    g->items.setSikakeInfo(i);
+    g->items.setKuhukuInfo(i, 50);
   }
-  for (int i = 0; i < neko::kSousyokuKinds; ++i) g->setSousyokuInfo(i);
-  for (int i = 0; i < neko::kKanbanKinds; ++i) g->setKanbanInfo(i);
+  for (int i = 0; i < neko::kSousyokuKinds; ++i) g->items.setSousyokuInfo(i);
+  for (int i = 0; i < neko::kKanbanKinds; ++i) g->items.setKanbanInfo(i);
   for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
   g->menuWindow.switchSound();
   g->moneyExp.addExpPoint(100000);

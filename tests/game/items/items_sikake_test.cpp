@@ -71,20 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameWith, OwnedFlagAndFullnessAreSavedPerSlot) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->getSikakeInfo(4), 0);
-  g->setSikakeInfo(4);
+  EXPECT_EQ(g->items.getSikakeInfo(4), 0);
+  g->items.setSikakeInfo(4);
   EXPECT_EQ(saved("S0SIKAKE4"), 1);
-  EXPECT_EQ(g->getSikakeInfo(4), 1);
+  EXPECT_EQ(g->items.getSikakeInfo(4), 1);
 
-  EXPECT_FLOAT_EQ(g->getKuhukuInfo(4), 100);
+  EXPECT_FLOAT_EQ(g->items.getKuhukuInfo(4), 100);
   const struct {
     float given;
     int want;
   } cases[] = {{55.9f, 55}, {0.99f, 0}, {100, 100}, {-20, 0}, {std::nanf(""), 0}};
   for (const auto& c : cases) {
-    g->setKuhukuInfo(4, c.given);
+    g->items.setKuhukuInfo(4, c.given);
     EXPECT_EQ(saved("S0KUHUKU4"), c.want) << c.given;
-    EXPECT_FLOAT_EQ(g->getKuhukuInfo(4), static_cast<float>(c.want));
+    EXPECT_FLOAT_EQ(g->items.getKuhukuInfo(4), static_cast<float>(c.want));
   }
 }
 
@@ -93,10 +93,10 @@ TEST_F(GameWith, SlotsOutsideTheHouseAreRefused) {
   ASSERT_NE(g, nullptr);
   const size_t keys = store().all().size();
   for (int bad : {-1, 6, 1000}) {
-    EXPECT_EQ(g->getSikakeInfo(bad), 0);
-    g->setSikakeInfo(bad);
-    g->setKuhukuInfo(bad, 50);
-    g->makeSikake(bad, 0, 0);
+    EXPECT_EQ(g->items.getSikakeInfo(bad), 0);
+    g->items.setSikakeInfo(bad);
+    g->items.setKuhukuInfo(bad, 50);
+    g->items.makeSikake(bad, 0, 0);
   }
   EXPECT_EQ(store().all().size(), keys);
   EXPECT_EQ(g->getChildByTag(999), nullptr);

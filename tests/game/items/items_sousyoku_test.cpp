@@ -144,14 +144,14 @@ TEST_F(Shop, FlagsOutsideTheKindsReadNothingAndWriteNothing) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   const auto before = store().all();
-  EXPECT_EQ(g->getSousyokuInfo(6), 0);
-  EXPECT_EQ(g->getSousyokuInfo(-1), 0);
-  EXPECT_EQ(g->getKanbanInfo(3), 0);
-  g->setSousyokuInfo(6);
-  g->setKanbanInfo(-1);
-  g->makeSousyoku(9, 1, 1);
+  EXPECT_EQ(g->items.getSousyokuInfo(6), 0);
+  EXPECT_EQ(g->items.getSousyokuInfo(-1), 0);
+  EXPECT_EQ(g->items.getKanbanInfo(3), 0);
+  g->items.setSousyokuInfo(6);
+  g->items.setKanbanInfo(-1);
+  g->items.makeSousyoku(9, 1, 1);
   EXPECT_EQ(store().all(), before);
-  g->setKanbanInfo(2);
+  g->items.setKanbanInfo(2);
   EXPECT_EQ(saved("S0KANBAN2"), 1);
 }
 
