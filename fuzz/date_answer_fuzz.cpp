@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Director& d = engine::Director::getInstance();
   {
     const engine::CallbackScope callbacks;
-    game->responceGetDate(d.http(), (data[0] & 2) != 0 ? nullptr : &response);
+    game->online.responceGetDate(d.http(), (data[0] & 2) != 0 ? nullptr : &response);
   }
   d.mainLoop(1.0 / 60);
   return 0;

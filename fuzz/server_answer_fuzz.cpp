@@ -91,13 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0:
         response.url = "getNewRelease.php?osid=1&aid=12";
         game->online.newReleaseCnt = 0;
-        game->responceGetNewRelease(http, given);
+        game->online.responceGetNewRelease(http, given);
         check(game->online.newReleaseCnt >= 0);
         break;
       case 1:
         response.url = "getBannerURL.php?osid=1&aid=12";
         game->online.bannerDone = false;
-        game->responceGetBannerURL(http, given);
+        game->online.responceGetBannerURL(http, given);
         // The chain ends at once unless both URLs came; then it waits for the image.
         check(game->online.bannerDone == !(answered && !game->online.bannerImgUrl.empty() &&
                                            !game->online.bannerLinkUrl.empty()));
@@ -105,19 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2:
         response.url = game->online.bannerImgUrl;
         game->online.bannerDone = false;
-        game->responceGetBannerIMG(http, given);
+        game->online.responceGetBannerIMG(http, given);
         check(game->online.bannerDone);
         check(bannersInScene(*game) == (game->online.bannerSprite != nullptr ? 1 : 0));
         break;
       case 3:
         response.url = "getTweetURL.php?osid=1&aid=12";
         game->online.tweetUrlText.clear();
-        game->responceGetTweetURL(http, given);
+        game->online.responceGetTweetURL(http, given);
         check(neko::validUtf8(game->online.tweetUrlText));
         break;
       case 4:
         response.url = "getRevFlg.php?aid=12";
-        game->onHttpRequestCompletedGetRevFlg(http, given);
+        game->online.onHttpRequestCompletedGetRevFlg(http, given);
         check(game->online.reviewDone ==
               ((given != nullptr && response.succeeded && body == "1") ? 0 : 1));
         break;
@@ -126,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         response.url = "getDate.php";
         if (game->shop.shopWin != nullptr && game->shop.shopWin->isVisible())
           game->shop.closeShopMenu();
-        game->online.sonotaKind = rewardKind;
-        game->openDougaWin();
+        game->rewards.sonotaKind = rewardKind;
+        game->rewards.openDougaWin();
         game->flags.dougaPlaying = true;
-        game->responceGetDate2(http, given);
+        game->rewards.responceGetDate2(http, given);
         break;
       }
     }
@@ -139,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (which == 5) {
     // The flow ends: the failure picture is closed, or the food tweet's reward comes a
     // second later.
-    if (game->online.noDataWin->isVisible()) {
+    if (game->rewards.noDataWin->isVisible()) {
       const engine::CallbackScope callbacks;
-      game->tapNoDataWin(nullptr);
+      game->rewards.tapNoDataWin(nullptr);
     }
     d.mainLoop(1.1);
     check(!game->flags.dougaPlaying);

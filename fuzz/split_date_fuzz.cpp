@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // split: no field holds the separator; joined again with it they give the text back, less
   // one separator at the very end; an empty text has no fields.
-  const std::vector<std::string> fields = game->split(text, separator);
+  const std::vector<std::string> fields = game->online.split(text, separator);
   std::string joined;
   for (size_t i = 0; i < fields.size(); ++i) {
     check(fields[i].find(separator) == std::string::npos);
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(text.empty() == fields.empty());
 
   // The conversion, on the text cut as the date answer is.
-  const std::vector<std::string> parts = game->split(text, '|');
+  const std::vector<std::string> parts = game->online.split(text, '|');
   const std::string date = parts.size() > 0 ? parts[0] : "";
   const std::string time = parts.size() > 1 ? parts[1] : "";
   const std::string stampDate = parts.size() > 2 ? parts[2] : "0";

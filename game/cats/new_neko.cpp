@@ -64,7 +64,7 @@ void GameScene::makeNewNekoWin() {
 
   auto tweet = engine::MenuItemImage::create("back/Menu/ButtonTwitter2.png",
                                              "back/Menu/ButtonTwitter2_Push.png",
-                                             NEKO_TAP(tapNewNekoTwitter));
+                                             NEKO_TAP_ON(sharing, tapNewNekoTwitter));
   tweet->setPosition(buttons[1]);
   cats.newNekoTwitterMenu =
       addChild(oneButtonMenu(std::move(tweet), "newNekoTwitterMenu"), z::kNewNekoPict);

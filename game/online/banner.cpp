@@ -8,45 +8,46 @@
 #include "engine/core/sprite.h"
 #include "engine/services/http.h"
 #include "engine/services/log.h"
+#include "game/data/limits.h"
+#include "game/online/online.h"
 #include "game/online/server_request.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
 
 namespace neko {
 
-void GameScene::execGetHttpRequestGetBannerURL() {
-  sendServerRequest(*this, serverRequestUrl("getBannerURL.php?osid=1&aid=12"), false,
-                    &GameScene::responceGetBannerURL);
+void Online::execGetHttpRequestGetBannerURL() {
+  ask(serverRequestUrl("getBannerURL.php?osid=1&aid=12"), false, &Online::responceGetBannerURL);
 }
 
-void GameScene::responceGetBannerURL(engine::HttpClient& /*client*/,
-                                     const engine::HttpResponse* response) {
+void Online::responceGetBannerURL(engine::HttpClient& /*client*/,
+                                  const engine::HttpResponse* response) {
   const std::string body = answerBody(response);
   if (noAnswer(response, body)) {
-    online.bannerDone = true;
+    bannerDone = true;
     return;
   }
   // A missing field is empty.
   const std::vector<std::string> fields = split(body, '|');
-  online.bannerImgUrl = fields.size() > 0 ? fields[0] : "";
-  online.bannerLinkUrl = fields.size() > 1 ? fields[1] : "";
+  bannerImgUrl = fields.size() > 0 ? fields[0] : "";
+  bannerLinkUrl = fields.size() > 1 ? fields[1] : "";
   // Both go to other programs (the HTTP client, the browser): a control character in either
   // is no banner.
-  if (hasControlCharacter(online.bannerImgUrl) || hasControlCharacter(online.bannerLinkUrl)) {
+  if (hasControlCharacter(bannerImgUrl) || hasControlCharacter(bannerLinkUrl)) {
     engine::logLine("online", "the banner answer holds a control character; no banner");
-    online.bannerImgUrl.clear();
-    online.bannerLinkUrl.clear();
+    bannerImgUrl.clear();
+    bannerLinkUrl.clear();
   }
-  if (!online.bannerImgUrl.empty() && !online.bannerLinkUrl.empty()) {
-    execGetHttpRequestGetBannerIMG();  // online.bannerDone waits for the image
+  if (!bannerImgUrl.empty() && !bannerLinkUrl.empty()) {
+    execGetHttpRequestGetBannerIMG();  // bannerDone waits for the image
   } else {
-    online.bannerDone = true;
+    bannerDone = true;
   }
 }
 
 // The whole URL is the one the server named.
-void GameScene::execGetHttpRequestGetBannerIMG() {
-  sendServerRequest(*this, online.bannerImgUrl, false, &GameScene::responceGetBannerIMG);
+void Online::execGetHttpRequestGetBannerIMG() {
+  ask(bannerImgUrl, false, &Online::responceGetBannerIMG);
 }
 
 namespace {
@@ -58,10 +59,10 @@ constexpr engine::PictureLimit kBannerLimit{2048, 2048ll * 512};
 
 }  // namespace
 
-void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
-                                     const engine::HttpResponse* response) {
+void Online::responceGetBannerIMG(engine::HttpClient& /*client*/,
+                                  const engine::HttpResponse* response) {
   if (response == nullptr || !response->succeeded) {
-    online.bannerDone = true;
+    bannerDone = true;
     return;
   }
   const std::vector<uint8_t> bytes(response->body.begin(), response->body.end());
@@ -69,21 +70,21 @@ void GameScene::responceGetBannerIMG(engine::HttpClient& /*client*/,
   if (!banner) {
     engine::logLine("online", "the banner from " + response->url +
                                   " is not a picture that can be shown; no banner");
-    online.bannerDone = true;
+    bannerDone = true;
     return;
   }
   // At most one banner: a newer one takes the place (and the visibility) of the older.
   bool visible = false;
-  if (online.bannerSprite != nullptr) {
-    visible = online.bannerSprite->isVisible();
-    online.bannerSprite.remove();
+  if (bannerSprite != nullptr) {
+    visible = bannerSprite->isVisible();
+    bannerSprite.remove();
   }
-  banner->setPosition(geometry.visibleSize.width / 2,
-                      geometry.visibleSize.height - banner->getContentSize().height / 2);
+  banner->setPosition(c_.geometry.visibleSize.width / 2,
+                      c_.geometry.visibleSize.height - banner->getContentSize().height / 2);
   banner->setVisible(visible);
   banner->setName("bannerSprite");
-  online.bannerSprite = addChild(std::move(banner), z::kBanner, kTagBanner);
-  online.bannerDone = true;
+  bannerSprite = c_.scene.addChild(std::move(banner), z::kBanner, kTagBanner);
+  bannerDone = true;
 }
 
 }  // namespace neko

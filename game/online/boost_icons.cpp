@@ -1,8 +1,10 @@
 // The boost indicators: the visitor speed-up and the rare-cat boost, shown while each runs,
 // standing just above the bottom bar's right end.
 #include "engine/core/sprite.h"
+#include "game/online/online.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
+#include "game/scene/hud.h"
 
 namespace neko {
 
@@ -10,26 +12,26 @@ namespace {
 constexpr float kGap = 8;
 }  // namespace
 
-void GameScene::makeBoostIcons() {
-  const float barTop = hud.menuBack != nullptr ? hud.menuBack->getPositionY() +
-                                                     hud.menuBack->getContentSize().height / 2
-                                               : geometry.bottomMargin;
+void Online::makeBoostIcons() {
+  const float barTop = c_.hud.menuBack != nullptr ? c_.hud.menuBack->getPositionY() +
+                                                        c_.hud.menuBack->getContentSize().height / 2
+                                                  : c_.geometry.bottomMargin;
 
   auto rare = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota02.png");
   const engine::Size rareSize = rare->getContentSize();
   const float y = barTop + kGap + rareSize.height / 2;
-  rare->setPosition(geometry.visibleSize.width - 15 - rareSize.width / 2, y);
+  rare->setPosition(c_.geometry.visibleSize.width - 15 - rareSize.width / 2, y);
   rare->setVisible(false);
   rare->setName("rareUpIcon");
-  online.rareUpIcon = addChild(std::move(rare), z::kBoostIcon);
+  rareUpIcon = c_.scene.addChild(std::move(rare), z::kBoostIcon);
 
   auto speed = engine::Sprite::create("back/Menu/Shop/Sonota/Icon_Sonota01.png");
   const engine::Size speedSize = speed->getContentSize();
-  speed->setPosition(
-      online.rareUpIcon->getPositionX() - rareSize.width / 2 - kGap - speedSize.width / 2, y);
+  speed->setPosition(rareUpIcon->getPositionX() - rareSize.width / 2 - kGap - speedSize.width / 2,
+                     y);
   speed->setVisible(false);
   speed->setName("speedUpIcon");
-  online.speedUpIcon = addChild(std::move(speed), z::kBoostIcon);
+  speedUpIcon = c_.scene.addChild(std::move(speed), z::kBoostIcon);
 }
 
 }  // namespace neko

@@ -16,9 +16,15 @@
 #include "game/data/common_item.h"
 #include "game/data/save_keys.h"
 #include "game/online/date_timers.h"
+#include "game/online/online.h"
+#include "game/online/rewards.h"
 #include "game/online/server_date.h"
 #include "game/online/server_request.h"
+#include "game/progress/ledger.h"
+#include "game/progress/money_exp.h"
+#include "game/progress/sound.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -26,17 +32,15 @@ namespace neko {
 namespace {
 
 constexpr int kPresent = 10000;
-constexpr int kSpeedUpBonus = 50;
 
 }  // namespace
 
 // The one request that keeps the server's cookies.
-void GameScene::execGetHttpRequestGetDate() {
-  sendServerRequest(*this, serverRequestUrl("getDate.php"), true, &GameScene::responceGetDate);
+void Online::execGetHttpRequestGetDate() {
+  ask(serverRequestUrl("getDate.php"), true, &Online::responceGetDate);
 }
 
-void GameScene::responceGetDate(engine::HttpClient& /*client*/,
-                                const engine::HttpResponse* response) {
+void Online::responceGetDate(engine::HttpClient& /*client*/, const engine::HttpResponse* response) {
   // Paid before the answer is looked at: neither depends on the server.
   payPresent();
   payAwayBonus();
@@ -57,28 +61,28 @@ void GameScene::responceGetDate(engine::HttpClient& /*client*/,
   }
 
   restoreDateTimers(date, time);
-  online.noDateFlg = false;
-  chgNoDateBtnImg();
-  online.dataAnime.remove();
-  flags.busyFlg = false;
+  noDateFlg = false;
+  c_.rewards.chgNoDateBtnImg();
+  dataAnime.remove();
+  c_.flags.busyFlg = false;
   CommonItem& common = CommonItem::sharedCommonItem();
   if (common.firstDateFlg != 0) {
     common.firstDateFlg = 0;
-    makeNekoUser(true);
+    c_.game.makeNekoUser(true);
   }
 }
 
-void GameScene::payPresent() {
+void Online::payPresent() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   if (store.getIntegerForKey(key::kPresent, 0) != 1) return;
-  ledger.moneyPresent += kPresent;
-  moneyExp.addMoney(kPresent);
-  sound.soundPlay(asset::kSoundMoney);
+  c_.ledger.moneyPresent += kPresent;
+  c_.moneyExp.addMoney(kPresent);
+  c_.sound.soundPlay(asset::kSoundMoney);
   store.setIntegerForKey(key::kPresent, 0);
   (void)store.flush();  // a failure is logged; the store keeps the values
 }
 
-void GameScene::restoreDateTimers(const std::string& serverDate, const std::string& serverTime) {
+void Online::restoreDateTimers(const std::string& serverDate, const std::string& serverTime) {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   const std::time_t now = serverMoment(serverDate, serverTime);
   const auto left = [&](const DateTimer& t) {
@@ -88,51 +92,43 @@ void GameScene::restoreDateTimers(const std::string& serverDate, const std::stri
 
   for (size_t n = 0; n < 4; ++n) {
     const DateTimer& t = kCooldownTimers[n];
-    online.*t.left = left(t);
+    this->*t.left = left(t);
     // A cooldown that is over ends here as the countdown would end it: its cover would
     // otherwise stay over a ready item while the tab shows.
-    if (online.*t.left <= 0) {
-      show(online.sonotaTimeLabel[n + 1], false);
-      show(online.sonotaCover[n + 1], false);
-    }
+    if (this->*t.left <= 0) c_.rewards.endCooldown(n + 1);
   }
+  speedUpSec = left(kSpeedUpTimer);
+  rareUpSec = left(kRareUpTimer);
+  applyBoosts();
+}
 
-  online.speedUpSec = left(kSpeedUpTimer);
-  show(online.speedUpIcon, online.speedUpSec > 0);
-  cats.raikyakuSpdUp = online.speedUpSec > 0 ? kSpeedUpBonus : 0;
-  cats.raikyakuSpd = getRaikyakuSpd();
-
-  online.rareUpSec = left(kRareUpTimer);
-  show(online.rareUpIcon, online.rareUpSec > 0);
-  if (online.rareUpSec > 0) {
-    setNekoRareHosei2();
+void Online::applyBoosts() {
+  show(speedUpIcon, speedUpSec > 0);
+  c_.cats.raikyakuSpdUp = speedUpSec > 0 ? kSpeedUpBonus : 0;
+  c_.cats.raikyakuSpd = c_.game.getRaikyakuSpd();
+  show(rareUpIcon, rareUpSec > 0);
+  if (rareUpSec > 0) {
+    c_.game.setNekoRareHosei2();
   } else {
-    setNekoRareHosei();
+    c_.game.setNekoRareHosei();
   }
 }
 
-void GameScene::setNoDate() {
-  online.noDateFlg = true;
-  chgNoDateBtnImg();  // the date-bound shop items show as unavailable
-  online.insentD1Sec = 0;
-  online.insentD2Sec = 0;
-  online.insentD3Sec = 0;
-  online.insentT1Sec = 0;
-  online.speedUpSec = 0;
-  online.rareUpSec = 0;
-  for (size_t i = 1; i <= 4; ++i) {
-    show(online.sonotaTimeLabel[i], false);
-    show(online.sonotaCover[i], false);
-  }
-  cats.raikyakuSpdUp = 0;
-  cats.raikyakuSpd = getRaikyakuSpd();
-  setNekoRareHosei();
-  show(online.speedUpIcon, false);
-  show(online.rareUpIcon, false);
-  online.dataAnime.remove();
-  flags.busyFlg = false;
+void Online::setNoDate() {
+  noDateFlg = true;
+  c_.rewards.chgNoDateBtnImg();  // the date-bound shop items show as unavailable
+  insentD1Sec = 0;
+  insentD2Sec = 0;
+  insentD3Sec = 0;
+  insentT1Sec = 0;
+  speedUpSec = 0;
+  rareUpSec = 0;
+  for (size_t i = 1; i <= 4; ++i) c_.rewards.endCooldown(i);
+  applyBoosts();
+  dataAnime.remove();
+  c_.flags.busyFlg = false;
   // A visitor arrives at once, whether or not this is the first start.
-  makeNekoUser(true);
+  c_.game.makeNekoUser(true);
 }
 
 }  // namespace neko

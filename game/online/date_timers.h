@@ -3,7 +3,7 @@
 // and the two five-minute boosts. Each is saved as the server's date and time of its start
 // (two text keys, "0" for never) and restored from them by the date answer.
 #include "game/data/save_keys.h"
-#include "game/scene/game_scene.h"
+#include "game/online/online.h"
 
 namespace neko {
 

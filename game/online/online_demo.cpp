@@ -46,33 +46,23 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
   switch (step_) {
     case kMenu:
       if (game.flags.busyFlg || game.flags.windowOpen || !game.online.bannerDone) return;
-      if (press(game, "tapMenu")) {
-        step_ = kShop;
-        wait_ = kLook;
-      }
+      pressThen(game, "tapMenu", kShop, kLook);
       return;
     case kShop:
       bannerSeen_ = game.online.bannerSprite != nullptr && game.online.bannerSprite->isShown();
       badgeSeen_ =
           game.menuWindow.newReleaseBadge != nullptr && game.menuWindow.newReleaseBadge->isShown();
-      if (press(game, "tapShop")) step_ = kTab;
+      pressThen(game, "tapShop", kTab, 0);
       return;
-    case kTab:
-      if (press(game, "tapSonota")) {
-        step_ = kFlyer;
-        wait_ = 5;
-      }
-      return;
+    case kTab: pressThen(game, "tapSonota", kFlyer, 5); return;
     case kFlyer:
       // Without the server's date, or while its cooldown runs, the flyer is unavailable.
       flyerCooling_ =
-          game.online.sonotaCover[1] != nullptr && game.online.sonotaCover[1]->isShown();
+          game.rewards.sonotaCover[1] != nullptr && game.rewards.sonotaCover[1]->isShown();
       step_ = !flyerCooling_ && press(game, "tapSonota2") ? kYes : kShopClose;
       wait_ = 3;
       return;
-    case kYes:
-      if (press(game, "tapDougaYes")) step_ = kReward;
-      return;
+    case kYes: pressThen(game, "tapDougaYes", kReward, 0); return;
     case kReward:
       if (press(game, "tapNoDataWin")) {
         flyerFailed_ = true;
@@ -84,15 +74,8 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
       step_ = kShopClose;
       wait_ = kLook;  // the cover and its countdown
       return;
-    case kShopClose:
-      if (press(game, "tapShopClose")) {
-        step_ = kMenuClose;
-        wait_ = 3;
-      }
-      return;
-    case kMenuClose:
-      if (press(game, "tapMenuClose")) step_ = kAway;
-      return;
+    case kShopClose: pressThen(game, "tapShopClose", kMenuClose, 3); return;
+    case kMenuClose: pressThen(game, "tapMenuClose", kAway, 0); return;
     case kAway: {
       if (game.flags.windowOpen || game.flags.busyFlg) return;
       // Away from the game for a while: the device clock moves on meanwhile.
@@ -113,6 +96,12 @@ void OnlineDemoPlayer::move(GameScene& game, engine::Application& app) {
       return;
     case kDone: return;
   }
+}
+
+void OnlineDemoPlayer::pressThen(GameScene& game, const char* handler, Step next, int wait) {
+  if (!press(game, handler)) return;
+  step_ = next;
+  wait_ = wait;
 }
 
 std::string OnlineDemoPlayer::summary() const {

@@ -35,6 +35,10 @@ class OnlineDemoPlayer {
     kBonus,
     kDone
   };
+  // Presses the shown button with this handler; if there is one, the next step is `next`,
+  // `wait` moves from now.
+  void pressThen(GameScene& game, const char* handler, Step next, int wait);
+
   Step step_ = kMenu;
   int wait_ = 0;  // moves to wait before the next step
   bool bannerSeen_ = false;

@@ -12,22 +12,21 @@
 #include "engine/services/store.h"
 #include "game/data/common_item.h"
 #include "game/data/save_keys.h"
+#include "game/online/online.h"
 #include "game/online/server_request.h"
-#include "game/scene/game_scene.h"
 
 namespace neko {
 
-void sendServerRequest(GameScene& owner, std::string url, bool cookies,
-                       void (GameScene::*handler)(engine::HttpClient&,
-                                                  const engine::HttpResponse*)) {
+void sendServerRequest(
+    engine::Node& owner, std::string url, bool cookies,
+    std::function<void(engine::HttpClient&, const engine::HttpResponse*)> answer) {
   engine::HttpRequest request;
   request.url = std::move(url);
   request.useCookies = cookies;
   request.owner = &owner;
-  GameScene* scene = &owner;
-  request.onResponse = [scene, handler](engine::HttpClient& client,
-                                        const engine::HttpResponse& response) {
-    (scene->*handler)(client, &response);
+  request.onResponse = [answer = std::move(answer)](engine::HttpClient& client,
+                                                    const engine::HttpResponse& response) {
+    answer(client, &response);
   };
   engine::Director::getInstance().http().send(std::move(request));
 }
@@ -93,6 +92,15 @@ bool hasControlCharacter(const std::string& text) {
   return false;
 }
 
+void Online::ask(std::string url, bool cookies,
+                 void (Online::*answer)(engine::HttpClient&, const engine::HttpResponse*)) {
+  sendServerRequest(
+      c_.scene, std::move(url), cookies,
+      [this, answer](engine::HttpClient& client, const engine::HttpResponse* response) {
+        (this->*answer)(client, response);
+      });
+}
+
 int leadingNumber(const std::string& text) {
   long long value = 0;
   for (const char ch : text) {
@@ -103,7 +111,7 @@ int leadingNumber(const std::string& text) {
   return static_cast<int>(value);
 }
 
-std::vector<std::string> GameScene::split(const std::string& text, char separator) const {
+std::vector<std::string> Online::split(const std::string& text, char separator) {
   std::vector<std::string> fields;
   size_t from = 0;
   while (from < text.size()) {
@@ -118,35 +126,33 @@ std::vector<std::string> GameScene::split(const std::string& text, char separato
   return fields;
 }
 
-void GameScene::execGetHttpRequestGetNewRelease() {
-  sendServerRequest(*this, serverRequestUrl("getNewRelease.php?osid=1&aid=12"), false,
-                    &GameScene::responceGetNewRelease);
+void Online::execGetHttpRequestGetNewRelease() {
+  ask(serverRequestUrl("getNewRelease.php?osid=1&aid=12"), false, &Online::responceGetNewRelease);
 }
 
-void GameScene::responceGetNewRelease(engine::HttpClient& /*client*/,
-                                      const engine::HttpResponse* response) {
+void Online::responceGetNewRelease(engine::HttpClient& /*client*/,
+                                   const engine::HttpResponse* response) {
   const std::string body = answerBody(response);
   if (noAnswer(response, body)) return;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   const int acknowledged = store.getIntegerForKey(key::kAppCnt, 0);
-  online.newReleaseCnt = leadingNumber(body);
+  newReleaseCnt = leadingNumber(body);
   if (acknowledged == 0) {
     // Nothing acknowledged yet: the first count shows no badge.
-    store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
+    store.setIntegerForKey(key::kAppCnt, newReleaseCnt);
     (void)store.flush();  // a failure is logged; the store keeps the values
-  } else if (online.newReleaseCnt > acknowledged) {
-    online.newReleaseFlg = true;
+  } else if (newReleaseCnt > acknowledged) {
+    newReleaseFlg = true;
   }
 }
 
-void GameScene::execGetHttpRequestGetTweetURL() {
-  online.tweetUrlText.clear();
-  sendServerRequest(*this, serverRequestUrl("getTweetURL.php?osid=1&aid=12"), false,
-                    &GameScene::responceGetTweetURL);
+void Online::execGetHttpRequestGetTweetURL() {
+  tweetUrlText.clear();
+  ask(serverRequestUrl("getTweetURL.php?osid=1&aid=12"), false, &Online::responceGetTweetURL);
 }
 
-void GameScene::responceGetTweetURL(engine::HttpClient& /*client*/,
-                                    const engine::HttpResponse* response) {
+void Online::responceGetTweetURL(engine::HttpClient& /*client*/,
+                                 const engine::HttpResponse* response) {
   const std::string body = answerBody(response);
   if (noAnswer(response, body)) return;
   // The links go into tweet texts, which must be text: bytes that are not UTF-8 (a damaged
@@ -166,20 +172,18 @@ void GameScene::responceGetTweetURL(engine::HttpClient& /*client*/,
     }
     return fields[i];
   };
-  if (!link(0).empty()) online.tweetUrlText += "\nios：" + link(0);
-  if (!link(1).empty()) online.tweetUrlText += "\nAndroid：" + link(1);
+  if (!link(0).empty()) tweetUrlText += "\nios：" + link(0);
+  if (!link(1).empty()) tweetUrlText += "\nAndroid：" + link(1);
 }
 
-void GameScene::execGetHttpRequestGetRevFlg() {
-  sendServerRequest(*this, serverRequestUrl("getRevFlg.php?aid=12"), false,
-                    &GameScene::onHttpRequestCompletedGetRevFlg);
+void Online::execGetHttpRequestGetRevFlg() {
+  ask(serverRequestUrl("getRevFlg.php?aid=12"), false, &Online::onHttpRequestCompletedGetRevFlg);
 }
 
-void GameScene::onHttpRequestCompletedGetRevFlg(engine::HttpClient& /*client*/,
-                                                const engine::HttpResponse* response) {
-  online.reviewDone = 1;
-  if (response != nullptr && response->succeeded && answerBody(response) == "1")
-    online.reviewDone = 0;
+void Online::onHttpRequestCompletedGetRevFlg(engine::HttpClient& /*client*/,
+                                             const engine::HttpResponse* response) {
+  reviewDone = 1;
+  if (response != nullptr && response->succeeded && answerBody(response) == "1") reviewDone = 0;
 }
 
 }  // namespace neko

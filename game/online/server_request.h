@@ -1,7 +1,10 @@
 #pragma once
 // What the game's server requests share: the URL (the server's base URL followed by the
 // path), the sending with the answer bound to the scene, and the reading of an answer.
+#include <functional>
 #include <string>
+
+#include "engine/core/node_fwd.h"
 
 namespace engine {
 class HttpClient;
@@ -10,13 +13,12 @@ struct HttpResponse;
 
 namespace neko {
 
-class GameScene;
-
-// Sends a GET of `url` whose answer goes to `handler` of `owner`, and only while `owner`
-// exists (an answer that comes after the scene is gone is dropped unrun).
-void sendServerRequest(GameScene& owner, std::string url, bool cookies,
-                       void (GameScene::*handler)(engine::HttpClient&,
-                                                  const engine::HttpResponse*));
+// Sends a GET of `url` whose answer goes to `answer`, and only while `owner` exists (an
+// answer that comes after the scene is gone is dropped unrun). `answer` may only reach what
+// lives as long as `owner`: the scene's subsystems, which are the scene's members.
+void sendServerRequest(
+    engine::Node& owner, std::string url, bool cookies,
+    std::function<void(engine::HttpClient&, const engine::HttpResponse*)> answer);
 // The server's base URL followed by `path`.
 std::string serverRequestUrl(const std::string& path);
 // The body exactly as received ("" without a response).

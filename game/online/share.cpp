@@ -15,8 +15,13 @@
 #include "game/data/common_item.h"
 #include "game/data/save_keys.h"
 #include "game/online/native_launcher.h"
+#include "game/online/online.h"
+#include "game/online/sharing.h"
 #include "game/online/tweet_picture.h"
-#include "game/scene/game_scene.h"
+#include "game/progress/menu_window.h"
+#include "game/progress/sound.h"
+#include "game/progress/tour_hooks.h"
+#include "game/scene/scene_flags.h"
 
 namespace neko {
 
@@ -28,11 +33,11 @@ const std::string& homeUrl() { return CommonItem::sharedCommonItem().homeUrl; }
 
 }  // namespace
 
-std::string copyTweetPicture(GameScene& scene, const std::string& fileName, const char* logTag) {
+std::string copyTweetPicture(const Sound& sound, const std::string& fileName, const char* logTag) {
   const std::string path = engine::Director::getInstance().files().getWritablePath() + fileName;
   engine::Image picture;
   const bool loaded = picture.load(asset::kTweetPicture);
-  scene.sound.soundPlay(asset::kSoundButton);
+  sound.soundPlay(asset::kSoundButton);
   if (!loaded || !picture.saveToPNG(path, false)) {
     engine::logLine(logTag, "tweet picture not saved to " + path + "; no tweet");
     return "";
@@ -40,71 +45,70 @@ std::string copyTweetPicture(GameScene& scene, const std::string& fileName, cons
   return path;
 }
 
-std::string GameScene::menuTweetText() const {
-  return std::string(kHashTags) + "\n" + online.tweetUrlText + "\nHP→" + homeUrl();
+std::string Sharing::menuTweetText() const {
+  return std::string(kHashTags) + "\n" + c_.online.tweetUrlText + "\nHP→" + homeUrl();
 }
 
-void GameScene::tapTwitter(engine::Node* /*sender*/) {
-  if (flags.tutorialFlg) {
-    mainTutorial();
-    return;
+bool Sharing::takeMenuTap() {
+  if (c_.flags.tutorialFlg) {
+    c_.tour.mainTutorial();
+    return false;
   }
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
+  if (c_.flags.tapBlocked()) return false;
+  c_.flags.tapLock = true;
+  return true;
+}
 
-  const std::string path = copyTweetPicture(*this, "zumiro1.png", "game");
+void Sharing::tapTwitter(engine::Node* /*sender*/) {
+  if (!takeMenuTap()) return;
+  const std::string path = copyTweetPicture(c_.sound, "zumiro1.png", "game");
   if (path.empty()) {
-    flags.tapLock = false;
+    c_.flags.tapLock = false;
     return;
   }
 
   // Taps stay blocked until the composer has been asked for.
-  runAction(engine::act::sequence(engine::act::delay(1), engine::act::call([this, path] {
-                                    NativeLauncher::openTweetDialog(menuTweetText(), path);
-                                    flags.tapLock = false;
-                                  })));
+  c_.scene.runAction(engine::act::sequence(engine::act::delay(1), engine::act::call([this, path] {
+                                             NativeLauncher::openTweetDialog(menuTweetText(), path);
+                                             c_.flags.tapLock = false;
+                                           })));
 }
 
-void GameScene::tapNewNekoTwitter(engine::Node* /*sender*/) {
+void Sharing::tapNewNekoTwitter(engine::Node* /*sender*/) {
   // The button exists only on the new-cat window, so newNekoWinOpen is set here.
-  if (flags.tapBlocked(kWaitAllButNewNeko)) return;
-  flags.busyFlg = true;
-  sound.soundPlay(asset::kSoundButton);
-  online.newNekoTweetText = std::string("新しい猫がやってきた！\n\n") + kHashTags +
-                            online.tweetUrlText + "\nHP→" + homeUrl();
+  if (c_.flags.tapBlocked(kWaitAllButNewNeko)) return;
+  c_.flags.busyFlg = true;
+  c_.sound.soundPlay(asset::kSoundButton);
+  newNekoTweetText = std::string("新しい猫がやってきた！\n\n") + kHashTags +
+                     c_.online.tweetUrlText + "\nHP→" + homeUrl();
   // The callback dies with the scene.
   engine::captureScreen(
       [this](bool succeed, const std::string& outputFile) { afterCaptured(succeed, outputFile); },
-      "zumiro2.png", this);
+      "zumiro2.png", &c_.scene);
 }
 
-void GameScene::afterCaptured(bool succeed, const std::string& outputFile) {
+void Sharing::afterCaptured(bool succeed, const std::string& outputFile) {
   if (succeed) {
-    NativeLauncher::openTweetDialog(online.newNekoTweetText, outputFile);
+    NativeLauncher::openTweetDialog(newNekoTweetText, outputFile);
   } else {
     engine::logLine("game", "screen capture failed; no tweet");
   }
-  flags.busyFlg = false;
+  c_.flags.busyFlg = false;
 }
 
-void GameScene::tapOtherApp(engine::Node* /*sender*/) {
-  if (flags.tutorialFlg) {
-    mainTutorial();
-    return;
-  }
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
-  if (online.newReleaseFlg) {
+void Sharing::tapOtherApp(engine::Node* /*sender*/) {
+  if (!takeMenuTap()) return;
+  if (c_.online.newReleaseFlg) {
     // The player has now seen the maker's newest app.
-    online.newReleaseFlg = false;
-    if (menuWindow.newReleaseBadge != nullptr) menuWindow.newReleaseBadge->setVisible(false);
+    c_.online.newReleaseFlg = false;
+    if (c_.menuWindow.newReleaseBadge != nullptr) c_.menuWindow.newReleaseBadge->setVisible(false);
     engine::KeyValueStore& store = engine::Director::getInstance().store();
-    store.setIntegerForKey(key::kAppCnt, online.newReleaseCnt);
+    store.setIntegerForKey(key::kAppCnt, c_.online.newReleaseCnt);
     (void)store.flush();  // a failure is logged; the store keeps the values
   }
-  sound.soundPlay(asset::kSoundButton);
+  c_.sound.soundPlay(asset::kSoundButton);
   NativeLauncher::openURL(homeUrl());
-  flags.tapLock = false;
+  c_.flags.tapLock = false;
 }
 
 }  // namespace neko

@@ -4,11 +4,11 @@
 
 namespace neko {
 
-class GameScene;
+struct Sound;
 
 // Copies the tweet picture to `fileName` in the writable folder, with the button's sound
 // once the picture is read. Returns its path, or an empty text (logged under `logTag`) when
 // it cannot be read or written: then there is no tweet.
-std::string copyTweetPicture(GameScene& scene, const std::string& fileName, const char* logTag);
+std::string copyTweetPicture(const Sound& sound, const std::string& fileName, const char* logTag);
 
 }  // namespace neko

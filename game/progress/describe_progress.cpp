@@ -10,8 +10,6 @@ nlohmann::json GameScene::describeProgressState() const {
   NEKO_DESCRIBE_IN(s, flags, windowOpen, levelUpPending, tapLock);
   shop.describe(s);
   menuWindow.describe(s);  // the sound switch
-  // The new-cat tweet.
-  NEKO_DESCRIBE_IN(s, online, newNekoTweetText);
   NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
   NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
   return s;

@@ -17,6 +17,7 @@
 #include "game/data/describe.h"
 #include "game/data/save_keys.h"
 #include "game/online/online.h"
+#include "game/online/sharing.h"
 #include "game/progress/level_up_hooks.h"
 #include "game/progress/shop.h"
 #include "game/progress/sound.h"
@@ -88,7 +89,7 @@ void MenuWindow::makeMenuWin() {
 
   auto tweet = engine::MenuItemImage::create("back/Menu/ButtonTwitter.png",
                                              "back/Menu/ButtonTwitter_Push.png",
-                                             NEKO_TAP_ON(c_.game, tapTwitter));
+                                             NEKO_TAP_ON(c_.sharing, tapTwitter));
   tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
                      soundAt.y);
   menuTwitterMenu =
@@ -96,7 +97,7 @@ void MenuWindow::makeMenuWin() {
 
   auto other =
       engine::MenuItemImage::create("back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
-                                    NEKO_TAP_ON(c_.game, tapOtherApp));
+                                    NEKO_TAP_ON(c_.sharing, tapOtherApp));
   const engine::Size otherSize = other->getContentSize();
   other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
   const engine::Vec2 otherAt = other->getPosition();
@@ -186,7 +187,7 @@ void MenuWindow::backToBoardFromMenu() {
   c_.levelUp.openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
   c_.online.bannerDone = false;
-  c_.game.execGetHttpRequestGetBannerURL();
+  c_.online.execGetHttpRequestGetBannerURL();
 }
 
 void MenuWindow::switchSound() {

@@ -11,10 +11,11 @@ namespace neko {
 
 class GameScene;
 class LevelUpHooks;
+class Online;
+class Sharing;
 class Shop;
 class TourHooks;
 struct Hud;
-struct Online;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
@@ -29,13 +30,14 @@ class MenuWindow {
     const Hud& hud;     // the mask and the menu button
     SceneFlags& flags;  // windowOpen and tapLock written; the waits read
     const Sound& sound;
-    Online& online;  // the banner and its request chain, the new-app flag
-    Shop& shop;      // the shop button opens it
+    Online& online;    // the banner and its request chain, the new-app flag
+    Sharing& sharing;  // the tweet and other-apps buttons
+    Shop& shop;        // the shop button opens it
     const Tour& tour;
     TourHooks& tourHooks;
     LevelUpHooks& levelUp;
-    // Until the tour, the cats and the online features are their own classes: the tour's
-    // page, the encyclopedia and tweet buttons, the banner request.
+    // Until the tour and the cats are their own classes: the tour's page, the encyclopedia
+    // button.
     GameScene& game;
   };
 

@@ -14,6 +14,7 @@
 #include "game/data/assets.h"
 #include "game/data/describe.h"
 #include "game/items/items.h"
+#include "game/online/rewards.h"
 #include "game/progress/menu_window.h"
 #include "game/progress/shop_layout.h"
 #include "game/progress/shop_tabs.h"
@@ -111,7 +112,7 @@ void Shop::makeShopWin() {
                     {w / 2, bottom + 120}, "shopCloseMenu"),
       z::kShopClose);
 
-  c_.makeSonotaItems();
+  c_.rewards.makeSonotaItems();
 }
 
 void Shop::openShopMenu() {
@@ -138,7 +139,7 @@ void Shop::shopItemVisible(bool visible) {
   const ShopTab* tab = findShopTab(shopTab);
   if (tab == nullptr) return;
   if (tab->cardImage == nullptr) {
-    for (int i = 0; i < kSonotaItems; ++i) c_.shopItemSonotaVisible(visible, i);
+    for (int i = 0; i < kSonotaItems; ++i) c_.rewards.shopItemSonotaVisible(visible, i);
     return;
   }
   const ShopTab::Parts parts = tab->parts(*this, c_.items);

@@ -3,10 +3,8 @@
 // items), the item cards with their sold stamps, the buy window and the no-money window, all
 // built hidden with the scene and held by its node tree; the tab on show and the item in the
 // buy window. The rows of the tabs are in shop_tabs.h; the other items' cards and their own
-// flows belong to the online features, which the shop reaches through its Context.
+// flows belong to Rewards.
 #include <array>
-#include <functional>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +18,7 @@ class GameScene;
 class Items;
 class MenuWindow;
 class MoneyExp;
+class Rewards;
 class TourHooks;
 struct Hud;
 struct Ledger;
@@ -49,14 +48,12 @@ class Shop {
     MenuWindow& menu;    // the shop opens from the menu and closes back to it
     Tour& tour;          // the tour's step (its gimmick card moves it on)
     TourHooks& tourHooks;
-    // The other items' cards, built with the shop window and shown with their tab.
-    std::function<void()> makeSonotaItems;
-    std::function<void(bool visible, int index)> shopItemSonotaVisible;
+    Rewards& rewards;  // the other items' cards, built with the window and shown with their tab
     // Until the tour is its own class: the tour's arrow and its purchase step.
     GameScene& game;
   };
 
-  explicit Shop(Context context) : c_(std::move(context)) {}
+  explicit Shop(Context context) : c_(context) {}
   Shop(const Shop&) = delete;
   Shop& operator=(const Shop&) = delete;
 

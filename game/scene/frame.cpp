@@ -116,7 +116,7 @@ void resumeStep(GameScene& g, CommonItem& common) {
   anime->setPosition(g.geometry.visibleSize.width / 2, g.geometry.visibleSize.height / 2);
   anime->setName("dataAnime");
   g.online.dataAnime = g.addChild(std::move(anime), z::kDataAnime);
-  g.execGetHttpRequestGetDate();
+  g.online.execGetHttpRequestGetDate();
 }
 
 // 2. The four cooldowns of the shop's other items and the two boosts.
@@ -131,8 +131,8 @@ void countDownTimers(GameScene& g, float dt) {
     countDown(t, g.frameTexts.timers[n], elapsed, now);
     const size_t item = n + 1;
     if (t < kTimerEnd) {
-      hide(g.online.sonotaTimeLabel[item]);
-      hide(g.online.sonotaCover[item]);
+      hide(g.rewards.sonotaTimeLabel[item]);
+      hide(g.rewards.sonotaCover[item]);
       continue;
     }
     const int h = static_cast<int>(t / 3600);
@@ -145,7 +145,7 @@ void countDownTimers(GameScene& g, float dt) {
       text = CommonItem::digitString(h, 2, 0) + CommonItem::digitString(m, 2, 1) +
              CommonItem::digitString(s, 2, 2);
     }
-    engine::Label* label = g.online.sonotaTimeLabel[item];
+    engine::Label* label = g.rewards.sonotaTimeLabel[item];
     if (label != nullptr && label->getString() != text) label->setString(text);
   }
   if (g.online.speedUpSec > 0) {
@@ -216,7 +216,7 @@ double GameScene::nextUpdateDue() const {
   for (size_t n = 0; n < 4; ++n) {
     const double t = *cooldowns[n];
     if (t <= 0) continue;
-    const engine::Label* label = online.sonotaTimeLabel[n + 1];
+    const engine::Label* label = rewards.sonotaTimeLabel[n + 1];
     if (frameTexts.countdownText[n].empty() ||
         (label != nullptr && label->getString() != frameTexts.countdownText[n])) {
       return kNow;  // the text is still to be written

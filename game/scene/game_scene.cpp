@@ -160,10 +160,15 @@ GameScene::GameScene()
                   setNekoRareHosei();
                 }}),
       feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, levelUp}),
-      menuWindow({*this, geometry, hud, flags, sound, online, shop, tour, *this, levelUp, *this}),
+      online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, levelUp, rewards,
+              levelUp, menuWindow, shop, feeding, *this}),
+      rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
+               shop, menuWindow, sharing, *this}),
+      sharing({*this, flags, sound, online, menuWindow, *this}),
+      menuWindow(
+          {*this, geometry, hud, flags, sound, online, sharing, shop, tour, *this, levelUp, *this}),
       shop({*this, geometry, stageNo, hud, flags, sound, items, feeding, moneyExp, ledger,
-            menuWindow, tour, *this, [this] { makeSonotaItems(); },
-            [this](bool visible, int index) { shopItemSonotaVisible(visible, index); }, *this}) {}
+            menuWindow, tour, *this, rewards, *this}) {}
 GameScene::~GameScene() = default;
 
 void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
@@ -210,7 +215,7 @@ void loadState(GameScene& g, engine::KeyValueStore& store, const CommonItem& com
 void buildWindows(GameScene& g) {
   g.makeBackground();
   g.makeHud();
-  g.makeBoostIcons();
+  g.online.makeBoostIcons();
   g.feeding.makeEsaWin();
   g.menuWindow.makeMenuWin();  // loads the sound switch first
   g.makeZukanWin();
@@ -221,9 +226,9 @@ void buildWindows(GameScene& g) {
   g.levelUp.makeLevelUpWin();
   g.shop.makeNoMoneyWin();
   g.feeding.makeNoEsaWin();
-  g.makeDougaWin();
-  g.makeForeMWin();
-  g.makeNoDataWin();
+  g.rewards.makeDougaWin();
+  g.online.makeForeMWin();
+  g.rewards.makeNoDataWin();
   g.makeNewNekoWin();
 }
 
@@ -303,11 +308,11 @@ bool GameScene::init() {
   // 15. The first server requests, none waiting for another: the maker's app count, the
   // banner chain (the menu waits for it), the tweets' store links, and whether the shop
   // offers the review item while it is unused. online.bannerDone is still false from construction.
-  execGetHttpRequestGetNewRelease();
-  execGetHttpRequestGetBannerURL();
-  execGetHttpRequestGetTweetURL();
+  online.execGetHttpRequestGetNewRelease();
+  online.execGetHttpRequestGetBannerURL();
+  online.execGetHttpRequestGetTweetURL();
   online.reviewDone = store.getIntegerForKey(key::kReview, 0);
-  if (online.reviewDone == 0) execGetHttpRequestGetRevFlg();
+  if (online.reviewDone == 0) online.execGetHttpRequestGetRevFlg();
   return true;
 }
 

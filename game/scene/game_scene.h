@@ -28,6 +28,8 @@
 #include "game/items/feeding.h"
 #include "game/items/items.h"
 #include "game/online/online.h"
+#include "game/online/rewards.h"
+#include "game/online/sharing.h"
 #include "game/progress/ledger.h"
 #include "game/progress/level_up.h"
 #include "game/progress/menu_window.h"
@@ -219,108 +221,20 @@ class GameScene : public engine::Layer, public TourHooks {
   bool saveBeyondTutorial() const;
 
   // ===== online: server requests, server-date bonuses, rewards, sharing (online/) =====
-  // Every answer closure and capture callback is bound to the scene (HttpRequest::owner),
-  // so an answer that arrives after the scene is gone is dropped unrun.
+  // The classes stand at the end: Online, Rewards, Sharing.
   nlohmann::json describeOnlineState() const;  // online/describe_online.cpp
-
-  // ----- server requests (online/requests.cpp, online/banner.cpp) -----
-  // Each request is the server's base URL followed by its path; only the start/foreground
-  // date request uses cookies. A missing response, a failed one, "error" or an empty body
-  // is a failure for every answer (the banner image: a failed response only).
-  // The fields of a server answer cut at `separator`: the text before, between and after
-  // the separators one field each, no field after a separator at the very end, none at all
-  // for an empty text.
-  std::vector<std::string> split(const std::string& text, char separator) const;
-  void execGetHttpRequestGetNewRelease();
-  void execGetHttpRequestGetBannerURL();
-  void execGetHttpRequestGetBannerIMG();
-  void execGetHttpRequestGetTweetURL();
-  void execGetHttpRequestGetRevFlg();
-  void execGetHttpRequestGetDate();
-  void execGetHttpRequestGetDate2();
-  // The answers (each also callable with a response made by hand; nullptr is no response).
-  void responceGetNewRelease(engine::HttpClient& client, const engine::HttpResponse* response);
-  void responceGetBannerURL(engine::HttpClient& client, const engine::HttpResponse* response);
-  void responceGetBannerIMG(engine::HttpClient& client, const engine::HttpResponse* response);
-  void responceGetTweetURL(engine::HttpClient& client, const engine::HttpResponse* response);
-  void onHttpRequestCompletedGetRevFlg(engine::HttpClient& client,
-                                       const engine::HttpResponse* response);
-
-  // ----- server-date bonuses (online/date.cpp, online/away_bonus.cpp) -----
-  // The boost indicators, built hidden at creation (online/boost_icons.cpp).
-  void makeBoostIcons();
-  // The away-bonus window, built hidden at creation.
-  void makeForeMWin();
-  // The start/foreground date answer: the present and the away bonus (paid whatever the
-  // answer is), then the cooldowns and boosts from their saved stamps and the server's
-  // clock, the end of the wait and, on the first answer, the first visitor. An answer that
-  // is not a date takes the no-date path.
-  void responceGetDate(engine::HttpClient& client, const engine::HttpResponse* response);
-  // A present of 10,000 owed by the review item ("PRESENT" 1) is paid once.
-  void payPresent();
-  // The away bonus for the time since "BEFOREFOREGROUND" (none during the tour): one entry
-  // fee per whole ten minutes, at most 30, shown in the away-bonus window.
-  void payAwayBonus();
-  // The four cooldowns and two boosts from their saved stamps, against the server's time.
-  void restoreDateTimers(const std::string& serverDate, const std::string& serverTime);
-  // The no-date path: date-bound items off, all six timers 0, both boosts off, the wait
-  // ended, and a visitor at once.
-  void setNoDate();
-  void tapForeMGetClose(engine::Node* sender);
-  // Whether a window the away-bonus window may stand over is still on show.
-  bool windowUnderForeM() const;
-
-  Online online;  // the server's answers, timers, rewards and their nodes (online/online.h)
-
-  // ----- flyer and tweet rewards (online/douga.cpp) -----
-  // The confirmation window and the communication-failed picture, built hidden at creation.
-  void makeDougaWin();
-  void makeNoDataWin();
-  void openDougaWin();
-  void closeDougaWin();
-  void tapDougaYes(engine::Node* sender);
-  void tapDougaNo(engine::Node* sender);
-  // The reward flow's date answer: the failure picture, the flyer's reward after the
-  // interstitial, or the food tweet's picture and, a second later, its reward.
-  void responceGetDate2(engine::HttpClient& client, const engine::HttpResponse* response);
-  // Grants the flyer reward of sonotaKind 0..2 with the stamps of serverDT/serverTM.
-  void closeEndCardAfter();
-  // The food tweet's reward: the tweet composer with the picture at `path`, ten food (at
-  // most 99), the stamp and the 24-hour cooldown.
-  void tweetEsaReward(const std::string& path);
-  void noData();
-  void closeNoData();
-  void tapNoDataWin(engine::Node* sender);
-
-  // ----- other items: the shop's fourth tab (online/sonota.cpp) -----
-  // Built with the shop window: the six items, and on items 1..4 the countdown, the cover
-  // of a running cooldown and the picture shown while no server date is known.
-  void makeSonotaItems();
-  void shopItemSonotaVisible(bool visible, int index);
-  // Refreshes items 0..4 after the date state changed, only while the tab is showing.
-  void chgNoDateBtnImg();
-  // The six items' buttons ("tapSonota1" to "tapSonota6"), `item` counted from 0: the food
-  // pack (through the buy window), the three flyers and the food tweet (through the
-  // confirmation window), and the review offer.
-  void tapSonotaItem(int item);
-
-  // ----- sharing: tweets and the maker's page (online/share.cpp) -----
-  void tapTwitter(engine::Node* sender);
-  void tapNewNekoTwitter(engine::Node* sender);
-  // The screen capture of the new-cat tweet has ended (on the main thread).
-  void afterCaptured(bool succeed, const std::string& outputFile);
-  void tapOtherApp(engine::Node* sender);
-  // The text of the menu's tweet (also the food tweet's).
-  std::string menuTweetText() const;
 
   // ===== the subsystems as classes =====
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls.
   Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
   // The level-up stands before the classes handed it as their LevelUpHooks.
-  LevelUp levelUp;        // the level-up window and the level-up that waits (progress/level_up.h)
-  MoneyExp moneyExp;      // money, EXP and the level (progress/money_exp.h)
-  Feeding feeding;        // the food held and the feeding windows (items/feeding.h)
+  LevelUp levelUp;    // the level-up window and the level-up that waits (progress/level_up.h)
+  MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
+  Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
+  Online online;      // the server's answers and date, the timers, the away bonus (online/online.h)
+  Rewards rewards;    // the shop's other items and their rewards (online/rewards.h)
+  Sharing sharing;    // the tweets and the maker's page (online/sharing.h)
   MenuWindow menuWindow;  // the menu window and the sound switch (progress/menu_window.h)
   Shop shop;              // the shop, its tabs, the buy and no-money windows (progress/shop.h)
 };

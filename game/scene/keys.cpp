@@ -14,9 +14,9 @@ bool GameScene::onKeyBack() {
   // Close buttons, topmost window first (by their drawing order).
   const std::array<engine::Menu*, 12> closeButtons = {
       cats.newNekoCloseMenu,     // the new-cat window
-      online.noDataCloseBtn,     // a reward's communication failed
+      rewards.noDataCloseBtn,    // a reward's communication failed
       online.foreMCloseBtn,      // the away bonus
-      online.dougaNoBtn,         // a reward's confirmation: "No"
+      rewards.dougaNoBtn,        // a reward's confirmation: "No"
       shop.noMoneyCloseMenu,     // not enough money, over the shop
       feeding.noEsaCloseMenu,    // no food
       levelUp.levelUpCloseMenu,  // level up

@@ -65,7 +65,7 @@ class Online : public windows_test::Windows {
     store().setDoubleForKey("BEFOREFOREGROUND", neko::CommonItem::getSec() - awaySeconds);
     EXPECT_TRUE(store().flush());
     const engine::HttpResponse r = answer(body);
-    game_->responceGetDate(http(), &r);
+    game_->online.responceGetDate(http(), &r);
   }
 };
 

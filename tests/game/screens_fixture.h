@@ -56,12 +56,12 @@ class Screens : public Windows {
       visit("shop tab " + std::to_string(tab));
     }
     // The other items cooling down, with the longest countdowns.
-    for (size_t i = 1; i < g->online.sonotaCover.size(); ++i) {
-      g->online.sonotaCover[i]->setVisible(true);
-      g->online.sonotaTimeLabel[i]->setString(neko::CommonItem::digitString(88, 2, 0) +
-                                              neko::CommonItem::digitString(88, 2, 1) +
-                                              neko::CommonItem::digitString(88, 2, 2));
-      g->online.sonotaTimeLabel[i]->setVisible(true);
+    for (size_t i = 1; i < g->rewards.sonotaCover.size(); ++i) {
+      g->rewards.sonotaCover[i]->setVisible(true);
+      g->rewards.sonotaTimeLabel[i]->setString(neko::CommonItem::digitString(88, 2, 0) +
+                                               neko::CommonItem::digitString(88, 2, 1) +
+                                               neko::CommonItem::digitString(88, 2, 2));
+      g->rewards.sonotaTimeLabel[i]->setVisible(true);
     }
     visit("shop tab 3 cooling down");
     g->shop.closeShopMenu();
@@ -83,10 +83,10 @@ class Screens : public Windows {
     g->feeding.tapEsaNO(nullptr);
 
     g->flags.tapLock = false;
-    g->tapSonotaItem(2);
+    g->rewards.tapSonotaItem(2);
     run(kPopIn);
     visit("reward confirmation");
-    g->closeDougaWin();
+    g->rewards.closeDougaWin();
 
     g->moneyExp.oldHyobanLevel = 98;
     g->moneyExp.hyobanLevel = 99;

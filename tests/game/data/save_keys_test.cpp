@@ -70,21 +70,21 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   for (int k = 0; k < neko::kNekoKinds; ++k) g->setNekoOn(k);
   g->menuWindow.switchSound();
   g->moneyExp.addExpPoint(100000);
-  g->online.serverDT = "20240501";
-  g->online.serverTM = "120000";
+  g->rewards.serverDT = "20240501";
+  g->rewards.serverTM = "120000";
   for (int kind = 0; kind < 3; ++kind) {
-    g->online.sonotaKind = kind;
-    g->closeEndCardAfter();
+    g->rewards.sonotaKind = kind;
+    g->rewards.closeEndCardAfter();
   }
-  g->online.sonotaKind = 3;
-  g->tweetEsaReward("share/tweet.png");
+  g->rewards.sonotaKind = 3;
+  g->rewards.tweetEsaReward("share/tweet.png");
   g->flags.busyFlg = false;  // the start's date request may still be out
-  g->tapSonotaItem(5);
+  g->rewards.tapSonotaItem(5);
   engine::HttpResponse apps;
   apps.succeeded = true;
   apps.status = 200;
   apps.body = {'3'};
-  g->responceGetNewRelease(engine::Director::getInstance().http(), &apps);
+  g->online.responceGetNewRelease(engine::Director::getInstance().http(), &apps);
   app_->applicationDidEnterBackground();
 
   std::set<std::string> held;

@@ -117,10 +117,10 @@ TEST_F(Online, TheAwayBonusPaysOneFeePerTenMinutesUpToThirty) {
 
     // One absence pays once.
     const engine::HttpResponse again = answer("20240501|120000");
-    g->responceGetDate(http(), &again);
+    g->online.responceGetDate(http(), &again);
     EXPECT_EQ(g->moneyExp.money, before + amount);
 
-    g->tapForeMGetClose(nullptr);
+    g->online.tapForeMGetClose(nullptr);
     EXPECT_FALSE(g->online.foreMWin->isVisible());
     EXPECT_FALSE(g->online.foreMCloseBtn->isVisible());
     EXPECT_FALSE(g->online.foreMCntLabel->isVisible());
@@ -136,7 +136,7 @@ TEST_F(Online, NoAwayBonusOnAFirstStartOrDuringTheTour) {
   // Never left: "BEFOREFOREGROUND" is 0.
   store().setDoubleForKey("BEFOREFOREGROUND", 0);
   const engine::HttpResponse r = answer("20240501|120000");
-  g->responceGetDate(http(), &r);
+  g->online.responceGetDate(http(), &r);
   EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
 
@@ -159,13 +159,13 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
        {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
         &neko::SceneFlags::dougaPlaying}) {
     g->flags.*flag = true;
-    g->tapForeMGetClose(nullptr);
+    g->online.tapForeMGetClose(nullptr);
     EXPECT_TRUE(g->online.foreMWin->isVisible());
     g->flags.*flag = false;
   }
   g->moneyExp.addExpPoint(g->moneyExp.expNeeded(1));
   ASSERT_TRUE(g->flags.levelUpPending);
-  g->tapForeMGetClose(nullptr);
+  g->online.tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
@@ -177,7 +177,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   openMenuNow();
   dateAnswerAfter(1200);
   run(kPopIn);
-  g->tapForeMGetClose(nullptr);
+  g->online.tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->hud.winMask->isVisible());
@@ -202,7 +202,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   dateAnswerAfter(1200);
   run(kPopIn);
   ASSERT_TRUE(g->online.foreMWin->isVisible());
-  g->tapForeMGetClose(nullptr);
+  g->online.tapForeMGetClose(nullptr);
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
@@ -255,7 +255,7 @@ TEST_F(Online, CooldownsAndBoostsAreRestoredFromTheirStampsAgainstTheServerClock
     g->online.speedUpSec = g->online.rareUpSec = 777;
     g->online.noDateFlg = true;
     const engine::HttpResponse r = answer("20240501|120000");
-    g->responceGetDate(http(), &r);
+    g->online.responceGetDate(http(), &r);
     EXPECT_FALSE(g->online.noDateFlg);
     EXPECT_DOUBLE_EQ(g->online.*c.timer, c.left);
     for (double neko::Online::*t :
@@ -292,14 +292,14 @@ TEST_F(Online, ACooldownFoundOverLeavesNoCoverOnTheOpenTab) {
   g->shop.tapShop(nullptr);
   g->shop.tapSonota(nullptr);
   frame();
-  ASSERT_TRUE(g->online.sonotaCover[1]->isVisible());
-  ASSERT_TRUE(g->online.sonotaTimeLabel[1]->isVisible());
+  ASSERT_TRUE(g->rewards.sonotaCover[1]->isVisible());
+  ASSERT_TRUE(g->rewards.sonotaTimeLabel[1]->isVisible());
   const engine::HttpResponse r = answer("20240501|120000");  // stamps "0": all ready
-  g->responceGetDate(http(), &r);
+  g->online.responceGetDate(http(), &r);
   EXPECT_EQ(g->online.insentD1Sec, 0);
-  EXPECT_FALSE(g->online.sonotaCover[1]->isVisible());
-  EXPECT_FALSE(g->online.sonotaTimeLabel[1]->isVisible());
-  EXPECT_TRUE(g->online.sonotaItem[1]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaCover[1]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaTimeLabel[1]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaItem[1]->isVisible());
 }
 
 TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
@@ -334,7 +334,7 @@ TEST_F(Online, AnAnswerThatIsNotADateTakesTheNoDatePath) {
     g->online.speedUpSec = 10;
     const size_t before = visitors().size();
     const engine::HttpResponse r = answer(c.body, c.ok);
-    g->responceGetDate(http(), &r);
+    g->online.responceGetDate(http(), &r);
     EXPECT_EQ(g->online.noDateFlg, !c.date);
     EXPECT_FALSE(g->flags.busyFlg);
     EXPECT_EQ(g->online.speedUpSec, 0);

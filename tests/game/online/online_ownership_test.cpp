@@ -40,11 +40,46 @@ TEST_F(Online, ADateAnswerForAReplacedSceneIsDroppedUnrun) {
   EXPECT_EQ(ofType(events("http_done"), "http_done").size(), 1u) << "the answer did come";
 }
 
+TEST_F(Online, ARewardDateAnswerForAReplacedSceneIsDroppedUnrun) {
+  server_test::TestServer server;
+  server.answer("/getDate.php", "20240501|120000");
+  useServer(server);
+  GameScene* g = playQuiet();
+  ASSERT_NE(g, nullptr);
+  g->flags.windowOpen = true;
+  g->hud.winMask->setVisible(true);
+  g->shop.tapShop(nullptr);
+  g->shop.tapSonota(nullptr);
+  g->rewards.tapSonotaItem(1);  // the speed-up flyer
+  run(kPopIn);
+  ASSERT_TRUE(g->rewards.dougaYesBtn->isVisible());
+
+  server.hang("/getDate.php");
+  http().setHold(true);
+  g->rewards.tapDougaYes(nullptr);
+  ASSERT_TRUE(g->flags.dougaPlaying);
+  allEvents();
+  engine::Director::getInstance().replaceScene(engine::Scene::create());
+  frame();  // the game scene goes
+  game_ = nullptr;
+  ASSERT_EQ(neko::runningGameScene(), nullptr);
+
+  // Had the answer reached the freed scene it would stamp the flyer and show the interstitial.
+  server.release();
+  http().waitIdle();
+  http().setHold(false);
+  frame();
+  EXPECT_EQ(store().getStringForKey("INSENTD1DT", "absent"), "absent");
+  const auto evs = allEvents();
+  EXPECT_EQ(ofType(evs, "http_done").size(), 1u) << "the answer did come";
+  EXPECT_TRUE(ofType(evs, "native").empty());
+}
+
 TEST_F(Online, ACaptureForAReplacedSceneIsDroppedUnrun) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
   g->flags.newNekoWinOpen = true;  // the tweet button stands on the new-cat window
-  g->tapNewNekoTwitter(nullptr);
+  g->sharing.tapNewNekoTwitter(nullptr);
   ASSERT_TRUE(g->flags.busyFlg);
   engine::Director::getInstance().replaceScene(engine::Scene::create());
   game_ = nullptr;

@@ -40,9 +40,9 @@ TEST_F(Online, SplitCutsAtEverySeparatorAndAddsNoFieldAfterTheLast) {
       {std::string("a\0b|c", 5), {std::string("a\0b", 3), "c"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(g->split(c.text, '|'), c.fields) << "\"" << c.text << "\"";
+    EXPECT_EQ(g->online.split(c.text, '|'), c.fields) << "\"" << c.text << "\"";
   }
-  EXPECT_EQ(g->split("a,b|c", ','), (Fields{"a", "b|c"}));
+  EXPECT_EQ(g->online.split("a,b|c", ','), (Fields{"a", "b|c"}));
 }
 
 // At creation: the app count, the banner, the tweet links and (the review unused) the review
@@ -134,12 +134,12 @@ TEST_F(Online, TheAppCountShowsTheBadgeOnlyAboveTheAcknowledgedCount) {
     g->online.newReleaseFlg = false;
     g->online.newReleaseCnt = 0;
     const engine::HttpResponse r = answer(c.body, c.ok);
-    g->responceGetNewRelease(http(), &r);
+    g->online.responceGetNewRelease(http(), &r);
     EXPECT_EQ(saved("APPCNT"), c.savedAfter);
     EXPECT_EQ(g->online.newReleaseFlg, c.badge);
     EXPECT_EQ(g->online.newReleaseCnt, c.count);
   }
-  g->responceGetNewRelease(http(), nullptr);  // no response at all changes nothing
+  g->online.responceGetNewRelease(http(), nullptr);  // no response at all changes nothing
   EXPECT_EQ(g->online.newReleaseCnt, INT_MAX);
 
   // The badge shows with the menu while the count is new.
@@ -195,7 +195,7 @@ TEST_F(Online, TheBannerAnswerAsksForTheImageOnlyWithBothFields) {
     g->online.bannerLinkUrl.clear();
     events("http");
     const engine::HttpResponse r = answer(c.body, c.ok);
-    g->responceGetBannerURL(http(), &r);
+    g->online.responceGetBannerURL(http(), &r);
     const auto sent = requests();
     EXPECT_EQ(g->online.bannerDone, !c.imageRequest);
     if (c.ok && c.body != "error" && !c.body.empty()) {
@@ -274,7 +274,7 @@ TEST_F(Online, ABannerThatIsNotAPictureEndsTheChainWithoutASprite) {
                                  {"", false}}) {
     g->online.bannerDone = false;
     const engine::HttpResponse r = answer(body, ok);
-    g->responceGetBannerIMG(http(), &r);
+    g->online.responceGetBannerIMG(http(), &r);
     EXPECT_TRUE(g->online.bannerDone);
     EXPECT_EQ(g->online.bannerSprite, nullptr);
   }
@@ -322,18 +322,18 @@ TEST_F(Online, TheTweetLinksAddALineForEachGivenLink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.body + "\"");
-    g->execGetHttpRequestGetTweetURL();  // empties the text before asking
+    g->online.execGetHttpRequestGetTweetURL();  // empties the text before asking
     EXPECT_EQ(g->online.tweetUrlText, "");
     const engine::HttpResponse r = answer(c.body, c.ok);
-    g->responceGetTweetURL(http(), &r);
+    g->online.responceGetTweetURL(http(), &r);
     EXPECT_EQ(g->online.tweetUrlText, c.text);
   }
   frame();  // the requests sent above fail and change nothing
   EXPECT_EQ(g->online.tweetUrlText, "");
   const engine::HttpResponse r = answer("NON|https://g.example/b");
-  g->responceGetTweetURL(http(), &r);
-  EXPECT_EQ(g->menuTweetText(), " #ズミロ #トヴァヌ\n\nAndroid：https://g.example/b\nHP→" +
-                                    neko::CommonItem::sharedCommonItem().homeUrl);
+  g->online.responceGetTweetURL(http(), &r);
+  EXPECT_EQ(g->sharing.menuTweetText(), " #ズミロ #トヴァヌ\n\nAndroid：https://g.example/b\nHP→" +
+                                            neko::CommonItem::sharedCommonItem().homeUrl);
 }
 
 TEST_F(Online, OnlyTheReviewAnswerOneKeepsTheReviewItem) {
@@ -350,11 +350,11 @@ TEST_F(Online, OnlyTheReviewAnswerOneKeepsTheReviewItem) {
     SCOPED_TRACE("\"" + c.body + "\"" + (c.ok ? "" : " (failed)"));
     g->online.reviewDone = c.reviewDone == 0 ? 1 : 0;
     const engine::HttpResponse r = answer(c.body, c.ok);
-    g->onHttpRequestCompletedGetRevFlg(http(), &r);
+    g->online.onHttpRequestCompletedGetRevFlg(http(), &r);
     EXPECT_EQ(g->online.reviewDone, c.reviewDone);
   }
   g->online.reviewDone = 0;
-  g->onHttpRequestCompletedGetRevFlg(http(), nullptr);
+  g->online.onHttpRequestCompletedGetRevFlg(http(), nullptr);
   EXPECT_EQ(g->online.reviewDone, 1);
 }
 

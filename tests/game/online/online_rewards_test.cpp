@@ -42,15 +42,15 @@ class Rewards : public Online {
   void reward(GameScene* g, int item) {
     tapItem(g, item);
     run(kPopIn);
-    g->tapDougaYes(nullptr);
+    g->rewards.tapDougaYes(nullptr);
     frame();
   }
   static void tapItem(GameScene* g, int item) {
     switch (item) {
-      case 1: g->tapSonotaItem(1); break;
-      case 2: g->tapSonotaItem(2); break;
-      case 3: g->tapSonotaItem(3); break;
-      case 4: g->tapSonotaItem(4); break;
+      case 1: g->rewards.tapSonotaItem(1); break;
+      case 2: g->rewards.tapSonotaItem(2); break;
+      case 3: g->rewards.tapSonotaItem(3); break;
+      case 4: g->rewards.tapSonotaItem(4); break;
       default: ADD_FAILURE() << item;
     }
   }
@@ -63,9 +63,9 @@ class Rewards : public Online {
     return n;
   }
   static bool dougaHidden(const GameScene& g) {
-    bool any = g.online.dougaWin->isVisible() || g.online.dougaYesBtn->isVisible() ||
-               g.online.dougaNoBtn->isVisible();
-    for (const engine::Label* l : g.online.dougaText) any = any || l->isVisible();
+    bool any = g.rewards.dougaWin->isVisible() || g.rewards.dougaYesBtn->isVisible() ||
+               g.rewards.dougaNoBtn->isVisible();
+    for (const engine::Label* l : g.rewards.dougaText) any = any || l->isVisible();
     return !any;
   }
   std::string stamp(const std::string& key) { return store().getStringForKey(key, "absent"); }
@@ -78,20 +78,20 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   ASSERT_NE(g, nullptr);
   const float w = g->geometry.visibleSize.width;
   const float c = g->geometry.winCenterY;
-  EXPECT_EQ(g->online.dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
-  EXPECT_EQ(g->online.dougaWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->online.dougaWin->getLocalZOrder(), neko::z::kDougaWin);
-  const engine::Size size = g->online.dougaWin->getContentSize();
+  EXPECT_EQ(g->rewards.dougaWin->getImageFile(), "back/Menu/Shop/Sonota/DougaWindow.png");
+  EXPECT_EQ(g->rewards.dougaWin->getPosition(), engine::Vec2(w / 2, c));
+  EXPECT_EQ(g->rewards.dougaWin->getLocalZOrder(), neko::z::kDougaWin);
+  const engine::Size size = g->rewards.dougaWin->getContentSize();
   for (size_t i = 0; i < 3; ++i) {
-    const engine::Label* l = g->online.dougaText[i];
+    const engine::Label* l = g->rewards.dougaText[i];
     EXPECT_EQ(l->getPosition(),
               engine::Vec2(w / 2, c + size.height / 2 - 95 - 60 * static_cast<float>(i)));
     EXPECT_EQ(l->getColor(), engine::Color3B::white());
     EXPECT_EQ(l->getLocalZOrder(), neko::z::kDougaParts);
     EXPECT_FALSE(l->isVisible());
   }
-  const engine::MenuItemImage* yes = button(g->online.dougaYesBtn);
-  const engine::MenuItemImage* no = button(g->online.dougaNoBtn);
+  const engine::MenuItemImage* yes = button(g->rewards.dougaYesBtn);
+  const engine::MenuItemImage* no = button(g->rewards.dougaNoBtn);
   EXPECT_EQ(yes->getNormalImage(), "back/Menu/Shop/Sonota/Yes.png");
   EXPECT_EQ(yes->getPressedImage(), "back/Menu/Shop/Sonota/Yes_Push.png");
   EXPECT_EQ(no->getNormalImage(), "back/Menu/Shop/Sonota/No.png");
@@ -99,23 +99,23 @@ TEST_F(Rewards, TheConfirmationAndFailureWindowsAreBuiltHiddenWhereTheyBelong) {
   const float buttonY = c - size.height / 2 + 75;
   EXPECT_EQ(yes->getPosition(), engine::Vec2(w / 2 - size.width / 4 + 20, buttonY));
   EXPECT_EQ(no->getPosition(), engine::Vec2(w / 2 + size.width / 4 - 20, buttonY));
-  EXPECT_EQ(g->online.dougaYesBtn->getLocalZOrder(), neko::z::kDougaParts);
-  EXPECT_EQ(g->online.dougaNoBtn->getLocalZOrder(), neko::z::kDougaParts);
+  EXPECT_EQ(g->rewards.dougaYesBtn->getLocalZOrder(), neko::z::kDougaParts);
+  EXPECT_EQ(g->rewards.dougaNoBtn->getLocalZOrder(), neko::z::kDougaParts);
 
-  EXPECT_EQ(g->online.noDataWin->getImageFile(), "back/DougaSippai.png");
-  EXPECT_EQ(g->online.noDataWin->getPosition(), engine::Vec2(w / 2, c));
-  EXPECT_EQ(g->online.noDataWin->getLocalZOrder(), neko::z::kNoDataWin);
-  const engine::MenuItemImage* close = button(g->online.noDataCloseBtn);
+  EXPECT_EQ(g->rewards.noDataWin->getImageFile(), "back/DougaSippai.png");
+  EXPECT_EQ(g->rewards.noDataWin->getPosition(), engine::Vec2(w / 2, c));
+  EXPECT_EQ(g->rewards.noDataWin->getLocalZOrder(), neko::z::kNoDataWin);
+  const engine::MenuItemImage* close = button(g->rewards.noDataCloseBtn);
   EXPECT_EQ(close->getNormalImage(), "back/Close.png");
   EXPECT_EQ(close->getPressedImage(), "back/Close_Mask.png");
   EXPECT_EQ(close->getHandlerName(), "tapNoDataWin");
   EXPECT_EQ(close->getAnchorPoint(), engine::Vec2(0.5f, 0));
   EXPECT_EQ(close->getPosition(),
-            engine::Vec2(w / 2, c - g->online.noDataWin->getContentSize().height / 2 + 40));
-  EXPECT_EQ(g->online.noDataCloseBtn->getLocalZOrder(), neko::z::kNoDataClose);
+            engine::Vec2(w / 2, c - g->rewards.noDataWin->getContentSize().height / 2 + 40));
+  EXPECT_EQ(g->rewards.noDataCloseBtn->getLocalZOrder(), neko::z::kNoDataClose);
   EXPECT_TRUE(dougaHidden(*g));
-  EXPECT_FALSE(g->online.noDataWin->isVisible());
-  EXPECT_FALSE(g->online.noDataCloseBtn->isVisible());
+  EXPECT_FALSE(g->rewards.noDataWin->isVisible());
+  EXPECT_FALSE(g->rewards.noDataCloseBtn->isVisible());
 }
 
 TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
@@ -129,26 +129,26 @@ TEST_F(Rewards, EachItemOpensItsConfirmationAndNoGoesBackToTheShop) {
   for (int item = 1; item <= 4; ++item) {
     SCOPED_TRACE("item " + std::to_string(item));
     tapItem(g, item);
-    EXPECT_EQ(g->online.sonotaKind, item - 1);
+    EXPECT_EQ(g->rewards.sonotaKind, item - 1);
     EXPECT_FALSE(g->shop.shopWin->isVisible());
-    EXPECT_FALSE(g->online.sonotaItem[static_cast<size_t>(item)]->isVisible());
+    EXPECT_FALSE(g->rewards.sonotaItem[static_cast<size_t>(item)]->isVisible());
     EXPECT_TRUE(g->hud.winMask->isVisible());
     EXPECT_TRUE(g->flags.windowOpen);
-    EXPECT_TRUE(g->online.dougaWin->isVisible());
-    EXPECT_FALSE(g->online.dougaYesBtn->isVisible()) << "until the pop-in ends";
+    EXPECT_TRUE(g->rewards.dougaWin->isVisible());
+    EXPECT_FALSE(g->rewards.dougaYesBtn->isVisible()) << "until the pop-in ends";
     for (size_t i = 0; i < 3; ++i)
-      EXPECT_EQ(g->online.dougaText[i]->getString(), lines[item - 1][i]);
+      EXPECT_EQ(g->rewards.dougaText[i]->getString(), lines[item - 1][i]);
     EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
     run(kPopIn);
-    EXPECT_TRUE(g->online.dougaYesBtn->isVisible());
-    EXPECT_TRUE(g->online.dougaNoBtn->isVisible());
-    for (const engine::Label* l : g->online.dougaText) EXPECT_TRUE(l->isVisible());
+    EXPECT_TRUE(g->rewards.dougaYesBtn->isVisible());
+    EXPECT_TRUE(g->rewards.dougaNoBtn->isVisible());
+    for (const engine::Label* l : g->rewards.dougaText) EXPECT_TRUE(l->isVisible());
 
-    g->tapDougaNo(nullptr);
+    g->rewards.tapDougaNo(nullptr);
     EXPECT_TRUE(dougaHidden(*g));
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_EQ(g->shop.shopTab, 3);
-    EXPECT_TRUE(g->online.sonotaItem[static_cast<size_t>(item)]->isVisible());
+    EXPECT_TRUE(g->rewards.sonotaItem[static_cast<size_t>(item)]->isVisible());
     EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   }
 }
@@ -159,13 +159,13 @@ TEST_F(Rewards, AnItemIsRefusedWhileCoolingDownWithoutADateOrWhileBlocked) {
   const auto refused = [&](const char* why) {
     SCOPED_TRACE(why);
     tapItem(g, 2);
-    EXPECT_FALSE(g->online.dougaWin->isVisible());
+    EXPECT_FALSE(g->rewards.dougaWin->isVisible());
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
   };
-  g->online.sonotaCover[2]->setVisible(true);
+  g->rewards.sonotaCover[2]->setVisible(true);
   refused("cover");
-  g->online.sonotaCover[2]->setVisible(false);
+  g->rewards.sonotaCover[2]->setVisible(false);
   g->online.noDateFlg = true;
   refused("no date");
   g->online.noDateFlg = false;
@@ -178,10 +178,10 @@ TEST_F(Rewards, AnItemIsRefusedWhileCoolingDownWithoutADateOrWhileBlocked) {
   }
   // After the countdown hides the cover, the same tap opens the window.
   g->online.insentD2Sec = 0.05;
-  g->online.sonotaCover[2]->setVisible(true);
+  g->rewards.sonotaCover[2]->setVisible(true);
   frame();
   tapItem(g, 2);
-  EXPECT_TRUE(g->online.dougaWin->isVisible());
+  EXPECT_TRUE(g->rewards.dougaWin->isVisible());
 }
 
 TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
@@ -191,12 +191,12 @@ TEST_F(Rewards, YesSendsOneDateRequestHoweverOftenItIsPressed) {
   run(kPopIn);
   allEvents();
   http().setHold(true);
-  g->tapDougaYes(nullptr);
+  g->rewards.tapDougaYes(nullptr);
   EXPECT_TRUE(g->flags.dougaPlaying);
-  g->tapDougaYes(nullptr);
-  g->tapDougaYes(nullptr);
-  g->tapDougaNo(nullptr);  // and No waits too
-  EXPECT_TRUE(g->online.dougaWin->isVisible()) << "the window stays while the answer is awaited";
+  g->rewards.tapDougaYes(nullptr);
+  g->rewards.tapDougaYes(nullptr);
+  g->rewards.tapDougaNo(nullptr);  // and No waits too
+  EXPECT_TRUE(g->rewards.dougaWin->isVisible()) << "the window stays while the answer is awaited";
   frames(3);
   const auto evs = allEvents();
   EXPECT_EQ(rewardDateRequests(evs), 1);
@@ -219,8 +219,8 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   auto native = ofType(evs, "native");
   ASSERT_EQ(native.size(), 1u);
   EXPECT_EQ(native[0]["method"], "onLaunchInterstitial");
-  EXPECT_EQ(g->online.serverDT, "20240501");
-  EXPECT_EQ(g->online.serverTM, "120000");
+  EXPECT_EQ(g->rewards.serverDT, "20240501");
+  EXPECT_EQ(g->rewards.serverTM, "120000");
   EXPECT_EQ(stamp("SPEEDUPSTARTDT"), "20240501");
   EXPECT_EQ(stamp("SPEEDUPSTARTTM"), "120000");
   EXPECT_EQ(stamp("INSENTD1DT"), "20240501");
@@ -233,15 +233,15 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   EXPECT_FALSE(g->flags.dougaPlaying);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
-  EXPECT_TRUE(g->online.sonotaCover[1]->isVisible());
-  EXPECT_TRUE(g->online.sonotaTimeLabel[1]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaCover[1]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaTimeLabel[1]->isVisible());
   bool resumed = false;
   for (const Json& e : ofType(evs, "music")) resumed = resumed || e["action"] == "resume";
   EXPECT_TRUE(resumed);
   frame();
-  EXPECT_EQ(g->online.sonotaTimeLabel[1]->getString(), "02：59：59");
+  EXPECT_EQ(g->rewards.sonotaTimeLabel[1]->getString(), "02：59：59");
   tapItem(g, 1);
-  EXPECT_FALSE(g->online.dougaWin->isVisible()) << "cooling down";
+  EXPECT_FALSE(g->rewards.dougaWin->isVisible()) << "cooling down";
 
   reward(g, 2);
   EXPECT_EQ(stamp("RAREUPSTARTDT"), "20240501");
@@ -255,7 +255,7 @@ TEST_F(Rewards, TheFlyersGrantTheirBoostAndCooldownWithTheServersStamp) {
   const auto boosted = g->cats.nekoRate;
   g->setNekoRareHosei2();
   EXPECT_EQ(g->cats.nekoRate, boosted);
-  EXPECT_TRUE(g->online.sonotaCover[2]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaCover[2]->isVisible());
 
   // The boosts run out through the frame update.
   run(300);
@@ -283,7 +283,7 @@ TEST_F(Rewards, TheExperienceFlyerGivesHalfTheNextLevelsNeedUpToLevel98) {
     EXPECT_EQ(stamp("INSENTD3DT"), "20240501");
     EXPECT_EQ(stamp("INSENTD3TM"), "120000");
     EXPECT_NEAR(g->online.insentD3Sec, 86400, kFrameSlack);
-    EXPECT_TRUE(g->online.sonotaCover[3]->isVisible());
+    EXPECT_TRUE(g->rewards.sonotaCover[3]->isVisible());
     EXPECT_EQ(stamp("SPEEDUPSTARTDT"), "absent") << "no boost with this flyer";
     EXPECT_FALSE(g->flags.dougaPlaying);
   }
@@ -312,7 +312,7 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   const auto native = ofType(allEvents(), "native");
   ASSERT_EQ(native.size(), 1u);
   EXPECT_EQ(native[0]["method"], "onOpenTweetDialog");
-  EXPECT_EQ(native[0]["args"], Json({g->menuTweetText(), path}));
+  EXPECT_EQ(native[0]["args"], Json({g->sharing.menuTweetText(), path}));
   EXPECT_EQ(g->feeding.esaCnt, 99);
   EXPECT_EQ(saved("ESA"), 99);
   EXPECT_EQ(g->hud.esaLabel->getString(), "99");
@@ -321,7 +321,7 @@ TEST_F(Rewards, TheFoodTweetSavesThePictureThenTweetsAndGivesFoodUpTo99) {
   EXPECT_GT(g->online.insentT1Sec, 86400 - 1);
   EXPECT_TRUE(dougaHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
-  EXPECT_TRUE(g->online.sonotaCover[4]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaCover[4]->isVisible());
   EXPECT_FALSE(g->flags.dougaPlaying);
 }
 
@@ -333,8 +333,8 @@ TEST_F(Rewards, AnUnsavedTweetPictureEndsTheFlowWithTheWindowStillOpen) {
   reward(g, 4);
   run(1.5);
   EXPECT_FALSE(g->flags.dougaPlaying);
-  EXPECT_TRUE(g->online.dougaWin->isVisible());
-  EXPECT_TRUE(g->online.dougaYesBtn->isVisible());
+  EXPECT_TRUE(g->rewards.dougaWin->isVisible());
+  EXPECT_TRUE(g->rewards.dougaYesBtn->isVisible());
   EXPECT_TRUE(ofType(allEvents(), "native").empty());
   EXPECT_EQ(g->feeding.esaCnt, 5);
   EXPECT_EQ(stamp("INSENTT1DT"), "absent");
@@ -362,7 +362,7 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
       server_.answer("/getDate.php", c.body, c.status);
     }
     reward(g, 3);
-    EXPECT_TRUE(g->online.noDataWin->isVisible());
+    EXPECT_TRUE(g->rewards.noDataWin->isVisible());
     EXPECT_TRUE(g->online.noDateFlg);
     EXPECT_TRUE(g->flags.dougaPlaying) << "until the picture is closed";
     EXPECT_EQ(g->online.insentD3Sec, 0);
@@ -370,15 +370,15 @@ TEST_F(Rewards, ADateAnswerThatFailsShowsTheFailurePictureAndGrantsNothing) {
     EXPECT_EQ(stamp("INSENTD3DT"), "absent");
     EXPECT_TRUE(ofType(allEvents(), "native").empty());
     run(kPopIn);
-    EXPECT_TRUE(g->online.noDataCloseBtn->isVisible());
+    EXPECT_TRUE(g->rewards.noDataCloseBtn->isVisible());
 
-    g->tapNoDataWin(nullptr);
-    EXPECT_FALSE(g->online.noDataWin->isVisible());
-    EXPECT_FALSE(g->online.noDataCloseBtn->isVisible());
+    g->rewards.tapNoDataWin(nullptr);
+    EXPECT_FALSE(g->rewards.noDataWin->isVisible());
+    EXPECT_FALSE(g->rewards.noDataCloseBtn->isVisible());
     EXPECT_TRUE(dougaHidden(*g));
     EXPECT_FALSE(g->flags.dougaPlaying);
     EXPECT_TRUE(g->shop.shopWin->isVisible());
-    for (size_t i = 1; i <= 4; ++i) EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
+    for (size_t i = 1; i <= 4; ++i) EXPECT_TRUE(g->rewards.sonotaNg[i]->isVisible()) << i;
     server_.answer("/getDate.php", kNow);
   }
 }
@@ -406,7 +406,7 @@ TEST_F(Rewards, TheBackKeyClosesTheFailurePictureTheConfirmationAndTheAwayBonus)
   dateAnswerAfter(600);  // an away bonus over it all
   run(kPopIn);
   EXPECT_TRUE(d.keyBack());  // the failure picture is on top
-  EXPECT_FALSE(g->online.noDataWin->isVisible());
+  EXPECT_FALSE(g->rewards.noDataWin->isVisible());
   EXPECT_FALSE(g->flags.dougaPlaying);
   EXPECT_TRUE(g->online.foreMWin->isVisible());
   EXPECT_TRUE(d.keyBack());  // then the away bonus, leaving the shop beneath as it was

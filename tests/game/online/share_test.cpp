@@ -48,7 +48,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   const std::string path = writable() + "zumiro1.png";
   ASSERT_FALSE(std::filesystem::exists(path));
 
-  g->tapTwitter(nullptr);
+  g->sharing.tapTwitter(nullptr);
   EXPECT_TRUE(g->flags.tapLock);
   EXPECT_EQ(pngColourType(path), 2) << "saved without alpha";
   std::vector<Json> e = allEvents();
@@ -67,7 +67,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
 
   // The store links from the server come on their own lines.
   g->online.tweetUrlText = "\nios：https://a.example\nAndroid：https://b.example";
-  EXPECT_EQ(g->menuTweetText(),
+  EXPECT_EQ(g->sharing.menuTweetText(),
             " #ズミロ #トヴァヌ\n\nios：https://a.example\nAndroid："
             "https://b.example\nHP→" +
                 homeUrl());
@@ -85,7 +85,7 @@ TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
   files.setWritablePath((blocked / "sub").string());
   allEvents();
 
-  g->tapTwitter(nullptr);
+  g->sharing.tapTwitter(nullptr);
   EXPECT_FALSE(g->flags.tapLock);
   run(1.5);
   EXPECT_TRUE(tweets(allEvents()).empty());
@@ -104,9 +104,9 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   run(kPopIn);
   allEvents();
 
-  g->tapNewNekoTwitter(nullptr);
+  g->sharing.tapNewNekoTwitter(nullptr);
   EXPECT_TRUE(g->flags.busyFlg);
-  EXPECT_EQ(g->online.newNekoTweetText,
+  EXPECT_EQ(g->sharing.newNekoTweetText,
             "新しい猫がやってきた！\n\n #ズミロ #トヴァヌ\nHP→" + homeUrl());
   EXPECT_EQ(soundPaths(allEvents()), std::vector<std::string>{"sound/Button.ogg"});
   g->tapNewNekoClose(nullptr);
@@ -122,17 +122,17 @@ TEST_F(Windows, TheNewCatTweetWaitsForTheScreenCapture) {
   ASSERT_TRUE(captures[0].value("ok", false)) << "the headless platform draws the frame";
   EXPECT_EQ(pngColourType(file), 2);
   ASSERT_EQ(tweets(e).size(), 1u);
-  EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->online.newNekoTweetText, file}));
+  EXPECT_EQ(tweets(e)[0]["args"], Json::array({g->sharing.newNekoTweetText, file}));
 }
 
 // A capture that failed ends quietly; only a written screenshot is tweeted.
 TEST_F(Windows, AfterCapturedTweetsOnlyASavedScreenshot) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  g->online.newNekoTweetText = "text";
+  g->sharing.newNekoTweetText = "text";
   for (const bool ok : {false, true}) {
     g->flags.busyFlg = true;
-    g->afterCaptured(ok, "/data/zumiro2.png");
+    g->sharing.afterCaptured(ok, "/data/zumiro2.png");
     EXPECT_FALSE(g->flags.busyFlg);
     const std::vector<Json> t = tweets(allEvents());
     ASSERT_EQ(t.size(), ok ? 1u : 0u);
@@ -154,7 +154,7 @@ TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
   EXPECT_TRUE(g->menuWindow.newReleaseBadge->isVisible());
   allEvents();
 
-  g->tapOtherApp(nullptr);
+  g->sharing.tapOtherApp(nullptr);
   EXPECT_FALSE(g->online.newReleaseFlg);
   EXPECT_FALSE(g->menuWindow.newReleaseBadge->isVisible());
   EXPECT_EQ(saved("APPCNT"), 3);
@@ -167,7 +167,7 @@ TEST_F(Windows, TheOtherAppsButtonAcknowledgesANewApp) {
 
   // No new app: the page opens, the count stays.
   g->online.newReleaseCnt = 1;
-  g->tapOtherApp(nullptr);
+  g->sharing.tapOtherApp(nullptr);
   EXPECT_EQ(saved("APPCNT"), 3);
   EXPECT_EQ(ofType(allEvents(), "native").size(), 1u);
 
@@ -199,10 +199,10 @@ TEST_F(Windows, SharingButtonsWaitForBlockingFlagsAndTheTour) {
         Case{"tutorialFlg", &neko::SceneFlags::tutorialFlg}}) {
     SCOPED_TRACE(c.name);
     g->flags.*c.flag = true;
-    g->tapTwitter(nullptr);
-    g->tapOtherApp(nullptr);
+    g->sharing.tapTwitter(nullptr);
+    g->sharing.tapOtherApp(nullptr);
     if (c.flag != &neko::SceneFlags::newNekoWinOpen && c.flag != &neko::SceneFlags::tutorialFlg) {
-      g->tapNewNekoTwitter(nullptr);
+      g->sharing.tapNewNekoTwitter(nullptr);
     }
     run(1.5);
     const std::vector<Json> e = allEvents();

@@ -28,7 +28,7 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   for (size_t i = 0; i < 6; ++i) {
-    const engine::Menu* item = g->online.sonotaItem[i];
+    const engine::Menu* item = g->rewards.sonotaItem[i];
     EXPECT_FALSE(item->isVisible()) << i;
     EXPECT_EQ(item->getLocalZOrder(), neko::z::kShopCard);
     const engine::MenuItemImage* b = button(item);
@@ -39,9 +39,9 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(b->getPosition(), button(g->shop.sikakeItem[i])->getPosition());
   }
   for (size_t i = 1; i <= 4; ++i) {
-    const engine::MenuItemImage* b = button(g->online.sonotaItem[i]);
+    const engine::MenuItemImage* b = button(g->rewards.sonotaItem[i]);
     const engine::Vec2 at = b->getPosition();
-    const engine::Label* label = g->online.sonotaTimeLabel[i];
+    const engine::Label* label = g->rewards.sonotaTimeLabel[i];
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(label->getString(), "");
     EXPECT_EQ(label->getColor(), engine::Color3B::red());
@@ -49,15 +49,15 @@ TEST_F(Shop, OtherItemsAreBuiltHiddenWhereTheyBelong) {
     EXPECT_EQ(label->getPosition(),
               engine::Vec2(at.x + b->getContentSize().width / 2 - 25, at.y - 18));
     EXPECT_EQ(label->getLocalZOrder(), neko::z::kSonotaTime);
-    EXPECT_EQ(g->online.sonotaCover[i]->getImageFile(), "back/Menu/Shop/Sonota/Mask.png");
-    EXPECT_EQ(g->online.sonotaCover[i]->getPosition(), at);
-    EXPECT_EQ(g->online.sonotaCover[i]->getLocalZOrder(), neko::z::kSonotaCover);
-    EXPECT_EQ(g->online.sonotaNg[i]->getImageFile(),
+    EXPECT_EQ(g->rewards.sonotaCover[i]->getImageFile(), "back/Menu/Shop/Sonota/Mask.png");
+    EXPECT_EQ(g->rewards.sonotaCover[i]->getPosition(), at);
+    EXPECT_EQ(g->rewards.sonotaCover[i]->getLocalZOrder(), neko::z::kSonotaCover);
+    EXPECT_EQ(g->rewards.sonotaNg[i]->getImageFile(),
               "back/Menu/Shop/Sonota/Sonota0" + std::to_string(i) + "_NG.png");
-    EXPECT_EQ(g->online.sonotaNg[i]->getPosition(), at);
-    EXPECT_EQ(g->online.sonotaNg[i]->getLocalZOrder(), neko::z::kSonotaNg);
-    EXPECT_FALSE(g->online.sonotaCover[i]->isVisible());
-    EXPECT_FALSE(g->online.sonotaNg[i]->isVisible());
+    EXPECT_EQ(g->rewards.sonotaNg[i]->getPosition(), at);
+    EXPECT_EQ(g->rewards.sonotaNg[i]->getLocalZOrder(), neko::z::kSonotaNg);
+    EXPECT_FALSE(g->rewards.sonotaCover[i]->isVisible());
+    EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible());
   }
 }
 
@@ -71,18 +71,18 @@ TEST_F(Shop, WithoutAServerDateTheRewardsAreUnavailable) {
   EXPECT_EQ(g->online.reviewDone, 1);
   openShop(g);
   g->shop.tapSonota(nullptr);
-  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
-  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible());
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_FALSE(g->online.sonotaItem[i]->isVisible()) << i;
-    EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
-    EXPECT_FALSE(g->online.sonotaCover[i]->isVisible()) << i;
+    EXPECT_FALSE(g->rewards.sonotaItem[i]->isVisible()) << i;
+    EXPECT_TRUE(g->rewards.sonotaNg[i]->isVisible()) << i;
+    EXPECT_FALSE(g->rewards.sonotaCover[i]->isVisible()) << i;
   }
 
   // Leaving the tab hides every item and overlay.
   g->shop.tapSikake(nullptr);
-  for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(g->online.sonotaItem[i]->isVisible()) << i;
-  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
+  for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(g->rewards.sonotaItem[i]->isVisible()) << i;
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible()) << i;
 }
 
 TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
@@ -94,21 +94,21 @@ TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
   g->online.insentT1Sec = 0.05;
   openShop(g);
   g->shop.tapSonota(nullptr);
-  for (size_t i = 0; i <= 4; ++i) EXPECT_TRUE(g->online.sonotaItem[i]->isVisible()) << i;
-  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible()) << "the review offer was used";
-  EXPECT_TRUE(g->online.sonotaCover[2]->isVisible());
-  EXPECT_TRUE(g->online.sonotaTimeLabel[2]->isVisible());
-  EXPECT_TRUE(g->online.sonotaCover[4]->isVisible());
-  EXPECT_FALSE(g->online.sonotaCover[1]->isVisible());
-  EXPECT_FALSE(g->online.sonotaCover[3]->isVisible());
-  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
+  for (size_t i = 0; i <= 4; ++i) EXPECT_TRUE(g->rewards.sonotaItem[i]->isVisible()) << i;
+  EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible()) << "the review offer was used";
+  EXPECT_TRUE(g->rewards.sonotaCover[2]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaTimeLabel[2]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaCover[4]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaCover[1]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaCover[3]->isVisible());
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible()) << i;
 
   // The frame update counts the cooldowns down: the short one ends and its cover goes.
   run(0.1);
-  EXPECT_FALSE(g->online.sonotaCover[4]->isVisible());
-  EXPECT_FALSE(g->online.sonotaTimeLabel[4]->isVisible());
-  EXPECT_TRUE(g->online.sonotaCover[2]->isVisible());
-  EXPECT_EQ(g->online.sonotaTimeLabel[2]->getString().empty(), false);
+  EXPECT_FALSE(g->rewards.sonotaCover[4]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaTimeLabel[4]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaCover[2]->isVisible());
+  EXPECT_EQ(g->rewards.sonotaTimeLabel[2]->getString().empty(), false);
 }
 
 // The date state changing refreshes the tab only while it is showing: an item that showed
@@ -120,12 +120,12 @@ TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   g->online.noDateFlg = false;
   openShop(g);
   g->shop.tapSonota(nullptr);
-  ASSERT_TRUE(g->online.sonotaItem[1]->isVisible());
+  ASSERT_TRUE(g->rewards.sonotaItem[1]->isVisible());
 
-  g->setNoDate();
+  g->online.setNoDate();
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_TRUE(g->online.sonotaNg[i]->isVisible()) << i;
-    EXPECT_TRUE(g->online.sonotaItem[i]->isVisible()) << i;
+    EXPECT_TRUE(g->rewards.sonotaNg[i]->isVisible()) << i;
+    EXPECT_TRUE(g->rewards.sonotaItem[i]->isVisible()) << i;
   }
 
   // The date comes back (a return to the foreground): the items show as ready or cooling
@@ -138,19 +138,19 @@ TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   answer.status = 200;
   const std::string body = "20240501|123000";
   answer.body.assign(body.begin(), body.end());
-  g->responceGetDate(engine::Director::getInstance().http(), &answer);
+  g->online.responceGetDate(engine::Director::getInstance().http(), &answer);
   ASSERT_FALSE(g->online.noDateFlg);
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
-    EXPECT_TRUE(g->online.sonotaItem[i]->isVisible()) << i;
-    EXPECT_EQ(g->online.sonotaCover[i]->isVisible(), i == 3) << i;
+    EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible()) << i;
+    EXPECT_TRUE(g->rewards.sonotaItem[i]->isVisible()) << i;
+    EXPECT_EQ(g->rewards.sonotaCover[i]->isVisible(), i == 3) << i;
   }
 
   // Another tab showing: nothing of the other items appears.
   g->shop.tapSikake(nullptr);
-  g->setNoDate();
-  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->online.sonotaNg[i]->isVisible()) << i;
-  EXPECT_FALSE(g->online.sonotaItem[0]->isVisible());
+  g->online.setNoDate();
+  for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible()) << i;
+  EXPECT_FALSE(g->rewards.sonotaItem[0]->isVisible());
 }
 
 TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
@@ -159,9 +159,9 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   openShop(g);
   g->shop.tapSonota(nullptr);
   allEvents();
-  g->tapSonotaItem(0);
+  g->rewards.tapSonotaItem(0);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
-  EXPECT_FALSE(g->online.sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaItem[0]->isVisible());
   EXPECT_TRUE(g->shop.buyWin->isVisible());
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
   run(kPopIn);
@@ -170,11 +170,11 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   g->shop.tapBuy(nullptr);
   EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
   EXPECT_EQ(g->feeding.esaCnt, 0);
-  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
   run(kPopIn);
   g->shop.tapNoMoneyClose(nullptr);
   EXPECT_EQ(g->shop.shopTab, 3);
-  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
 }
 
 TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
@@ -186,10 +186,10 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   EXPECT_EQ(g->online.reviewDone, 0);
   openShop(g);
   g->shop.tapSonota(nullptr);
-  ASSERT_TRUE(g->online.sonotaItem[5]->isVisible());
+  ASSERT_TRUE(g->rewards.sonotaItem[5]->isVisible());
   allEvents();
 
-  g->tapSonotaItem(5);
+  g->rewards.tapSonotaItem(5);
   const auto evs = allEvents();
   EXPECT_EQ(saved("REVIEW"), 1);
   EXPECT_EQ(saved("PRESENT"), 1);
@@ -200,7 +200,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   EXPECT_EQ(native[0]["args"], nlohmann::json({neko::CommonItem::sharedCommonItem().storeUrl}));
   // Back on the board, ready for the menu again.
   EXPECT_FALSE(g->shop.shopWin->isVisible());
-  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible());
   EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->online.bannerDone) << "a fresh banner is asked for";
@@ -218,8 +218,8 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   EXPECT_EQ(server.count("/getRevFlg.php"), 0) << "no flag request once reviewed";
   openShop(g);
   g->shop.tapSonota(nullptr);
-  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
-  EXPECT_FALSE(g->online.sonotaItem[5]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
+  EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible());
 }
 
 // A level-up that waited behind the shop opens when the review offer takes the player back
@@ -231,7 +231,7 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   g->moneyExp.addExpPoint(150);
   ASSERT_TRUE(g->flags.levelUpPending);
   g->shop.tapSonota(nullptr);
-  g->tapSonotaItem(5);
+  g->rewards.tapSonotaItem(5);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->hud.winMask->isVisible());

@@ -150,7 +150,7 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
     if (step.stamp != nullptr) {
       EXPECT_TRUE(step.stamp->isVisible()) << step.tab;
     }
-    EXPECT_EQ(g->online.sonotaItem[0]->isVisible(), step.tab == 3);
+    EXPECT_EQ(g->rewards.sonotaItem[0]->isVisible(), step.tab == 3);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(g->shop.shopTabMenu[static_cast<size_t>(k)]->getLocalZOrder(),
                 k == step.tab ? 25 : 23);
@@ -321,8 +321,8 @@ TEST_F(Shop, TheShopsButtonsWaitWhileTheNoMoneyWindowStands) {
   g->shop.tapKanban(nullptr);
   g->shop.tapShopClose(nullptr);
   g->shop.tapShop(nullptr);
-  g->tapSonotaItem(0);
-  g->tapSonotaItem(5);
+  g->rewards.tapSonotaItem(0);
+  g->rewards.tapSonotaItem(5);
   EXPECT_TRUE(buyWindowHidden(*g));
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_EQ(g->shop.shopTab, 0);
@@ -358,7 +358,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   openShop(g);
   g->shop.tapSonota(nullptr);
   allEvents();
-  g->tapSonotaItem(0);
+  g->rewards.tapSonotaItem(0);
   if (c.refused) {
     EXPECT_TRUE(buyWindowHidden(*g));
     EXPECT_TRUE(g->shop.shopWin->isVisible());
@@ -383,7 +383,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   EXPECT_EQ(g->moneyExp.money, 300);
   EXPECT_EQ(saved("MONEY"), 300);
   EXPECT_EQ(g->shop.shopTab, 3);
-  EXPECT_TRUE(g->online.sonotaItem[0]->isVisible());
+  EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FoodPack,
@@ -478,8 +478,8 @@ TEST_P(Guards, ShopButtonsDoNothing) {
   g->shop.tapShopCard(0, 0);
   g->shop.tapShopCard(0, 2);
   g->shop.tapShopClose(nullptr);
-  g->tapSonotaItem(0);
-  g->tapSonotaItem(5);
+  g->rewards.tapSonotaItem(0);
+  g->rewards.tapSonotaItem(5);
   EXPECT_EQ(g->shop.shopTab, 0);
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_FALSE(g->shop.buyWin->isVisible());

@@ -108,13 +108,13 @@ TEST_F(LabelFit, AwayBonusCountAndAmountStayInTheirWindow) {
 TEST_F(LabelFit, RewardLinesOfFifteenCharactersFitTheirWindow) {
   GameScene* g = playQuiet();
   ASSERT_NE(g, nullptr);
-  const Rect window = box(g->online.dougaWin);
-  for (engine::Label* l : g->online.dougaText) {
+  const Rect window = box(g->rewards.dougaWin);
+  for (engine::Label* l : g->rewards.dougaText) {
     l->setString("ねこやしきのおばけがおまちかね");  // fifteen full-width characters
     EXPECT_TRUE(inside(box(l), window, 15)) << describe(box(l));
   }
-  for (size_t i = 1; i < g->online.dougaText.size(); ++i)
-    EXPECT_TRUE(apart(box(g->online.dougaText[i - 1]), box(g->online.dougaText[i])));
+  for (size_t i = 1; i < g->rewards.dougaText.size(); ++i)
+    EXPECT_TRUE(apart(box(g->rewards.dougaText[i - 1]), box(g->rewards.dougaText[i])));
 }
 
 // The code points of UTF-8 text.
@@ -148,8 +148,8 @@ TEST_F(LabelFit, TheFontHasEveryCharacterTheLabelsShow) {
   // The reward confirmations' lines, as their items write them.
   for (int item = 1; item <= 4; ++item) {
     g->flags.tapLock = false;
-    g->tapSonotaItem(item);
-    for (engine::Label* l : g->online.dougaText) texts.push_back(l->getString());
+    g->rewards.tapSonotaItem(item);
+    for (engine::Label* l : g->rewards.dougaText) texts.push_back(l->getString());
   }
   // And whatever every label of the scene shows now.
   std::vector<const engine::Node*> open = {g};
@@ -283,11 +283,11 @@ TEST_F(LabelFit, CooldownsFitOnTheirCards) {
   using neko::CommonItem;
   const std::string longest = CommonItem::digitString(88, 2, 0) +
                               CommonItem::digitString(88, 2, 1) + CommonItem::digitString(88, 2, 2);
-  for (size_t i = 1; i < g->online.sonotaTimeLabel.size(); ++i) {
-    engine::Label* l = g->online.sonotaTimeLabel[i];
+  for (size_t i = 1; i < g->rewards.sonotaTimeLabel.size(); ++i) {
+    engine::Label* l = g->rewards.sonotaTimeLabel[i];
     ASSERT_NE(l, nullptr);
     l->setString(longest);
-    const Rect card = box(g->online.sonotaItem[i]->getChildren().at(0));
+    const Rect card = box(g->rewards.sonotaItem[i]->getChildren().at(0));
     EXPECT_TRUE(inside(box(l), card, 3))
         << "item " << i << " " << describe(box(l)) << " on " << describe(card);
   }

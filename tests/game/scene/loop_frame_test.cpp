@@ -200,10 +200,10 @@ TEST_F(Frame, CooldownsCountDownOnTheirLabelsAndEndByHidingLabelAndCover) {
   for (const Case& c : cases) {
     SCOPED_TRACE("item " + std::to_string(c.item) + ", " + std::to_string(c.left) + " s");
     const auto i = static_cast<size_t>(c.item);
-    game_->online.sonotaTimeLabel = {};
-    game_->online.sonotaCover = {};
-    game_->online.sonotaTimeLabel[i] = timeLabel;
-    game_->online.sonotaCover[i] = cover;
+    game_->rewards.sonotaTimeLabel = {};
+    game_->rewards.sonotaCover = {};
+    game_->rewards.sonotaTimeLabel[i] = timeLabel;
+    game_->rewards.sonotaCover[i] = cover;
     timeLabel->setVisible(true);
     cover->setVisible(true);
     timeLabel->setString("");

@@ -42,7 +42,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
 TEST_F(Shop, TheRewardsYesButtonWaitsForEveryFlagButTapLock) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
-  g->online.sonotaKind = 0;
+  g->rewards.sonotaKind = 0;
   const Wait waits[] = {{"newNekoWinOpen", &neko::SceneFlags::newNekoWinOpen, true},
                         {"busyFlg", &neko::SceneFlags::busyFlg, true},
                         {"dougaPlaying", &neko::SceneFlags::dougaPlaying, true},
@@ -51,7 +51,7 @@ TEST_F(Shop, TheRewardsYesButtonWaitsForEveryFlagButTapLock) {
     SCOPED_TRACE(w.flag);
     allEvents();
     g->flags.*w.member = true;
-    g->tapDougaYes(nullptr);
+    g->rewards.tapDougaYes(nullptr);
     // The yes button's sound says the flow started.
     EXPECT_EQ(sounds().empty(), w.blocks);
     g->flags.*w.member = false;
