@@ -61,7 +61,9 @@ Module.nekoFetch = function (id, url, timeoutMs, maxBody, cookies) {
     signal: controller.signal,
     credentials: cookies ? "same-origin" : "omit",
     redirect: "follow",
-    cache: "no-store",
+    // Asked every time; what the server lets browsers keep (the banner's picture, with its
+    // entity tag) comes back as a 304 instead of its bytes again.
+    cache: "no-cache",
   }).then(function (res) {
     status = res.status;
     if (!res.body) return end(0, new Uint8Array(0));

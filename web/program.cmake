@@ -40,8 +40,20 @@ set_property(TARGET nekoyashiki APPEND PROPERTY LINK_DEPENDS
   ${NEKO_WEB_DIR}/pre.js ${stage_stamp})
 set_target_properties(nekoyashiki PROPERTIES SUFFIX ".js")
 
-add_custom_command(TARGET nekoyashiki POST_BUILD
+# The page, its manifest and icons, and the service worker that keeps the build: put
+# together again when the program or any of them changes.
+set(page_stamp "${CMAKE_BINARY_DIR}/web/page.stamp")
+set(app_icons)
+foreach(icon icon-192 icon-512 maskable-192 maskable-512 apple-touch-icon)
+  list(APPEND app_icons "${NEKO_WEB_ASSETS}/AppIcon/${icon}.png")
+endforeach()
+add_custom_command(
+  OUTPUT ${page_stamp}
   COMMAND ${NEKO_WEB_DIR}/pack
-    $<TARGET_FILE_DIR:nekoyashiki> ${NEKO_WEB_DIR}/index.html ${NEKO_WEB_OUT}
+    $<TARGET_FILE_DIR:nekoyashiki> ${NEKO_WEB_DIR}/index.html ${NEKO_WEB_ASSETS} ${NEKO_WEB_OUT}
+  COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
+  DEPENDS nekoyashiki ${NEKO_WEB_DIR}/pack ${NEKO_WEB_DIR}/index.html ${NEKO_WEB_DIR}/sw.js
+    ${NEKO_WEB_DIR}/manifest.webmanifest ${app_icons}
   COMMENT "Putting the page together in ${NEKO_WEB_OUT}"
   VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${page_stamp})

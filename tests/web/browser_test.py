@@ -144,7 +144,9 @@ def centre(node):
     return node["x"], node["y"]
 
 
-class BrowserTest(unittest.TestCase):
+class PhoneTest(unittest.TestCase):
+    """A test with a browser of its own, and the ways into the game a player takes."""
+
     def setUp(self):
         self.browser = Browser()
 
@@ -178,6 +180,8 @@ class BrowserTest(unittest.TestCase):
                 b.touch(*centre(n))
                 time.sleep(0.5)
 
+
+class BrowserTest(PhoneTest):
     def test_loads_logo_then_board_without_console_errors(self):
         b = self.browser
         start = time.monotonic()
@@ -591,4 +595,8 @@ if __name__ == "__main__":
     if "--static" in args:
         args.remove("--static")
         WITH_GAME_SERVER = False
+    # The home-screen tests use this module's helpers and settings: the one module object.
+    sys.modules["browser_test"] = sys.modules[__name__]
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from home_screen_test import InstalledAppTest, ManifestTest, UpdateTest  # noqa: F401
     unittest.main(argv=[sys.argv[0]] + args, verbosity=2)

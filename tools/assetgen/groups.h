@@ -16,5 +16,6 @@ void makeTutorial(Ctx& ctx);   // tutorial pages, mask, triangle and arrow
 void makeEffects(Ctx& ctx);    // logo, confetti, level-up, new-cat rays, communication
 void makeSounds(Ctx& ctx);     // effects and music
 void makeFlyer(Ctx& ctx);      // the desktop's interstitial flyer (flyer_art.cpp)
+void makeAppIcons(Ctx& ctx);   // the browser build's home-screen icons (app_icon.cpp)
 
 }  // namespace assetgen

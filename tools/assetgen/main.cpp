@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
       {"furniture", assetgen::makeFurniture, 0}, {"windows", assetgen::makeWindows, 0},
       {"shop", assetgen::makeShop, 0},           {"tutorial", assetgen::makeTutorial, 0},
       {"effects", assetgen::makeEffects, 0},     {"sounds", assetgen::makeSounds, 0},
-      {"flyer", assetgen::makeFlyer, 0}};
+      {"flyer", assetgen::makeFlyer, 0},         {"app icons", assetgen::makeAppIcons, 0}};
   std::vector<std::thread> workers;
   for (Group& g : groups) {
     workers.emplace_back([&g, &ctx] {

@@ -26,6 +26,7 @@ constexpr const char* kTag = "web";
 struct WebGame {
   std::unique_ptr<window_impl::WindowSession> session;
   uint64_t persistedCommits = 0;
+  bool drewFirstFrame = false;
 };
 
 WebGame& game() {
@@ -49,6 +50,13 @@ void oneFrame() {
     g.session->resumeClock();  // time in the background is no game time
   }
   persistIfCommitted();
+  if (!g.drewFirstFrame) {
+    // The page takes its splash down and notes the moment (Module.nekoFirstFrame).
+    g.drewFirstFrame = true;
+    EM_ASM({
+      if (Module.nekoFirstFrame) Module.nekoFirstFrame();
+    });
+  }
   if (g.session->quitting()) {
     emscripten_cancel_main_loop();
     g.session->finish();
