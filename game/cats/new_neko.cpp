@@ -142,7 +142,7 @@ void GameScene::tapNewNekoClose(engine::Node* /*sender*/) {
   if (flags.tutorialFlg) {
     // The tour's first visitor has been announced: its next page opens 2 s later.
     runAction(engine::act::sequence(engine::act::delay(2), engine::act::call([this] {
-                                      openTutorialWin();
+                                      tour.openTutorialWin();
                                       tour.tutorialStep += 1;
                                     })));
   }

@@ -212,7 +212,7 @@ void walkScared(GameScene& g, engine::Armature* neko, int kind, const WalkStep& 
   if (g.flags.tutorialFlg && g.tour.tutorialStep == tour::kSecondVisitor) {
     g.tour.tutorialStep += 1;
     g.runAction(act::sequence(act::delay(kTourPageAfterScare), act::call([&g] {
-                                g.openTutorialWin();
+                                g.tour.openTutorialWin();
                                 g.tour.tutorialStep += 1;
                               })));
   }

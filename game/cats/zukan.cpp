@@ -185,7 +185,7 @@ void GameScene::closeZukanWin() {
 void GameScene::tapZukan(engine::Node* /*sender*/) {
   // The tour takes this button only at its encyclopedia step.
   if (flags.tutorialFlg && tour.tutorialStep != tour::kZukanButton) {
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
   if (flags.tapBlocked()) return;
@@ -226,7 +226,7 @@ void GameScene::tapZukanClose(engine::Node* /*sender*/) {
   cats.zukanPage = 1;
   if (flags.tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.
-    tutorialNextPageIn(0.3);
+    tour.tutorialNextPageIn(0.3);
   }
   sound.soundPlay(asset::kSoundButton);
   flags.tapLock = false;

@@ -11,13 +11,13 @@
 namespace neko {
 
 class LevelUpHooks;
+class Tour;
 class TourHooks;
 class Items;
 struct Hud;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
-struct Tour;
 
 class Feeding {
  public:

@@ -11,7 +11,7 @@ nlohmann::json GameScene::describeProgressState() const {
   shop.describe(s);
   menuWindow.describe(s);  // the sound switch
   NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
-  NEKO_DESCRIBE_IN(s, tour, tutorialStep, tutorialPage, tutorialWaitFlg);
+  tour.describe(s);
   return s;
 }
 

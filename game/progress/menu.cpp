@@ -158,7 +158,7 @@ void MenuWindow::tapMenu(engine::Node* /*sender*/) {
   if (c_.flags.tutorialFlg) {
     // The tour's menu step: its page closes, the menu button goes back under the tour's
     // mask, and the next page opens over the menu 0.3 s later.
-    c_.game.closeTutorialWin();
+    c_.tourHooks.closeTutorialWin();
     c_.hud.menuBtnMenu->setLocalZOrder(z::kHud);
     c_.tourHooks.tutorialNextPageIn(0.3);
   }

@@ -14,12 +14,12 @@ class LevelUpHooks;
 class Online;
 class Sharing;
 class Shop;
+class Tour;
 class TourHooks;
 struct Hud;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
-struct Tour;
 
 class MenuWindow {
  public:
@@ -36,9 +36,7 @@ class MenuWindow {
     const Tour& tour;
     TourHooks& tourHooks;
     LevelUpHooks& levelUp;
-    // Until the tour and the cats are their own classes: the tour's page, the encyclopedia
-    // button.
-    GameScene& game;
+    GameScene& game;  // until the cats are their own class: the encyclopedia button
   };
 
   explicit MenuWindow(Context context) : c_(context) {}

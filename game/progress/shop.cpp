@@ -23,7 +23,6 @@
 #include "game/progress/tour_hooks.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/geometry.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
@@ -165,7 +164,7 @@ void Shop::tapShop(engine::Node* /*sender*/) {
   openShopMenu();
   if (c_.flags.tutorialFlg) {
     // The tour's step 10 ends here.
-    c_.game.hideTutoYajirusi();
+    c_.tourHooks.hideTutoYajirusi();
     c_.tourHooks.tutorialNextPageIn(0.3);
   }
   c_.sound.soundPlay(asset::kSoundPage);
@@ -244,7 +243,7 @@ void Shop::tapShopCard(int kind, int item) {
   openBuyWin(kind, 0);
   if (c_.flags.tutorialFlg) {
     // The tour moves on to the purchase.
-    c_.game.hideTutoYajirusi();
+    c_.tourHooks.hideTutoYajirusi();
     c_.tour.tutorialStep += 1;
   }
   c_.sound.soundPlay(asset::kSoundButton);

@@ -14,18 +14,17 @@
 namespace neko {
 
 class Feeding;
-class GameScene;
 class Items;
 class MenuWindow;
 class MoneyExp;
 class Rewards;
+class Tour;
 class TourHooks;
 struct Hud;
 struct Ledger;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
-struct Tour;
 
 // The kind of a shop item, one per tab; shopTab and buyKind hold it as its number.
 enum class ShopKind : int { Sikake = 0, Sousyoku = 1, Kanban = 2, Sonota = 3 };
@@ -49,8 +48,6 @@ class Shop {
     Tour& tour;          // the tour's step (its gimmick card moves it on)
     TourHooks& tourHooks;
     Rewards& rewards;  // the other items' cards, built with the window and shown with their tab
-    // Until the tour is its own class: the tour's arrow and its purchase step.
-    GameScene& game;
   };
 
   explicit Shop(Context context) : c_(context) {}

@@ -19,8 +19,8 @@
 #include "game/progress/money_exp.h"
 #include "game/progress/shop_tabs.h"
 #include "game/progress/sound.h"
+#include "game/progress/tour_hooks.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
 #include "game/scene/geometry.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
@@ -107,7 +107,7 @@ void Shop::tapBuy(engine::Node* /*sender*/) {
   }
 
   if (c_.flags.tutorialFlg) {
-    c_.game.tutorialBuyStep();
+    c_.tourHooks.tutorialBuyStep();
   } else {
     openShopMenu();  // after a refusal the shop lies open beneath the no-money window
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The steps of the first-run tour, in order (tour.tutorialStep). A page step shows a page and
-// moves on at a tap; the others wait for the control or the event they are named after,
-// whose handler moves the tour on.
+// The steps of the first-run tour, in order (Tour::tutorialStep). A page step shows a page
+// and moves on at a tap; the others wait for the control or the event they are named after,
+// whose handler moves the tour on. The table in tutorial_steps.cpp gives each step its
+// reaction to a tap and its pointer.
 namespace neko::tour {
 
 enum Step : int {

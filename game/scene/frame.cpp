@@ -93,7 +93,7 @@ void GameScene::onEnter() {
   // On a first run the tour opens its first page 2 s after entry; tutorialFlg keeps the
   // regular visitors away until it ends.
   if (flags.tutorialFlg) {
-    runAction(act::sequence(act::delay(kTourStart), act::call([this] { openTutorialWin(); })));
+    runAction(act::sequence(act::delay(kTourStart), act::call([this] { tour.openTutorialWin(); })));
   }
 }
 

@@ -50,7 +50,7 @@ void startFirstRun(GameScene& g, engine::KeyValueStore& store) {
   // A "TUTORIAL" that does not read as a number (damaged, or written by something else)
   // over a save with real progress: the tour's start below writes over it, so a copy of
   // the save is kept first.
-  if (g.saveBeyondTutorial()) {
+  if (g.tour.saveBeyondTutorial()) {
     const std::string copy = store.keepCopy("before-tour");
     if (copy.empty()) {
       // Never reset without the copy (a full disk, a read-only folder): the save is played
@@ -159,16 +159,17 @@ GameScene::GameScene()
                   cats.raikyakuSpd = getRaikyakuSpd();
                   setNekoRareHosei();
                 }}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, *this, levelUp}),
+      tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, *this}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, levelUp}),
       online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, levelUp, rewards,
               levelUp, menuWindow, shop, feeding, *this}),
       rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
                shop, menuWindow, sharing, *this}),
-      sharing({*this, flags, sound, online, menuWindow, *this}),
+      sharing({*this, flags, sound, online, menuWindow, tour}),
       menuWindow(
-          {*this, geometry, hud, flags, sound, online, sharing, shop, tour, *this, levelUp, *this}),
+          {*this, geometry, hud, flags, sound, online, sharing, shop, tour, tour, levelUp, *this}),
       shop({*this, geometry, stageNo, hud, flags, sound, items, feeding, moneyExp, ledger,
-            menuWindow, tour, *this, rewards, *this}) {}
+            menuWindow, tour, tour, rewards}) {}
 GameScene::~GameScene() = default;
 
 void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
@@ -237,12 +238,7 @@ void finishHouse(GameScene& g) {
   g.items.makeUketuke();
   // (tutorialFlg as the first-run step left it: a save whose copy could not be kept plays on
   // without the tour.)
-  if (g.flags.tutorialFlg) {
-    g.tour.tutorialStep = 0;
-    g.tour.tutorialPage = 0;
-    g.tour.tutorialWaitFlg = false;
-    g.makeTutorial();
-  }
+  if (g.flags.tutorialFlg) g.tour.makeTutorial();
   g.moneyExp.setPlusExpPoint();
 }
 

@@ -2,9 +2,8 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
-// The subsystems already made classes stand at the end, each built in the constructor with
-// references to only what it uses; the scene implements the hooks they call into
-// subsystems that are not classes yet (TourHooks).
+// The subsystems as classes stand at the end, each built in the constructor with references
+// to only what it uses.
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
@@ -37,7 +36,6 @@
 #include "game/progress/shop.h"
 #include "game/progress/sound.h"
 #include "game/progress/tour.h"
-#include "game/progress/tour_hooks.h"
 #include "game/scene/geometry.h"
 #include "game/scene/hud.h"
 #include "game/scene/scene_flags.h"
@@ -55,7 +53,7 @@ struct Touch;
 
 namespace neko {
 
-class GameScene : public engine::Layer, public TourHooks {
+class GameScene : public engine::Layer {
  public:
   // ===== scene core: creation, state, geometry, HUD, frame, touch (scene/) =====
 
@@ -190,47 +188,18 @@ class GameScene : public engine::Layer, public TourHooks {
   // A gain or a cost floating up from (x, y) over the scene (scene/window_parts.h).
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
 
-  // The first-run tour (progress/tutorial.cpp). Its nodes exist only while the tour runs
-  // (built hidden at creation when tutorialFlg is set); every method below does nothing to a
-  // node that is not there.
-  Tour tour;  // the tour's step and nodes (progress/tour.h)
-  void makeTutorial();
-  // Shows the next page: pops in (0.1 s), waits 0.5 s, then shows the triangle and takes
-  // taps. Closing the page cancels an opening still under way.
-  void openTutorialWin();
-  void closeTutorialWin();
-  // The step that waited for a control is done: the tour moves to the next step and its page
-  // opens `seconds` from now; until that page has opened the tour takes no tap.
-  void tutorialNextPageIn(double seconds) override;
-  // The arrow at (x, y), pointing up if `up` is non-zero, else down.
-  void dispTutoYajirusi(float x, float y, int up);
-  // The arrow pointing down at n from above, or up at n from below (nothing for no node).
-  void dispTutoYajirusiOver(const engine::Node* n);
-  void dispTutoYajirusiUnder(const engine::Node* n);
-  void hideTutoYajirusi();
-  // One scripted visitor of kind 0.
-  void tutorial3();
-  // The tour's reaction to a plain tap: a board touch or a button handed over by its handler.
-  void mainTutorial() override;
-  void tutorialFullStomachHeld() override;
-  // The tour's purchase step (its step 15), run by tapBuy after the purchase.
-  void tutorialBuyStep();
-  // Whether the save holds progress the tour never gives (a level above 1, an item other
-  // than the tour's gimmick, a kind other than the tour's visitors', more money or food than
-  // the tour hands out): a first run over such a save keeps a copy of it first.
-  bool saveBeyondTutorial() const;
-
   // ===== online: server requests, server-date bonuses, rewards, sharing (online/) =====
   // The classes stand at the end: Online, Rewards, Sharing.
   nlohmann::json describeOnlineState() const;  // online/describe_online.cpp
 
   // ===== the subsystems as classes =====
   // Each is built in the constructor with a Context of references to only what it uses,
-  // after every member it is handed (they stand above) and after the subsystems it calls.
-  Items items;  // gimmicks, decorations, signboards, the reception (items/items.h)
-  // The level-up stands before the classes handed it as their LevelUpHooks.
+  // after every member it is handed (they stand above) and after the subsystems it calls;
+  // a class handed to another as its hooks (the level-up, the tour) is built before it.
+  Items items;        // gimmicks, decorations, signboards, the reception (items/items.h)
   LevelUp levelUp;    // the level-up window and the level-up that waits (progress/level_up.h)
   MoneyExp moneyExp;  // money, EXP and the level (progress/money_exp.h)
+  Tour tour;          // the first-run tour: its step, pages and arrow (progress/tour.h)
   Feeding feeding;    // the food held and the feeding windows (items/feeding.h)
   Online online;      // the server's answers and date, the timers, the away bonus (online/online.h)
   Rewards rewards;    // the shop's other items and their rewards (online/rewards.h)

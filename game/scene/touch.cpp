@@ -46,7 +46,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
       for (const engine::Touch* touch : touchList) {
         if (touch == nullptr || !touches(gimmick, touch)) continue;
         flags.windowOpen = true;
-        hideTutoYajirusi();
+        tour.hideTutoYajirusi();
         if (tour.tutorialMask != nullptr) tour.tutorialMask->setVisible(false);
         gimmick->setLocalZOrder(z::kSikake);
         feeding.openEsaWin(0);
@@ -57,7 +57,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
       return;
     }
     // Every other touch of the tour is a plain tap for the tour.
-    mainTutorial();
+    tour.mainTutorial();
     return;
   }
 

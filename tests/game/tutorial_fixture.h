@@ -57,7 +57,7 @@ class TourRun : public loop_test::LoopRun {
   void openAt(int step, int page) {
     game_->tour.tutorialStep = step;
     game_->tour.tutorialPage = page;
-    game_->openTutorialWin();
+    game_->tour.openTutorialWin();
   }
   // ... and waits until the page takes taps.
   void showAt(int step, int page) {

@@ -81,9 +81,25 @@ TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
   EXPECT_EQ(game_->tour.tutorialWin, nullptr);
   EXPECT_EQ(game_->tour.tutorialYajirusi, nullptr);
   runFor(3);
-  game_->mainTutorial();
-  game_->openTutorialWin();
+  game_->tour.mainTutorial();
+  game_->tour.openTutorialWin();
   EXPECT_EQ(game_->tour.tutorialPage, 0);
+}
+
+// The driver reads the tour's step, page and wait as flat keys of the state.
+TEST_F(Steps, TheDriversStateShowsTheStepThePageAndTheWait) {
+  ASSERT_NE(playFresh(), nullptr);
+  showAt(1, 1);
+  nlohmann::json s = game_->describeState();
+  EXPECT_EQ(s.value("tutorialStep", -1), 1);
+  EXPECT_EQ(s.value("tutorialPage", -1), 1);
+  EXPECT_EQ(s.value("tutorialWaitFlg", false), true);
+  tapPage();
+  runFor(0.5 + kOpening);
+  s = game_->describeState();
+  EXPECT_EQ(s.value("tutorialStep", -1), 2);
+  EXPECT_EQ(s.value("tutorialPage", -1), 2);
+  EXPECT_EQ(s.value("tutorialFlg", false), true);
 }
 
 // Every step's answer to a plain tap on its page: A (next page), B (next page and a
@@ -91,7 +107,7 @@ TEST_F(Steps, AFinishedTourBuildsNothingAndShowsNoPage) {
 TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);  // page 0 is open; the cases below set their own step and page
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   runFor(1);
 
   enum Answer { kNextPage, kPointerOnly, kNone };
@@ -132,7 +148,7 @@ TEST_F(Steps, APlainTapMovesOnOnlyTheStepsThatTakeIt) {
         break;
     }
     // Let every delayed reaction run out before the next case.
-    game_->closeTutorialWin();
+    game_->tour.closeTutorialWin();
     runFor(1.5);
   }
 }
@@ -303,12 +319,12 @@ TEST_F(Steps, NoRegularVisitorComesDuringTheTour) {
 TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   runFor(1);
   // A page closed 0.1 s into its opening stays closed and never takes a tap.
   openAt(3, 2);
   runFor(0.1);
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   for (int f = 0; f < 60; ++f) {
     frame();
     ASSERT_FALSE(game_->tour.tutorialWaitFlg) << f << " frames after the close";
@@ -342,7 +358,7 @@ TEST_F(Steps, APageClosedWhileItOpensNeverTakesATapAfterwards) {
 TEST_F(Steps, AtStep6OnlyTheMenuButtonMovesOn) {
   ASSERT_NE(playFresh(), nullptr);
   runFor(3);
-  game_->closeTutorialWin();
+  game_->tour.closeTutorialWin();
   runFor(1);
   showAt(6, 5);
   // The page, the full-stomach button, the EXP bar and an empty corner of the board.
