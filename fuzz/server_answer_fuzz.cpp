@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: {
         // The reward flow as Yes leaves it: the confirmation window open, the flow waiting.
         response.url = "getDate.php";
-        if (game->shop.shopWin != nullptr && game->shop.shopWin->isVisible()) game->closeShopMenu();
+        if (game->shop.shopWin != nullptr && game->shop.shopWin->isVisible())
+          game->shop.closeShopMenu();
         game->rewards.sonotaKind = rewardKind;
         game->rewards.openDougaWin();
         game->flags.dougaPlaying = true;

@@ -34,7 +34,7 @@ constexpr double kHour = 3600;
 void tendTheHouse(neko::GameScene& game) {
   if (game.flags.windowOpen && game.levelUp.levelUpCloseMenu != nullptr &&
       game.levelUp.levelUpCloseMenu->isVisible()) {
-    game.tapLevelUpClose(nullptr);
+    game.levelUp.tapLevelUpClose(nullptr);
   }
   for (int i = 0; i < neko::kSikakeSlots; ++i) {
     if (game.flags.windowOpen || game.items.sikakeFull[static_cast<size_t>(i)] >= 100) continue;

@@ -47,7 +47,7 @@ void drawBusyFrame(benchmark::State& state, bool ownBlending) {
   std::unique_ptr<engine::SdlRenderer> renderer = prepare(state, bench, 10, 6.0);
   if (!renderer) return;
   renderer->setOwnBlending(ownBlending);
-  game->openLevelUp();
+  game->levelUp.openLevelUp();
   for (double t = 0; t < 2.0; t += bench_game::kFrame) BenchGame::frame();
   auto topUp = [&] {
     if (!bench.topUpVisitors(10)) state.SkipWithError("visitors stopped coming");

@@ -130,7 +130,7 @@ class BenchGame {
   }
 
   void fillConfetti(int count) {
-    for (int n = confetti(); n < count; ++n) game_->createKamihubuki();
+    for (int n = confetti(); n < count; ++n) game_->levelUp.createKamihubuki();
   }
 
  private:

@@ -17,8 +17,8 @@
 namespace neko {
 
 class Cats;
-class GameScene;
 class LevelUpHooks;
+class MenuWindow;
 class Sharing;
 struct SceneFlags;
 struct SceneGeometry;
@@ -36,8 +36,8 @@ class CatWindows {
     const Cats& cats;  // the catalogue: names, stars, the kinds met
     Tour& tour;        // the tour: its step, its arrow, its reaction to a tap and its next page
     LevelUpHooks& levelUp;
-    Sharing& sharing;  // the new-cat window's tweet button (built after the cat windows)
-    GameScene& game;   // until the menu is its own class: closeMenu, openMenu
+    Sharing& sharing;        // the new-cat window's tweet button (built after the cat windows)
+    MenuWindow& menuWindow;  // the menu the encyclopedia opens from and goes back to (built later)
   };
 
   explicit CatWindows(Context context) : c_(std::move(context)) {}

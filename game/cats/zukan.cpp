@@ -192,7 +192,7 @@ void CatWindows::tapZukan(engine::Node* /*sender*/) {
   }
   if (c_.flags.tapBlocked()) return;
   c_.flags.tapLock = true;
-  c_.game.closeMenu();
+  c_.menuWindow.closeMenu();
   openZukanWin();
   c_.sound.soundPlay(asset::kSoundPage);
   c_.flags.tapLock = false;
@@ -218,7 +218,7 @@ void CatWindows::tapZukanClose(engine::Node* /*sender*/) {
   if (c_.flags.tapBlocked()) return;
   c_.flags.tapLock = true;
   closeZukanWin();
-  c_.game.openMenu();  // back to the menu window, over the same mask
+  c_.menuWindow.openMenu();  // back to the menu window, over the same mask
   zukanPage = 1;
   if (c_.flags.tutorialFlg) {
     // The tour's encyclopedia step is done: its next page opens 0.3 s later.

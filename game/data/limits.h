@@ -7,6 +7,7 @@ inline constexpr int kNekoSlots = 10;     // visitor slots (node tags 0..9)
 inline constexpr int kSikakeSlots = 6;    // gimmick slots per house
 inline constexpr int kSousyokuKinds = 6;  // decorations per house
 inline constexpr int kKanbanKinds = 3;    // signboards per house
+inline constexpr int kSonotaItems = 6;    // the shop's other items
 inline constexpr int kStages = 3;         // per-house tables are sized for three houses
 inline constexpr int kMaxLevel = 99;      // reputation level 1..99
 inline constexpr int kMaxFood = 99;       // food items held at most

@@ -61,7 +61,7 @@ void Rewards::rewardTaken() {
 
 void Rewards::backToShop() {
   closeDougaWin();
-  c_.game.openShopMenu();
+  c_.shop.openShopMenu();
 }
 
 void Rewards::makeDougaWin() {

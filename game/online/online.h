@@ -27,11 +27,11 @@ class CatWindows;
 class Cats;
 struct Hud;
 struct Ledger;
-struct LevelUp;
-struct MenuWindow;
+class LevelUp;
+class MenuWindow;
 struct SceneFlags;
 struct SceneGeometry;
-struct Shop;
+class Shop;
 struct Sound;
 
 class Online {

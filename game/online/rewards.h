@@ -17,18 +17,18 @@
 
 namespace neko {
 
+class Cats;
 class Feeding;
-class GameScene;
+class MenuWindow;
 class MoneyExp;
 class Online;
 class Sharing;
-class Cats;
 struct DateTimer;
 struct Hud;
 struct Ledger;
 struct SceneFlags;
 struct SceneGeometry;
-struct Shop;
+class Shop;
 struct Sound;
 
 class Rewards {
@@ -46,11 +46,9 @@ class Rewards {
     MoneyExp& moneyExp;      // the experience flyer's EXP
     Ledger& ledger;          // where that EXP came from
     Cats& cats;              // the visitors' speed-up of the speed-up flyer
-    const Shop& shop;        // the shop window the items stand in
+    Shop& shop;              // the window the items stand in: its opening, its buttons' wait
+    MenuWindow& menuWindow;  // back to the board after the review offer
     const Sharing& sharing;  // the food tweet's text
-    // Until the shop and the menu are classes of their own: the shop's opening and closing,
-    // its buttons' wait, the buy window, the board.
-    GameScene& game;
   };
 
   explicit Rewards(Context context) : c_(context) {}

@@ -14,7 +14,7 @@ namespace neko {
 
 class Online;
 class TourHooks;
-struct MenuWindow;
+class MenuWindow;
 struct SceneFlags;
 struct Sound;
 

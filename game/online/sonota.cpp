@@ -18,6 +18,7 @@
 #include "game/online/native_launcher.h"
 #include "game/online/online.h"
 #include "game/online/rewards.h"
+#include "game/progress/menu_window.h"
 #include "game/progress/shop.h"
 #include "game/progress/shop_layout.h"
 #include "game/progress/shop_tabs.h"
@@ -138,10 +139,10 @@ void Rewards::chgNoDateBtnImg() {
 // With food at the cap the pack would charge and give nothing: the tap does nothing, as on a
 // sold item.
 void Rewards::tapFoodPack() {
-  if (c_.game.shopButtonsBlocked() || c_.feeding.esaCnt >= kMaxFood) return;
+  if (c_.shop.shopButtonsBlocked() || c_.feeding.esaCnt >= kMaxFood) return;
   c_.flags.tapLock = true;
-  c_.game.closeShopMenu();
-  c_.game.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
+  c_.shop.closeShopMenu();
+  c_.shop.openBuyWin(static_cast<int>(ShopKind::Sonota), 0);
   c_.sound.soundPlay(asset::kSoundButton);
   c_.flags.tapLock = false;
 }
@@ -165,7 +166,7 @@ constexpr Reward kRewards[4] = {
 }  // namespace
 
 bool Rewards::rewardRefused(size_t item) const {
-  return c_.game.shopButtonsBlocked() || c_.online.noDateFlg ||
+  return c_.shop.shopButtonsBlocked() || c_.online.noDateFlg ||
          (sonotaCover[item] != nullptr && sonotaCover[item]->isVisible());
 }
 
@@ -175,7 +176,7 @@ void Rewards::askReward(size_t item) {
   if (rewardRefused(item)) return;
   c_.flags.tapLock = true;
   sonotaKind = static_cast<int>(item) - 1;
-  c_.game.closeShopMenu();  // the mask and windowOpen stay as the shop left them
+  c_.shop.closeShopMenu();  // the mask and windowOpen stay as the shop left them
   const Reward& reward = kRewards[item - 1];
   for (size_t i = 0; i < dougaText.size(); ++i) dougaText[i]->setString(reward.lines[i]);
   openDougaWin();
@@ -186,7 +187,7 @@ void Rewards::askReward(size_t item) {
 // The review offer: the store page opens, a present is owed (paid by the next date answer)
 // and the item is gone for good.
 void Rewards::tapReview() {
-  if (c_.game.shopButtonsBlocked()) return;
+  if (c_.shop.shopButtonsBlocked()) return;
   c_.flags.tapLock = true;
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   store.setIntegerForKey(key::kReview, 1);
@@ -196,8 +197,8 @@ void Rewards::tapReview() {
 
   NativeLauncher::openURL(CommonItem::sharedCommonItem().storeUrl);
 
-  c_.game.closeShopMenu();
-  c_.game.backToBoardFromMenu();
+  c_.shop.closeShopMenu();
+  c_.menuWindow.backToBoardFromMenu();
   c_.sound.soundPlay(asset::kSoundButton);
   c_.flags.tapLock = false;
 }

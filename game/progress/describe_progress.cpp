@@ -1,5 +1,4 @@
 // The driver's state of the progression: money, EXP, level, window flags, tutorial flags.
-#include "game/data/common_item.h"
 #include "game/data/describe.h"
 #include "game/scene/game_scene.h"
 
@@ -9,10 +8,8 @@ nlohmann::json GameScene::describeProgressState() const {
   nlohmann::json s;
   moneyExp.describe(s);
   NEKO_DESCRIBE_IN(s, flags, windowOpen, levelUpPending, tapLock);
-  // The shop.
-  NEKO_DESCRIBE_IN(s, shop, shopTab, buyKind, buyIndex);
-  // The sound switch (held in CommonItem).
-  s["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
+  shop.describe(s);
+  menuWindow.describe(s);  // the sound switch
   NEKO_DESCRIBE_IN(s, flags, tutorialFlg);
   tour.describe(s);
   return s;

@@ -1,5 +1,7 @@
 // The level-up window: the "LevelUP" animation, the old and new level and fee, the close
 // button, and the confetti that falls when it opens.
+#include "game/progress/level_up.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,9 +15,13 @@
 #include "engine/services/random.h"
 #include "game/data/assets.h"
 #include "game/online/native_launcher.h"
+#include "game/progress/money_exp.h"
+#include "game/progress/sound.h"
 #include "game/scene/draw_order.h"
-#include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
+#include "game/scene/hud.h"
 #include "game/scene/label_edges.h"
+#include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -37,87 +43,83 @@ constexpr Confetti kConfetti[6] = {{"Blue", "Blue"}, {"Green", "Green"},   {"Ore
 
 }  // namespace
 
-void GameScene::makeLevelUpWin() {
-  const float w = geometry.visibleSize.width;
+void LevelUp::makeLevelUpWin() {
+  const float w = c_.geometry.visibleSize.width;
 
   auto anime = engine::Armature::create("LevelUP");
   anime->play("LevelUP");
-  anime->setPosition(w / 2, geometry.winCenterY);
+  anime->setPosition(w / 2, c_.geometry.winCenterY);
   anime->setVisible(false);
   anime->setName("levelUpAnime");
-  levelUp.levelUpAnime = addChild(std::move(anime), z::kLevelUp);
+  levelUpAnime = c_.scene.addChild(std::move(anime), z::kLevelUp);
 
-  const float half = levelUp.levelUpAnime->getContentSize().height / 2;
-  const float top = levelUp.levelUpAnime->getPositionY() + half;
-  const float bottom = levelUp.levelUpAnime->getPositionY() - half;
+  const float half = levelUpAnime->getContentSize().height / 2;
+  const float top = levelUpAnime->getPositionY() + half;
+  const float bottom = levelUpAnime->getPositionY() - half;
   const float leftX = w / 2 - 20;
   const float rightX = leftX + 150;
   const float rowY[3] = {top - 210, top - 285, top - 360};
-  for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i) {
+  for (size_t i = 0; i < levelUpLabel.size(); ++i) {
     auto label = engine::Label::createWithTTF("", asset::kFont, 25);
     label->setTextColor(engine::Color3B::white());
     label->setOutline(edge::kText);
     label->setPosition(i % 2 == 0 ? leftX : rightX, rowY[i / 2]);
     label->setVisible(false);
     label->setName("levelUpLabel[" + std::to_string(i) + "]");
-    levelUp.levelUpLabel[i] = addChild(std::move(label), z::kLevelUpParts);
+    levelUpLabel[i] = c_.scene.addChild(std::move(label), z::kLevelUpParts);
   }
 
-  levelUp.levelUpCloseMenu =
-      addChild(oneButtonMenu(
-                   asset::kButtonClose, asset::kButtonClosePush,
-                   [this](engine::Node* sender) { tapLevelUpClose(sender); }, "tapLevelUpClose",
-                   {w / 2, bottom + 75}, "levelUpCloseMenu"),
-               z::kLevelUpParts);
+  levelUpCloseMenu = c_.scene.addChild(
+      oneButtonMenu(asset::kButtonClose, asset::kButtonClosePush, NEKO_TAP(tapLevelUpClose),
+                    {w / 2, bottom + 75}, "levelUpCloseMenu"),
+      z::kLevelUpParts);
 }
 
-void GameScene::openPendingLevelUp() {
-  if (!flags.levelUpPending) return;
-  flags.levelUpPending = false;
+void LevelUp::openPendingLevelUp() {
+  if (!c_.flags.levelUpPending) return;
+  c_.flags.levelUpPending = false;
   openLevelUp();
 }
 
-void GameScene::openLevelUp() {
-  if (levelUp.levelUpAnime == nullptr) return;  // the window is built with the scene
-  flags.windowOpen = true;
+void LevelUp::openLevelUp() {
+  if (levelUpAnime == nullptr) return;  // the window is built with the scene
+  c_.flags.windowOpen = true;
 
-  const std::string texts[6] = {std::to_string(moneyExp.oldHyobanLevel),
-                                std::to_string(moneyExp.hyobanLevel),
-                                std::to_string(moneyExp.getPrice(moneyExp.oldHyobanLevel)),
-                                std::to_string(moneyExp.getPrice(moneyExp.hyobanLevel)),
-                                std::to_string(moneyExp.oldHyobanLevel),
-                                std::to_string(moneyExp.hyobanLevel)};
-  for (size_t i = 0; i < levelUp.levelUpLabel.size(); ++i)
-    levelUp.levelUpLabel[i]->setString(texts[i]);
+  const std::string texts[6] = {std::to_string(c_.moneyExp.oldHyobanLevel),
+                                std::to_string(c_.moneyExp.hyobanLevel),
+                                std::to_string(c_.moneyExp.getPrice(c_.moneyExp.oldHyobanLevel)),
+                                std::to_string(c_.moneyExp.getPrice(c_.moneyExp.hyobanLevel)),
+                                std::to_string(c_.moneyExp.oldHyobanLevel),
+                                std::to_string(c_.moneyExp.hyobanLevel)};
+  for (size_t i = 0; i < levelUpLabel.size(); ++i) levelUpLabel[i]->setString(texts[i]);
 
-  popInWindow(levelUp.levelUpAnime, hud.winMask, [this] {
-    for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(true);
-    levelUp.levelUpCloseMenu->setVisible(true);
+  popInWindow(levelUpAnime, c_.hud.winMask, [this] {
+    for (engine::Label* l : levelUpLabel) l->setVisible(true);
+    levelUpCloseMenu->setVisible(true);
   });
 
   if (soundOn()) engine::Director::getInstance().audio().stopBackgroundMusic();
-  sound.soundPlay(asset::kSoundLevelup);
+  c_.sound.soundPlay(asset::kSoundLevelup);
   for (int i = 0; i < kKamihubukiPerLevelUp; ++i) createKamihubuki();
 }
 
-void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
-  if (flags.tapBlocked(kWaitAllButDouga)) return;
-  flags.tapLock = true;
+void LevelUp::tapLevelUpClose(engine::Node* /*sender*/) {
+  if (c_.flags.tapBlocked(kWaitAllButDouga)) return;
+  c_.flags.tapLock = true;
 
-  levelUp.levelUpAnime
-      ->stopAllActions();  // a close during the pop-in must not show the parts again
-  levelUp.levelUpAnime->setVisible(false);
-  for (engine::Label* l : levelUp.levelUpLabel) l->setVisible(false);
-  levelUp.levelUpCloseMenu->setVisible(false);
-  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
-  flags.windowOpen = false;
+  levelUpAnime->stopAllActions();  // a close during the pop-in must not show the parts again
+  levelUpAnime->setVisible(false);
+  for (engine::Label* l : levelUpLabel) l->setVisible(false);
+  levelUpCloseMenu->setVisible(false);
+  if (c_.hud.winMask != nullptr) c_.hud.winMask->setVisible(false);
+  c_.flags.windowOpen = false;
 
   engine::AudioEngine& audio = engine::Director::getInstance().audio();
   if (soundOn() && !audio.isBackgroundMusicPlaying()) {
     audio.playBackgroundMusic(asset::kMusic, true);
   }
-  sound.soundPlay(asset::kSoundButton);
-  flags.tapLock = false;
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
 
   // A level reached while this window stood waits for it like for any other window, and
   // shows now rather than at some later, unrelated close.
@@ -125,7 +127,7 @@ void GameScene::tapLevelUpClose(engine::Node* /*sender*/) {
   NativeLauncher::launchInterstitial();
 }
 
-void GameScene::createKamihubuki() {
+void LevelUp::createKamihubuki() {
   engine::Random& random = engine::Director::getInstance().random();
   // One draw each, in this order. The end x may lie left of the screen.
   const float startX = static_cast<float>(random.next() % 210) + 150;
@@ -136,15 +138,11 @@ void GameScene::createKamihubuki() {
 
   auto piece = engine::Armature::create(colour.armature);
   piece->play(colour.movement);
-  piece->setPosition(startX, geometry.visibleSize.height + 50);
-  engine::Armature* p = addChild(std::move(piece), z::kKamihubuki);
+  piece->setPosition(startX, c_.geometry.visibleSize.height + 50);
+  engine::Armature* p = c_.scene.addChild(std::move(piece), z::kKamihubuki);
   p->runAction(engine::act::sequence(engine::act::delay(wait),
                                      engine::act::moveTo(fallTime, {endX, -50}),
                                      engine::act::removeSelf()));
-}
-
-void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
-  neko::makeNumAnimation(*this, value, minus, x, y, noYen);
 }
 
 }  // namespace neko

@@ -1,6 +1,8 @@
 // The menu window opened by the HUD's menu button: the shop, the encyclopedia, the tweet and
 // other-apps buttons, the new-app badge and the sound switch. Closing it shows a level-up
 // that waited for it and starts a fresh banner request.
+#include "game/progress/menu_window.h"
+
 #include <string>
 
 #include "engine/core/armature.h"
@@ -12,10 +14,21 @@
 #include "engine/services/store.h"
 #include "game/data/assets.h"
 #include "game/data/common_item.h"
+#include "game/data/describe.h"
 #include "game/data/save_keys.h"
+#include "game/online/online.h"
+#include "game/online/sharing.h"
+#include "game/progress/level_up_hooks.h"
+#include "game/progress/shop.h"
+#include "game/progress/sound.h"
+#include "game/progress/tour.h"
+#include "game/progress/tour_hooks.h"
 #include "game/progress/tutorial_steps.h"
 #include "game/scene/draw_order.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/geometry.h"
+#include "game/scene/hud.h"
+#include "game/scene/scene_flags.h"
 #include "game/scene/window_parts.h"
 
 namespace neko {
@@ -27,7 +40,7 @@ constexpr const char* kSoundOff = "back/Menu/ButtonSound_Off.png";
 
 }  // namespace
 
-void GameScene::makeMenuWin() {
+void MenuWindow::makeMenuWin() {
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   CommonItem& common = CommonItem::sharedCommonItem();
 
@@ -40,167 +53,170 @@ void GameScene::makeMenuWin() {
                                 " is neither 0 nor 1; the sound is on");
   }
 
-  const float w = geometry.visibleSize.width;
-  const float h = geometry.visibleSize.height;
+  const float w = c_.geometry.visibleSize.width;
+  const float h = c_.geometry.visibleSize.height;
 
-  auto win = hiddenSprite(engine::Sprite::create("back/Menu/WindowMenu.png"),
-                          {w / 2, geometry.bottomMargin + (h - geometry.bottomMargin - 110) / 2},
-                          "menuWin");
-  menuWindow.menuWin = addChild(std::move(win), z::kMenuWin);
-  const float winTop =
-      menuWindow.menuWin->getPositionY() + menuWindow.menuWin->getContentSize().height / 2;
+  auto win = hiddenSprite(
+      engine::Sprite::create("back/Menu/WindowMenu.png"),
+      {w / 2, c_.geometry.bottomMargin + (h - c_.geometry.bottomMargin - 110) / 2}, "menuWin");
+  menuWin = c_.scene.addChild(std::move(win), z::kMenuWin);
+  const float winTop = menuWin->getPositionY() + menuWin->getContentSize().height / 2;
 
   auto shopButton = engine::MenuItemImage::create(
-      "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png", NEKO_TAP(tapShop));
+      "back/Menu/ButtonShop.png", "back/Menu/ButtonShop_Push.png", NEKO_TAP_ON(c_.shop, tapShop));
   const float shopH = shopButton->getContentSize().height;
   shopButton->setPosition(w / 2, winTop - 60 - shopH / 2);
   const float shopBottom = shopButton->getPositionY() - shopH / 2;
-  menuWindow.menuShopMenu =
-      addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
+  menuShopMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(shopButton), "menuShopMenu"), z::kMenuButton);
 
   auto zukan =
       engine::MenuItemImage::create("back/Menu/ButtonZukan.png", "back/Menu/ButtonZukan_Push.png",
-                                    NEKO_TAP_ON(catWindows, tapZukan));
+                                    NEKO_TAP_ON(c_.catWindows, tapZukan));
   const float zukanH = zukan->getContentSize().height;
   zukan->setPosition(w / 2, shopBottom - zukanH / 2);
   const float zukanBottom = zukan->getPositionY() - zukanH / 2;
-  menuWindow.menuZukanMenu =
-      addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), z::kMenuButton);
+  menuZukanMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(zukan), "menuZukanMenu"), z::kMenuButton);
 
   auto soundButton = engine::Sprite::create(common.soundFlg == 1 ? kSoundOff : kSoundOn);
   const engine::Size soundSize = soundButton->getContentSize();
   soundButton->setPosition(w / 2, zukanBottom - 15 - soundSize.height / 2);
   soundButton->setVisible(false);
   soundButton->setName("soundSwitch");
-  menuWindow.soundSwitch = addChild(std::move(soundButton), z::kMenuButton);
-  const engine::Vec2 soundAt = menuWindow.soundSwitch->getPosition();
+  soundSwitch = c_.scene.addChild(std::move(soundButton), z::kMenuButton);
+  const engine::Vec2 soundAt = soundSwitch->getPosition();
 
   auto tweet = engine::MenuItemImage::create("back/Menu/ButtonTwitter.png",
                                              "back/Menu/ButtonTwitter_Push.png",
-                                             NEKO_TAP_ON(sharing, tapTwitter));
+                                             NEKO_TAP_ON(c_.sharing, tapTwitter));
   tweet->setPosition(soundAt.x - soundSize.width / 2 - 25 - tweet->getContentSize().width / 2,
                      soundAt.y);
-  menuWindow.menuTwitterMenu =
-      addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
+  menuTwitterMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(tweet), "menuTwitterMenu"), z::kMenuButton);
 
   auto other =
       engine::MenuItemImage::create("back/Menu/ButtonGame.png", "back/Menu/ButtonGame_Push.png",
-                                    NEKO_TAP_ON(sharing, tapOtherApp));
+                                    NEKO_TAP_ON(c_.sharing, tapOtherApp));
   const engine::Size otherSize = other->getContentSize();
   other->setPosition(soundAt.x + soundSize.width / 2 + 25 + otherSize.width / 2, soundAt.y);
   const engine::Vec2 otherAt = other->getPosition();
-  menuWindow.menuOtherAppMenu =
-      addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), z::kMenuButton);
+  menuOtherAppMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(other), "menuOtherAppMenu"), z::kMenuButton);
 
   auto badge = hiddenSprite(engine::Sprite::create("back/Menu/New.png"),
                             {otherAt.x - otherSize.width / 2, otherAt.y + otherSize.height / 2},
                             "newReleaseBadge");
-  menuWindow.newReleaseBadge = addChild(std::move(badge), z::kNewReleaseBadge);
+  newReleaseBadge = c_.scene.addChild(std::move(badge), z::kNewReleaseBadge);
 
   auto close = engine::MenuItemImage::create(asset::kButtonClose, asset::kButtonClosePush,
                                              NEKO_TAP(tapMenuClose));
   close->setPosition(w / 2,
                      soundAt.y - soundSize.height / 2 - 30 - close->getContentSize().height / 2);
-  menuWindow.menuCloseMenu =
-      addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), z::kMenuButton);
+  menuCloseMenu =
+      c_.scene.addChild(oneButtonMenu(std::move(close), "menuCloseMenu"), z::kMenuButton);
 }
 
-void GameScene::openMenu() {
-  popInWindow(menuWindow.menuWin, hud.winMask, [this] {
-    menuWindow.menuShopMenu->setVisible(true);
-    menuWindow.menuZukanMenu->setVisible(true);
-    menuWindow.menuOtherAppMenu->setVisible(true);
-    if (online.newReleaseFlg) menuWindow.newReleaseBadge->setVisible(true);
-    menuWindow.menuTwitterMenu->setVisible(true);
-    menuWindow.soundSwitch->setVisible(true);
-    if (online.bannerSprite != nullptr) online.bannerSprite->setVisible(true);
-    menuWindow.menuCloseMenu->setVisible(true);
+void MenuWindow::openMenu() {
+  popInWindow(menuWin, c_.hud.winMask, [this] {
+    menuShopMenu->setVisible(true);
+    menuZukanMenu->setVisible(true);
+    menuOtherAppMenu->setVisible(true);
+    if (c_.online.newReleaseFlg) newReleaseBadge->setVisible(true);
+    menuTwitterMenu->setVisible(true);
+    soundSwitch->setVisible(true);
+    if (c_.online.bannerSprite != nullptr) c_.online.bannerSprite->setVisible(true);
+    menuCloseMenu->setVisible(true);
   });
 }
 
-void GameScene::closeMenu() {
+void MenuWindow::closeMenu() {
   // A close during the pop-in must not show the buttons afterwards.
-  menuWindow.menuWin->stopAllActions();
-  menuWindow.menuWin->setVisible(false);
-  menuWindow.menuShopMenu->setVisible(false);
-  menuWindow.menuZukanMenu->setVisible(false);
-  menuWindow.menuOtherAppMenu->setVisible(false);
-  menuWindow.menuTwitterMenu->setVisible(false);
-  menuWindow.newReleaseBadge->setVisible(false);
-  menuWindow.soundSwitch->setVisible(false);
-  if (online.bannerSprite != nullptr) online.bannerSprite->setVisible(false);
-  menuWindow.menuCloseMenu->setVisible(false);
+  menuWin->stopAllActions();
+  menuWin->setVisible(false);
+  menuShopMenu->setVisible(false);
+  menuZukanMenu->setVisible(false);
+  menuOtherAppMenu->setVisible(false);
+  menuTwitterMenu->setVisible(false);
+  newReleaseBadge->setVisible(false);
+  soundSwitch->setVisible(false);
+  if (c_.online.bannerSprite != nullptr) c_.online.bannerSprite->setVisible(false);
+  menuCloseMenu->setVisible(false);
 }
 
-void GameScene::tapMenu(engine::Node* /*sender*/) {
+void MenuWindow::tapMenu(engine::Node* /*sender*/) {
   // The tour takes the menu button only at its menu step.
-  if (flags.tutorialFlg && tour.tutorialStep != tour::kMenuButton) {
-    tour.mainTutorial();
+  if (c_.flags.tutorialFlg && c_.tour.tutorialStep != tour::kMenuButton) {
+    c_.tourHooks.mainTutorial();
     return;
   }
   // The menu waits for the banner request chain to end.
-  if (flags.windowOpen || flags.tapBlocked() || !online.bannerDone) return;
-  flags.tapLock = true;
-  flags.windowOpen = true;
+  if (c_.flags.windowOpen || c_.flags.tapBlocked() || !c_.online.bannerDone) return;
+  c_.flags.tapLock = true;
+  c_.flags.windowOpen = true;
   openMenu();
-  if (flags.tutorialFlg) {
+  if (c_.flags.tutorialFlg) {
     // The tour's menu step: its page closes, the menu button goes back under the tour's
     // mask, and the next page opens over the menu 0.3 s later.
-    tour.closeTutorialWin();
-    hud.menuBtnMenu->setLocalZOrder(z::kHud);
-    tour.tutorialNextPageIn(0.3);
+    c_.tourHooks.closeTutorialWin();
+    c_.hud.menuBtnMenu->setLocalZOrder(z::kHud);
+    c_.tourHooks.tutorialNextPageIn(0.3);
   }
-  sound.soundPlay(asset::kSoundButton);
-  flags.tapLock = false;
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
 }
 
-void GameScene::tapMenuClose(engine::Node* /*sender*/) {
-  if (flags.tutorialFlg) {
-    tour.mainTutorial();
+void MenuWindow::tapMenuClose(engine::Node* /*sender*/) {
+  if (c_.flags.tutorialFlg) {
+    c_.tourHooks.mainTutorial();
     return;
   }
-  if (flags.tapBlocked()) return;
-  flags.tapLock = true;
+  if (c_.flags.tapBlocked()) return;
+  c_.flags.tapLock = true;
   closeMenu();
   backToBoardFromMenu();
-  sound.soundPlay(asset::kSoundButton);
-  flags.tapLock = false;
+  c_.sound.soundPlay(asset::kSoundButton);
+  c_.flags.tapLock = false;
 }
 
-void GameScene::backToBoardFromMenu() {
-  if (hud.winMask != nullptr) hud.winMask->setVisible(false);
+void MenuWindow::backToBoardFromMenu() {
+  if (c_.hud.winMask != nullptr) c_.hud.winMask->setVisible(false);
   // windowOpen clears before a level-up that waited opens, so the level-up window keeps it
   // set while it stands and the board and the menu button wait.
-  flags.windowOpen = false;
-  openPendingLevelUp();
+  c_.flags.windowOpen = false;
+  c_.levelUp.openPendingLevelUp();
   // A fresh banner; the menu waits until its chain has ended.
-  online.bannerDone = false;
-  online.execGetHttpRequestGetBannerURL();
+  c_.online.bannerDone = false;
+  c_.online.execGetHttpRequestGetBannerURL();
 }
 
-void GameScene::switchSound() {
+void MenuWindow::switchSound() {
   engine::Director& director = engine::Director::getInstance();
   engine::AudioEngine& audio = director.audio();
   CommonItem& common = CommonItem::sharedCommonItem();
 
   if (common.soundFlg == 0) {
-    menuWindow.soundSwitch->setTexture(kSoundOff);
+    soundSwitch->setTexture(kSoundOff);
     common.soundFlg = 1;
     audio.end();  // music and effects stop
   } else {
-    menuWindow.soundSwitch->setTexture(kSoundOn);
+    soundSwitch->setTexture(kSoundOn);
     common.soundFlg = 0;
     audio.setBackgroundMusicVolume(0.7f);
     audio.preloadBackgroundMusic(asset::kMusic);
     audio.playBackgroundMusic(asset::kMusic, true);
     audio.setEffectsVolume(1.0f);
     audio.preloadEffect(asset::kSoundButton);
-    sound.soundPlay(asset::kSoundButton);
+    c_.sound.soundPlay(asset::kSoundButton);
   }
 
   engine::KeyValueStore& store = director.store();
   store.setIntegerForKey(key::kSoundFlg, common.soundFlg);
   (void)store.flush();  // a failure is logged; the store keeps the values
+}
+
+void MenuWindow::describe(nlohmann::json& out) const {
+  out["soundFlg"] = CommonItem::sharedCommonItem().soundFlg;
 }
 
 }  // namespace neko

@@ -15,6 +15,7 @@
 #include "game/data/balance.h"
 #include "game/data/common_item.h"
 #include "game/data/save_keys.h"
+#include "game/scene/window_parts.h"
 
 namespace neko {
 
@@ -152,18 +153,27 @@ std::unique_ptr<GameScene> GameScene::create() {
 // the header), each with only what it uses.
 GameScene::GameScene()
     : items({*this, geometry, stageNo}),
-      moneyExp({*this, hud, flags, items, *this, cats}),
+      levelUp({*this, geometry, hud, flags, moneyExp, sound}),
+      moneyExp({*this, hud, flags, items, levelUp, cats}),
       tour({*this, flags, geometry, hud, sound, stageNo, moneyExp, ledger, feeding, cats}),
-      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, *this}),
+      feeding({*this, geometry, stageNo, hud, flags, items, tour, sound, tour, levelUp}),
       cats({*this, flags, geometry, houseLayout, stageNo, sound, items, moneyExp, ledger, tour,
             catWindows}),
-      catWindows({*this, flags, geometry, sound, cats, tour, *this, sharing, *this}),
-      online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, *this, rewards,
+      catWindows({*this, flags, geometry, sound, cats, tour, levelUp, sharing, menuWindow}),
+      online({*this, geometry, hud, flags, sound, moneyExp, ledger, items, cats, levelUp, rewards,
               levelUp, menuWindow, shop, feeding, catWindows}),
       rewards({*this, geometry, stageNo, hud, flags, sound, online, feeding, moneyExp, ledger, cats,
-               shop, sharing, *this}),
-      sharing({*this, flags, sound, online, menuWindow, tour}) {}
+               shop, menuWindow, sharing}),
+      sharing({*this, flags, sound, online, menuWindow, tour}),
+      menuWindow({*this, geometry, hud, flags, sound, online, sharing, shop, tour, tour, levelUp,
+                  catWindows}),
+      shop({*this, geometry, stageNo, hud, flags, sound, items, feeding, moneyExp, ledger,
+            menuWindow, tour, tour, rewards}) {}
 GameScene::~GameScene() = default;
+
+void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
+  neko::makeNumAnimation(*this, value, minus, x, y, noYen);
+}
 
 namespace {
 
@@ -207,14 +217,14 @@ void buildWindows(GameScene& g) {
   g.makeHud();
   g.online.makeBoostIcons();
   g.feeding.makeEsaWin();
-  g.makeMenuWin();  // loads the sound switch first
+  g.menuWindow.makeMenuWin();  // loads the sound switch first
   g.catWindows.makeZukanWin();
   // The shop window (it loads the owned flags of gimmicks, decorations and signboards, and
   // builds the other-items tab) and the buy window.
-  g.makeShopWin();
-  g.makeBuyWin();
-  g.makeLevelUpWin();
-  g.makeNoMoneyWin();
+  g.shop.makeShopWin();
+  g.shop.makeBuyWin();
+  g.levelUp.makeLevelUpWin();
+  g.shop.makeNoMoneyWin();
   g.feeding.makeNoEsaWin();
   g.rewards.makeDougaWin();
   g.online.makeForeMWin();

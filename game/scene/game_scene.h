@@ -2,10 +2,8 @@
 // The one game scene: a layer created when the logo ends and kept until the process ends.
 // All game state is public members, grouped below by subsystem; every member starts at 0,
 // false, nullptr or empty. Node members point into the node tree, which owns the nodes.
-// The subsystems already made classes (Items, MoneyExp, Tour, Feeding, Cats, CatWindows,
-// Online, Rewards, Sharing) stand at the end, each built in the constructor with references
-// to only what it uses; the scene implements the hooks they call into subsystems that are
-// not classes yet (LevelUpHooks).
+// The subsystems as classes stand at the end, each built in the constructor with references
+// to only what it uses.
 //
 // Each method is defined in the folder of the subsystem that owns it:
 //   scene/    state, creation, geometry, HUD, frame update, touch input
@@ -33,7 +31,6 @@
 #include "game/online/sharing.h"
 #include "game/progress/ledger.h"
 #include "game/progress/level_up.h"
-#include "game/progress/level_up_hooks.h"
 #include "game/progress/menu_window.h"
 #include "game/progress/money_exp.h"
 #include "game/progress/shop.h"
@@ -57,7 +54,7 @@ struct Touch;
 
 namespace neko {
 
-class GameScene : public engine::Layer, public LevelUpHooks {
+class GameScene : public engine::Layer {
  public:
   // ===== scene core: creation, state, geometry, HUD, frame, touch (scene/) =====
 
@@ -130,67 +127,8 @@ class GameScene : public engine::Layer, public LevelUpHooks {
 
   // ===== progress: money, EXP, level, sound (progress/) =====
 
-  // The level-up window, built hidden at creation.
-  void makeLevelUpWin();
-  void openLevelUp() override;
-  // A window closed: opens the level-up that waited for it, if one did.
-  void openPendingLevelUp() override;
-  void tapLevelUpClose(engine::Node* sender);
-  void createKamihubuki();
+  // A gain or a cost floating up from (x, y) over the scene (scene/window_parts.h).
   void makeNumAnimation(int value, int minus, float x, float y, int noYen);
-
-  LevelUp levelUp;  // the level-up window's nodes (progress/level_up.h)
-
-  // ----- menu and sound: the menu window and the sound switch (progress/menu.cpp) -----
-  // Built hidden at creation; building it loads the saved sound switch into CommonItem.
-  void makeMenuWin();
-  void tapMenu(engine::Node* sender);
-  void openMenu();
-  // Hides the menu and its contents; the mask and windowOpen stay as they are.
-  void closeMenu();
-  void tapMenuClose(engine::Node* sender);
-  // The menu's windows have closed and the board is back: the mask goes, windowOpen clears,
-  // a level-up that waited opens and a fresh banner is asked for.
-  void backToBoardFromMenu();
-  // The sound switch was tapped: sound off shuts the audio down, on restarts the music and
-  // plays the button sound; the switch is saved as "SOUNDFLG".
-  void switchSound();
-
-  MenuWindow menuWindow;  // the menu window's nodes (progress/menu_window.h)
-
-  // ----- shop: the shop window and its tabs, the buy and no-money windows -----
-  // (progress/shop.cpp, progress/shop_buy.cpp). Built hidden at creation; building the shop
-  // loads the owned flags of gimmicks, decorations and signboards.
-  void makeShopWin();
-  void makeBuyWin();
-  void makeNoMoneyWin();
-  void tapShop(engine::Node* sender);
-  void openShopMenu();
-  void closeShopMenu();
-  void shopItemVisible(bool show);
-  // True while a shop button must not act: a handler runs, the new-cat window shows, a
-  // request or capture is pending, a reward flow runs, or the no-money window stands over
-  // the shop (the shop's buttons around it stay on screen).
-  bool shopButtonsBlocked() const;
-  void tapSikake(engine::Node* sender);
-  void tapKazari(engine::Node* sender);
-  void tapKanban(engine::Node* sender);
-  void tapSonota(engine::Node* sender);
-  void tapShopClose(engine::Node* sender);
-  // The item cards of the first three tabs (kind 0 gimmick, 1 decoration, 2 signboard),
-  // `item` counted from 0; the driver knows them by their handler names, "tapSikake1" to
-  // "tapSikake6", "tapKazari1" to "tapKazari6" and "tapKanban1" to "tapKanban3".
-  void tapShopCard(int kind, int item);
-  // The item buttons' shared body: kind 0 gimmick, 1 decoration, 2 signboard.
-  void tapShopItem(int kind, int index);
-  void openBuyWin(int kind, int index);
-  void closeBuyWin();
-  void tapBuy(engine::Node* sender);
-  void tapNotBuy(engine::Node* sender);
-  void closeNoMoneyWin();
-  void tapNoMoneyClose(engine::Node* sender);
-
-  Shop shop;  // the shop, buy and no-money windows (progress/shop.h)
 
   // ===== online: server requests, server-date bonuses, rewards, sharing (online/) =====
   // The classes stand at the end: Online, Rewards, Sharing.
@@ -199,8 +137,9 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   // ===== the subsystems as classes =====
   // Each is built in the constructor with a Context of references to only what it uses,
   // after every member it is handed (they stand above) and after the subsystems it calls;
-  // a class handed to another as its hooks (the tour to feeding) is built before it.
+  // a class handed to another as its hooks (the level-up, the tour) is built before it.
   Items items;            // gimmicks, decorations, signboards, the reception (items/items.h)
+  LevelUp levelUp;        // the level-up window and the level-up that waits (progress/level_up.h)
   MoneyExp moneyExp;      // money, EXP and the level (progress/money_exp.h)
   Tour tour;              // the first-run tour: its step, pages and arrow (progress/tour.h)
   Feeding feeding;        // the food held and the feeding windows (items/feeding.h)
@@ -209,6 +148,8 @@ class GameScene : public engine::Layer, public LevelUpHooks {
   Online online;    // the server's answers and date, the timers, the away bonus (online/online.h)
   Rewards rewards;  // the shop's other items and their rewards (online/rewards.h)
   Sharing sharing;  // the tweets and the maker's page (online/sharing.h)
+  MenuWindow menuWindow;  // the menu window and the sound switch (progress/menu_window.h)
+  Shop shop;              // the shop, its tabs, the buy and no-money windows (progress/shop.h)
 };
 
 }  // namespace neko

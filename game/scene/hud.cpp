@@ -87,9 +87,8 @@ struct HudColumn {
 HudColumn makeHudButtons(GameScene& g) {
   HudColumn column;
   column.barY = g.hud.menuBack->getPositionY();
-  auto item = engine::MenuItemImage::create(
-      "back/ButtonMenu.png", "back/ButtonMenu_Push.png", [&g](engine::Node* s) { g.tapMenu(s); },
-      "tapMenu");
+  auto item = engine::MenuItemImage::create("back/ButtonMenu.png", "back/ButtonMenu_Push.png",
+                                            NEKO_TAP_ON(g.menuWindow, tapMenu));
   item->setPosition(item->getContentSize().width / 2 + 15, column.barY);
   const engine::Vec2 itemPos = item->getPosition();
   const float itemW = item->getContentSize().width;

@@ -73,7 +73,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touchList) {
     }
     if (menuWindow.soundSwitch != nullptr && menuWindow.soundSwitch->isVisible() &&
         touches(menuWindow.soundSwitch, touch) && !flags.newNekoWinOpen) {
-      switchSound();
+      menuWindow.switchSound();
       return;
     }
   }

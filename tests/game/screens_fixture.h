@@ -32,7 +32,7 @@ class Screens : public Windows {
 
     openMenuNow();
     visit("menu");
-    g->closeMenu();
+    g->menuWindow.closeMenu();
 
     g->catWindows.openZukanWin();
     run(kPopIn);
@@ -50,9 +50,9 @@ class Screens : public Windows {
     g->catWindows.closeNewNekoWin();
 
     for (int tab = 0; tab < 4; ++tab) {
-      g->shopItemVisible(false);
+      g->shop.shopItemVisible(false);
       g->shop.shopTab = tab;
-      g->openShopMenu();
+      g->shop.openShopMenu();
       visit("shop tab " + std::to_string(tab));
     }
     // The other items cooling down, with the longest countdowns.
@@ -64,15 +64,15 @@ class Screens : public Windows {
       g->rewards.sonotaTimeLabel[i]->setVisible(true);
     }
     visit("shop tab 3 cooling down");
-    g->closeShopMenu();
+    g->shop.closeShopMenu();
 
     const int items[] = {6, 6, 3, 1};
     for (int kind = 0; kind < 4; ++kind) {
       for (int i = 0; i < items[kind]; ++i) {
-        g->openBuyWin(kind, i);
+        g->shop.openBuyWin(kind, i);
         run(kPopIn);
         visit("buy window " + std::to_string(kind) + std::to_string(i));
-        g->closeBuyWin();
+        g->shop.closeBuyWin();
       }
     }
 
@@ -90,11 +90,11 @@ class Screens : public Windows {
 
     g->moneyExp.oldHyobanLevel = 98;
     g->moneyExp.hyobanLevel = 99;
-    g->openLevelUp();
+    g->levelUp.openLevelUp();
     run(kPopIn);
     visit("level-up");
     g->flags.tapLock = false;
-    g->tapLevelUpClose(nullptr);
+    g->levelUp.tapLevelUpClose(nullptr);
   }
 };
 

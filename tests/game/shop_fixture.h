@@ -33,7 +33,7 @@ class Shop : public progress_test::GameWith {
   void openShop(GameScene* g) {
     g->flags.windowOpen = true;
     g->hud.winMask->setVisible(true);
-    g->tapShop(nullptr);
+    g->shop.tapShop(nullptr);
   }
 
   // Sprites of the scene showing this picture.

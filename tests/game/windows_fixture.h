@@ -51,7 +51,7 @@ class Windows : public progress_test::GameWith {
 
   // Opens the menu with its button and lets it pop in.
   void openMenuNow() {
-    game_->tapMenu(nullptr);
+    game_->menuWindow.tapMenu(nullptr);
     run(kPopIn);
   }
 

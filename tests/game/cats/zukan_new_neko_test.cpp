@@ -189,8 +189,8 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   EXPECT_EQ(soundPaths(e), (std::vector<std::string>{"sound/Levelup.ogg", "sound/Button.ogg"}));
   for (const Json& m : ofType(e, "music")) EXPECT_NE(m.value("action", ""), "play") << m;
   run(kPopIn);
-  g->tapLevelUpClose(nullptr);
-  g->openPendingLevelUp();
+  g->levelUp.tapLevelUpClose(nullptr);
+  g->levelUp.openPendingLevelUp();
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible()) << "not shown a second time";
 
   // Over the open menu: the level-up waits for the menu's close; the music comes back.
@@ -203,7 +203,7 @@ TEST_F(Windows, AWaitingLevelUpOpensAtTheCloseUnlessAnotherWindowIsOpen) {
   EXPECT_TRUE(g->flags.levelUpPending);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(musicPlaying());
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
 }

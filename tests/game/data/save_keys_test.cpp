@@ -68,7 +68,7 @@ TEST_F(FullSave, AGamePlayedThroughEveryFeatureHoldsExactlyTheTablesKeys) {
   for (int i = 0; i < neko::kSousyokuKinds; ++i) g->items.setSousyokuInfo(i);
   for (int i = 0; i < neko::kKanbanKinds; ++i) g->items.setKanbanInfo(i);
   for (int k = 0; k < neko::kNekoKinds; ++k) g->cats.setNekoOn(k);
-  g->switchSound();
+  g->menuWindow.switchSound();
   g->moneyExp.addExpPoint(100000);
   g->rewards.serverDT = "20240501";
   g->rewards.serverTM = "120000";

@@ -49,11 +49,11 @@ TEST_F(Shop, TheBestOwnedSignboardShowsAndCountsAlone) {
   // Buying the lower signboard 1 leaves signboard 2 on show and the bonus as it was.
   g->moneyExp.money = 300000;
   g->flags.windowOpen = true;
-  g->tapShop(nullptr);
-  g->tapKanban(nullptr);
-  g->tapShopCard(2, 1);
+  g->shop.tapShop(nullptr);
+  g->shop.tapKanban(nullptr);
+  g->shop.tapShopCard(2, 1);
   run(kPopIn);
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
   EXPECT_EQ(g->items.kanbanFlg[1], 1);
   EXPECT_EQ(signboard(*g)->getImageFile(), "Sousyoku/Kanban03.png");
   EXPECT_EQ(signboards(*g), 1);
@@ -87,18 +87,19 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   GameScene* g = play({{"MONEY", 10'000'000}});
   ASSERT_NE(g, nullptr);
   g->flags.windowOpen = true;
-  g->tapShop(nullptr);
+  g->shop.tapShop(nullptr);
   const struct {
-    void (GameScene::*tab)(engine::Node*);
+    void (neko::Shop::*tab)(engine::Node*);
     int kind;
     int item;
-  } buys[] = {
-      {&GameScene::tapSikake, 0, 2}, {&GameScene::tapKazari, 1, 4}, {&GameScene::tapKanban, 2, 0}};
+  } buys[] = {{&neko::Shop::tapSikake, 0, 2},
+              {&neko::Shop::tapKazari, 1, 4},
+              {&neko::Shop::tapKanban, 2, 0}};
   for (const auto& b : buys) {
-    (g->*b.tab)(nullptr);
-    g->tapShopCard(b.kind, b.item);
+    (g->shop.*b.tab)(nullptr);
+    g->shop.tapShopCard(b.kind, b.item);
     run(kPopIn);
-    g->tapBuy(nullptr);
+    g->shop.tapBuy(nullptr);
   }
   const int money = g->moneyExp.money;
   ASSERT_EQ(money, 10'000'000 - 20000 - 1000000 - 55000);
@@ -116,9 +117,9 @@ TEST_F(Shop, PurchasesSurviveARestart) {
   EXPECT_FLOAT_EQ(g->moneyExp.plusExpPoint, 25 + 50);
   // Their stamps show in the shop.
   g->flags.windowOpen = true;
-  g->tapShop(nullptr);
+  g->shop.tapShop(nullptr);
   EXPECT_TRUE(g->shop.sikakeSumi[2]->isVisible());
-  g->tapKazari(nullptr);
+  g->shop.tapKazari(nullptr);
   EXPECT_TRUE(g->shop.sousyokuSumi[4]->isVisible());
 }
 

@@ -170,7 +170,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->flags.windowOpen) << "the level-up window stands";
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->flags.windowOpen);
 
   // Over the open menu: the menu keeps its mask and windowOpen.
@@ -182,7 +182,7 @@ TEST_F(Online, TheAwayBonusCloseOpensAWaitingLevelUpAndLeavesAWindowBeneath) {
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->hud.winMask->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_FALSE(g->flags.windowOpen);
 }
 
@@ -198,7 +198,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   dateAnswerAfter(600);
   run(kPopIn);
   ASSERT_TRUE(g->online.foreMWin->isVisible());
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   dateAnswerAfter(1200);
   run(kPopIn);
   ASSERT_TRUE(g->online.foreMWin->isVisible());
@@ -206,7 +206,7 @@ TEST_F(Online, TheAwayBonusOutlivingTheWindowBeneathLeavesNothingOpen) {
   EXPECT_FALSE(g->online.foreMWin->isVisible());
   EXPECT_FALSE(g->hud.winMask->isVisible());
   EXPECT_FALSE(g->flags.windowOpen);
-  g->tapMenu(nullptr);
+  g->menuWindow.tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "the menu button works again";
 }
 
@@ -289,8 +289,8 @@ TEST_F(Online, ACooldownFoundOverLeavesNoCoverOnTheOpenTab) {
   g->online.noDateFlg = false;
   g->online.insentD1Sec = 500;
   g->flags.windowOpen = true;
-  g->tapShop(nullptr);
-  g->tapSonota(nullptr);
+  g->shop.tapShop(nullptr);
+  g->shop.tapSonota(nullptr);
   frame();
   ASSERT_TRUE(g->rewards.sonotaCover[1]->isVisible());
   ASSERT_TRUE(g->rewards.sonotaTimeLabel[1]->isVisible());

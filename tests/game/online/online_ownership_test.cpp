@@ -48,8 +48,8 @@ TEST_F(Online, ARewardDateAnswerForAReplacedSceneIsDroppedUnrun) {
   ASSERT_NE(g, nullptr);
   g->flags.windowOpen = true;
   g->hud.winMask->setVisible(true);
-  g->tapShop(nullptr);
-  g->tapSonota(nullptr);
+  g->shop.tapShop(nullptr);
+  g->shop.tapSonota(nullptr);
   g->rewards.tapSonotaItem(1);  // the speed-up flyer
   run(kPopIn);
   ASSERT_TRUE(g->rewards.dougaYesBtn->isVisible());

@@ -239,7 +239,7 @@ TEST_F(Online, TheBannerImageBecomesOneHiddenSpriteAtTheTopShownWithTheMenu) {
   // replaces the old one: one banner in the scene.
   openMenuNow();
   EXPECT_TRUE(g->online.bannerSprite->isVisible());
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_FALSE(g->online.bannerSprite->isVisible());
   EXPECT_FALSE(g->online.bannerDone);
   frame();

@@ -32,8 +32,8 @@ class Rewards : public Online {
     EXPECT_FALSE(g->online.noDateFlg);
     g->flags.windowOpen = true;
     g->hud.winMask->setVisible(true);
-    g->tapShop(nullptr);
-    g->tapSonota(nullptr);
+    g->shop.tapShop(nullptr);
+    g->shop.tapSonota(nullptr);
     allEvents();
     return g;
   }

@@ -55,7 +55,7 @@ TEST_F(Windows, TheMenuTweetSavesThePictureAndOpensTheComposerASecondLater) {
   EXPECT_EQ(soundPaths(e), std::vector<std::string>{"sound/Button.ogg"});
   EXPECT_TRUE(tweets(e).empty());
 
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible()) << "taps wait for the composer";
   run(0.95);
   EXPECT_TRUE(tweets(allEvents()).empty());
@@ -90,7 +90,7 @@ TEST_F(Windows, AMenuTweetWhosePictureCannotBeSavedEndsQuietly) {
   run(1.5);
   EXPECT_TRUE(tweets(allEvents()).empty());
   files.setWritablePath(before);
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible()) << "the menu answers again";
 }
 

@@ -133,7 +133,7 @@ TEST_F(Windows, TheMenuButtonWaitsForBlockingFlagsAndTheBanner) {
     bool& flag = c.flag(*g);
     const bool before = flag;
     flag = c.value;
-    g->tapMenu(nullptr);
+    g->menuWindow.tapMenu(nullptr);
     EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
     flag = before;
@@ -149,7 +149,7 @@ TEST_F(Windows, TheCloseButtonWaitsForBlockingFlags) {
        {&neko::SceneFlags::newNekoWinOpen, &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg,
         &neko::SceneFlags::dougaPlaying}) {
     g->flags.*flag = true;
-    g->tapMenuClose(nullptr);
+    g->menuWindow.tapMenuClose(nullptr);
     EXPECT_TRUE(menuShown(*g));
     EXPECT_TRUE(g->flags.windowOpen);
     EXPECT_TRUE(soundPaths(allEvents()).empty());
@@ -168,7 +168,7 @@ TEST_F(Windows, ALevelUpReachedWithTheMenuOpenIsShownWhenItCloses) {
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
   allEvents();
 
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   EXPECT_TRUE(g->hud.winMask->isVisible());
@@ -189,7 +189,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
   };
   const Case cases[] = {
       {"menu", 2, [this](GameScene&) { openMenuNow(); },
-       [](GameScene& g) { g.tapMenuClose(nullptr); }},
+       [](GameScene& g) { g.menuWindow.tapMenuClose(nullptr); }},
       {"new-cat window", 2,
        [](GameScene& g) {
          g.flags.newNekoWinOpen = true;
@@ -244,7 +244,7 @@ TEST_F(Windows, AWaitedLevelUpKeepsTheBoardAndTheMenuButtonBeneathIt) {
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
     EXPECT_TRUE(soundPaths(allEvents()).empty());
 
-    g->tapLevelUpClose(nullptr);
+    g->levelUp.tapLevelUpClose(nullptr);
     EXPECT_FALSE(g->flags.windowOpen);
     tap(centre(gimmick));
     EXPECT_TRUE(g->feeding.esaWin->isVisible()) << "the board answers again";
@@ -271,14 +271,14 @@ TEST_F(Windows, TheSoundSwitchSilencesEverythingAndSurvivesARestart) {
   EXPECT_TRUE(menuShown(*g)) << "the menu stays open";
 
   // Every effect and the music stay off: the menu, the new-cat window, a level-up.
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   g->flags.newNekoWinOpen = true;
   g->catWindows.openNewNekoWin(2);
   run(kPopIn);
   g->catWindows.tapNewNekoClose(nullptr);
   g->moneyExp.addExpPoint(g->moneyExp.expNeeded(g->moneyExp.hyobanLevel));
   run(kPopIn);
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   g->sound.soundPlay("sound/Money.ogg");
   e = allEvents();
   EXPECT_TRUE(soundPaths(e).empty());
@@ -356,13 +356,13 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   ASSERT_NE(g, nullptr);
   g->flags.tutorialFlg = true;
   g->tour.tutorialStep = 5;
-  g->tapMenu(nullptr);
+  g->menuWindow.tapMenu(nullptr);
   EXPECT_FALSE(g->menuWindow.menuWin->isVisible());
   EXPECT_EQ(g->tour.tutorialStep, 5);
 
   g->tour.tutorialStep = 6;
   g->hud.menuBtnMenu->setLocalZOrder(53);
-  g->tapMenu(nullptr);
+  g->menuWindow.tapMenu(nullptr);
   EXPECT_TRUE(g->menuWindow.menuWin->isVisible());
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_EQ(g->tour.tutorialStep, 7);
@@ -370,7 +370,7 @@ TEST_F(Windows, DuringTheTourTheMenuOpensOnlyAtItsStep) {
   EXPECT_EQ(g->hud.menuBtnMenu->getLocalZOrder(), neko::z::kHud);
 
   run(kPopIn);
-  g->tapMenuClose(nullptr);
+  g->menuWindow.tapMenuClose(nullptr);
   EXPECT_TRUE(menuShown(*g)) << "the tour keeps the menu open";
 }
 

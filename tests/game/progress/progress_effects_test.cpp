@@ -150,7 +150,7 @@ TEST_F(GameWith, ConfettiMayFallLeftOfTheScreen) {
   engine::Director& d = engine::Director::getInstance();
   random.seed(seed);
   const double born = d.now();
-  g->createKamihubuki();
+  g->levelUp.createKamihubuki();
   engine::Node* piece = childrenAtZ(*g, 5000).back();
   EXPECT_FLOAT_EQ(piece->getPositionX(), startX);
 

@@ -223,14 +223,14 @@ TEST_F(GameWith, ASecondLevelUpWhileTheWindowStandsWaitsForItsClose) {
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "2");  // still the first level-up
 
   // Closing the first shows the second at once, not at some later window's close.
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->flags.windowOpen);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
   run(0.2);
   EXPECT_EQ(g->levelUp.levelUpLabel[0]->getString(), "2");
   EXPECT_EQ(g->levelUp.levelUpLabel[1]->getString(), "3");
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->levelUp.levelUpAnime->isVisible());
 }
@@ -242,7 +242,7 @@ TEST_F(GameWith, ClosingTheLevelUpWindow) {
   run(0.2);
   allEvents();
 
-  g->tapLevelUpClose(nullptr);
+  g->levelUp.tapLevelUpClose(nullptr);
 
   EXPECT_FALSE(g->flags.windowOpen);
   EXPECT_FALSE(g->flags.tapLock);
@@ -287,7 +287,7 @@ TEST_F(GameWith, CloseHandlerWaitsForBlockingFlags) {
   for (bool neko::SceneFlags::*flag : {&neko::SceneFlags::newNekoWinOpen,
                                        &neko::SceneFlags::tapLock, &neko::SceneFlags::busyFlg}) {
     g->flags.*flag = true;
-    g->tapLevelUpClose(nullptr);
+    g->levelUp.tapLevelUpClose(nullptr);
     EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());
     g->flags.*flag = false;
   }

@@ -27,7 +27,7 @@ TEST_F(SaveBatch, APurchaseTappedIsOneCommitOfMoneyAndItem) {
   GameScene* g = play({{"MONEY", 10000}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapShopCard(0, 1);  // the second gimmick, 4500
+  g->shop.tapShopCard(0, 1);  // the second gimmick, 4500
   run(progress_test::kPopIn);
   engine::KeyValueStore& store = engine::Director::getInstance().store();
   const uint64_t before = store.commits();

@@ -70,7 +70,7 @@ TEST_F(Shop, WithoutAServerDateTheRewardsAreUnavailable) {
   ASSERT_TRUE(g->online.noDateFlg);
   EXPECT_EQ(g->online.reviewDone, 1);
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
   EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible());
   for (size_t i = 1; i <= 4; ++i) {
@@ -80,7 +80,7 @@ TEST_F(Shop, WithoutAServerDateTheRewardsAreUnavailable) {
   }
 
   // Leaving the tab hides every item and overlay.
-  g->tapSikake(nullptr);
+  g->shop.tapSikake(nullptr);
   for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(g->rewards.sonotaItem[i]->isVisible()) << i;
   for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible()) << i;
 }
@@ -93,7 +93,7 @@ TEST_F(Shop, WithADateRunningCooldownsShowTheirCoverAndTime) {
   g->online.insentD2Sec = 3600;
   g->online.insentT1Sec = 0.05;
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   for (size_t i = 0; i <= 4; ++i) EXPECT_TRUE(g->rewards.sonotaItem[i]->isVisible()) << i;
   EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible()) << "the review offer was used";
   EXPECT_TRUE(g->rewards.sonotaCover[2]->isVisible());
@@ -119,7 +119,7 @@ TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   ASSERT_NE(g, nullptr);
   g->online.noDateFlg = false;
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   ASSERT_TRUE(g->rewards.sonotaItem[1]->isVisible());
 
   g->online.setNoDate();
@@ -147,7 +147,7 @@ TEST_F(Shop, TheDateStateRefreshesTheTabOnlyWhileItShows) {
   }
 
   // Another tab showing: nothing of the other items appears.
-  g->tapSikake(nullptr);
+  g->shop.tapSikake(nullptr);
   g->online.setNoDate();
   for (size_t i = 1; i <= 4; ++i) EXPECT_FALSE(g->rewards.sonotaNg[i]->isVisible()) << i;
   EXPECT_FALSE(g->rewards.sonotaItem[0]->isVisible());
@@ -157,7 +157,7 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   GameScene* g = play({{"MONEY", 499}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   allEvents();
   g->rewards.tapSonotaItem(0);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
@@ -167,12 +167,12 @@ TEST_F(Shop, TheFoodPackGoesThroughTheBuyWindow) {
   run(kPopIn);
 
   // 499 is one short: the no-money window over the other-items tab.
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
   EXPECT_TRUE(g->shop.noMoneyWin->isVisible());
   EXPECT_EQ(g->feeding.esaCnt, 0);
   EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
   run(kPopIn);
-  g->tapNoMoneyClose(nullptr);
+  g->shop.tapNoMoneyClose(nullptr);
   EXPECT_EQ(g->shop.shopTab, 3);
   EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
 }
@@ -185,7 +185,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->online.reviewDone, 0);
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   ASSERT_TRUE(g->rewards.sonotaItem[5]->isVisible());
   allEvents();
 
@@ -217,7 +217,7 @@ TEST_F(Shop, TheReviewOfferOpensTheStorePageOwesAPresentAndIsGoneForGood) {
   EXPECT_EQ(g->online.reviewDone, 1);
   EXPECT_EQ(server.count("/getRevFlg.php"), 0) << "no flag request once reviewed";
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   EXPECT_TRUE(g->rewards.sonotaItem[0]->isVisible());
   EXPECT_FALSE(g->rewards.sonotaItem[5]->isVisible());
 }
@@ -230,7 +230,7 @@ TEST_F(Shop, TheReviewOfferShowsAWaitingLevelUpAsAnOpenWindow) {
   openShop(g);
   g->moneyExp.addExpPoint(150);
   ASSERT_TRUE(g->flags.levelUpPending);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   g->rewards.tapSonotaItem(5);
   EXPECT_FALSE(g->flags.levelUpPending);
   EXPECT_TRUE(g->levelUp.levelUpAnime->isVisible());

@@ -131,16 +131,16 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
   ASSERT_NE(g, nullptr);
   openShop(g);
   const struct {
-    void (GameScene::*tap)(engine::Node*);
+    void (neko::Shop::*tap)(engine::Node*);
     int tab;
     const engine::Sprite* stamp;
-  } steps[] = {{&GameScene::tapKazari, 1, g->shop.sousyokuSumi[2]},
-               {&GameScene::tapKanban, 2, g->shop.kanbanSumi[1]},
-               {&GameScene::tapSonota, 3, nullptr},
-               {&GameScene::tapSikake, 0, g->shop.sikakeSumi[0]}};
+  } steps[] = {{&neko::Shop::tapKazari, 1, g->shop.sousyokuSumi[2]},
+               {&neko::Shop::tapKanban, 2, g->shop.kanbanSumi[1]},
+               {&neko::Shop::tapSonota, 3, nullptr},
+               {&neko::Shop::tapSikake, 0, g->shop.sikakeSumi[0]}};
   for (const auto& step : steps) {
     allEvents();
-    (g->*step.tap)(nullptr);
+    (g->shop.*step.tap)(nullptr);
     EXPECT_EQ(g->shop.shopTab, step.tab);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(visibleCards(*g, k), k == step.tab ? (k == 2 ? 3 : 6) : 0)
@@ -162,7 +162,7 @@ TEST_F(Shop, ATabHidesThePreviousTabsCardsAndStampsAndComesToTheFront) {
 // One purchase of each kind with exactly the price in hand.
 struct Purchase {
   const char* name;
-  void (GameScene::*tab)(engine::Node*);
+  void (neko::Shop::*tab)(engine::Node*);
   int kind;
   int index;
   int price;
@@ -179,10 +179,10 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   clearVisitors();
   const float bonusBefore = g->moneyExp.plusExpPoint;
   openShop(g);
-  (g->*p.tab)(nullptr);
+  (g->shop.*p.tab)(nullptr);
   allEvents();
 
-  g->tapShopCard(p.kind, p.index);
+  g->shop.tapShopCard(p.kind, p.index);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_EQ(g->shop.buyKind, p.kind);
   EXPECT_EQ(g->shop.buyIndex, p.index);
@@ -195,7 +195,7 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
   EXPECT_TRUE(buyWindowShown(*g));
   EXPECT_EQ(sounds(), std::vector<std::string>{"sound/Button.ogg"});
 
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
   EXPECT_EQ(g->moneyExp.money, 0);
   EXPECT_EQ(saved("MONEY"), 0);
   EXPECT_EQ(saved(p.key), 1);
@@ -259,23 +259,23 @@ TEST_P(Buying, ExactlyThePriceBuysLeavesNothingAndBuildsTheItemAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     EachKind, Buying,
     ::testing::Values(
-        Purchase{"FirstGimmick", &GameScene::tapSikake, 0, 0, 150, "S0SIKAKE0"},
-        Purchase{"LastGimmick", &GameScene::tapSikake, 0, 5, 1400000, "S0SIKAKE5"},
-        Purchase{"SevenCellDecoration", &GameScene::tapKazari, 1, 0, 300, "S0SOUSYOKU0"},
-        Purchase{"TwoCellDecoration", &GameScene::tapKazari, 1, 5, 2000000, "S0SOUSYOKU5"},
-        Purchase{"MiddleSignboard", &GameScene::tapKanban, 2, 1, 300000, "S0KANBAN1"}),
+        Purchase{"FirstGimmick", &neko::Shop::tapSikake, 0, 0, 150, "S0SIKAKE0"},
+        Purchase{"LastGimmick", &neko::Shop::tapSikake, 0, 5, 1400000, "S0SIKAKE5"},
+        Purchase{"SevenCellDecoration", &neko::Shop::tapKazari, 1, 0, 300, "S0SOUSYOKU0"},
+        Purchase{"TwoCellDecoration", &neko::Shop::tapKazari, 1, 5, 2000000, "S0SOUSYOKU5"},
+        Purchase{"MiddleSignboard", &neko::Shop::tapKanban, 2, 1, 300000, "S0KANBAN1"}),
     [](const ::testing::TestParamInfo<Purchase>& p) { return std::string(p.param.name); });
 
 TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   GameScene* g = play({{"MONEY", 299}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapKazari(nullptr);
-  g->tapShopCard(1, 0);
+  g->shop.tapKazari(nullptr);
+  g->shop.tapShopCard(1, 0);
   run(kPopIn);
   allEvents();
 
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
   EXPECT_EQ(g->moneyExp.money, 299);
   EXPECT_EQ(saved("MONEY"), 299);
   EXPECT_EQ(g->items.sousyokuFlg[0], 0);
@@ -294,7 +294,7 @@ TEST_F(Shop, TooLittleMoneyShowsTheNoMoneyWindowOverTheSameTab) {
   EXPECT_FLOAT_EQ(g->shop.noMoneyWin->getScale(), 1);
   EXPECT_TRUE(g->shop.noMoneyCloseMenu->isVisible());
 
-  g->tapNoMoneyClose(nullptr);
+  g->shop.tapNoMoneyClose(nullptr);
   EXPECT_FALSE(g->shop.noMoneyWin->isVisible());
   EXPECT_FALSE(g->shop.noMoneyCloseMenu->isVisible());
   EXPECT_EQ(g->shop.shopTab, 1);
@@ -310,17 +310,17 @@ TEST_F(Shop, TheShopsButtonsWaitWhileTheNoMoneyWindowStands) {
   GameScene* g = play({{"MONEY", 100}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapShopCard(0, 0);
+  g->shop.tapShopCard(0, 0);
   run(kPopIn);
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
   run(kPopIn);
   ASSERT_TRUE(g->shop.noMoneyCloseMenu->isVisible());
   allEvents();
 
-  g->tapShopCard(0, 1);
-  g->tapKanban(nullptr);
-  g->tapShopClose(nullptr);
-  g->tapShop(nullptr);
+  g->shop.tapShopCard(0, 1);
+  g->shop.tapKanban(nullptr);
+  g->shop.tapShopClose(nullptr);
+  g->shop.tapShop(nullptr);
   g->rewards.tapSonotaItem(0);
   g->rewards.tapSonotaItem(5);
   EXPECT_TRUE(buyWindowHidden(*g));
@@ -356,7 +356,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   GameScene* g = play({{"MONEY", 800}, {"ESA", c.before}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapSonota(nullptr);
+  g->shop.tapSonota(nullptr);
   allEvents();
   g->rewards.tapSonotaItem(0);
   if (c.refused) {
@@ -365,7 +365,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
     EXPECT_TRUE(sounds().empty());
     g->shop.buyKind = 3;  // and a buy of the pack that reached the window anyway charges nothing
     g->shop.buyIndex = 0;
-    g->tapBuy(nullptr);
+    g->shop.tapBuy(nullptr);
     EXPECT_EQ(g->feeding.esaCnt, c.after);
     EXPECT_EQ(g->moneyExp.money, 800);
     EXPECT_EQ(saved("MONEY"), 800);
@@ -375,7 +375,7 @@ TEST_P(FoodPack, AddsTenUpTo99AndCosts500) {
   EXPECT_EQ(g->shop.buyIndex, 0);
   EXPECT_EQ(g->shop.buyPict->getImageFile(), "back/Menu/Shop/Buy/Item030.png");
   run(kPopIn);
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
 
   EXPECT_EQ(g->feeding.esaCnt, c.after);
   EXPECT_EQ(saved("ESA"), c.after);
@@ -401,15 +401,16 @@ TEST_F(Shop, ASoldItemDoesNothingAndPlaysNothing) {
   ASSERT_NE(g, nullptr);
   openShop(g);
   const struct {
-    void (GameScene::*tab)(engine::Node*);
+    void (neko::Shop::*tab)(engine::Node*);
     int kind;
     int item;
-  } sold[] = {
-      {&GameScene::tapSikake, 0, 3}, {&GameScene::tapKazari, 1, 1}, {&GameScene::tapKanban, 2, 2}};
+  } sold[] = {{&neko::Shop::tapSikake, 0, 3},
+              {&neko::Shop::tapKazari, 1, 1},
+              {&neko::Shop::tapKanban, 2, 2}};
   for (const auto& s : sold) {
-    (g->*s.tab)(nullptr);
+    (g->shop.*s.tab)(nullptr);
     allEvents();
-    g->tapShopCard(s.kind, s.item);
+    g->shop.tapShopCard(s.kind, s.item);
     EXPECT_TRUE(g->shop.shopWin->isVisible());
     EXPECT_FALSE(g->shop.buyWin->isVisible());
     EXPECT_TRUE(sounds().empty());
@@ -422,11 +423,11 @@ TEST_F(Shop, DoNotBuyGoesBackToTheSameTabWithNothingSpent) {
   GameScene* g = play({{"MONEY", 60000}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapKanban(nullptr);
-  g->tapShopCard(2, 0);
+  g->shop.tapKanban(nullptr);
+  g->shop.tapShopCard(2, 0);
   run(kPopIn);
   allEvents();
-  g->tapNotBuy(nullptr);
+  g->shop.tapNotBuy(nullptr);
   EXPECT_TRUE(buyWindowHidden(*g));
   EXPECT_EQ(g->shop.shopTab, 2);
   EXPECT_EQ(visibleCards(*g, 2), 3);
@@ -441,8 +442,8 @@ TEST_F(Shop, ClosingTheBuyWindowWhilePoppingInKeepsItsPartsHidden) {
   GameScene* g = play({{"MONEY", 60000}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapShopCard(0, 1);
-  g->tapNotBuy(nullptr);
+  g->shop.tapShopCard(0, 1);
+  g->shop.tapNotBuy(nullptr);
   run(kPopIn);
   EXPECT_TRUE(buyWindowHidden(*g));
 }
@@ -472,11 +473,11 @@ TEST_P(Guards, ShopButtonsDoNothing) {
   allEvents();
   flag(*g, GetParam()) = true;
 
-  g->tapShop(nullptr);
-  g->tapKazari(nullptr);
-  g->tapShopCard(0, 0);
-  g->tapShopCard(0, 2);
-  g->tapShopClose(nullptr);
+  g->shop.tapShop(nullptr);
+  g->shop.tapKazari(nullptr);
+  g->shop.tapShopCard(0, 0);
+  g->shop.tapShopCard(0, 2);
+  g->shop.tapShopClose(nullptr);
   g->rewards.tapSonotaItem(0);
   g->rewards.tapSonotaItem(5);
   EXPECT_EQ(g->shop.shopTab, 0);
@@ -492,12 +493,12 @@ TEST_P(Guards, BuyWindowButtonsDoNothing) {
   GameScene* g = play({{"MONEY", 10'000'000}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapShopCard(0, 0);
+  g->shop.tapShopCard(0, 0);
   run(kPopIn);
   allEvents();
   flag(*g, GetParam()) = true;
-  g->tapBuy(nullptr);
-  g->tapNotBuy(nullptr);
+  g->shop.tapBuy(nullptr);
+  g->shop.tapNotBuy(nullptr);
   if (GetParam() == Flag::Douga) {
     EXPECT_EQ(g->items.sikakeFlg[0], 1);
   } else {
@@ -521,39 +522,39 @@ TEST_F(Shop, TheTourTakesOnlyTheButtonsOfItsSteps) {
 
   // The shop button acts at step 10 only.
   g->tour.tutorialStep = 9;
-  g->tapShop(nullptr);
+  g->shop.tapShop(nullptr);
   EXPECT_FALSE(g->shop.shopWin->isVisible());
   EXPECT_EQ(g->tour.tutorialStep, 9);
   g->tour.tutorialStep = 10;
   g->shop.shopTab = 2;
-  g->tapShop(nullptr);
+  g->shop.tapShop(nullptr);
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_EQ(g->shop.shopTab, 0);
   EXPECT_EQ(g->tour.tutorialStep, 11);
   EXPECT_FALSE(g->tour.tutorialWaitFlg);
 
   // Tabs, the close button and the other gimmicks are the tour's.
-  g->tapKazari(nullptr);
-  g->tapShopClose(nullptr);
-  g->tapShopCard(0, 1);
+  g->shop.tapKazari(nullptr);
+  g->shop.tapShopClose(nullptr);
+  g->shop.tapShopCard(0, 1);
   EXPECT_EQ(g->shop.shopTab, 0);
   EXPECT_TRUE(g->shop.shopWin->isVisible());
   EXPECT_FALSE(g->shop.buyWin->isVisible());
 
   // The first gimmick acts at step 14 only, and moves the tour on.
   g->tour.tutorialStep = 13;
-  g->tapShopCard(0, 0);
+  g->shop.tapShopCard(0, 0);
   EXPECT_FALSE(g->shop.buyWin->isVisible());
   g->tour.tutorialStep = 14;
-  g->tapShopCard(0, 0);
+  g->shop.tapShopCard(0, 0);
   EXPECT_TRUE(g->shop.buyWin->isVisible());
   EXPECT_EQ(g->tour.tutorialStep, 15);
   run(kPopIn);
 
   // Not buying is no way on; buying is, and the shop stays closed.
-  g->tapNotBuy(nullptr);
+  g->shop.tapNotBuy(nullptr);
   EXPECT_TRUE(buyWindowShown(*g));
-  g->tapBuy(nullptr);
+  g->shop.tapBuy(nullptr);
   EXPECT_EQ(g->items.sikakeFlg[0], 1);
   EXPECT_EQ(g->moneyExp.money, 850);
   EXPECT_FALSE(g->shop.shopWin->isVisible());

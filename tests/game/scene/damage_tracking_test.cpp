@@ -46,13 +46,13 @@ TEST_F(DamageTracking, FramesDrawnWhereTheyChangedEqualFullRedrawsOverAMinuteOfP
     // The script: something else every second or so.
     switch (f % 600) {
       case 30: spawn(); break;
-      case 60: g->openShopMenu(); break;
+      case 60: g->shop.openShopMenu(); break;
       case 120:
-        g->closeShopMenu();
+        g->shop.closeShopMenu();
         g->flags.windowOpen = false;
         break;
-      case 150: g->openLevelUp(); break;
-      case 240: g->tapLevelUpClose(nullptr); break;
+      case 150: g->levelUp.openLevelUp(); break;
+      case 240: g->levelUp.tapLevelUpClose(nullptr); break;
       case 270: g->catWindows.openZukanWin(); break;
       case 330: g->catWindows.closeZukanWin(); break;
       case 360: g->moneyExp.addMoney(25000); break;

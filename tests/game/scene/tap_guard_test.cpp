@@ -21,7 +21,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
   GameScene* g = play({{"MONEY", 150}});
   ASSERT_NE(g, nullptr);
   openShop(g);
-  g->tapShopCard(0, 0);
+  g->shop.tapShopCard(0, 0);
   run(kPopIn);
   ASSERT_TRUE(buyWindowShown(*g));
 
@@ -32,7 +32,7 @@ TEST_F(Shop, TheBuyButtonWaitsForEveryFlagButARewardFlow) {
   for (const Wait& w : waits) {
     SCOPED_TRACE(w.flag);
     g->flags.*w.member = true;
-    g->tapBuy(nullptr);
+    g->shop.tapBuy(nullptr);
     g->flags.*w.member = false;
     EXPECT_EQ(g->items.sikakeFlg[0] == 1, !w.blocks);
     EXPECT_EQ(g->moneyExp.money, w.blocks ? 150 : 0);
