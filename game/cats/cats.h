@@ -18,10 +18,10 @@
 namespace neko {
 
 class CatWindows;
-struct HouseLayout;
-struct Items;
-struct Ledger;
+class Items;
 class MoneyExp;
+struct HouseLayout;
+struct Ledger;
 struct SceneFlags;
 struct SceneGeometry;
 struct Sound;
