@@ -1,16 +1,17 @@
 #pragma once
 // The one game scene: a layer created when the logo ends and kept until the process ends.
-// All game state is public members, grouped below by subsystem; every member starts at 0,
-// false, nullptr or empty. Node members point into the node tree, which owns the nodes.
-// The subsystems as classes stand at the end, each built in the constructor with references
-// to only what it uses.
+// It composes the game: the scene's own pieces first (the shared flags, the geometry, the
+// sound effects, the house layout, the HUD), then the subsystems, each a class of its folder
+// built in the constructor with references to only what it uses. The scene itself keeps
+// creation, the frame update, touches, the back key and the driver's view; every member
+// starts at 0, false, nullptr or empty, and node members point into the node tree, which
+// owns the nodes.
 //
-// Each method is defined in the folder of the subsystem that owns it:
-//   scene/    state, creation, geometry, HUD, frame update, touch input
-//   cats/     catalogue and rarity, visitor spawning, the walk, encyclopedia, new-cat window
-//   items/    gimmicks and hunger, decorations and signboards, reception, feeding
-//   progress/ money, EXP and level, shop, menu and sound, the first-run tour
-//   online/   server requests, server dates and rewards, sharing
+//   scene/    this class, the flags, geometry, HUD, frame update, touch input, draw order
+//   cats/     Cats (catalogue, spawning, the walk), CatWindows (encyclopedia, new-cat window)
+//   items/    Items (gimmicks, decorations, signboards, reception), Feeding
+//   progress/ MoneyExp, LevelUp, MenuWindow (and the sound switch), Shop, Tour
+//   online/   Online (requests, dates, away bonus), Rewards (the fourth tab), Sharing
 #include <array>
 #include <map>
 #include <memory>
