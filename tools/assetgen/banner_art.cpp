@@ -58,12 +58,12 @@ void drawBanner(Canvas& c, Fonts& fonts) {
 bool writeBanner(const std::string& path, Fonts& fonts) {
   Canvas c(kWidth, kHeight);
   drawBanner(c, fonts);
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!encodePng(c.toRGBA8(), c.widthPx(), c.heightPx(), bytes, error)) {
-    std::fprintf(stderr, "assetgen: banner: %s\n", error.c_str());
+  const auto png = encodePng(c.toRGBA8(), c.widthPx(), c.heightPx());
+  if (!png) {
+    std::fprintf(stderr, "assetgen: banner: %s\n", png.why().c_str());
     return false;
   }
+  const std::vector<uint8_t>& bytes = *png;
   const std::filesystem::path file = path;
   {
     std::ifstream in(file, std::ios::binary);

@@ -130,12 +130,12 @@ bool writeContactSheet(const std::string& packDir, const std::string& outFile,
     st.v = VAlign::Top;
     fonts.draw(sheet, label, places[i].x, places[i].y + h + 1, st);
   }
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!encodePng(sheet.toRGBA8(), sheet.widthPx(), sheet.heightPx(), bytes, error)) {
-    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+  const auto png = encodePng(sheet.toRGBA8(), sheet.widthPx(), sheet.heightPx());
+  if (!png) {
+    std::fprintf(stderr, "assetgen: %s\n", png.why().c_str());
     return false;
   }
+  const std::vector<uint8_t>& bytes = *png;
   std::ofstream out(outFile, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

@@ -17,17 +17,17 @@ void appendPage(const ogg_page& page, std::vector<uint8_t>& out) {
 
 namespace {
 
-bool encodeChannels(const std::vector<const std::vector<float>*>& channels, int rate,
-                    uint32_t serial, float quality, std::vector<uint8_t>& out, std::string& error) {
-  out.clear();
+engine::Result<std::vector<uint8_t>> encodeChannels(
+    const std::vector<const std::vector<float>*>& channels, int rate, uint32_t serial,
+    float quality) {
+  std::vector<uint8_t> out;
   size_t length = 0;
   for (const std::vector<float>* c : channels) length = std::max(length, c->size());
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, static_cast<long>(channels.size()), rate, quality) != 0) {
     vorbis_info_clear(&vi);
-    error = "vorbis_encode_init_vbr failed";
-    return false;
+    return engine::Failure{"vorbis_encode_init_vbr failed"};
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
@@ -92,20 +92,20 @@ bool encodeChannels(const std::vector<const std::vector<float>*>& channels, int 
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
-  return true;
+  return out;
 }
 
 }  // namespace
 
-bool encodeOgg(const std::vector<float>& samples, int rate, uint32_t serial,
-               std::vector<uint8_t>& out, std::string& error) {
-  return encodeChannels({&samples}, rate, serial, kOggQuality, out, error);
+engine::Result<std::vector<uint8_t>> encodeOgg(const std::vector<float>& samples, int rate,
+                                               uint32_t serial) {
+  return encodeChannels({&samples}, rate, serial, kOggQuality);
 }
 
-bool encodeOggStereo(const std::vector<float>& left, const std::vector<float>& right, int rate,
-                     uint32_t serial, std::vector<uint8_t>& out, std::string& error,
-                     float quality) {
-  return encodeChannels({&left, &right}, rate, serial, quality, out, error);
+engine::Result<std::vector<uint8_t>> encodeOggStereo(const std::vector<float>& left,
+                                                     const std::vector<float>& right, int rate,
+                                                     uint32_t serial, float quality) {
+  return encodeChannels({&left, &right}, rate, serial, quality);
 }
 
 }  // namespace assetgen

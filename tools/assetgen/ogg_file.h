@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/result.h"
+
 namespace assetgen {
 
 // The pack's Vorbis quality (libvorbisenc's VBR scale, -0.1 .. 1).
 inline constexpr float kOggQuality = 0.4f;
 
-// Samples in -1..1 at `rate` Hz. Returns false (with a message in `error`) on failure.
-bool encodeOgg(const std::vector<float>& samples, int rate, uint32_t serial,
-               std::vector<uint8_t>& out, std::string& error);
+// The Ogg file of samples in -1..1 at `rate` Hz, or why it could not be made.
+engine::Result<std::vector<uint8_t>> encodeOgg(const std::vector<float>& samples, int rate,
+                                               uint32_t serial);
 // Two channels of the same length (the shorter is padded with silence).
-bool encodeOggStereo(const std::vector<float>& left, const std::vector<float>& right, int rate,
-                     uint32_t serial, std::vector<uint8_t>& out, std::string& error,
-                     float quality = kOggQuality);
+engine::Result<std::vector<uint8_t>> encodeOggStereo(const std::vector<float>& left,
+                                                     const std::vector<float>& right, int rate,
+                                                     uint32_t serial, float quality = kOggQuality);
 
 }  // namespace assetgen

@@ -93,10 +93,9 @@ void Pack::write(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 void Pack::png(const std::string& path, const Canvas& canvas) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!encodePng(canvas.toRGBA8(), canvas.widthPx(), canvas.heightPx(), bytes, error)) {
-    fail(path + ": " + error);
+  const auto bytes = encodePng(canvas.toRGBA8(), canvas.widthPx(), canvas.heightPx());
+  if (!bytes) {
+    fail(path + ": " + bytes.why());
     return;
   }
   {
@@ -104,16 +103,18 @@ void Pack::png(const std::string& path, const Canvas& canvas) {
     pictures_[path] =
         Vec2{static_cast<float>(canvas.widthPoints()), static_cast<float>(canvas.heightPoints())};
   }
-  write(path, bytes);
+  write(path, *bytes);
 }
 
 void Pack::finePng(const std::string& path, const Canvas& canvas, int fineness) {
-  std::vector<uint8_t> bytes;
-  std::string error;
+  if (fineness < 1) {
+    fail(path + ": bad fineness");
+    return;
+  }
   const float perPoint = Canvas::kScale * static_cast<float>(fineness);
-  if (fineness < 1 ||
-      !encodePng(canvas.toRGBA8(), canvas.widthPx(), canvas.heightPx(), bytes, error, perPoint)) {
-    fail(path + ": " + (fineness < 1 ? std::string("bad fineness") : error));
+  const auto bytes = encodePng(canvas.toRGBA8(), canvas.widthPx(), canvas.heightPx(), perPoint);
+  if (!bytes) {
+    fail(path + ": " + bytes.why());
     return;
   }
   {
@@ -122,7 +123,7 @@ void Pack::finePng(const std::string& path, const Canvas& canvas, int fineness) 
         Vec2{static_cast<float>(canvas.widthPoints()) / static_cast<float>(fineness),
              static_cast<float>(canvas.heightPoints()) / static_cast<float>(fineness)};
   }
-  write(path, bytes);
+  write(path, *bytes);
 }
 
 void Pack::json(const std::string& path, const nlohmann::json& doc) {
@@ -131,24 +132,22 @@ void Pack::json(const std::string& path, const nlohmann::json& doc) {
 }
 
 void Pack::ogg(const std::string& path, const std::vector<float>& samples, int rate) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!encodeOgg(samples, rate, serialFor(path), bytes, error)) {
-    fail(path + ": " + error);
+  const auto bytes = encodeOgg(samples, rate, serialFor(path));
+  if (!bytes) {
+    fail(path + ": " + bytes.why());
     return;
   }
-  write(path, bytes);
+  write(path, *bytes);
 }
 
 void Pack::ogg(const std::string& path, const std::vector<float>& left,
                const std::vector<float>& right, int rate, float quality) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!encodeOggStereo(left, right, rate, serialFor(path), bytes, error, quality)) {
-    fail(path + ": " + error);
+  const auto bytes = encodeOggStereo(left, right, rate, serialFor(path), quality);
+  if (!bytes) {
+    fail(path + ": " + bytes.why());
     return;
   }
-  write(path, bytes);
+  write(path, *bytes);
 }
 
 void Pack::copy(const std::string& path, const fs::path& source) {

@@ -22,33 +22,29 @@ uint32_t pixelsPerMetre(float pixelsPerPoint) {
   return static_cast<uint32_t>(std::lround(static_cast<double>(pixelsPerPoint) * 72.0 / 0.0254));
 }
 
-bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out,
-               std::string& error, float pixelsPerPoint) {
-  out.clear();
+engine::Result<std::vector<uint8_t>> encodePng(const std::vector<uint8_t>& rgba, int width,
+                                               int height, float pixelsPerPoint) {
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-    error = "bad image dimensions";
-    return false;
+    return engine::Failure{"bad image dimensions"};
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) {
-    error = "png_create_write_struct failed";
-    return false;
+    return engine::Failure{"png_create_write_struct failed"};
   }
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    error = "png_create_info_struct failed";
-    return false;
+    return engine::Failure{"png_create_info_struct failed"};
   }
+  std::vector<uint8_t> out;
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
     rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgba.data()) +
                                    static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = "libpng error while encoding";
-    return false;
+    return engine::Failure{"libpng error while encoding"};
   }
   png_set_write_fn(png, &out, appendData, flushData);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -63,7 +59,7 @@ bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vec
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return out;
 }
 
 }  // namespace assetgen

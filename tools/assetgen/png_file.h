@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/result.h"
+
 namespace assetgen {
 
 // Pixels per point (at 72 points an inch) that a pHYs chunk declares for a picture drawn finer
 // than the pack's content scale: pixels per metre, as PNG stores it.
 uint32_t pixelsPerMetre(float pixelsPerPoint);
 
-// Encodes straight-alpha RGBA8 pixels; returns false (with a message in `error`) on failure.
-// A picture made finer than the content scale declares its pixels per point (pHYs);
-// `pixelsPerPoint` 0 writes no such chunk.
-bool encodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& out,
-               std::string& error, float pixelsPerPoint = 0);
+// The PNG file of straight-alpha RGBA8 pixels, or why it could not be made. A picture made
+// finer than the content scale declares its pixels per point (pHYs); `pixelsPerPoint` 0
+// writes no such chunk.
+engine::Result<std::vector<uint8_t>> encodePng(const std::vector<uint8_t>& rgba, int width,
+                                               int height, float pixelsPerPoint = 0);
 
 }  // namespace assetgen
