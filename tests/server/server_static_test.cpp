@@ -88,6 +88,25 @@ class WebFolder : public ::testing::Test {
     fs::remove_all(top_, ec);
   }
 
+  // The server in this process, on one thread, with the site's config and its logs thrown
+  // away: for the cases whose limits a server process cannot be given.
+  struct InProcess {
+    InProcess(std::shared_ptr<const nekoserver::Config> config, nekoserver::ServerLimits limits)
+        : configs(std::move(config)),
+          out(sink ? fileno(sink.get()) : -1),
+          log(&out, out),
+          server(configs, log, nekoserver::DateClock(kStamp), withOneThread(limits)) {}
+    static nekoserver::ServerLimits withOneThread(nekoserver::ServerLimits limits) {
+      limits.threads = 1;
+      return limits;
+    }
+    nekoserver::ConfigStore configs;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink{std::fopen("/dev/null", "w"), std::fclose};
+    nekoserver::LogSink out;
+    nekoserver::AccessLog log;
+    nekoserver::HttpServer server;
+  };
+
   std::shared_ptr<const nekoserver::Config> configWithSite() {
     std::vector<std::string> notes;
     auto site = StaticSite::load(web_.string(), notes);
@@ -493,18 +512,14 @@ TEST_F(WebServer, ListensOnEveryInterface) {
 TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
   const std::string big(8u << 20, 'p');
   writeFile(web_ / "big.0123abcd.data", big);
-  nekoserver::ConfigStore configs(configWithSite());
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  ASSERT_NE(sink, nullptr);
+  nekoserver::ServerLimits limits;
+  limits.writeTimeout = Millis(200);
+  // A keep-alive connection's next read must not time out (and close it) under the write.
+  limits.readTimeout = Millis(200);
+  InProcess in(configWithSite(), limits);
+  ASSERT_NE(in.sink.get(), nullptr);
   {
-    nekoserver::LogSink out(fileno(sink));
-    nekoserver::AccessLog log(&out, out);
-    nekoserver::ServerLimits limits;
-    limits.writeTimeout = Millis(200);
-    // A keep-alive connection's next read must not time out (and close it) under the write.
-    limits.readTimeout = Millis(200);
-    limits.threads = 1;
-    nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
+    nekoserver::HttpServer& server = in.server;
     const nekoserver::Result<void> listening = server.listen("127.0.0.1", 0);
     ASSERT_TRUE(listening) << listening.error();
     const std::string url = server.listenUrl();
@@ -541,7 +556,6 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
     EXPECT_EQ(r.body.size(), big.size());
     EXPECT_TRUE(r.body == big);
   }
-  std::fclose(sink);
 }
 
 // A client that stops reading in the middle of a big file holds its connection only until the
@@ -549,16 +563,12 @@ TEST_F(WebFolder, BigFileReachesASlowReaderWhole) {
 // keeps nothing alive).
 TEST_F(WebFolder, AReaderStuckInABigFileIsCutAtTheStop) {
   writeFile(web_ / "big.0123abcd.data", std::string(32u << 20, 'q'));
-  nekoserver::ConfigStore configs(configWithSite());
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  ASSERT_NE(sink, nullptr);
+  nekoserver::ServerLimits limits;
+  limits.stopGrace = Millis(100);
+  InProcess in(configWithSite(), limits);
+  ASSERT_NE(in.sink.get(), nullptr);
   {
-    nekoserver::LogSink out(fileno(sink));
-    nekoserver::AccessLog log(&out, out);
-    nekoserver::ServerLimits limits;
-    limits.stopGrace = Millis(100);
-    limits.threads = 1;
-    nekoserver::HttpServer server(configs, log, nekoserver::DateClock(kStamp), limits);
+    nekoserver::HttpServer& server = in.server;
     const nekoserver::Result<void> listening = server.listen("127.0.0.1", 0);
     ASSERT_TRUE(listening) << listening.error();
     const std::string url = server.listenUrl();
@@ -574,7 +584,6 @@ TEST_F(WebFolder, AReaderStuckInABigFileIsCutAtTheStop) {
     server.wait();
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
   }
-  std::fclose(sink);
 }
 
 }  // namespace
