@@ -171,10 +171,6 @@ GameScene::GameScene()
             menuWindow, tour, tour, rewards}) {}
 GameScene::~GameScene() = default;
 
-void GameScene::makeNumAnimation(int value, int minus, float x, float y, int noYen) {
-  neko::makeNumAnimation(*this, value, minus, x, y, noYen);
-}
-
 namespace {
 
 // Steps 2 to 6: screen and stage, the first run, the level, the house's parameters and the

@@ -126,11 +126,6 @@ class GameScene : public engine::Layer {
 
   Ledger ledger;  // where EXP and money came from and went, for balance tools
 
-  // ===== progress: money, EXP, level, sound (progress/) =====
-
-  // A gain or a cost floating up from (x, y) over the scene (scene/window_parts.h).
-  void makeNumAnimation(int value, int minus, float x, float y, int noYen);
-
   // ===== online: server requests, server-date bonuses, rewards, sharing (online/) =====
   // The classes stand at the end: Online, Rewards, Sharing.
   nlohmann::json describeOnlineState() const;  // online/describe_online.cpp

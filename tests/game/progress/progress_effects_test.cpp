@@ -9,6 +9,7 @@
 #include "engine/core/armature.h"
 #include "engine/core/label.h"
 #include "engine/services/random.h"
+#include "game/scene/window_parts.h"
 #include "progress_fixture.h"
 
 namespace progress_test {
@@ -69,7 +70,7 @@ TEST_P(NumAnimation, TextFloatsUpFadesAndGoes) {
   GameScene* g = play();
   ASSERT_NE(g, nullptr);
   const NumText& c = GetParam();
-  g->makeNumAnimation(c.value, c.minus, 100, 200, c.noYen);
+  neko::makeNumAnimation(*g, c.value, c.minus, 100, 200, c.noYen);
 
   engine::Label* label = nullptr;
   for (engine::Node* n : childrenAtZ(*g, 12)) {
